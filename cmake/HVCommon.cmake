@@ -1,0 +1,53 @@
+# Compiler settings shared by every target of the collection.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -ffp-contract=off -fno-fast-math)
+if(HV_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(HV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# The 16-byte build id is an image's identity (its UUID).
+add_link_options(-Wl,--build-id=md5)
+
+include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+
+set(HV_LIBRARY_DIR ${CMAKE_BINARY_DIR}/lib)
+
+# A loadable image of the collection: an ELF shared object named exactly NAME
+# (no lib prefix, no .so suffix, SONAME equal to the file name), exporting only
+# what it marks as exported.
+function(hv_add_image target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  if(NOT ARG_OUTPUT_NAME)
+    set(ARG_OUTPUT_NAME ${target})
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${HV_LIBRARY_DIR})
+  endif()
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "${HV_LIBRARY_DIR}")
+  target_link_options(${target} PRIVATE -Wl,-soname,${ARG_OUTPUT_NAME} -Wl,--no-undefined)
+endfunction()
+
+# One GoogleTest program per test folder; every *.cpp in the folder belongs to it.
+function(hv_add_test_suite name dir)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${HV_LIBRARY_DIR};${CMAKE_BINARY_DIR}/Platform")
+  target_compile_definitions(${name} PRIVATE
+    HV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
+    HV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
+    HV_BUILD_ROOT="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HV_TEST=1")
+endfunction()
