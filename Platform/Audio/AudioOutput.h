@@ -20,6 +20,11 @@ public:
     // [any thread] Whether `voice` is still sounding on this output.
     virtual bool isPlaying(const Voice& voice) = 0;
 
+    // [any thread] Brings every voice's playhead up to now, so that a change
+    // of a voice's loop flag applies from this moment on. A device moves
+    // playheads as it plays and has nothing to do.
+    virtual void catchUp() { }
+
     // [any thread] A short name for diagnostics: "sdl" or "silent".
     virtual std::string name() const = 0;
 

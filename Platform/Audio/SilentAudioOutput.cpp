@@ -27,7 +27,7 @@ SilentAudioOutput::SilentAudioOutput(Clock clock)
 {
 }
 
-void SilentAudioOutput::catchUp()
+void SilentAudioOutput::catchUpLocked()
 {
     const double now = m_clock();
     const double elapsed = now - m_lastReading;
@@ -39,12 +39,18 @@ void SilentAudioOutput::catchUp()
     std::erase_if(m_voices, [](const auto& voice) { return !voice->isActive(); });
 }
 
+void SilentAudioOutput::catchUp()
+{
+    std::lock_guard guard { m_lock };
+    catchUpLocked();
+}
+
 bool SilentAudioOutput::start(std::shared_ptr<Voice> voice)
 {
     if (!voice || !voice->isActive())
         return false;
     std::lock_guard guard { m_lock };
-    catchUp();
+    catchUpLocked();
     m_voices.push_back(std::move(voice));
     return true;
 }
@@ -52,7 +58,7 @@ bool SilentAudioOutput::start(std::shared_ptr<Voice> voice)
 bool SilentAudioOutput::isPlaying(const Voice& voice)
 {
     std::lock_guard guard { m_lock };
-    catchUp();
+    catchUpLocked();
     return voice.isActive();
 }
 

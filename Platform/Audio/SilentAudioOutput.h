@@ -24,13 +24,14 @@ public:
 
     bool start(std::shared_ptr<Voice> voice) override;
     bool isPlaying(const Voice& voice) override;
+    void catchUp() override;
     std::string name() const override { return "silent"; }
 
 private:
     explicit SilentAudioOutput(Clock clock);
     // Advances every voice to the clock's current reading and forgets those
-    // that ended. Requires m_lock.
-    void catchUp();
+    // that ended.
+    void catchUpLocked();
 
     Clock m_clock;
     std::mutex m_lock;

@@ -59,8 +59,12 @@ bool Sound::isPlaying() const
 void Sound::setLoops(bool loops)
 {
     m_loops = loops;
-    if (m_voice)
-        m_voice->setLoops(loops);
+    if (!m_voice)
+        return;
+    // Time already played counts under the old flag.
+    if (m_output)
+        m_output->catchUp();
+    m_voice->setLoops(loops);
 }
 
 void Sound::setVolume(float volume)
