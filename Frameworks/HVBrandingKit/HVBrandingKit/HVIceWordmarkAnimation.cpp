@@ -1,0 +1,39 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
+
+namespace hv {
+
+const std::array<HVIceWordmarkAnimation, 10>& HVIceWordmarkAnimationCases::allCases()
+{
+    static const std::array<HVIceWordmarkAnimation, 10> cases {
+        HVIceWordmarkAnimation::dropBounce, HVIceWordmarkAnimation::growShrink, HVIceWordmarkAnimation::tumble,
+        HVIceWordmarkAnimation::softFocus, HVIceWordmarkAnimation::ribbon, HVIceWordmarkAnimation::orbit,
+        HVIceWordmarkAnimation::hinge, HVIceWordmarkAnimation::opposingGlide, HVIceWordmarkAnimation::wave,
+        HVIceWordmarkAnimation::frost,
+    };
+    return cases;
+}
+
+HVIceWordmarkAnimation HVIceWordmarkAnimationCases::choose(platform::RandomNumberGenerator& generator)
+{
+    const auto& cases = allCases();
+    return cases[platform::randomBelow(generator, cases.size())];
+}
+
+std::string rawValue(HVIceWordmarkAnimation animation)
+{
+    switch (animation) {
+    case HVIceWordmarkAnimation::dropBounce: return "dropBounce";
+    case HVIceWordmarkAnimation::growShrink: return "growShrink";
+    case HVIceWordmarkAnimation::tumble: return "tumble";
+    case HVIceWordmarkAnimation::softFocus: return "softFocus";
+    case HVIceWordmarkAnimation::ribbon: return "ribbon";
+    case HVIceWordmarkAnimation::orbit: return "orbit";
+    case HVIceWordmarkAnimation::hinge: return "hinge";
+    case HVIceWordmarkAnimation::opposingGlide: return "opposingGlide";
+    case HVIceWordmarkAnimation::wave: return "wave";
+    case HVIceWordmarkAnimation::frost: return "frost";
+    }
+    return "dropBounce";
+}
+
+} // namespace hv
