@@ -136,3 +136,37 @@ TEST(ScreenSaverView, RefusesArgumentsAndFramesItCannotUse)
 }
 
 } // namespace
+
+namespace {
+
+class SheetSaver : public ScreenSaverView {
+public:
+    using ScreenSaverView::ScreenSaverView;
+    std::string runtimeClassName() const override { return "TestSheetSaver"; }
+    bool hasConfigureSheet() const override { return true; }
+    std::shared_ptr<Window> configureSheet() override { return sheet; }
+    void stopAnimation() override
+    {
+        ++stops;
+        ScreenSaverView::stopAnimation();
+    }
+    std::shared_ptr<Window> sheet = std::make_shared<Window>(Rect { 0, 0, 460, 180 });
+    int stops = 0;
+};
+
+const ClassRegistrar sheetSaverRegistrar({ "TestSheetSaver", ScreenSaverView::className, "", {}, {} });
+
+TEST(ScreenSaverView, SelectorsReachASubclassOverride)
+{
+    auto& runtime = Runtime::shared();
+    SheetSaver saver(Rect {}, false);
+    EXPECT_TRUE(runtime.objectDerives(saver, ScreenSaverView::className));
+    runtime.perform(saver, "stopAnimation");
+    EXPECT_EQ(saver.stops, 1);
+    EXPECT_EQ(runtime.perform(saver, "hasConfigureSheet"), Value(true));
+    auto sheet = runtime.perform(saver, "configureSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->object(), saver.sheet);
+}
+
+} // namespace
