@@ -32,6 +32,7 @@ void RunLoop::reset(std::shared_ptr<Clock> clock)
 {
     auto timers = std::move(m_timers);
     m_timers.clear();
+    m_observers.clear();
     for (auto& timer : timers)
         timer->invalidate();
     {
@@ -137,7 +138,33 @@ bool RunLoop::runOnce()
 {
     bool ranBlocks = runQueuedBlocks();
     bool firedTimers = fireDueTimers();
-    return ranBlocks || firedTimers;
+    bool ran = ranBlocks || firedTimers;
+    if (ran)
+        notifyTurnObservers();
+    return ran;
+}
+
+RunLoop::ObserverID RunLoop::addTurnObserver(std::function<void()> observer)
+{
+    ObserverID id = m_nextObserverID++;
+    if (observer)
+        m_observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void RunLoop::removeTurnObserver(ObserverID id)
+{
+    std::erase_if(m_observers, [id](auto& entry) { return entry.first == id; });
+}
+
+void RunLoop::notifyTurnObservers()
+{
+    auto observers = m_observers; // an observer may add or remove observers
+    for (auto& [id, observer] : observers) {
+        bool stillAdded = std::any_of(m_observers.begin(), m_observers.end(), [id = id](auto& entry) { return entry.first == id; });
+        if (stillAdded)
+            observer();
+    }
 }
 
 void RunLoop::waitUntil(double deadline)

@@ -5,12 +5,14 @@
 #include "Platform/Foundation/Timer.h"
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -61,10 +63,18 @@ public:
     // Ends the current runUntil or run after the turn in progress. [any thread]
     void stop();
 
+    // Observers run at the end of every turn in which a block ran or a timer
+    // fired, in the order they were added: the place where windows display
+    // what the turn changed, once per turn however many timers fired.
+    using ObserverID = std::uint64_t;
+    ObserverID addTurnObserver(std::function<void()> observer);
+    void removeTurnObserver(ObserverID id);
+
 private:
     void reset(std::shared_ptr<Clock> clock);
     bool runQueuedBlocks();
     bool fireDueTimers();
+    void notifyTurnObservers();
     void pruneInvalidTimers();
     bool hasQueuedBlocks() const;
     // Lets time pass until `deadline`, a queued block or stop().
@@ -72,6 +82,8 @@ private:
 
     std::shared_ptr<Clock> m_clock;
     std::vector<std::shared_ptr<Timer>> m_timers; // the loop keeps scheduled timers alive
+    std::vector<std::pair<ObserverID, std::function<void()>>> m_observers;
+    ObserverID m_nextObserverID = 1;
 
     mutable std::mutex m_lock; // guards m_queued
     std::condition_variable m_wake;
