@@ -17,6 +17,7 @@ namespace platform {
 // data, and arrays and dictionaries of those. [any thread]
 class UserDefaults {
 public:
+    // Reads the store's values now (a null store keeps values in memory).
     explicit UserDefaults(std::shared_ptr<DefaultsStore> store);
     virtual ~UserDefaults() = default;
     UserDefaults(const UserDefaults&) = delete;
@@ -27,12 +28,13 @@ public:
 
     std::optional<Value> objectForKey(std::string_view key) const;
 
+    // A key that is not valid UTF-8 cannot be stored and is ignored.
     void setInteger(std::int64_t value, std::string_view key);
     void setBool(bool value, std::string_view key);
     void setDouble(double value, std::string_view key);
     // A null value removes the key. A value that cannot be stored (an object
-    // reference, or a null inside an array or dictionary) is refused: false,
-    // and nothing changes.
+    // reference, a null inside an array or dictionary, text or a key that is
+    // not valid UTF-8) is refused: false, and nothing changes.
     [[nodiscard]] bool setObject(Value value, std::string_view key);
     void removeObjectForKey(std::string_view key);
 
@@ -44,7 +46,7 @@ public:
     const std::shared_ptr<DefaultsStore>& store() const { return m_store; }
 
 private:
-    void put(std::string_view key, Value value);
+    bool put(std::string_view key, Value value);
 
     const std::shared_ptr<DefaultsStore> m_store;
     mutable std::mutex m_mutex;

@@ -133,13 +133,17 @@ protected:
     virtual void didSave() { }
     virtual void didRestore() { }
     // begin/endTransparencyLayer use these so layers nest with save/restore.
+    // pushLayerState keeps the state (without didSave) and resets alpha and
+    // operation for the layer. popLayerState first restores any save made inside
+    // the layer (with didRestore), then brings back the state of the layer's
+    // start (without didRestore); false when no layer is open.
     void pushLayerState();
-    bool popLayerState(); // false when no layer is open
-    GraphicsState& mutableState() { return m_state; }
+    bool popLayerState();
 
 private:
     GraphicsState m_state;
     std::vector<GraphicsState> m_stack;
+    std::vector<std::size_t> m_layerMarks; // stack index of each open layer's entry
     int m_layerDepth = 0;
 };
 
