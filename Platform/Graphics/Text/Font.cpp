@@ -192,12 +192,14 @@ Font::Data::~Data()
         g_object_unref(fontMap);
 }
 
+hb_font_t* Font::Data::designFont() const
+{
+    return fontLibraryBackend().outlines.designUnitFont(hbFont());
+}
+
 double Font::Data::pointsPerUnit() const
 {
-    int xScale = 0;
-    int yScale = 0;
-    hb_font_get_scale(hbFont(), &xScale, &yScale);
-    return yScale > 0 ? pointSize / yScale : 0;
+    return pointSize / fontLibraryBackend().outlines.unitsPerEm(hbFont());
 }
 
 // Builds fonts from Pango fonts; the only maker of Font values.
@@ -330,21 +332,21 @@ bool Font::hasMonospacedDigits() const { return m_data->monospacedDigits; }
 double Font::ascender() const
 {
     hb_font_extents_t extents {};
-    hb_font_get_h_extents(m_data->hbFont(), &extents);
+    hb_font_get_h_extents(m_data->designFont(), &extents);
     return extents.ascender * m_data->pointsPerUnit();
 }
 
 double Font::descender() const
 {
     hb_font_extents_t extents {};
-    hb_font_get_h_extents(m_data->hbFont(), &extents);
+    hb_font_get_h_extents(m_data->designFont(), &extents);
     return extents.descender * m_data->pointsPerUnit();
 }
 
 double Font::leading() const
 {
     hb_font_extents_t extents {};
-    hb_font_get_h_extents(m_data->hbFont(), &extents);
+    hb_font_get_h_extents(m_data->designFont(), &extents);
     return extents.line_gap * m_data->pointsPerUnit();
 }
 
@@ -354,7 +356,7 @@ namespace {
 // when the table has none.
 double verticalMetric(const Font::Data& data, hb_ot_metrics_tag_t tag, hb_codepoint_t referenceCharacter)
 {
-    hb_font_t* font = data.hbFont();
+    hb_font_t* font = data.designFont();
     hb_position_t position = 0;
     if (hb_ot_metrics_get_position(font, tag, &position) && position > 0)
         return position * data.pointsPerUnit();

@@ -28,9 +28,11 @@ struct Font::Data {
     Data& operator=(const Data&) = delete;
     ~Data();
 
-    // Owned by `font`.
+    // Owned by `font`; for glyph look-ups.
     hb_font_t* hbFont() const { return pango_font_get_hb_font(font); }
-    // Design units of `hbFont()` to points.
+    // The same face in design units, for exact metrics; owned by the font library.
+    hb_font_t* designFont() const;
+    // Design units to points.
     double pointsPerUnit() const;
 };
 

@@ -27,6 +27,9 @@ public:
     const Path& outline(hb_font_t* font, hb_codepoint_t glyph);
     // The face's units per em (at least 1).
     unsigned unitsPerEm(hb_font_t* font);
+    // A font of the face behind `font` at the scale of its design units, for
+    // metrics without the rounding of a sized font. Owned by the cache.
+    hb_font_t* designUnitFont(hb_font_t* font) { return unitFont(hb_font_get_face(font)); }
 
 private:
     hb_font_t* unitFont(hb_face_t* face);
