@@ -119,7 +119,7 @@ bool Window::prepareBitmap()
     int height = pixelLength(m_contentRect.size.height, m_backingScale);
     if (width == 0 || height == 0)
         return false;
-    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->scale() != m_backingScale)
+    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->backingScale() != m_backingScale)
         m_bitmap = BitmapContext::make(width, height, m_backingScale);
     return m_bitmap != nullptr;
 }

@@ -208,6 +208,30 @@ TEST_F(TextLayoutTest, DrawingIntoARecordingContextRecordsTheText)
     EXPECT_EQ(context.fillColor(), Color::black());
 }
 
+TEST_F(TextLayoutTest, RunsKeepTheirOwnFontsAndColours)
+{
+    AttributedString string("red ", style(20, Color::rgb(1, 0, 0)));
+    string.append("", style(50));
+    string.append("big blue", TextStyle(*Font::named("DejaVuSans-Bold", 40), Color::rgb(0, 0, 1)));
+    ASSERT_EQ(string.runs().size(), 2u);
+    EXPECT_EQ(string.runs()[1].start, 4u);
+    EXPECT_GT(string.size().height, TextLayout(AttributedString("red ", style(20))).size().height);
+
+    RecordingGraphicsContext context({ 400, 200 });
+    TextLayout(string).draw(context, Point { 0, 0 });
+    std::vector<RecordedOperation> texts = context.operations(RecordedOperation::Kind::text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "red ");
+    EXPECT_EQ(texts[1].text, "big blue");
+    EXPECT_EQ(texts[1].fontName, "DejaVuSans-Bold");
+    EXPECT_EQ(texts[1].pointSize, 40);
+    std::vector<RecordedOperation> fills = context.operations(RecordedOperation::Kind::fillPath);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].fillColor, Color::rgb(1, 0, 0));
+    EXPECT_EQ(fills[1].fillColor, Color::rgb(0, 0, 1));
+    EXPECT_LT(fills[0].path.boundingBox().maxX(), fills[1].path.boundingBox().minX());
+}
+
 TEST_F(TextLayoutTest, DrawingInARectStartsAtItsTop)
 {
     RecordingGraphicsContext context({ 300, 300 });

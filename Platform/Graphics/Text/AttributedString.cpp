@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Text/AttributedString.h"
 
+#include "Platform/Graphics/Text/TextLayout.h"
+
 namespace platform {
 
 AttributedString::AttributedString(std::string text, TextStyle style)
@@ -18,6 +20,16 @@ void AttributedString::append(const std::string& text, const TextStyle& style)
         m_firstStyle = style;
     m_runs.push_back({ m_text.size(), text.size(), style });
     m_text += text;
+}
+
+Size AttributedString::size() const
+{
+    return TextLayout(*this).size();
+}
+
+Rect AttributedString::boundingRect(double width) const
+{
+    return TextLayout(*this, width).bounds();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Text/TextStyle.h"
 
 #include <cstddef>
@@ -27,6 +28,12 @@ public:
     const std::vector<Run>& runs() const { return m_runs; }
     // The style of the first run: it carries the paragraph attributes.
     const TextStyle& firstStyle() const { return m_firstStyle; }
+
+    // Shorthands for a TextLayout of this string: the size set without a
+    // width, and the logical rectangle of the lines wrapped to `width`
+    // (y-up, origin at the bottom left of the layout box).
+    Size size() const;
+    Rect boundingRect(double width) const;
 
 private:
     std::string m_text;

@@ -96,15 +96,17 @@ FontWeight patternWeight(const FcPattern* pattern)
     return nearestWeight(FcWeightToOpenTypeDouble(weight));
 }
 
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPointer = std::unique_ptr<FcPattern, PatternDeleter>;
+using PatternPointer = std::shared_ptr<FcPattern>;
+
+PatternPointer adoptPattern(FcPattern* pattern)
+{
+    return PatternPointer(pattern, [](FcPattern* p) { if (p) FcPatternDestroy(p); });
+}
 
 // The first installed face whose `object` (PostScript or full name) is `name`.
 PatternPointer faceWithName(FcConfig* config, const char* object, const std::string& name)
 {
-    PatternPointer query(FcPatternCreate());
+    PatternPointer query = adoptPattern(FcPatternCreate());
     FcPatternAddString(query.get(), object, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE, FC_INDEX, nullptr);
     FcFontSet* set = FcFontList(config, query.get(), objects);
@@ -119,7 +121,7 @@ PatternPointer faceWithName(FcConfig* config, const char* object, const std::str
                 best = set->fonts[i];
         }
         FcPatternReference(best);
-        found.reset(best);
+        found = adoptPattern(best);
     }
     if (set)
         FcFontSetDestroy(set);
@@ -150,21 +152,18 @@ bool isStronglyBound(FcPattern* substituted, const FcPattern* face)
     return false;
 }
 
-struct Match {
-    PatternPointer face;
-    bool exact = false;
-};
+using Match = ResolvedFace;
 
 Match matchFamily(FcConfig* config, const std::string& family, std::optional<FontWeight> weight)
 {
-    PatternPointer query(FcPatternCreate());
+    PatternPointer query = adoptPattern(FcPatternCreate());
     FcPatternAddString(query.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     if (weight)
         FcPatternAddDouble(query.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(openTypeWeight(*weight)));
     FcConfigSubstitute(config, query.get(), FcMatchPattern);
     FcDefaultSubstitute(query.get());
     FcResult result = FcResultNoMatch;
-    PatternPointer face(FcFontMatch(config, query.get(), &result));
+    PatternPointer face = adoptPattern(FcFontMatch(config, query.get(), &result));
     if (!face)
         return {};
     bool exact = isStronglyBound(query.get(), face.get());
@@ -178,6 +177,27 @@ Match matchName(FcConfig* config, const std::string& name)
             return { std::move(face), true };
     }
     return matchFamily(config, name, std::nullopt);
+}
+
+// Look-ups through the font set's cache.
+Match cachedNameMatch(const std::string& name)
+{
+    FontLibraryBackend& library = fontLibraryBackend();
+    std::string key = "name:" + name;
+    auto it = library.resolvedFaces.find(key);
+    if (it == library.resolvedFaces.end())
+        it = library.resolvedFaces.emplace(key, matchName(library.config, name)).first;
+    return it->second;
+}
+
+Match cachedFamilyMatch(const std::string& family, FontWeight weight)
+{
+    FontLibraryBackend& library = fontLibraryBackend();
+    std::string key = "family:" + family + ":" + std::to_string(static_cast<int>(weight));
+    auto it = library.resolvedFaces.find(key);
+    if (it == library.resolvedFaces.end())
+        it = library.resolvedFaces.emplace(key, matchFamily(library.config, family, weight)).first;
+    return it->second;
 }
 
 } // namespace
@@ -262,8 +282,7 @@ struct FontFactory {
     {
         if (!isValidSize(pointSize))
             return std::nullopt;
-        Match match = matchFamily(fontLibraryBackend().config, family, weight);
-        return fromMatch(match, pointSize, { {}, false, monospacedDigits });
+        return fromMatch(cachedFamilyMatch(family, weight), pointSize, { {}, false, monospacedDigits });
     }
 };
 
@@ -272,8 +291,7 @@ std::optional<Font> Font::named(std::string_view name, double pointSize)
     if (name.empty() || !isValidSize(pointSize))
         return std::nullopt;
     std::string requested(name);
-    Match match = matchName(fontLibraryBackend().config, requested);
-    return FontFactory::fromMatch(match, pointSize, { requested, false, false });
+    return FontFactory::fromMatch(cachedNameMatch(requested), pointSize, { requested, false, false });
 }
 
 std::optional<Font> Font::systemFont(double pointSize, FontWeight weight)
@@ -315,7 +333,7 @@ std::optional<Font> Font::withDesign(FontDesign design) const
         family = monospacedFamily;
         break;
     }
-    Match match = matchFamily(fontLibraryBackend().config, family, weight());
+    Match match = cachedFamilyMatch(family, weight());
     if (!match.exact)
         return std::nullopt;
     return FontFactory::fromMatch(match, pointSize(), { {}, false, hasMonospacedDigits() });

@@ -8,7 +8,18 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pango.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 namespace platform {
+
+// The face fontconfig chose for a name (and weight), and whether it is the
+// face asked for or only the system's substitute.
+struct ResolvedFace {
+    std::shared_ptr<FcPattern> face; // null when nothing matched
+    bool exact = false;
+};
 
 struct FontLibraryBackend {
     FcConfig* config = nullptr;         // owned (one reference)
@@ -20,6 +31,8 @@ struct FontLibraryBackend {
     PangoContext* rightToLeftContext = nullptr;
     bool ownConfiguration = false;      // fonts.conf was found and loaded
     GlyphOutlineCache outlines;
+    // Name look-ups by query key; matching is costly and the font set fixed.
+    std::map<std::string, ResolvedFace> resolvedFaces;
 };
 
 // The current font set, made on first use. [main thread]
