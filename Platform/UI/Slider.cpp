@@ -14,16 +14,19 @@ namespace {
 constexpr double knobDiameter = 20;
 constexpr double trackThickness = 4;
 
-// The largest double below 2^63 and the smallest at -2^63: every double in
-// between converts to a 64-bit integer without overflow.
-constexpr double int64Upper = 9223372036854774784.0;
-constexpr double int64Lower = -9223372036854775808.0;
+// 2^63: every double below it and at or above its negation converts to a
+// 64-bit integer without overflow.
+constexpr double twoToThe63 = 9223372036854775808.0;
 
 std::int64_t toInt64(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    return static_cast<std::int64_t>(std::clamp(value, int64Lower, int64Upper));
+    if (value >= twoToThe63)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value <= -twoToThe63)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
 }
 
 } // namespace
