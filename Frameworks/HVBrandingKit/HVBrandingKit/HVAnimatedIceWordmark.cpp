@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 
@@ -30,14 +31,33 @@ struct BlurredImage {
     double margin = 0;
 };
 
+// A wide blur loses nothing to a smaller copy of the image, and a smaller
+// copy keeps the per-frame cost of a soft-focus entrance low.
+platform::Image reducedForBlur(const platform::Image& image, double sigma)
+{
+    const int factor = static_cast<int>(std::clamp(std::floor(sigma / 3), 1.0, 16.0));
+    if (factor == 1)
+        return image;
+    const int width = std::max((image.pixelWidth() + factor - 1) / factor, 1);
+    const int height = std::max((image.pixelHeight() + factor - 1) / factor, 1);
+    auto context = platform::BitmapContext::make(width, height);
+    if (!context)
+        return image;
+    context->setInterpolationQuality(platform::InterpolationQuality::high);
+    context->drawImage(image, { 0, 0, static_cast<double>(width), static_cast<double>(height) });
+    return context->makeImage();
+}
+
 BlurredImage blurredFor(const Item& item, double radius)
 {
-    const double pointsPerPixel = item.size.width / std::max(item.image.pixelWidth(), 1);
-    if (!(radius > 0) || !(pointsPerPixel > 0))
+    if (!(radius > 0) || !(item.size.width > 0))
         return { item.image, 0 };
+    const double originalSigma = radius * std::max(item.image.pixelWidth(), 1) / item.size.width;
+    const auto source = reducedForBlur(item.image, originalSigma);
+    const double pointsPerPixel = item.size.width / source.pixelWidth();
     const double sigma = radius / pointsPerPixel;
     const int padding = platform::gaussianBlurPadding(sigma);
-    auto blurred = platform::gaussianBlurred(item.image, sigma, padding);
+    auto blurred = platform::gaussianBlurred(source, sigma, padding);
     if (!blurred)
         return { item.image, 0 };
     return { std::move(*blurred), padding * pointsPerPixel };
