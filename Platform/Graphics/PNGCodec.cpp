@@ -58,12 +58,14 @@ Size pointSizeFromPHYs(png_structp png, png_infop info, int width, int height)
     const Size pixels { double(width), double(height) };
     if (!png_get_pHYs(png, info, &xppm, &yppm, &unit) || unit != PNG_RESOLUTION_METER || xppm == 0 || yppm == 0)
         return pixels;
-    const double xdpi = xppm * metresPerInch, ydpi = yppm * metresPerInch;
+    // Pixels per metre cannot hold a whole dpi exactly (144 dpi is stored as
+    // 5669 and reads back as 143.99); rounding keeps a 2x image at exactly
+    // half its pixel size, so cells cropped from it stay whole.
+    const double xdpi = std::max(1.0, std::round(xppm * metresPerInch)), ydpi = std::max(1.0, std::round(yppm * metresPerInch));
     const Size points { width * 72.0 / xdpi, height * 72.0 / ydpi };
     if (!(points.width > 0 && points.height > 0 && std::isfinite(points.width) && std::isfinite(points.height)))
         return pixels;
-    // Resolutions within rounding of 72 dpi mean one pixel per point.
-    if (std::fabs(xdpi - 72) < 0.5 && std::fabs(ydpi - 72) < 0.5)
+    if (xdpi == 72 && ydpi == 72)
         return pixels;
     return points;
 }

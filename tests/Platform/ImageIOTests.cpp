@@ -57,6 +57,20 @@ TEST(PNGCodec, RoundTripsPixelsAndPointSize)
     EXPECT_EQ(ImageIO::decode(encodedSample())->pointSize(), (Size { 3, 2 })); // no pHYs: one pixel per point
 }
 
+TEST(PNGCodec, TwiceDensityImagesComeBackAtExactlyHalfTheirPixelSize)
+{
+    // 144 dpi is stored as 5669 pixels per metre; the point size must still be
+    // exactly half, or cells cropped from a 2x sheet gain a row.
+    const std::vector<std::uint8_t> pixels(64 * 128 * 4, 255);
+    auto image = Image::make(64, 128, pixels, Size { 32, 64 });
+    ASSERT_TRUE(image);
+    auto png = PNGCodec::encode(*image);
+    ASSERT_TRUE(png.hasValue());
+    auto decoded = ImageIO::decode(*png);
+    ASSERT_TRUE(decoded.hasValue());
+    EXPECT_EQ(decoded->pointSize(), (Size { 32, 64 }));
+}
+
 TEST(PNGCodec, ReportsBrokenData)
 {
     const std::vector<std::uint8_t> png = encodedSample();
