@@ -87,6 +87,8 @@ void drawItem(platform::GraphicsContext& context, const Item& item, const HVIceW
         context.drawImage(drawn.image, destination);
         return;
     }
+    // The layer covers only the item, not the whole canvas.
+    context.clipToRect(destination);
     context.beginTransparencyLayer(1);
     context.drawImage(drawn.image, destination);
     maskToReveal(context, itemRect, pose.reveal);
