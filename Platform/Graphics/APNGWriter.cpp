@@ -62,6 +62,7 @@ std::optional<std::vector<std::uint8_t>> deflate(const std::vector<std::uint8_t>
     if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         return std::nullopt;
     out.resize(size);
+    out.shrink_to_fit(); // frames stay in memory until finish(): keep only what compression needed
     return out;
 }
 

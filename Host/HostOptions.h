@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace host {
+
+// Exit statuses of saverhost.
+enum ExitStatus : int {
+    exitSuccess = 0,
+    exitOutputFailed = 1, // the run's output could not be written or shown
+    exitSaverFailed = 2,  // the saver could not be opened, loaded or created
+    exitUsage = 64,       // bad arguments (EX_USAGE)
+};
+
+enum class Presentation { automatic, window, headless };
+
+// `saverhost run NAME-or-PATH …`
+struct RunOptions {
+    std::string saver;
+    std::optional<std::string> saversDirectory;
+    std::optional<std::string> outputPath;
+    platform::Size size { 800, 450 };
+    std::optional<double> seconds;
+    bool isPreview = false;
+    Presentation presentation = Presentation::automatic;
+};
+
+// `saverhost list …`
+struct ListOptions {
+    std::optional<std::string> saversDirectory;
+};
+
+struct HelpRequest { };
+
+using Command = std::variant<RunOptions, ListOptions, HelpRequest>;
+
+// Seconds and sizes a run accepts.
+inline constexpr double maximumSeconds = 86400;
+inline constexpr int maximumSide = 16384;
+
+// Reads the arguments after the program name. The error's description says
+// what is wrong with them.
+[[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
+
+// "WxH" with whole numbers from 1 to maximumSide whose pixels an image can hold.
+std::optional<platform::Size> parseSize(std::string_view text);
+// A finite number of seconds above 0 and at most maximumSeconds.
+std::optional<double> parseSeconds(std::string_view text);
+
+std::string usageText();
+
+} // namespace host

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host::test {
+
+// A fresh directory under the system's temporary folder, removed with the object.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct ProgramResult {
+    int exitStatus = -1; // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs saverhost with `arguments` in `workingDirectory`, with no display, no
+// fixed seed and no savers folder in its environment beyond `environment`.
+ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+    const std::map<std::string, std::string>& environment = {});
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& contents);
+
+// A saver bundle: Contents/Info.plist with the given keys and string values.
+void writeSaverInfo(const std::filesystem::path& bundle, const std::map<std::string, std::string>& keys);
+
+// What an animated PNG holds, read from its chunks.
+struct AnimatedPNG {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t declaredFrames = 0; // acTL
+    std::vector<double> delays;       // per fcTL, in seconds
+    std::vector<std::vector<std::uint8_t>> frameData; // per frame, its IDAT or fdAT payloads
+};
+std::optional<AnimatedPNG> readAnimatedPNG(const std::vector<std::uint8_t>& bytes);
+
+} // namespace host::test

@@ -1,0 +1,157 @@
+// saverhost as a program: each case spawns it, so every run loads its saver
+// into a fresh process as the engine would.
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace host::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* fixtureSaver = HV_FIXTURE_SAVER;
+
+std::vector<std::uint8_t> headlessRun(const fs::path& directory, const std::string& seed, const std::string& out)
+{
+    auto result = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "64x36", "--seconds", "1", "--out", out }, directory,
+        { { "HV_RANDOM_SEED", seed } });
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return readFile(directory / out);
+}
+
+bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+} // namespace
+
+TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
+{
+    TemporaryDirectory directory;
+    auto result = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "64x36", "--seconds", "1", "--out", "run.png" }, directory.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find(" to /"), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("/run.png\n")) << result.out;
+
+    auto png = readAnimatedPNG(readFile(directory.path() / "run.png"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 64u);
+    EXPECT_EQ(png->height, 36u);
+    // One frame at the start and one per renderer frame at 30 per second;
+    // the frame drawn as the run ends would show for no time.
+    EXPECT_EQ(png->declaredFrames, 30u);
+    ASSERT_EQ(png->delays.size(), png->declaredFrames);
+    ASSERT_EQ(png->frameData.size(), png->declaredFrames);
+    double total = 0;
+    for (double delay : png->delays)
+        total += delay;
+    EXPECT_NEAR(total, 1.0, 1e-9);
+    // The fixture's picture turns with the frame index through eight places.
+    std::set<std::vector<std::uint8_t>> pictures(png->frameData.begin(), png->frameData.end());
+    EXPECT_EQ(pictures.size(), 8u);
+    for (std::size_t i = 1; i < png->frameData.size(); ++i)
+        EXPECT_NE(png->frameData[i], png->frameData[i - 1]) << i;
+}
+
+TEST(Saverhost, AFixedSeedRepeatsTheRunByteForByte)
+{
+    TemporaryDirectory directory;
+    const auto first = headlessRun(directory.path(), "7", "a.png");
+    const auto second = headlessRun(directory.path(), "7", "b.png");
+    const auto otherSeed = headlessRun(directory.path(), "8", "c.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, otherSeed);
+}
+
+TEST(Saverhost, NamesResolveInTheSaversFolderAndTheOutputHasADefaultName)
+{
+    TemporaryDirectory directory;
+    fs::create_directory_symlink(fixtureSaver, directory.path() / "Linked.saver");
+    auto result = runSaverhost({ "run", "Linked", "--headless", "--seconds", "0.1", "--size", "16x9" }, directory.path(),
+        { { "HV_SAVERS_DIR", directory.path().string() } });
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::exists(directory.path() / "saverhost-Linked.png"));
+}
+
+TEST(Saverhost, ListShowsNamesAndIdentifiers)
+{
+    auto built = runSaverhost({ "list" }, fs::temp_directory_path());
+    ASSERT_EQ(built.exitStatus, 0) << built.err;
+    EXPECT_NE(built.out.find("Fixture\t"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find(".saverhost.Fixture\n"), std::string::npos) << built.out;
+
+    TemporaryDirectory directory;
+    writeSaverInfo(directory.path() / "Beta.saver", { { "CFBundleIdentifier", "org.example.beta" } });
+    writeSaverInfo(directory.path() / "Alpha.saver", {});
+    fs::create_directories(directory.path() / "NotASaver.bundle");
+    auto listed = runSaverhost({ "list", "--savers", directory.path().string() }, directory.path());
+    ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Alpha\tunknown\nBeta\torg.example.beta\n");
+
+    auto missing = runSaverhost({ "list", "--savers", (directory.path() / "nowhere").string() }, directory.path());
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_TRUE(isOneLine(missing.err)) << missing.err;
+}
+
+TEST(Saverhost, ASaverWithoutItsOwnExecutableRunsItsImplementationBundle)
+{
+    TemporaryDirectory directory;
+    const auto saver = directory.path() / "Plain.saver";
+    writeSaverInfo(saver, { { "CFBundleIdentifier", "org.example.plain" }, { "CFBundleExecutable", "PlainLauncher" } });
+    const auto implementation = saver / "Contents/PlugIns/Implementation.bundle";
+    writeSaverInfo(implementation, { { "CFBundleExecutable", "FixtureSaver" }, { "NSPrincipalClass", "HVFixtureSaverView" } });
+    fs::create_directories(implementation / "Contents/MacOS");
+    fs::create_symlink(HV_FIXTURE_IMAGE, implementation / "Contents/MacOS/FixtureSaver");
+    auto result = runSaverhost({ "run", saver.string(), "--headless", "--seconds", "0.1", "--size", "16x9", "--out", "p.png" }, directory.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+}
+
+TEST(Saverhost, UnusableSaversEndWithOneLineAndStatus2)
+{
+    struct Case {
+        std::string name;
+        std::map<std::string, std::string> info; // none: no Info.plist
+        std::string executable;                  // "image": the fixture image, other text: a file with it
+        std::string message;
+    };
+    const std::vector<Case> cases {
+        { "NoInfo", {}, "", "is not a saver bundle" },
+        { "NoExecutable", { { "CFBundleExecutable", "Missing" } }, "", "has no executable" },
+        { "NotAnImage", { { "CFBundleExecutable", "Saver" }, { "NSPrincipalClass", "X" } }, "plain text\n", "cannot load" },
+        { "NoPrincipalClass", { { "CFBundleExecutable", "Saver" } }, "image", "names no principal class" },
+        { "UnknownClass", { { "CFBundleExecutable", "Saver" }, { "NSPrincipalClass", "HVNoSuchClass" } }, "image", "HVNoSuchClass is not in" },
+        { "ClassOutsideTheImage", { { "CFBundleExecutable", "Saver" }, { "NSPrincipalClass", "HVSaverView" } }, "image", "HVSaverView is not in" },
+        { "NotAView", { { "CFBundleExecutable", "Saver" }, { "NSPrincipalClass", "HVFixtureNotAView" } }, "image", "does not derive from ScreenSaverView" },
+        { "NoView", { { "CFBundleExecutable", "Saver" }, { "NSPrincipalClass", "HVFixtureNoView" } }, "image", "returned no view" },
+    };
+    TemporaryDirectory directory;
+    for (const auto& c : cases) {
+        const auto saver = directory.path() / (c.name + ".saver");
+        fs::create_directories(saver);
+        if (!c.info.empty())
+            writeSaverInfo(saver, c.info);
+        if (c.executable == "image") {
+            fs::create_directories(saver / "Contents/MacOS");
+            fs::create_symlink(HV_FIXTURE_IMAGE, saver / "Contents/MacOS/Saver");
+        } else if (!c.executable.empty()) {
+            writeFile(saver / "Contents/MacOS/Saver", c.executable);
+        }
+        auto result = runSaverhost({ "run", c.name, "--savers", directory.path().string(), "--headless", "--seconds", "0.1" }, directory.path());
+        EXPECT_EQ(result.exitStatus, 2) << c.name << ": " << result.err;
+        EXPECT_TRUE(isOneLine(result.err)) << c.name << ": " << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+        EXPECT_FALSE(fs::exists(directory.path() / ("saverhost-" + c.name + ".png"))) << c.name;
+    }
+
+    auto notABundle = runSaverhost({ "run", directory.path().string(), "--headless" }, directory.path());
+    EXPECT_EQ(notABundle.exitStatus, 2);
+    EXPECT_TRUE(isOneLine(notABundle.err)) << notABundle.err;
+}
+
+TEST(Saverhost, BadArgumentsPrintUsageAndExit64)
+{
+    TemporaryDirectory directory;
+    auto result = runSaverhost({ "run", "Fixture", "--size", "0x0" }, directory.path());
+    EXPECT_EQ(result.exitStatus, 64);
+    EXPECT_NE(result.err.find("usage: saverhost run"), std::string::npos) << result.err;
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the fixture saver in a real window on a virtual X display, grabs the
+# screen while it runs, and checks that the saver's bright bars are on it.
+# Usage: window-run.sh SAVERHOST SAVERS_DIR. Exit 77 (skip) without Xvfb.
+set -uo pipefail
+saverhost="$1"
+savers="$2"
+
+for tool in Xvfb xwd convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses, starting from one derived from our PID.
+display=$(( 100 + $$ % 800 ))
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$(( display + 1 ))
+done
+
+Xvfb ":$display" -nolisten tcp -br -screen 0 800x600x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+if [ ! -e "/tmp/.X11-unix/X$display" ]; then
+  echo "FAIL: Xvfb did not start on :$display"; cat "$work/xvfb.log"; exit 1
+fi
+
+DISPLAY=":$display" "$saverhost" run Fixture --savers "$savers" --window --seconds 4 >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+
+# The window covers 800x450 of the 800x600 screen; the fixture's bars are
+# bright, so the screen's mean brightness is far above black's.
+seen=""
+for _ in $(seq 12); do
+  sleep 0.25
+  if xwd -root -silent -display ":$display" 2>/dev/null | convert xwd:- "png:$work/screen.png" 2>/dev/null; then
+    mean=$(convert "$work/screen.png" -format '%[fx:mean]' info:)
+    if awk -v m="$mean" 'BEGIN { exit !(m > 0.25) }'; then
+      seen="$mean"
+      break
+    fi
+  fi
+done
+
+wait "$host_pid"
+status=$?
+host_pid=""
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: saverhost exited with $status"; cat "$work/host.err"; exit 1
+fi
+if [ -z "$seen" ]; then
+  echo "FAIL: the saver's pixels never appeared on the screen (last mean ${mean:-none})"; exit 1
+fi
+echo "saverhost showed the fixture (screen mean $seen): $(cat "$work/host.out")"
