@@ -2,6 +2,9 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "HVCoreScreenSaver/HVDiagnostics.h"
+#include "HVCoreScreenSaver/HVFrameCapture.h"
+#include "HVCoreScreenSaver/HVSaverProbes.h"
+#include "HVCoreScreenSaver/HVSaverProtocol.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 #include "Platform/Foundation/Process.h"
@@ -25,6 +28,9 @@ const platform::ClassRegistrar saverViewClass({ HVSaverView::className, platform
         { "stopAnimation", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).stopAnimation(); return {}; } },
         { "animateOneFrame", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).animateOneFrame(); return {}; } },
         { "hasConfigureSheet", [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hasConfigureSheet(); } },
+        { HVSaverProtocol::captureFrameSelector, [](platform::Object& self, const platform::Value& request) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverCaptureFrameV1(request); } },
+        { HVSaverProtocol::implementationDiagnosticsSelector, [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverImplementationDiagnosticsV1(); } },
+        { HVSaverProtocol::aboutDiagnosticsSelector, [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverAboutDiagnosticsV1(); } },
     } });
 
 std::optional<bool>& artworkAvailabilityOverride()
@@ -148,6 +154,15 @@ void HVSaverView::setOptions(std::shared_ptr<platform::Window> panel, std::share
     m_options = std::move(panel);
     m_optionsContent = std::move(content);
 }
+
+platform::Value::Dictionary HVSaverView::hvSaverCaptureFrameV1(const platform::Value& request)
+{
+    return HVFrameCapture {}.capture(request, *m_captureRenderer, m_context.bundle());
+}
+
+platform::Value::Dictionary HVSaverView::hvSaverImplementationDiagnosticsV1() { return HVSaverProbes::implementationDiagnostics(*this); }
+
+platform::Value::Dictionary HVSaverView::hvSaverAboutDiagnosticsV1() { return HVSaverProbes::aboutDiagnostics(*this); }
 
 bool HVSaverView::wordmarkArtworkAvailable()
 {

@@ -85,6 +85,13 @@ public:
     virtual void restartRenderer();
     virtual void closeOptions();
 
+    // Probes for outside tools and the entry view, reached by selector.
+    // Capture renders one frame of the capture renderer to PNG; the two
+    // snapshots read the view's state. Each refuses off the main thread.
+    virtual platform::Value::Dictionary hvSaverCaptureFrameV1(const platform::Value& request);
+    virtual platform::Value::Dictionary hvSaverImplementationDiagnosticsV1();
+    virtual platform::Value::Dictionary hvSaverAboutDiagnosticsV1();
+
     // Whether the shared entrance artwork exists; tests replace the answer.
     static bool wordmarkArtworkAvailable();
     static void setWordmarkArtworkAvailableForTesting(std::optional<bool> available);
