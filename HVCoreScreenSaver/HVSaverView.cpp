@@ -1,5 +1,6 @@
 #include "HVCoreScreenSaver/HVSaverView.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "HVCoreScreenSaver/HVDiagnostics.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
@@ -152,8 +153,7 @@ bool HVSaverView::wordmarkArtworkAvailable()
 {
     if (auto forced = artworkAvailabilityOverride())
         return *forced;
-    // The shared entrance artwork arrives with the branding framework's ice wordmark.
-    return false;
+    return HVAnimatedIceWordmark::artworkAvailable();
 }
 
 void HVSaverView::setWordmarkArtworkAvailableForTesting(std::optional<bool> available) { artworkAvailabilityOverride() = available; }

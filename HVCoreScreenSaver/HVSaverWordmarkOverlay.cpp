@@ -1,14 +1,14 @@
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 
 #include "HVCoreScreenSaver/HVSaverWordmarkRun.h"
+#include "Platform/Graphics/GraphicsContext.h"
 
 namespace hv {
 
 HVSaverWordmarkOverlay::HVSaverWordmarkOverlay(HVIceWordmarkAnimation animation, double progress, platform::Rect frame)
     : platform::View(frame)
-    , m_animation(animation)
-    , m_progress(progress)
 {
+    update(animation, progress);
     setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     setHitTestingDisabled(true);
     setAccessibilityElement(false);
@@ -16,15 +16,14 @@ HVSaverWordmarkOverlay::HVSaverWordmarkOverlay(HVIceWordmarkAnimation animation,
 
 void HVSaverWordmarkOverlay::update(HVIceWordmarkAnimation animation, double progress)
 {
-    m_animation = animation;
-    m_progress = progress;
+    m_root = std::make_unique<HVAnimatedIceWordmark>(animation, progress, HVSaverWordmarkRun::widthFraction, false, bounds());
     setNeedsDisplay(true);
 }
 
 void HVSaverWordmarkOverlay::drawRect(platform::Rect)
 {
-    // The ice wordmark itself is drawn by the branding framework's animated
-    // wordmark once it is available.
+    if (auto* context = platform::GraphicsContext::current())
+        m_root->draw(*context, bounds().size);
 }
 
 } // namespace hv

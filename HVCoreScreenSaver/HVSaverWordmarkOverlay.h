@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/UI/View.h"
+
+#include <memory>
 
 namespace hv {
 
@@ -17,8 +20,9 @@ public:
 
     std::string runtimeClassName() const override { return className; }
 
-    HVIceWordmarkAnimation animation() const { return m_animation; }
-    double progress() const { return m_progress; }
+    HVIceWordmarkAnimation animation() const { return m_root->animation(); }
+    double progress() const { return m_root->progress(); }
+    const HVAnimatedIceWordmark& rootView() const { return *m_root; }
     // Replaces the wordmark shown with one of this style and progress.
     void update(HVIceWordmarkAnimation animation, double progress);
 
@@ -26,8 +30,8 @@ public:
     void drawRect(platform::Rect dirtyRect) override;
 
 private:
-    HVIceWordmarkAnimation m_animation;
-    double m_progress;
+    // The wordmark value shown; replaced at every callback while it plays.
+    std::unique_ptr<HVAnimatedIceWordmark> m_root;
 };
 
 } // namespace hv

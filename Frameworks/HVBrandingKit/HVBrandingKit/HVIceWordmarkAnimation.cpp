@@ -19,6 +19,37 @@ HVIceWordmarkAnimation HVIceWordmarkAnimationCases::choose(platform::RandomNumbe
     return cases[platform::randomBelow(generator, cases.size())];
 }
 
+std::optional<HVIceWordmarkAnimation> HVIceWordmarkAnimationCases::fromRawValue(std::string_view text)
+{
+    for (auto animation : allCases())
+        if (rawValue(animation) == text)
+            return animation;
+    return std::nullopt;
+}
+
+bool HVIceWordmarkAnimationCases::movesLettersApart(HVIceWordmarkAnimation animation)
+{
+    return animation == HVIceWordmarkAnimation::tumble || animation == HVIceWordmarkAnimation::opposingGlide
+        || animation == HVIceWordmarkAnimation::wave;
+}
+
+std::string title(HVIceWordmarkAnimation animation)
+{
+    switch (animation) {
+    case HVIceWordmarkAnimation::dropBounce: return "Drop, bounce & fall";
+    case HVIceWordmarkAnimation::growShrink: return "Grow & shrink";
+    case HVIceWordmarkAnimation::tumble: return "Tumbling letters";
+    case HVIceWordmarkAnimation::softFocus: return "Soft focus";
+    case HVIceWordmarkAnimation::ribbon: return "Ribbon unfold";
+    case HVIceWordmarkAnimation::orbit: return "Orbit & settle";
+    case HVIceWordmarkAnimation::hinge: return "Hinged reveal";
+    case HVIceWordmarkAnimation::opposingGlide: return "Opposing glide";
+    case HVIceWordmarkAnimation::wave: return "Wave settle";
+    case HVIceWordmarkAnimation::frost: return "Frost reveal";
+    }
+    return "Drop, bounce & fall";
+}
+
 std::string rawValue(HVIceWordmarkAnimation animation)
 {
     switch (animation) {

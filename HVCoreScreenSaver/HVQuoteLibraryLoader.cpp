@@ -1,0 +1,258 @@
+#include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
+
+#include "HVCoreScreenSaver/HVQuoteText.h"
+#include "Platform/Foundation/BoundedFileRead.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/TextUtilities.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace hv {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* unavailableReason = "quoteResourceUnavailable";
+constexpr const char* invalidReason = "quoteResourceInvalid";
+// The read error BoundedFileRead gives for a file over its limit.
+constexpr std::int64_t fileTooLargeCode = 263;
+
+// Decoding errors as the platform's JSON decoder reports them.
+constexpr std::int64_t readCorruptCode = 4864;
+constexpr std::int64_t valueNotFoundCode = 4865;
+
+struct DecodingError {
+    platform::Error error;
+};
+
+platform::Error corruptError()
+{
+    return { platform::cocoaErrorDomain, readCorruptCode, "The data couldn't be read because it isn't in the correct format." };
+}
+
+[[noreturn]] void corrupt()
+{
+    throw DecodingError { corruptError() };
+}
+
+[[noreturn]] void missing()
+{
+    throw DecodingError { { platform::cocoaErrorDomain, valueNotFoundCode, "The data couldn't be read because it is missing." } };
+}
+
+// The value of a required key of an object; every key listed is required,
+// others are ignored.
+const Json& field(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        corrupt();
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        missing();
+    return *found;
+}
+
+std::string text(const Json& object, const char* key)
+{
+    const Json& value = field(object, key);
+    if (!value.is_string())
+        corrupt();
+    return value.get<std::string>();
+}
+
+// A JSON number that is a whole value within the signed 64-bit range.
+std::int64_t integer(const Json& object, const char* key)
+{
+    const Json& value = field(object, key);
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            corrupt();
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_float()) {
+        double number = value.get<double>();
+        // 2^63 itself is out of range; every whole double below it converts exactly.
+        if (!(number == std::trunc(number)) || !(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+            corrupt();
+        return static_cast<std::int64_t>(number);
+    }
+    corrupt();
+}
+
+const Json& array(const Json& value)
+{
+    if (!value.is_array())
+        corrupt();
+    return value;
+}
+
+HVQuote quote(const Json& object)
+{
+    return { text(object, "title"), text(object, "text") };
+}
+
+std::vector<HVQuote> quotes(const Json& list)
+{
+    std::vector<HVQuote> decoded;
+    for (const Json& element : array(list))
+        decoded.push_back(quote(element));
+    return decoded;
+}
+
+HVQuoteLibrary library(const Json& object)
+{
+    HVQuoteLibrary decoded;
+    decoded.id = text(object, "id");
+    decoded.title = text(object, "title");
+    decoded.language = text(object, "language");
+    decoded.revision = integer(object, "revision");
+    decoded.source = text(object, "source");
+    decoded.quotes = quotes(field(object, "quotes"));
+    return decoded;
+}
+
+// The catalogue form as decoded, before its content rules are checked.
+struct Catalogue {
+    std::int64_t schema = 0;
+    std::vector<HVQuoteLibrary> libraries;
+};
+
+Catalogue catalogue(const Json& object)
+{
+    Catalogue decoded;
+    decoded.schema = integer(object, "schema");
+    for (const Json& element : array(field(object, "libraries")))
+        decoded.libraries.push_back(library(element));
+    return decoded;
+}
+
+Json parse(std::span<const std::uint8_t> data)
+{
+    Json parsed = Json::parse(data.begin(), data.end(), nullptr, false);
+    if (parsed.is_discarded())
+        corrupt();
+    return parsed;
+}
+
+bool withinLength(const std::string& value, std::size_t maximum)
+{
+    // Counting graphemes costs a pass over the text: skip it when the bytes
+    // alone are within the limit (a character is at least one byte).
+    return value.size() <= maximum || platform::graphemeCount(value) <= maximum;
+}
+
+bool nonEmptyWithin(const std::string& value, std::size_t maximum)
+{
+    return !value.empty() && withinLength(value, maximum);
+}
+
+bool hasDuplicates(const std::vector<std::string>& identifiers)
+{
+    return std::set<std::string>(identifiers.begin(), identifiers.end()).size() != identifiers.size();
+}
+
+bool libraryIsValid(const HVQuoteLibrary& library)
+{
+    using Loader = HVQuoteLibraryLoader;
+    return nonEmptyWithin(library.title, Loader::maximumLibraryTitleLength)
+        && nonEmptyWithin(library.language, Loader::maximumLanguageLength)
+        && library.revision >= 1
+        && withinLength(library.source, Loader::maximumSourceLength)
+        && Loader::valid(library.quotes);
+}
+
+bool catalogueIsValid(const Catalogue& decoded, const std::vector<std::string>& expectedLibraryIDs)
+{
+    if (decoded.schema != HVQuoteLibraryLoader::catalogueSchema || expectedLibraryIDs.empty())
+        return false;
+    std::vector<std::string> identifiers;
+    for (const HVQuoteLibrary& library : decoded.libraries)
+        identifiers.push_back(library.id);
+    if (identifiers != expectedLibraryIDs || hasDuplicates(expectedLibraryIDs))
+        return false;
+    std::size_t total = 0;
+    for (const HVQuoteLibrary& library : decoded.libraries) {
+        if (!libraryIsValid(library))
+            return false;
+        total += library.quotes.size();
+    }
+    return total <= HVQuoteLibraryLoader::maximumQuoteCount;
+}
+
+HVQuoteLibraryLoader::Failure invalid(std::optional<platform::Error> error)
+{
+    return { invalidReason, std::move(error) };
+}
+
+HVQuoteLibraryLoader::Result decodePlain(std::span<const std::uint8_t> data)
+{
+    std::vector<HVQuote> decoded = quotes(parse(data));
+    if (!HVQuoteLibraryLoader::valid(decoded))
+        return invalid(HVQuoteLibraryLoader::invalidContentError());
+    return HVQuoteLibraryLoader::Content { {}, std::move(decoded) };
+}
+
+HVQuoteLibraryLoader::Result decodeCatalogue(std::span<const std::uint8_t> data, const std::vector<std::string>& expectedLibraryIDs)
+{
+    Catalogue decoded = catalogue(parse(data));
+    if (!catalogueIsValid(decoded, expectedLibraryIDs))
+        return invalid(HVQuoteLibraryLoader::invalidContentError());
+    return HVQuoteLibraryLoader::Content { std::move(decoded.libraries), {} };
+}
+
+} // namespace
+
+platform::Error HVQuoteLibraryLoader::invalidContentError()
+{
+    return { "HVCoreScreenSaver.QuoteError", 0, "The operation couldn't be completed. (HVCoreScreenSaver.QuoteError error 0.)" };
+}
+
+bool HVQuoteLibraryLoader::valid(const std::vector<HVQuote>& quotes)
+{
+    if (quotes.empty() || quotes.size() > maximumQuoteCount)
+        return false;
+    for (const HVQuote& quote : quotes) {
+        if (HVQuoteText::isBlank(quote.text) || !withinLength(quote.text, maximumTextLength) || !withinLength(quote.title, maximumTitleLength))
+            return false;
+    }
+    return true;
+}
+
+HVQuoteLibraryLoader::Result HVQuoteLibraryLoader::decode(std::span<const std::uint8_t> data, Form form, const std::vector<std::string>& expectedLibraryIDs)
+{
+    if (data.size() > maximumFileBytes)
+        return invalid(invalidContentError());
+    try {
+        return form == Form::plain ? decodePlain(data) : decodeCatalogue(data, expectedLibraryIDs);
+    } catch (const DecodingError& failure) {
+        return invalid(failure.error);
+    } catch (const nlohmann::json::exception&) {
+        return invalid(corruptError());
+    }
+}
+
+HVQuoteLibraryLoader::Result HVQuoteLibraryLoader::load(const platform::Bundle& bundle, std::string_view resource, Form form, const std::vector<std::string>& expectedLibraryIDs)
+{
+    auto path = bundle.pathForResource(resource, "json");
+    if (!path)
+        return Failure { unavailableReason, std::nullopt };
+    // The size is checked before anything is read, so an oversized file
+    // costs no memory; it breaks the content rules like any other.
+    auto data = platform::readFileBounded(*path, maximumFileBytes);
+    if (!data) {
+        if (data.error().domain == platform::cocoaErrorDomain && data.error().code == fileTooLargeCode)
+            return invalid(invalidContentError());
+        return invalid(data.error());
+    }
+    return decode(*data, form, expectedLibraryIDs);
+}
+
+} // namespace hv

@@ -1,0 +1,49 @@
+// Draws the branded panel's ink artwork into a resource folder:
+//   HVBrandingArtwork <output-folder>
+// writes Orrelan-2026-black-ink.png and Orrelan-2026-white-ink.png.
+
+#include "tools/BrandingArtwork/InkArtwork.h"
+
+#include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGCodec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool writeArtwork(const std::filesystem::path& folder, const char* name, const platform::Color& ink)
+{
+    const auto image = hvtools::InkArtwork::draw(ink);
+    if (!image) {
+        std::fprintf(stderr, "HVBrandingArtwork: cannot draw %s\n", name);
+        return false;
+    }
+    const auto bytes = platform::PNGCodec::encode(*image);
+    if (!bytes) {
+        std::fprintf(stderr, "HVBrandingArtwork: cannot encode %s: %s\n", name, bytes.error().description.c_str());
+        return false;
+    }
+    const std::string path = (folder / (std::string(name) + ".png")).string();
+    const auto written = platform::ImageIO::writeFile(path, *bytes);
+    if (!written) {
+        std::fprintf(stderr, "HVBrandingArtwork: cannot write %s: %s\n", path.c_str(), written.error().description.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: HVBrandingArtwork <output-folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const bool black = writeArtwork(folder, "Orrelan-2026-black-ink", platform::Color::black());
+    const bool white = writeArtwork(folder, "Orrelan-2026-white-ink", platform::Color::white());
+    return black && white ? 0 : 1;
+}
