@@ -1,0 +1,7 @@
+# The configured effects of the collection, each built as an effect image and
+# installed in a saver bundle of its own (cmake/HVSaverBundle.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/cmake/HVSaverBundle.cmake)
+
+hv_add_effect(NAME Starfold)
+
+hv_finish_effects()

@@ -1,0 +1,211 @@
+# Configured effects and the saver bundles that carry them.
+#
+#   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...])
+#
+# builds the effect image <Effect>Effect from exactly <Effect>/<Effect>Configuration.cpp,
+# <Effect>Renderer.cpp and <Effect>View.cpp, hands the configuration source to the
+# core framework as well (the core keeps its own copy of every settings list), and
+# assembles ${HV_SAVERS_DIR}/<Name>.saver:
+#
+#   Contents/Info.plist                         CFBundleIdentifier <prefix>.savers.<Name>,
+#                                               NSPrincipalClass <Effect>View
+#   Contents/Resources/en.lproj/Saver.strings  from Resources/<Effect>/en.lproj
+#   Contents/Resources/...                      the RESOURCES given
+#   Contents/Frameworks/HVBrandingKit.framework/{HVBrandingKit, Resources/Info.plist}
+#   Contents/Frameworks/HVCoreScreenSaver.framework/{HVCoreScreenSaver, Resources/Info.plist}
+#   Contents/PlugIns/Implementation.bundle/Contents/{Info.plist, MacOS/<Effect>Effect}
+#
+# The saver has no executable of its own yet: a host loads the executable of
+# Contents/PlugIns/Implementation.bundle and asks it for the principal class.
+#
+# Every effect also gets an object library <Effect>EffectObjects (for tests
+# that compile the effect's code into their own program) and a target
+# <Name>Saver that assembles the saver. After the last hv_add_effect call,
+# hv_finish_effects() writes the core's table of settings lists.
+
+set(HV_SAVERS_DIR ${CMAKE_BINARY_DIR}/Savers CACHE INTERNAL "Where savers are assembled")
+set(HV_SAVER_BUNDLE_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# Effects whose configuration the core compiles, in the order they were added.
+set_property(GLOBAL PROPERTY HV_EFFECTS "")
+
+# Writes an XML information property list with the given key/value text pairs.
+# Values may hold generator expressions.
+function(hv_write_bundle_info_plist path)
+  set(body "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    string(APPEND body "  <key>${key}</key>\n  <string>${value}</string>\n")
+  endwhile()
+  string(MAKE_C_IDENTIFIER "${path}" template_name)
+  set(template ${CMAKE_BINARY_DIR}/InfoPlistTemplates/${template_name}.in)
+  file(WRITE ${template}
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n<dict>\n${body}</dict>\n</plist>\n")
+  file(GENERATE OUTPUT ${path} INPUT ${template})
+endfunction()
+
+# The lower-camel name of an effect's settings list: "Starfold" -> "starfoldControls".
+function(hv_effect_controls_name effect out)
+  string(SUBSTRING "${effect}" 0 1 first)
+  string(SUBSTRING "${effect}" 1 -1 rest)
+  string(TOLOWER "${first}" first)
+  set(${out} "${first}${rest}Controls" PARENT_SCOPE)
+endfunction()
+
+# Assembles <OUTPUT_DIRECTORY>/<NAME>.saver around an effect image. Sets
+# <NAME>_SAVER_CONTENTS in the caller's scope (the saver's Contents folder) so
+# that callers can add to the saver (a launcher, a manifest) with commands
+# that depend on the target <NAME>Saver.
+#
+#   hv_add_saver_bundle(NAME n EFFECT target EFFECT_PRINCIPAL_CLASS class
+#                       [PRINCIPAL_CLASS class] [EXECUTABLE file name]
+#                       [BUNDLE_IDENTIFIER id] [OUTPUT_DIRECTORY dir]
+#                       [STRINGS_DIR dir] [RESOURCES files...])
+function(hv_add_saver_bundle)
+  cmake_parse_arguments(ARG "" "NAME;EFFECT;EFFECT_PRINCIPAL_CLASS;PRINCIPAL_CLASS;EXECUTABLE;BUNDLE_IDENTIFIER;OUTPUT_DIRECTORY;STRINGS_DIR" "RESOURCES" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_EFFECT OR NOT ARG_EFFECT_PRINCIPAL_CLASS)
+    message(FATAL_ERROR "hv_add_saver_bundle needs NAME, EFFECT and EFFECT_PRINCIPAL_CLASS")
+  endif()
+  if(NOT ARG_BUNDLE_IDENTIFIER)
+    set(ARG_BUNDLE_IDENTIFIER "${CollectionIdentifierPrefix}.savers.${ARG_NAME}")
+  endif()
+  if(NOT ARG_PRINCIPAL_CLASS)
+    set(ARG_PRINCIPAL_CLASS ${ARG_EFFECT_PRINCIPAL_CLASS})
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${HV_SAVERS_DIR})
+  endif()
+  set(contents ${ARG_OUTPUT_DIRECTORY}/${ARG_NAME}.saver/Contents)
+  set(build_version ${PROJECT_VERSION})
+  set(short_version ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+
+  set(saver_keys
+    CFBundleIdentifier ${ARG_BUNDLE_IDENTIFIER}
+    CFBundleName ${ARG_NAME}
+    CFBundleVersion ${build_version}
+    CFBundleShortVersionString ${short_version}
+    CFBundlePackageType BNDL
+    CFBundleDevelopmentRegion en
+    NSPrincipalClass ${ARG_PRINCIPAL_CLASS})
+  if(ARG_EXECUTABLE)
+    list(APPEND saver_keys CFBundleExecutable ${ARG_EXECUTABLE})
+  endif()
+  hv_write_bundle_info_plist(${contents}/Info.plist ${saver_keys})
+
+  set(implementation ${contents}/PlugIns/Implementation.bundle/Contents)
+  hv_write_bundle_info_plist(${implementation}/Info.plist
+    CFBundleIdentifier ${ARG_BUNDLE_IDENTIFIER}.implementation
+    CFBundleName $<TARGET_FILE_NAME:${ARG_EFFECT}>
+    CFBundleExecutable $<TARGET_FILE_NAME:${ARG_EFFECT}>
+    CFBundleVersion ${build_version}
+    CFBundleShortVersionString ${short_version}
+    CFBundlePackageType BNDL
+    NSPrincipalClass ${ARG_EFFECT_PRINCIPAL_CLASS})
+
+  set(frameworks ${contents}/Frameworks)
+  foreach(framework HVBrandingKit HVCoreScreenSaver)
+    hv_write_bundle_info_plist(${frameworks}/${framework}.framework/Resources/Info.plist
+      CFBundleIdentifier ${CollectionIdentifierPrefix}.${framework}
+      CFBundleName ${framework}
+      CFBundleExecutable ${framework}
+      CFBundleVersion ${build_version}
+      CFBundleShortVersionString ${short_version}
+      CFBundlePackageType FMWK)
+  endforeach()
+
+  set(copies
+    ${frameworks}/HVBrandingKit.framework/HVBrandingKit
+    ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
+    ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>)
+  set(resource_commands "")
+  set(resource_outputs "")
+  if(ARG_STRINGS_DIR)
+    file(GLOB strings_files CONFIGURE_DEPENDS ${ARG_STRINGS_DIR}/*.lproj/*.strings)
+    foreach(file ${strings_files})
+      file(RELATIVE_PATH relative ${ARG_STRINGS_DIR} ${file})
+      list(APPEND resource_outputs ${contents}/Resources/${relative})
+      list(APPEND resource_commands COMMAND ${CMAKE_COMMAND} -E copy ${file} ${contents}/Resources/${relative})
+    endforeach()
+  endif()
+  foreach(file ${ARG_RESOURCES})
+    get_filename_component(name ${file} NAME)
+    list(APPEND resource_outputs ${contents}/Resources/${name})
+    list(APPEND resource_commands COMMAND ${CMAKE_COMMAND} -E copy ${file} ${contents}/Resources/${name})
+  endforeach()
+
+  # The stamp stands for every copied file: generator expressions cannot name outputs of one command.
+  set(stamp ${CMAKE_BINARY_DIR}/SaverStamps/${ARG_NAME}.saver.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${frameworks}/HVBrandingKit.framework ${frameworks}/HVCoreScreenSaver.framework
+            ${implementation}/MacOS ${contents}/Resources/en.lproj
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:HVBrandingKit> ${frameworks}/HVBrandingKit.framework/HVBrandingKit
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:HVCoreScreenSaver> ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${ARG_EFFECT}> ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
+    ${resource_commands}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    BYPRODUCTS ${resource_outputs}
+    DEPENDS HVBrandingKit HVCoreScreenSaver ${ARG_EFFECT} ${strings_files} ${ARG_RESOURCES}
+    COMMENT "Assembling ${ARG_NAME}.saver"
+    VERBATIM)
+  add_custom_target(${ARG_NAME}Saver ALL DEPENDS ${stamp})
+  set(${ARG_NAME}_SAVER_CONTENTS ${contents} PARENT_SCOPE)
+endfunction()
+
+function(hv_add_effect)
+  cmake_parse_arguments(ARG "" "NAME;SAVER_NAME;BUNDLE_IDENTIFIER" "RESOURCES" ${ARGN})
+  if(NOT ARG_NAME)
+    message(FATAL_ERROR "hv_add_effect needs NAME")
+  endif()
+  if(NOT ARG_SAVER_NAME)
+    set(ARG_SAVER_NAME ${ARG_NAME})
+  endif()
+  set(effect ${ARG_NAME})
+  set(folder ${CMAKE_SOURCE_DIR}/${effect})
+  set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
+
+  # Compiled once for the image and for tests that link the effect's code.
+  add_library(${effect}EffectObjects OBJECT ${sources})
+  set_target_properties(${effect}EffectObjects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${effect}EffectObjects PUBLIC HVCoreScreenSaver)
+
+  hv_add_image(${effect}Effect SOURCES $<TARGET_OBJECTS:${effect}EffectObjects>)
+  target_link_libraries(${effect}Effect PRIVATE HVCoreScreenSaver)
+  # From Implementation.bundle/Contents/MacOS four levels up is the saver's Contents folder.
+  set(frameworks "$ORIGIN/../../../../Frameworks")
+  set_target_properties(${effect}Effect PROPERTIES
+    BUILD_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework"
+    INSTALL_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework")
+
+  # The core's own copy of the settings list comes from the same source.
+  target_sources(HVCoreScreenSaver PRIVATE ${folder}/${effect}Configuration.cpp)
+  set_property(GLOBAL APPEND PROPERTY HV_EFFECTS ${effect})
+
+  hv_add_saver_bundle(NAME ${ARG_SAVER_NAME} EFFECT ${effect}Effect EFFECT_PRINCIPAL_CLASS ${effect}View
+    BUNDLE_IDENTIFIER "${ARG_BUNDLE_IDENTIFIER}"
+    STRINGS_DIR ${CMAKE_SOURCE_DIR}/Resources/${effect}
+    RESOURCES ${ARG_RESOURCES})
+  set(${ARG_SAVER_NAME}_SAVER_CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS} PARENT_SCOPE)
+endfunction()
+
+# Writes the core's table of settings lists, one entry per effect added so far,
+# and names the effects' object libraries in HV_EFFECT_OBJECT_LIBRARIES.
+function(hv_finish_effects)
+  get_property(effects GLOBAL PROPERTY HV_EFFECTS)
+  set(includes "")
+  set(entries "")
+  set(objects "")
+  foreach(effect ${effects})
+    hv_effect_controls_name(${effect} list_name)
+    string(APPEND includes "#include \"${effect}/${effect}Configuration.h\"\n")
+    string(APPEND entries "    { \"${effect}\", &${list_name} },\n")
+    list(APPEND objects ${effect}EffectObjects)
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/HVEffectControlListsTable.inc
+    CONTENT "// Generated by the build from its list of configured effects; do not edit.\n${includes}\nnamespace hv {\nnamespace {\nconst HVEffectControlLists::Entry generatedEffectControlLists[] = {\n${entries}    { nullptr, nullptr },\n};\n} // namespace\n} // namespace hv\n"
+    @ONLY)
+  set(HV_EFFECT_OBJECT_LIBRARIES ${objects} PARENT_SCOPE)
+endfunction()

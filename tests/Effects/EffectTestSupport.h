@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Value.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Bundle;
+}
+
+namespace hv::effects::test {
+
+// A fresh directory under the system's temporary folder, removed with the object.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Writes `folder`/Contents/Info.plist with the given bundle identifier (none
+// when empty) and creates the folder.
+void writeBundleInfo(const std::filesystem::path& folder, const std::string& identifier);
+
+// The saver Starfold as the build assembles it.
+std::filesystem::path builtStarfoldSaver();
+// The effect image inside the built saver.
+std::filesystem::path builtStarfoldEffectImage();
+
+// Collects the diagnostic events the router delivers for one saver bundle.
+class EventRecorder : public platform::Object {
+public:
+    static constexpr const char* className = "HVEffectTestEventRecorder";
+    std::string runtimeClassName() const override { return className; }
+
+    // Registers a new recorder for the saver identity of `bundle`.
+    static std::shared_ptr<EventRecorder> registerFor(const std::shared_ptr<platform::Bundle>& bundle);
+
+    std::vector<platform::Value> events;
+};
+
+} // namespace hv::effects::test
