@@ -1,3 +1,4 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverView.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
@@ -308,4 +309,57 @@ TEST_F(SaverViewTest, HostSelectorsReachTheView)
     auto description = runtime.lookupClass(HVSaverView::className);
     ASSERT_TRUE(description);
     EXPECT_EQ(runtime.instantiate(*description, platform::ScreenSaverView::initializerArguments(Rect { 0, 0, 10, 10 }, false)), nullptr);
+}
+
+TEST_F(SaverViewTest, EntranceTimelineOfTheOverlay)
+{
+    auto view = makeView(10);
+    view->startAnimation();
+    const double start = now;
+    const double delay = view->wordmarkRun().delay;
+
+    now = start + delay - 1e-9; // sums of random delays are not exact; the run's test covers the bound
+    view->animateOneFrame();
+    EXPECT_FALSE(view->wordmarkOverlay());
+    EXPECT_EQ(view->wordmarkRun().phase, "waiting");
+
+    now = start + delay + 0.5;
+    view->animateOneFrame();
+    auto* overlay = dynamic_cast<HVSaverWordmarkOverlay*>(view->wordmarkOverlay().get());
+    ASSERT_TRUE(overlay);
+    EXPECT_NEAR(overlay->progress(), 0.5 / 7, 1e-12);
+    EXPECT_EQ(overlay->frame(), view->bounds());
+    EXPECT_EQ(overlay->rootView().widthFraction(), 0.58);
+
+    now = start + delay + 6.9;
+    view->animateOneFrame();
+    EXPECT_TRUE(view->wordmarkOverlay());
+
+    now = start + delay + 7 + 1e-9; // the run's own test covers the exact bound
+    view->animateOneFrame();
+    EXPECT_FALSE(view->wordmarkOverlay());
+    EXPECT_EQ(view->wordmarkRun().phase, "finished");
+    EXPECT_TRUE(view->subviews().empty());
+}
+
+TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
+{
+    if (!HVAnimatedIceWordmark::artworkAvailable())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    auto view = makeView(10);
+    window.setContentSize({ 320, 180 });
+    const auto plain = window.renderToImage();
+    ASSERT_TRUE(plain);
+    view->startAnimation();
+    now += view->wordmarkRun().delay + 3.5; // the middle of the entrance: the wordmark at rest
+    view->animateOneFrame();
+    ASSERT_TRUE(view->wordmarkOverlay());
+    const auto withEntrance = window.renderToImage();
+    ASSERT_TRUE(withEntrance);
+    int lit = 0;
+    for (int y = 0; y < withEntrance->pixelHeight(); ++y)
+        for (int x = 0; x < withEntrance->pixelWidth(); ++x)
+            if (withEntrance->pixelAt(x, y).b > plain->pixelAt(x, y).b + 40)
+                ++lit;
+    EXPECT_GT(lit, 200);
 }
