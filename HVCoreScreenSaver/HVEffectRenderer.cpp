@@ -1,0 +1,63 @@
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
+
+#include <algorithm>
+
+namespace hv {
+
+HVEffectRenderer::HVEffectRenderer(std::vector<HVControl> controls, std::string rateKey, const HVPreferences::Reader& read)
+    : m_preferences(std::move(controls), read)
+    , m_rateKey(std::move(rateKey))
+{
+}
+
+HVEffectRenderer::~HVEffectRenderer() = default;
+
+const HVPreferences& HVEffectRenderer::preferences() const
+{
+    return m_preferences;
+}
+
+void HVEffectRenderer::setPreferences(HVPreferences preferences)
+{
+    m_preferences = std::move(preferences);
+    reset();
+}
+
+void HVEffectRenderer::modifyPreferences(const std::function<void(HVPreferences&)>& change)
+{
+    HVPreferences changed = preferences();
+    change(changed);
+    m_preferences = std::move(changed);
+    reset();
+}
+
+std::int64_t HVEffectRenderer::framesPerSecond() const
+{
+    return std::max<std::int64_t>(preferences()[m_rateKey], 1);
+}
+
+void HVEffectRenderer::render(platform::Rect, const HVFrame&) { }
+
+void HVEffectRenderer::reset() { }
+
+void HVEffectRenderer::prepareForCapture() { }
+
+std::vector<std::string> HVEffectRenderer::soundNames() const { return {}; }
+
+bool HVEffectRenderer::soundEnabled() const { return false; }
+
+float HVEffectRenderer::soundVolume() const
+{
+    return static_cast<float>(preferences()[HVSoundVolume::key]) / 100.0f;
+}
+
+std::optional<std::string> HVEffectRenderer::loopSound() const { return std::nullopt; }
+
+std::int64_t HVEffectRenderer::soundCooldown() const
+{
+    return std::max<std::int64_t>(framesPerSecond() / 8, 1);
+}
+
+std::vector<std::string> HVEffectRenderer::sounds(platform::Rect, const HVFrame&) { return {}; }
+
+} // namespace hv

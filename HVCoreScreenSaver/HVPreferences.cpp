@@ -1,0 +1,170 @@
+#include "HVCoreScreenSaver/HVPreferences.h"
+
+#include "HVCoreScreenSaver/HVDiagnostics.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/TextUtilities.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/ScreenSaver/ScreenSaverDefaults.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace hv {
+
+namespace {
+
+// A stored number as a signed 64-bit integer, the fraction dropped toward
+// zero. Nothing for a value that is not finite or lies outside the signed
+// 64-bit range: converting such a double is undefined, and a stored value
+// that large is no setting anybody chose.
+std::optional<std::int64_t> integerFromNumber(const platform::Value& v)
+{
+    if (auto b = v.boolean())
+        return *b ? 1 : 0;
+    if (auto i = v.integer())
+        return *i;
+    if (auto u = v.unsignedInteger()) {
+        if (*u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(*u);
+    }
+    if (auto d = v.real()) {
+        constexpr double limit = 0x1p63; // -2^63 is in range, 2^63 is the first double past it
+        if (!std::isfinite(*d) || !(*d >= -limit) || !(*d < limit))
+            return std::nullopt;
+        return static_cast<std::int64_t>(std::trunc(*d));
+    }
+    return std::nullopt;
+}
+
+// The whole text as a decimal integer: an optional sign, then ASCII digits,
+// nothing else, within the signed 64-bit range.
+std::optional<std::int64_t> integerFromText(std::string_view text)
+{
+    bool hasSign = !text.empty() && (text.front() == '+' || text.front() == '-');
+    std::string_view digits = hasSign ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    // from_chars takes a minus sign but no plus sign.
+    std::string_view parsed = text.front() == '-' ? text : digits;
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
+    if (error != std::errc() || end != parsed.data() + parsed.size())
+        return std::nullopt;
+    return value;
+}
+
+std::int64_t rawNumber(const HVControl& control, const std::optional<platform::Value>& stored)
+{
+    if (!stored)
+        return control.initial;
+    std::optional<std::int64_t> n;
+    if (stored->isNumber() || stored->isBoolean())
+        n = integerFromNumber(*stored);
+    else if (auto* text = stored->text())
+        n = integerFromText(*text);
+    if (!n)
+        return control.initial;
+    if (*n == 0 && control.zeroIsMissing)
+        return control.initial;
+    return *n;
+}
+
+struct Validate {
+    const HVControl& control;
+    std::int64_t n;
+
+    std::int64_t operator()(const HVControl::Kind::Integer& k) const { return std::min(std::max(n, k.lower), k.upper); }
+    std::int64_t operator()(const HVControl::Kind::Toggle& k) const { return (n == k.off || n == k.on) ? n : control.initial; }
+    std::int64_t operator()(const HVControl::Kind::Choice& k) const
+    {
+        // offset + count - 1 computed without overflow; an empty choice keeps the offset.
+        auto count = static_cast<std::int64_t>(k.labels.size());
+        std::int64_t last = control.offset;
+        if (count > 0 && control.offset <= std::numeric_limits<std::int64_t>::max() - (count - 1))
+            last = control.offset + (count - 1);
+        else if (count > 0)
+            last = std::numeric_limits<std::int64_t>::max();
+        return std::min(std::max(n, control.offset), last);
+    }
+    std::int64_t operator()(const HVControl::Kind::Text&) const { return n; }
+};
+
+} // namespace
+
+HVPreferences::HVPreferences(std::vector<HVControl> controls, const Reader& read)
+    : m_controls(std::move(controls))
+{
+    for (const auto& control : m_controls) {
+        std::optional<platform::Value> stored = read ? read(control.key) : std::nullopt;
+        if (control.kind.isText())
+            m_strings[control.key] = readText(control, stored);
+        else
+            m_numbers[control.key] = readNumber(control, stored);
+    }
+}
+
+std::int64_t HVPreferences::readNumber(const HVControl& control, const std::optional<platform::Value>& stored)
+{
+    return std::visit(Validate { control, rawNumber(control, stored) }, control.kind.value);
+}
+
+std::string HVPreferences::readText(const HVControl& control, const std::optional<platform::Value>& stored)
+{
+    const std::string* text = stored ? stored->text() : nullptr;
+    return platform::prefixGraphemes(text ? *text : control.initialText, maximumTextLength);
+}
+
+std::int64_t HVPreferences::operator[](std::string_view key) const
+{
+    auto it = m_numbers.find(key);
+    return it == m_numbers.end() ? 0 : it->second;
+}
+
+void HVPreferences::set(const std::string& key, std::int64_t value)
+{
+    m_numbers[key] = value;
+}
+
+std::string HVPreferences::text(std::string_view key) const
+{
+    auto it = m_strings.find(key);
+    return it == m_strings.end() ? std::string() : it->second;
+}
+
+void HVPreferences::setText(std::string_view text, const std::string& key)
+{
+    m_strings[key] = platform::prefixGraphemes(text, maximumTextLength);
+}
+
+void HVPreferences::save(platform::UserDefaults& to, const std::shared_ptr<platform::Bundle>& reportingBundle) const
+{
+    for (const auto& [key, number] : m_numbers)
+        to.setInteger(number, key);
+    for (const auto& [key, text] : m_strings)
+        (void)to.setObject(platform::Value(text), key); // a text is always storable
+    auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to);
+    if (!screenSaverDefaults || screenSaverDefaults->synchronize() || !reportingBundle)
+        return;
+    HVDiagnostics::failure(reportingBundle, {
+        .category = "resources",
+        .reason = "settingsSaveFailed",
+        .resource = screenSaverDefaults->moduleName(),
+        .action = "keep-unsaved-settings",
+        .detail = "The saver's settings could not be written to its screen-saver defaults.",
+    });
+}
+
+platform::Value::Dictionary HVPreferences::dictionary() const
+{
+    platform::Value::Dictionary result;
+    for (const auto& [key, text] : m_strings)
+        result[key] = platform::Value(text);
+    for (const auto& [key, number] : m_numbers)
+        result[key] = platform::Value(number);
+    return result;
+}
+
+} // namespace hv

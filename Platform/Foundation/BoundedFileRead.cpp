@@ -1,0 +1,72 @@
+#include "Platform/Foundation/BoundedFileRead.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+Error readError(std::int64_t code, const std::string& path, const std::string& reason)
+{
+    return Error { cocoaErrorDomain, code, "The file \"" + path + "\" couldn't be read: " + reason };
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maximumSize)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        const int error = errno;
+        return readError(error == ENOENT || error == ENOTDIR ? 260 : 256, path, std::strerror(error));
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return readError(256, path, std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return readError(256, path, "not a regular file");
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maximumSize)
+        return readError(263, path, "larger than " + std::to_string(maximumSize) + " bytes");
+
+    // Read until end of file rather than trusting the size: the file may
+    // change while it is read, and must still not exceed the limit.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return readError(256, path, std::strerror(errno));
+        }
+        if (count == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(count) > maximumSize)
+            return readError(263, path, "larger than " + std::to_string(maximumSize) + " bytes");
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    return bytes;
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/Foundation/Locale.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Locale-aware number formatting. Each returns nothing when the formatter
+// could not produce a text. [any thread]
+
+// Decimal style with the locale's grouping and no fraction digits: 1234 → "1,234" (en).
+std::optional<std::string> formatDecimal(double value, const Locale& locale);
+
+// Percent style, no fraction digits; the argument is a fraction: 0.7 → "70%" (en).
+std::optional<std::string> formatPercent(double fraction, const Locale& locale);
+
+// A duration in seconds in the short unit style, kept in seconds (never
+// converted to minutes): 30 → "30 sec" (en).
+std::optional<std::string> formatDurationSeconds(std::int64_t seconds, const Locale& locale);
+
+} // namespace platform

@@ -1,0 +1,242 @@
+#include "Platform/Foundation/JSONFileDefaultsStore.h"
+
+#include "Platform/Foundation/DefaultsCoding.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now, reporting the result (a deferred write error shows here).
+    int close()
+    {
+        int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+Error posixError(int code, const std::string& what, const std::filesystem::path& path)
+{
+    return Error { posixErrorDomain, code, what + " \"" + path.string() + "\": " + std::strerror(code) };
+}
+
+enum class ReadOutcome { Missing, Unreadable, Read };
+
+struct ReadResult {
+    ReadOutcome outcome;
+    std::string contents;
+};
+
+ReadResult readBounded(const std::filesystem::path& path, std::uintmax_t limit)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        return { missing ? ReadOutcome::Missing : ReadOutcome::Unreadable, {} };
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > limit)
+        return { ReadOutcome::Unreadable, {} };
+    std::string contents;
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return { ReadOutcome::Unreadable, {} };
+        if (got == 0)
+            break;
+        contents.append(buffer, static_cast<std::size_t>(got));
+        // The file may grow after the size check.
+        if (contents.size() > limit)
+            return { ReadOutcome::Unreadable, {} };
+    }
+    return { ReadOutcome::Read, std::move(contents) };
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string utcTimestamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm parts {};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// Renames without replacing anything already at the destination.
+int renameWithoutReplacing(int directory, const std::string& from, const std::string& to)
+{
+    if (::renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace flag: check first.
+    struct stat status {};
+    if (::fstatat(directory, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(directory, from.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
+}
+
+std::atomic<std::uint64_t> temporaryCounter { 0 };
+
+struct TemporaryFile {
+    FileDescriptor file;
+    std::string name;
+};
+
+int createTemporaryFile(int directory, const std::string& finalName, TemporaryFile& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A leading dot keeps it apart from every module file name.
+        std::string name = "." + finalName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++);
+        int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            temporary.file.reset(fd);
+            temporary.name = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+} // namespace
+
+JSONFileDefaultsStore::JSONFileDefaultsStore(std::filesystem::path file)
+    : m_path(std::move(file))
+{
+}
+
+void JSONFileDefaultsStore::setBeforeReplaceHookForTesting(std::function<bool()> hook)
+{
+    std::lock_guard guard(m_mutex);
+    m_beforeReplace = std::move(hook);
+}
+
+Value::Dictionary JSONFileDefaultsStore::load()
+{
+    std::lock_guard guard(m_mutex);
+    m_mustMoveAside = false;
+    ReadResult read = readBounded(m_path, maximumFileSize);
+    if (read.outcome == ReadOutcome::Missing)
+        return {};
+    if (read.outcome == ReadOutcome::Read) {
+        auto values = DefaultsCoding::decode(read.contents);
+        if (values)
+            return std::move(values.value());
+    }
+    m_mustMoveAside = true;
+    return {};
+}
+
+ErrorOrSuccess JSONFileDefaultsStore::moveUnreadableFileAside(int directory)
+{
+    std::string name = m_path.filename().string();
+    std::string aside = name + ".corrupt-" + utcTimestamp();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = attempt == 0 ? aside : aside + "-" + std::to_string(attempt);
+        int result = renameWithoutReplacing(directory, name, candidate);
+        if (result == 0 || result == ENOENT)
+            return Success {};
+        if (result != EEXIST)
+            return posixError(result, "Could not move aside the unreadable defaults file", m_path);
+    }
+    return posixError(EEXIST, "Could not move aside the unreadable defaults file", m_path);
+}
+
+ErrorOrSuccess JSONFileDefaultsStore::save(const Value::Dictionary& values)
+{
+    std::lock_guard guard(m_mutex);
+    auto encoded = DefaultsCoding::encode(values);
+    if (!encoded)
+        return encoded.error();
+
+    const std::filesystem::path folder = m_path.parent_path();
+    const std::string name = m_path.filename().string();
+    if (name.empty())
+        return posixError(EINVAL, "No file name in the defaults path", m_path);
+    std::error_code creation;
+    std::filesystem::create_directories(folder, creation);
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid())
+        return posixError(errno, "Could not open the defaults folder", folder);
+
+    if (m_mustMoveAside) {
+        auto moved = moveUnreadableFileAside(directory.get());
+        if (!moved)
+            return moved.error();
+        m_mustMoveAside = false;
+    }
+
+    TemporaryFile temporary;
+    if (int result = createTemporaryFile(directory.get(), name, temporary))
+        return posixError(result, "Could not create a temporary file for", m_path);
+    auto abandon = [&](int code, const std::string& what) -> ErrorOrSuccess {
+        ::unlinkat(directory.get(), temporary.name.c_str(), 0);
+        return posixError(code, what, m_path);
+    };
+    if (!writeAll(temporary.file.get(), encoded.value()))
+        return abandon(errno ? errno : EIO, "Could not write");
+    if (::fsync(temporary.file.get()) != 0)
+        return abandon(errno, "Could not flush");
+    if (temporary.file.close() != 0)
+        return abandon(errno, "Could not close");
+    if (m_beforeReplace && !m_beforeReplace())
+        return abandon(EINTR, "Interrupted before replacing");
+    if (::renameat(directory.get(), temporary.name.c_str(), directory.get(), name.c_str()) != 0)
+        return abandon(errno, "Could not replace");
+    if (::fsync(directory.get()) != 0)
+        return posixError(errno, "Could not flush the folder of", m_path);
+    return Success {};
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/Foundation/DefaultsStore.h"
+
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace platform {
+
+// Keeps the values in one JSON file (see DefaultsCoding).
+// Saving replaces the file atomically: the new contents go to a temporary
+// file in the same folder, which is flushed to disk and renamed over the old
+// file, and then the folder is flushed; the folder is created when missing.
+// A file that exists but cannot be read or parsed loads as empty and is moved
+// aside to "<name>.corrupt-<time>" before the first save, never overwritten
+// unseen. [any thread]
+class JSONFileDefaultsStore final : public DefaultsStore {
+public:
+    explicit JSONFileDefaultsStore(std::filesystem::path file);
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    Value::Dictionary load() override;
+    [[nodiscard]] ErrorOrSuccess save(const Value::Dictionary& values) override;
+
+    // Files larger than this are not read (they count as unreadable).
+    static constexpr std::uintmax_t maximumFileSize = 16 * 1024 * 1024;
+
+    // Test seam, called when the temporary file is written and flushed, just
+    // before it replaces the old file. Returning false stops the save there,
+    // as a crash at that moment would; the save then fails.
+    void setBeforeReplaceHookForTesting(std::function<bool()> hook);
+
+private:
+    [[nodiscard]] ErrorOrSuccess moveUnreadableFileAside(int directory);
+
+    std::filesystem::path m_path;
+    mutable std::mutex m_mutex;
+    bool m_mustMoveAside = false;
+    std::function<bool()> m_beforeReplace;
+};
+
+} // namespace platform

@@ -1,0 +1,624 @@
+#include "Platform/Graphics/BitmapContext.h"
+
+#include "Platform/Graphics/CairoBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+using CairoPattern = std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)>;
+using CairoSurface = std::shared_ptr<cairo_surface_t>;
+
+CairoSurface adoptSurface(cairo_surface_t* s)
+{
+    return CairoSurface(s, cairo_surface_destroy);
+}
+
+cairo_operator_t cairoOperator(CompositingOperation op)
+{
+    using Op = CompositingOperation;
+    switch (op) {
+    case Op::sourceOver: return CAIRO_OPERATOR_OVER;
+    case Op::copy: return CAIRO_OPERATOR_SOURCE;
+    case Op::clear: return CAIRO_OPERATOR_CLEAR;
+    case Op::sourceIn: return CAIRO_OPERATOR_IN;
+    case Op::sourceOut: return CAIRO_OPERATOR_OUT;
+    case Op::sourceAtop: return CAIRO_OPERATOR_ATOP;
+    case Op::destinationOver: return CAIRO_OPERATOR_DEST_OVER;
+    case Op::destinationIn: return CAIRO_OPERATOR_DEST_IN;
+    case Op::destinationOut: return CAIRO_OPERATOR_DEST_OUT;
+    case Op::destinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+    case Op::exclusiveOr: return CAIRO_OPERATOR_XOR;
+    case Op::plusLighter: return CAIRO_OPERATOR_ADD;
+    case Op::multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case Op::screen: return CAIRO_OPERATOR_SCREEN;
+    case Op::overlay: return CAIRO_OPERATOR_OVERLAY;
+    case Op::darken: return CAIRO_OPERATOR_DARKEN;
+    case Op::lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case Op::colorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case Op::colorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case Op::softLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case Op::hardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case Op::difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case Op::exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case Op::hue: return CAIRO_OPERATOR_HSL_HUE;
+    case Op::saturation: return CAIRO_OPERATOR_HSL_SATURATION;
+    case Op::color: return CAIRO_OPERATOR_HSL_COLOR;
+    case Op::luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+// Cairo lets these operators change pixels outside the drawn shape. Drawing
+// here only ever changes what the shape covers, so they take the long way.
+bool isUnbounded(cairo_operator_t op)
+{
+    return op == CAIRO_OPERATOR_IN || op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN || op == CAIRO_OPERATOR_DEST_ATOP;
+}
+
+cairo_matrix_t cairoMatrix(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+bool finite(Point p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool isInvertible(const AffineTransform& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    return det != 0 && std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+void appendPath(cairo_t* cr, const Path& path)
+{
+    cairo_new_path(cr);
+    Point current;
+    for (const PathElement& e : path.elements()) {
+        const auto& p = e.points;
+        bool ok = true;
+        for (int i = 0; i < e.pointCount(); ++i)
+            ok = ok && finite(p[static_cast<std::size_t>(i)]);
+        if (!ok)
+            continue; // a non-finite point would put cairo in an error state for good
+        switch (e.kind) {
+        case PathElement::Kind::moveTo:
+            cairo_move_to(cr, p[0].x, p[0].y);
+            current = p[0];
+            break;
+        case PathElement::Kind::lineTo:
+            cairo_line_to(cr, p[0].x, p[0].y);
+            current = p[0];
+            break;
+        case PathElement::Kind::quadCurveTo: {
+            const Point c1 { current.x + 2.0 / 3 * (p[0].x - current.x), current.y + 2.0 / 3 * (p[0].y - current.y) };
+            const Point c2 { p[1].x + 2.0 / 3 * (p[0].x - p[1].x), p[1].y + 2.0 / 3 * (p[0].y - p[1].y) };
+            cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p[1].x, p[1].y);
+            current = p[1];
+            break;
+        }
+        case PathElement::Kind::curveTo:
+            cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            current = p[2];
+            break;
+        case PathElement::Kind::closePath: {
+            cairo_close_path(cr);
+            double x = 0, y = 0;
+            cairo_get_current_point(cr, &x, &y);
+            current = { x, y };
+            break;
+        }
+        }
+    }
+}
+
+void applyStrokeStyle(cairo_t* cr, const StrokeStyle& style)
+{
+    const double width = std::isfinite(style.lineWidth) ? std::max(style.lineWidth, 0.0) : 1.0;
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, style.cap == LineCap::round ? CAIRO_LINE_CAP_ROUND : style.cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, style.join == LineJoin::round ? CAIRO_LINE_JOIN_ROUND : style.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, std::isfinite(style.miterLimit) && style.miterLimit >= 1 ? style.miterLimit : 10.0);
+    // Cairo refuses negative lengths and all-zero patterns; such a pattern draws solid.
+    const bool valid = !style.dashes.empty()
+        && std::all_of(style.dashes.begin(), style.dashes.end(), [](double d) { return std::isfinite(d) && d >= 0; })
+        && std::any_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d > 0; });
+    const double phase = std::isfinite(style.dashPhase) ? style.dashPhase : 0.0;
+    if (valid)
+        cairo_set_dash(cr, style.dashes.data(), static_cast<int>(std::min<std::size_t>(style.dashes.size(), 1024)), phase);
+    else
+        cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+cairo_filter_t cairoFilter(InterpolationQuality q)
+{
+    switch (q) {
+    case InterpolationQuality::none: return CAIRO_FILTER_NEAREST;
+    case InterpolationQuality::low: return CAIRO_FILTER_FAST;
+    case InterpolationQuality::high: return CAIRO_FILTER_BEST;
+    case InterpolationQuality::medium:
+    case InterpolationQuality::automatic: return CAIRO_FILTER_GOOD;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
+void addColorStops(cairo_pattern_t* pattern, const Gradient& g)
+{
+    for (const Gradient::Stop& s : g.stops())
+        cairo_pattern_add_color_stop_rgba(pattern, s.location, s.color.red(), s.color.green(), s.color.blue(), s.color.alpha());
+}
+
+CairoSurface surfaceFromImage(const Image& image)
+{
+    CairoSurface surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* base = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint8_t* src = image.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
+        for (int x = 0; x < image.pixelWidth(); ++x, src += 4)
+            row[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+std::uint8_t unpremultiply(std::uint32_t v, std::uint32_t a)
+{
+    return a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+}
+
+// What a drawing call covers.
+enum class ShapeKind { fill, stroke, paint };
+
+} // namespace
+
+struct BitmapContext::Impl {
+    CairoSurface surface;
+    cairo_t* cr = nullptr;
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    CairoSurfaceAccess access;
+    // The clip made by clipToStrokedPath, as an A8 mask in device pixels, with
+    // one entry per save and per open transparency layer.
+    CairoSurface strokeClip;
+    std::vector<CairoSurface> strokeClipStack;
+    std::vector<double> layerAlphas;
+
+    ~Impl()
+    {
+        if (cr)
+            cairo_destroy(cr);
+    }
+
+    AffineTransform deviceTransform() const
+    {
+        // y-up points to top-down pixels: the one flip of the layer.
+        return AffineTransform { scale, 0, 0, -scale, 0, double(height) };
+    }
+};
+
+BitmapContext::BitmapContext(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
+{
+}
+
+BitmapContext::~BitmapContext() = default;
+
+std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeight, double scale)
+{
+    if (!Image::sizeIsAllowed(pixelWidth, pixelHeight) || !std::isfinite(scale) || !(scale > 0))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
+    if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    impl->cr = cairo_create(impl->surface.get());
+    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    impl->width = pixelWidth;
+    impl->height = pixelHeight;
+    impl->scale = scale;
+    return std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl)));
+}
+
+int BitmapContext::pixelWidth() const { return m_impl->width; }
+int BitmapContext::pixelHeight() const { return m_impl->height; }
+double BitmapContext::scale() const { return m_impl->scale; }
+Size BitmapContext::size() const { return { m_impl->width / m_impl->scale, m_impl->height / m_impl->scale }; }
+
+PixelRGBA8 BitmapContext::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height)
+        return {};
+    cairo_surface_flush(m_impl->surface.get());
+    const unsigned char* base = cairo_image_surface_get_data(m_impl->surface.get());
+    const int stride = cairo_image_surface_get_stride(m_impl->surface.get());
+    const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride)[x];
+    const std::uint32_t a = v >> 24;
+    return { unpremultiply((v >> 16) & 0xff, a), unpremultiply((v >> 8) & 0xff, a), unpremultiply(v & 0xff, a), static_cast<std::uint8_t>(a) };
+}
+
+std::vector<std::uint8_t> BitmapContext::unpremultipliedRGBA() const
+{
+    return makeImage().unpremultipliedRGBA();
+}
+
+Image BitmapContext::makeImage() const
+{
+    cairo_surface_flush(m_impl->surface.get());
+    const int w = m_impl->width, h = m_impl->height;
+    const unsigned char* base = cairo_image_surface_get_data(m_impl->surface.get());
+    const int stride = cairo_image_surface_get_stride(m_impl->surface.get());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::uint8_t* out = pixels.data();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x, out += 4) {
+            const std::uint32_t v = row[x];
+            out[0] = static_cast<std::uint8_t>(v >> 16);
+            out[1] = static_cast<std::uint8_t>(v >> 8);
+            out[2] = static_cast<std::uint8_t>(v);
+            out[3] = static_cast<std::uint8_t>(v >> 24);
+        }
+    }
+    // The size was accepted when the context was made, so this cannot fail.
+    return *Image::make(w, h, std::move(pixels), size());
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+struct DrawSource {
+    std::optional<Color> color;        // a flat colour, or
+    cairo_pattern_t* pattern = nullptr; // a pattern in user space
+};
+
+} // namespace
+
+// Sets cairo's matrix, operator and antialiasing from the state. False when the
+// transform cannot be inverted: nothing would be visible then.
+static bool prepare(cairo_t* cr, const GraphicsState& state, const AffineTransform& device)
+{
+    const AffineTransform full = state.transform.concatenated(device);
+    if (!isInvertible(full))
+        return false;
+    const cairo_matrix_t m = cairoMatrix(full);
+    cairo_set_matrix(cr, &m);
+    cairo_set_antialias(cr, state.shouldAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, cairoOperator(state.compositingOperation));
+    return true;
+}
+
+static void setSource(cairo_t* cr, const DrawSource& source, double alpha)
+{
+    if (source.color)
+        cairo_set_source_rgba(cr, source.color->red(), source.color->green(), source.color->blue(), source.color->alpha() * alpha);
+    else
+        cairo_set_source(cr, source.pattern);
+}
+
+// Draws `source` where `shape` covers, with the state's operation, alpha,
+// clip and stroke clip, changing nothing outside the shape.
+static void drawCovered(cairo_t* cr, const GraphicsState& state, const AffineTransform& device, const DrawSource& source,
+    ShapeKind kind, const std::function<void(cairo_t*)>& shape, const cairo_surface_t* strokeClipConst, double extraAlpha)
+{
+    if (!prepare(cr, state, device))
+        return;
+    auto* strokeClip = const_cast<cairo_surface_t*>(strokeClipConst);
+    const double alpha = state.alpha * extraAlpha;
+    const cairo_operator_t op = cairoOperator(state.compositingOperation);
+    const bool colorSource = source.color.has_value();
+    auto emitShape = [&] {
+        shape(cr);
+        if (kind == ShapeKind::fill)
+            cairo_fill(cr);
+        else if (kind == ShapeKind::stroke)
+            cairo_stroke(cr);
+        else
+            cairo_paint(cr);
+    };
+
+    // The common case: cairo draws it directly.
+    if (!isUnbounded(op) && !strokeClip && (colorSource || alpha >= 1)) {
+        setSource(cr, source, alpha);
+        emitShape();
+        return;
+    }
+
+    // Otherwise: first the coverage (shape × stroke clip × alpha) as a mask.
+    cairo_save(cr);
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    emitShape();
+    if (strokeClip) {
+        cairo_matrix_t keep;
+        cairo_get_matrix(cr, &keep);
+        cairo_identity_matrix(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_mask_surface(cr, strokeClip, 0, 0);
+        cairo_set_matrix(cr, &keep);
+    }
+    if (alpha < 1) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_rgba(cr, 0, 0, 0, alpha);
+        cairo_paint(cr);
+    }
+    CairoPattern coverage(cairo_pop_group(cr), cairo_pattern_destroy);
+
+    if (!isUnbounded(op)) {
+        cairo_set_operator(cr, op);
+        setSource(cr, source, 1);
+        cairo_mask(cr, coverage.get());
+    } else {
+        // result = lerp(destination, op(source, destination), coverage)
+        cairo_surface_t* destination = cairo_get_group_target(cr);
+        cairo_push_group(cr);
+        cairo_matrix_t keep;
+        cairo_get_matrix(cr, &keep);
+        cairo_identity_matrix(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, destination, 0, 0);
+        cairo_paint(cr);
+        cairo_set_matrix(cr, &keep);
+        cairo_set_operator(cr, op);
+        setSource(cr, source, 1);
+        cairo_paint(cr);
+        CairoPattern composed(cairo_pop_group(cr), cairo_pattern_destroy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source(cr, composed.get());
+        cairo_mask(cr, coverage.get());
+    }
+    cairo_restore(cr);
+}
+
+void BitmapContext::fillRect(const Rect& r)
+{
+    if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return;
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { fillColor() }, ShapeKind::fill,
+        [&](cairo_t* cr) {
+            cairo_new_path(cr);
+            cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        },
+        m_impl->strokeClip.get(), 1);
+}
+
+void BitmapContext::fillPath(const Path& path, FillRule rule)
+{
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { fillColor() }, ShapeKind::fill,
+        [&](cairo_t* cr) {
+            appendPath(cr, path);
+            cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        },
+        m_impl->strokeClip.get(), 1);
+}
+
+void BitmapContext::strokePath(const Path& path)
+{
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { strokeColor() }, ShapeKind::stroke,
+        [&](cairo_t* cr) {
+            appendPath(cr, path);
+            applyStrokeStyle(cr, strokeStyle());
+        },
+        m_impl->strokeClip.get(), 1);
+}
+
+// Limits a gradient without extension to the band or circle it covers.
+static void clipLinearBand(cairo_t* cr, Point start, Point end, GradientOptions options)
+{
+    if (options.extendBefore && options.extendAfter)
+        return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double length = std::hypot(dx, dy);
+    double reach = 1;
+    for (Point corner : { Point { x1, y1 }, Point { x2, y1 }, Point { x1, y2 }, Point { x2, y2 } })
+        reach = std::max(reach, std::hypot(corner.x - start.x, corner.y - start.y) + length + 1);
+    const double ux = dx / length, uy = dy / length; // along the axis
+    const double before = options.extendBefore ? -reach : 0;
+    const double after = options.extendAfter ? length + reach : length;
+    auto at = [&](double along, double across) { return Point { start.x + ux * along - uy * across, start.y + uy * along + ux * across }; };
+    const Point corners[4] = { at(before, -reach), at(after, -reach), at(after, reach), at(before, reach) };
+    cairo_new_path(cr);
+    cairo_move_to(cr, corners[0].x, corners[0].y);
+    for (int i = 1; i < 4; ++i)
+        cairo_line_to(cr, corners[i].x, corners[i].y);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+}
+
+void BitmapContext::drawLinearGradient(const Gradient& g, Point start, Point end, GradientOptions options)
+{
+    if (g.isEmpty() || !finite(start) || !finite(end) || (start.x == end.x && start.y == end.y))
+        return;
+    CairoPattern pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), cairo_pattern_destroy);
+    addColorStops(pattern.get(), g);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { std::nullopt, pattern.get() }, ShapeKind::paint,
+        [&](cairo_t* cr) { clipLinearBand(cr, start, end, options); }, m_impl->strokeClip.get(), 1);
+}
+
+void BitmapContext::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options)
+{
+    if (g.isEmpty() || !finite(startCenter) || !finite(endCenter) || !std::isfinite(startRadius) || !std::isfinite(endRadius))
+        return;
+    startRadius = std::max(startRadius, 0.0);
+    endRadius = std::max(endRadius, 0.0);
+    CairoPattern pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius), cairo_pattern_destroy);
+    addColorStops(pattern.get(), g);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    // Without extension only the area swept between the circles is painted;
+    // for the usual nested circles that is the end circle minus the start one.
+    auto shape = [&](cairo_t* cr) {
+        if (!options.extendAfter) {
+            cairo_new_path(cr);
+            cairo_arc(cr, endCenter.x, endCenter.y, endRadius, 0, 2 * M_PI);
+            cairo_clip(cr);
+        }
+        if (!options.extendBefore && startRadius > 0) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, x1 - 1, y1 - 1, x2 - x1 + 2, y2 - y1 + 2);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, startCenter.x, startCenter.y, startRadius, 0, 2 * M_PI);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        }
+    };
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { std::nullopt, pattern.get() }, ShapeKind::paint, shape, m_impl->strokeClip.get(), 1);
+}
+
+void BitmapContext::drawImage(const Image& image, const Rect& dest)
+{
+    drawImage(image, dest, Rect { { 0, 0 }, image.pointSize() });
+}
+
+void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& source)
+{
+    if (dest.isEmpty() || source.isEmpty() || !std::isfinite(dest.width()) || !std::isfinite(dest.height()) || !std::isfinite(source.width()) || !std::isfinite(source.height()))
+        return;
+    CairoSurface surface = surfaceFromImage(image);
+    if (!surface)
+        return;
+    const Size points = image.pointSize();
+    // User space (inside dest) → image points (y-up) → image pixels (top-down).
+    const AffineTransform userToPoints = AffineTransform::makeTranslation(-dest.minX(), -dest.minY())
+                                             .concatenated(AffineTransform::makeScale(source.width() / dest.width(), source.height() / dest.height()))
+                                             .concatenated(AffineTransform::makeTranslation(source.minX(), source.minY()));
+    const AffineTransform pointsToPixels { image.pixelWidth() / points.width, 0, 0, -image.pixelHeight() / points.height, 0, double(image.pixelHeight()) };
+    const AffineTransform userToPixels = userToPoints.concatenated(pointsToPixels);
+    if (!isInvertible(userToPixels))
+        return;
+    CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()), cairo_pattern_destroy);
+    const cairo_matrix_t m = cairoMatrix(userToPixels);
+    cairo_pattern_set_matrix(pattern.get(), &m);
+    cairo_pattern_set_filter(pattern.get(), cairoFilter(interpolationQuality()));
+    // Inside the image the edge pixels repeat so a drawn sub-rectangle keeps
+    // crisp edges; a source reaching past the image shows nothing there.
+    const bool inside = source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height;
+    cairo_pattern_set_extend(pattern.get(), inside ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { std::nullopt, pattern.get() }, ShapeKind::fill,
+        [&](cairo_t* cr) {
+            cairo_new_path(cr);
+            cairo_rectangle(cr, dest.minX(), dest.minY(), dest.width(), dest.height());
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        },
+        m_impl->strokeClip.get(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Clipping, state and layers
+
+void BitmapContext::clipToPath(const Path& path, FillRule rule)
+{
+    cairo_t* cr = m_impl->cr;
+    if (!prepare(cr, state(), m_impl->deviceTransform())) {
+        cairo_reset_clip(cr); // an unusable transform leaves nothing visible
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, 0, 0);
+        cairo_clip(cr);
+        return;
+    }
+    appendPath(cr, path);
+    cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+void BitmapContext::clipToStrokedPath(const Path& path, const StrokeStyle& style)
+{
+    CairoSurface mask = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, m_impl->width, m_impl->height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_t* mcr = cairo_create(mask.get());
+    if (prepare(mcr, state(), m_impl->deviceTransform())) {
+        cairo_set_operator(mcr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(mcr, 0, 0, 0, 1);
+        appendPath(mcr, path);
+        applyStrokeStyle(mcr, style);
+        cairo_stroke(mcr);
+    }
+    if (m_impl->strokeClip) {
+        cairo_identity_matrix(mcr);
+        cairo_set_operator(mcr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(mcr, m_impl->strokeClip.get(), 0, 0);
+        cairo_paint(mcr);
+    }
+    cairo_destroy(mcr);
+    m_impl->strokeClip = std::move(mask);
+}
+
+void BitmapContext::didSave()
+{
+    cairo_save(m_impl->cr);
+    m_impl->strokeClipStack.push_back(m_impl->strokeClip);
+}
+
+void BitmapContext::didRestore()
+{
+    cairo_restore(m_impl->cr);
+    if (!m_impl->strokeClipStack.empty()) {
+        m_impl->strokeClip = m_impl->strokeClipStack.back();
+        m_impl->strokeClipStack.pop_back();
+    }
+}
+
+void BitmapContext::beginTransparencyLayer(double layerAlpha)
+{
+    cairo_t* cr = m_impl->cr;
+    cairo_identity_matrix(cr); // the group is positioned in device space
+    cairo_push_group(cr);
+    m_impl->strokeClipStack.push_back(m_impl->strokeClip);
+    m_impl->layerAlphas.push_back(std::isnan(layerAlpha) ? 1.0 : std::clamp(layerAlpha, 0.0, 1.0));
+    pushLayerState();
+}
+
+void BitmapContext::endTransparencyLayer()
+{
+    if (!popLayerState())
+        return;
+    cairo_t* cr = m_impl->cr;
+    cairo_identity_matrix(cr);
+    CairoPattern layer(cairo_pop_group(cr), cairo_pattern_destroy);
+    m_impl->strokeClip = m_impl->strokeClipStack.back();
+    m_impl->strokeClipStack.pop_back();
+    const double layerAlpha = m_impl->layerAlphas.back();
+    m_impl->layerAlphas.pop_back();
+    // The layer is in device space; composite it with an identity transform.
+    GraphicsState composite = state();
+    composite.transform = AffineTransform {};
+    drawCovered(cr, composite, AffineTransform {}, { std::nullopt, layer.get() }, ShapeKind::paint, [](cairo_t*) { }, m_impl->strokeClip.get(), layerAlpha);
+}
+
+CairoSurfaceAccess* BitmapContext::backend()
+{
+    cairo_t* cr = m_impl->cr;
+    if (!prepare(cr, state(), m_impl->deviceTransform()))
+        cairo_identity_matrix(cr);
+    m_impl->access.cairo = cr;
+    m_impl->access.pixelScale = m_impl->scale;
+    m_impl->access.alpha = alpha();
+    return &m_impl->access;
+}
+
+} // namespace platform

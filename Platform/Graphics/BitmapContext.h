@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A context that draws into its own RGBA8 premultiplied bitmap with cairo.
+// User space is y-up in points, origin at the bottom-left corner; one point is
+// `scale` pixels. The flip to the bitmap's top-down rows is done once, at the
+// surface, so images and text come out upright.
+// [main thread] Used by one thread at a time.
+class BitmapContext final : public GraphicsContext {
+public:
+    // Null when a side is not positive, the bitmap would be larger than
+    // Image::maxSide per side or Image::maxBytes, the scale is not positive and
+    // finite, or cairo cannot create it. The bitmap starts transparent black.
+    static std::unique_ptr<BitmapContext> make(int pixelWidth, int pixelHeight, double scale = 1);
+    ~BitmapContext() override;
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    double scale() const;
+    Size size() const; // in points
+    Rect bounds() const { return { { 0, 0 }, size() }; }
+
+    // The pixel at column x, row y, with row 0 the TOP row of the bitmap (the
+    // highest y in user space), unpremultiplied. Zero outside the bitmap.
+    PixelRGBA8 pixelAt(int x, int y) const;
+    // Unpremultiplied RGBA8, top row first, 4 × width bytes per row: the layout
+    // of PNG rows and of an SDL RGBA32 texture.
+    std::vector<std::uint8_t> unpremultipliedRGBA() const;
+    // A snapshot of the bitmap (premultiplied), with this context's point size.
+    Image makeImage() const;
+
+    void fillRect(const Rect& r) override;
+    void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;
+    void strokePath(const Path& path) override;
+    void drawLinearGradient(const Gradient& g, Point start, Point end, GradientOptions options = {}) override;
+    void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options = {}) override;
+    void drawImage(const Image& image, const Rect& dest) override;
+    void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
+    void clipToPath(const Path& path, FillRule rule = FillRule::nonZero) override;
+    void clipToStrokedPath(const Path& path, const StrokeStyle& style) override;
+    void beginTransparencyLayer(double alpha = 1) override;
+    void endTransparencyLayer() override;
+    CairoSurfaceAccess* backend() override;
+
+private:
+    struct Impl;
+    explicit BitmapContext(std::unique_ptr<Impl> impl);
+    void didSave() override;
+    void didRestore() override;
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

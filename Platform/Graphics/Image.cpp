@@ -1,0 +1,114 @@
+#include "Platform/Graphics/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Floor/ceil of a pixel coordinate, limited to 0...limit.
+int clampedFloor(double v, int limit)
+{
+    if (!(v > 0))
+        return 0;
+    return v >= limit ? limit : static_cast<int>(std::floor(v));
+}
+
+int clampedCeil(double v, int limit)
+{
+    if (!(v > 0))
+        return 0;
+    return v >= limit ? limit : static_cast<int>(std::ceil(v));
+}
+
+bool validPointSize(Size s)
+{
+    return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
+}
+
+std::uint8_t unpremultiply(std::uint8_t v, std::uint8_t a)
+{
+    if (a == 0)
+        return 0;
+    return static_cast<std::uint8_t>(std::min(255u, (v * 255u + a / 2u) / a));
+}
+
+} // namespace
+
+bool Image::sizeIsAllowed(std::int64_t w, std::int64_t h)
+{
+    return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 <= maxBytes;
+}
+
+Image::Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels, Size pointSize)
+    : m_width(width)
+    , m_height(height)
+    , m_pixels(std::move(pixels))
+    , m_pointSize(pointSize)
+{
+}
+
+std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, Size pointSize)
+{
+    if (!sizeIsAllowed(pixelWidth, pixelHeight))
+        return std::nullopt;
+    if (pixels.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4)
+        return std::nullopt;
+    if (pointSize == Size {})
+        pointSize = { double(pixelWidth), double(pixelHeight) };
+    if (!validPointSize(pointSize))
+        return std::nullopt;
+    return Image(pixelWidth, pixelHeight, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), pointSize);
+}
+
+PixelRGBA8 Image::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return {};
+    const std::uint8_t* p = data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    return { p[0], p[1], p[2], p[3] };
+}
+
+std::vector<std::uint8_t> Image::unpremultipliedRGBA() const
+{
+    std::vector<std::uint8_t> out(m_pixels->size());
+    const std::uint8_t* in = data();
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        const std::uint8_t a = in[i + 3];
+        out[i] = unpremultiply(in[i], a);
+        out[i + 1] = unpremultiply(in[i + 1], a);
+        out[i + 2] = unpremultiply(in[i + 2], a);
+        out[i + 3] = a;
+    }
+    return out;
+}
+
+std::optional<Image> Image::cropped(const Rect& pixelRect) const
+{
+    const int x0 = clampedFloor(pixelRect.minX(), m_width);
+    const int y0 = clampedFloor(pixelRect.minY(), m_height);
+    const int x1 = clampedCeil(pixelRect.maxX(), m_width);
+    const int y1 = clampedCeil(pixelRect.maxY(), m_height);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* src = data() + (static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x0)) * 4;
+        std::copy(src, src + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
+    }
+    const Size points { m_pointSize.width * w / m_width, m_pointSize.height * h / m_height };
+    return Image(w, h, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), points);
+}
+
+Image Image::withPointSize(Size pointSize) const
+{
+    Image copy = *this;
+    if (validPointSize(pointSize))
+        copy.m_pointSize = pointSize;
+    return copy;
+}
+
+} // namespace platform

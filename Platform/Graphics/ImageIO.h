@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr const char* imageIOErrorDomain = "com.halvorn.platform.ImageIO";
+
+// Codes of errors in imageIOErrorDomain.
+enum class ImageIOError : std::int64_t {
+    fileNotFound = 1,
+    readFailed = 2,
+    fileTooLarge = 3,   // the file is larger than the reader accepts
+    unknownFormat = 4,
+    truncated = 5,
+    corrupt = 6,
+    imageTooLarge = 7,  // the image's pixel size is beyond Image's limits
+    encodingFailed = 8,
+    writeFailed = 9,
+};
+
+Error makeImageIOError(ImageIOError code, std::string description);
+
+// Reading and writing image files. Every reader checks the file's size and the
+// image's pixel size before allocating memory for them.
+namespace ImageIO {
+
+inline constexpr std::size_t maxFileBytes = 256u * 1024 * 1024;
+
+// The whole file, refused when larger than maxBytes.
+[[nodiscard]] ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maxBytes = maxFileBytes);
+[[nodiscard]] ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// PNG or TIFF, told apart by their signatures; the first image of the file.
+[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
+[[nodiscard]] ErrorOr<Image> readFile(const std::string& path);
+
+} // namespace ImageIO
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// PNG files through libpng. Decoding gives 8-bit RGBA whatever the file's
+// colour type and depth; the point size comes from the pHYs chunk when it
+// gives a resolution in metres (72 dpi is one pixel per point).
+namespace PNGCodec {
+
+bool hasSignature(std::span<const std::uint8_t> bytes);
+[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
+// 8-bit RGBA, unpremultiplied, no interlacing; writes pHYs when the point size
+// differs from the pixel size.
+[[nodiscard]] ErrorOr<std::vector<std::uint8_t>> encode(const Image& image);
+
+} // namespace PNGCodec
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/CompositingOperation.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Gradient.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/StrokeStyle.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One drawing operation as a recording context saw it, with the state it was
+// drawn in. Geometry is in user space (before `transform`).
+struct RecordedOperation {
+    enum class Kind {
+        fillRect,
+        strokeRect,
+        fillEllipse,
+        strokeEllipse,
+        fillPath,
+        strokePath,
+        linearGradient,
+        radialGradient,
+        drawImage,
+        text,
+        clip,
+        beginTransparencyLayer,
+        endTransparencyLayer,
+    };
+
+    Kind kind = Kind::fillRect;
+    // The rectangle, ellipse box, path bounding box, image destination, text
+    // bounds or clip bounding box. Empty for gradients and layers.
+    Rect rect;
+    // Paths of fills, strokes and clips (a rectangle as a path for rect kinds).
+    Path path;
+    FillRule fillRule = FillRule::nonZero;
+    // Gradient start and end centres; the end points of a single-line stroke.
+    std::vector<Point> points;
+    std::vector<double> radii; // radial gradients: start and end radius
+    Gradient gradient;
+    GradientOptions gradientOptions;
+
+    Color fillColor;
+    Color strokeColor;
+    StrokeStyle strokeStyle;
+    double alpha = 1;
+    CompositingOperation compositingOperation = CompositingOperation::sourceOver;
+    AffineTransform transform;
+    bool antialias = true;
+
+    // drawImage
+    Size imagePixelSize;
+    Rect sourceRect; // in image points; the whole image when none was given
+
+    // text
+    std::string text;
+    std::string fontName;
+    double pointSize = 0;
+    Color textColor;
+
+    // beginTransparencyLayer
+    double layerAlpha = 1;
+
+    double lineWidth() const { return strokeStyle.lineWidth; }
+    // `rect` mapped by `transform`: where the operation lands in the context.
+    Rect transformedRect() const { return transform.apply(rect); }
+};
+
+std::string_view recordedOperationKindName(RecordedOperation::Kind kind);
+
+} // namespace platform

@@ -1,0 +1,313 @@
+#include "Platform/UI/View.h"
+
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/GeometryValues.h"
+#include "Platform/UI/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+View* viewOf(Object& object)
+{
+    return dynamic_cast<View*>(&object);
+}
+
+Window* windowArgument(const Value& argument)
+{
+    return dynamic_cast<Window*>(argument.object().get());
+}
+
+const ClassRegistrar viewRegistrar({
+    View::className,
+    Object::rootClassName,
+    "",
+    [](const Value& arguments) -> ObjectRef {
+        auto* frame = arguments.find("frame");
+        return std::make_shared<View>(frame ? rectFromValue(*frame).value_or(Rect {}) : Rect {});
+    },
+    {
+        { "drawRect:", [](Object& self, const Value& rect) -> Value {
+             if (auto* view = viewOf(self))
+                 view->drawRect(rectFromValue(rect).value_or(view->bounds()));
+             return {};
+         } },
+        { "setNeedsDisplay:", [](Object& self, const Value& flag) -> Value {
+             if (auto* view = viewOf(self))
+                 view->setNeedsDisplay(flag.boolean().value_or(true));
+             return {};
+         } },
+        { "viewWillMoveToWindow:", [](Object& self, const Value& window) -> Value {
+             if (auto* view = viewOf(self))
+                 view->viewWillMoveToWindow(windowArgument(window));
+             return {};
+         } },
+        { "viewDidMoveToWindow", [](Object& self, const Value&) -> Value {
+             if (auto* view = viewOf(self))
+                 view->viewDidMoveToWindow();
+             return {};
+         } },
+    },
+});
+
+// One axis of the autoresizing rule: the change of the superview's length is
+// shared among the flexible parts (leading margin, length, trailing margin) in
+// proportion to their current sizes, or evenly when those are all zero. With
+// no flexible part the view keeps its distance to the leading (left or
+// bottom) edge.
+void resizeAxis(double& origin, double& length, double oldSuper, double newSuper, bool leadingFlexible, bool lengthFlexible, bool trailingFlexible)
+{
+    double delta = newSuper - oldSuper;
+    if (delta == 0 || !std::isfinite(delta))
+        return;
+    double leading = std::max(origin, 0.0);
+    double own = std::max(length, 0.0);
+    double trailing = std::max(oldSuper - (origin + length), 0.0);
+    int flexibleCount = int(leadingFlexible) + int(lengthFlexible) + int(trailingFlexible);
+    if (flexibleCount == 0)
+        return;
+    double total = (leadingFlexible ? leading : 0) + (lengthFlexible ? own : 0) + (trailingFlexible ? trailing : 0);
+    auto share = [&](double part) { return total > 0 ? delta * part / total : delta / flexibleCount; };
+    if (leadingFlexible)
+        origin += share(leading);
+    if (lengthFlexible)
+        length = std::max(0.0, length + share(own));
+}
+
+} // namespace
+
+View::View(Rect frame)
+    : m_frame(frame)
+{
+}
+
+View::~View()
+{
+    for (auto& subview : m_subviews) {
+        subview->m_superview = nullptr;
+        subview->m_window = nullptr; // they may outlive this view through other owners
+    }
+}
+
+void View::setFrame(const Rect& frame)
+{
+    Size oldSize = m_frame.size;
+    m_frame = frame;
+    if (oldSize != frame.size && m_autoresizesSubviews)
+        resizeSubviewsWithOldSize(oldSize);
+    setNeedsDisplay(true);
+    if (m_superview)
+        m_superview->setNeedsDisplay(true);
+}
+
+void View::setFrameOrigin(Point origin)
+{
+    setFrame({ origin, m_frame.size });
+}
+
+void View::setFrameSize(Size size)
+{
+    setFrame({ m_frame.origin, size });
+}
+
+void View::setBoundsOrigin(Point origin)
+{
+    m_boundsOrigin = origin;
+    setNeedsDisplay(true);
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    auto subviews = m_subviews; // a resized subview may rearrange the tree
+    for (auto& subview : subviews)
+        subview->resizeWithOldSuperviewSize(oldSize);
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSuperviewSize)
+{
+    if (!m_superview || m_autoresizingMask == AutoresizingMask::notSizable)
+        return;
+    Size newSuperviewSize = m_superview->frame().size;
+    Rect frame = m_frame;
+    unsigned mask = m_autoresizingMask;
+    resizeAxis(frame.origin.x, frame.size.width, oldSuperviewSize.width, newSuperviewSize.width,
+        mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable, mask & AutoresizingMask::maxXMargin);
+    resizeAxis(frame.origin.y, frame.size.height, oldSuperviewSize.height, newSuperviewSize.height,
+        mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable, mask & AutoresizingMask::maxYMargin);
+    if (frame != m_frame)
+        setFrame(frame);
+}
+
+bool View::isDescendantOf(const View& ancestor) const
+{
+    for (const View* view = this; view; view = view->m_superview) {
+        if (view == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+void View::addSubview(std::shared_ptr<View> view)
+{
+    if (!view || isDescendantOf(*view))
+        return;
+    view->detachFromSuperview();
+    view->m_superview = this;
+    m_subviews.push_back(view);
+    if (view->m_window != m_window)
+        view->moveToWindow(m_window);
+    setNeedsDisplay(true);
+}
+
+std::shared_ptr<View> View::detachFromSuperview()
+{
+    View* parent = m_superview;
+    if (!parent)
+        return nullptr;
+    auto& siblings = parent->m_subviews;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& v) { return v.get() == this; });
+    std::shared_ptr<View> self;
+    if (it != siblings.end()) {
+        self = std::move(*it);
+        siblings.erase(it);
+    }
+    m_superview = nullptr;
+    parent->setNeedsDisplay(true);
+    return self;
+}
+
+void View::removeFromSuperview()
+{
+    if (!m_superview)
+        return;
+    if (m_window)
+        moveToWindow(nullptr); // the view still sits in its superview during the callbacks
+    auto keepAlive = detachFromSuperview(); // released last, after nothing touches this view
+}
+
+void View::moveToWindow(Window* window)
+{
+    if (m_window == window)
+        return;
+    viewWillMoveToWindow(window);
+    m_window = window;
+    auto subviews = m_subviews; // callbacks may remove subviews
+    for (auto& subview : subviews) {
+        if (subview->m_superview == this)
+            subview->moveToWindow(window);
+    }
+    viewDidMoveToWindow();
+}
+
+void View::setNeedsDisplay(bool needed)
+{
+    m_needsDisplay = needed;
+}
+
+bool View::needsDisplayInTree() const
+{
+    if (m_needsDisplay)
+        return true;
+    return std::any_of(m_subviews.begin(), m_subviews.end(), [](auto& v) { return !v->m_hidden && v->needsDisplayInTree(); });
+}
+
+void View::setHidden(bool hidden)
+{
+    if (m_hidden == hidden)
+        return;
+    m_hidden = hidden;
+    setNeedsDisplay(true);
+    if (m_superview)
+        m_superview->setNeedsDisplay(true);
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const
+{
+    for (const View* view = this; view; view = view->m_superview) {
+        if (view->m_hidden)
+            return true;
+    }
+    return false;
+}
+
+void View::setAlphaValue(double alpha)
+{
+    m_alphaValue = std::isnan(alpha) ? 1.0 : std::clamp(alpha, 0.0, 1.0);
+    setNeedsDisplay(true);
+}
+
+void View::display(GraphicsContext& context)
+{
+    if (m_hidden)
+        return;
+    GraphicsStateSaver saver(context);
+    bool faded = m_alphaValue < 1;
+    if (faded)
+        context.beginTransparencyLayer(m_alphaValue);
+    drawHierarchy(context);
+    if (faded)
+        context.endTransparencyLayer();
+}
+
+void View::drawHierarchy(GraphicsContext& context)
+{
+    m_needsDisplay = false;
+    {
+        CurrentGraphicsContext current(&context);
+        GraphicsStateSaver saver(context);
+        drawRect(bounds());
+    }
+    auto subviews = m_subviews; // drawing must not invalidate the iteration
+    for (auto& subview : subviews) {
+        if (!subview->m_hidden)
+            drawSubview(context, *subview);
+    }
+}
+
+void View::drawSubview(GraphicsContext& context, View& subview)
+{
+    Rect frame = subview.m_frame;
+    if (frame.isEmpty()) {
+        subview.m_needsDisplay = false;
+        return;
+    }
+    GraphicsStateSaver saver(context);
+    context.translate(frame.minX() - m_boundsOrigin.x, frame.minY() - m_boundsOrigin.y);
+    context.clipToRect({ 0, 0, frame.width(), frame.height() });
+    context.translate(-subview.m_boundsOrigin.x, -subview.m_boundsOrigin.y);
+    bool faded = subview.m_alphaValue < 1;
+    if (faded)
+        context.beginTransparencyLayer(subview.m_alphaValue);
+    subview.drawHierarchy(context);
+    if (faded)
+        context.endTransparencyLayer();
+}
+
+View* View::hitTest(Point point)
+{
+    if (m_hidden || m_hitTestingDisabled || !m_frame.contains(point))
+        return nullptr;
+    Point local { point.x - m_frame.minX() + m_boundsOrigin.x, point.y - m_frame.minY() + m_boundsOrigin.y };
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        if (auto* hit = (*it)->hitTest(local))
+            return hit;
+    }
+    return this;
+}
+
+View* View::findViewWithIdentifier(std::string_view identifier)
+{
+    if (m_identifier == identifier)
+        return this;
+    for (auto& subview : m_subviews) {
+        if (auto* found = subview->findViewWithIdentifier(identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/AutoresizingMask.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GraphicsContext;
+class Window;
+
+// A rectangle of a window's content that draws itself and holds subviews.
+// Coordinates are y-up: a view's frame is in its superview's bounds space, and
+// its bounds (origin, plus the frame's size) are its own space.
+//
+// Ownership: a view owns its subviews. Its superview and window pointers are
+// non-owning; a superview clears them in its subviews when it goes away, and
+// a window clears them when its content view leaves it.
+// [main thread]
+class HV_EXPORT View : public Object {
+public:
+    static constexpr const char* className = "NSView";
+
+    explicit View(Rect frame = {});
+    ~View() override;
+
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    std::string runtimeClassName() const override { return className; }
+
+    // --- Geometry. ---
+    Rect frame() const { return m_frame; }
+    // A new size resizes the subviews by their autoresizing masks.
+    void setFrame(const Rect& frame);
+    void setFrameOrigin(Point origin);
+    void setFrameSize(Size size);
+    Rect bounds() const { return { m_boundsOrigin, m_frame.size }; }
+    void setBoundsOrigin(Point origin);
+
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask & AutoresizingMask::all; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
+    // Applies each subview's mask after this view's size changed from `oldSize`.
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    // Applies this view's mask after its superview's size changed from `oldSuperviewSize`.
+    virtual void resizeWithOldSuperviewSize(Size oldSuperviewSize);
+
+    // --- The view tree. ---
+    View* superview() const { return m_superview; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
+    // Adds `view` above every other subview, taking it from its old superview.
+    // A null view, this view itself or one of its ancestors is ignored.
+    void addSubview(std::shared_ptr<View> view);
+    // Leaves the superview (and with it the window). The superview's reference
+    // goes away, so a caller that wants the view afterwards keeps its own.
+    void removeFromSuperview();
+    bool isDescendantOf(const View& ancestor) const;
+
+    // --- Window membership. ---
+    Window* window() const { return m_window; }
+    // Called on this view and on each of its subviews before and after the
+    // view moves to another window or out of its window (null). [main thread]
+    virtual void viewWillMoveToWindow(Window* newWindow) { }
+    virtual void viewDidMoveToWindow() { }
+
+    // --- Display. ---
+    void setNeedsDisplay(bool needed);
+    bool needsDisplay() const { return m_needsDisplay; }
+    // True when this view or a visible descendant needs display.
+    bool needsDisplayInTree() const;
+
+    bool isHidden() const { return m_hidden; }
+    // Showing or hiding a view marks what lies under it for display.
+    void setHidden(bool hidden);
+    bool isHiddenOrHasHiddenAncestor() const;
+    double alphaValue() const { return m_alphaValue; }
+    // Limited to 0...1; not a number counts as 1.
+    void setAlphaValue(double alpha);
+
+    // Draws this view's content in its own bounds space. The base view draws
+    // nothing. The current graphics context is the one being drawn into.
+    // [main thread]
+    virtual void drawRect(Rect dirtyRect) { }
+    // Draws this view and then its visible subviews, each moved to its frame,
+    // clipped to it and faded by its alpha. The context's user space is taken
+    // as this view's bounds space. Clears needs-display in the whole tree.
+    void display(GraphicsContext& context);
+
+    // --- Events. ---
+    // A view with hit testing disabled (an overlay) is never hit, nor are its
+    // subviews: clicks go to what lies under it.
+    bool hitTestingDisabled() const { return m_hitTestingDisabled; }
+    void setHitTestingDisabled(bool disabled) { m_hitTestingDisabled = disabled; }
+    // The front-most visible view under `point`, given in the superview's
+    // bounds space; null when the point misses this view.
+    virtual View* hitTest(Point pointInSuperview);
+
+    // --- Identity and accessibility, kept as data. ---
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+    // This view or its first descendant (depth first) with the identifier.
+    View* findViewWithIdentifier(std::string_view identifier);
+
+    const std::string& accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+    const std::string& accessibilityValue() const { return m_accessibilityValue; }
+    void setAccessibilityValue(std::string value) { m_accessibilityValue = std::move(value); }
+    const std::string& accessibilityRole() const { return m_accessibilityRole; }
+    void setAccessibilityRole(std::string role) { m_accessibilityRole = std::move(role); }
+    const std::vector<std::string>& accessibilityTraits() const { return m_accessibilityTraits; }
+    void setAccessibilityTraits(std::vector<std::string> traits) { m_accessibilityTraits = std::move(traits); }
+    bool isAccessibilityElement() const { return m_accessibilityElement; }
+    void setAccessibilityElement(bool on) { m_accessibilityElement = on; }
+
+private:
+    friend class Window;
+
+    // Moves this view and its subviews to `window`, with the callbacks.
+    void moveToWindow(Window* window);
+    // Takes this view out of its superview's list without touching the window.
+    std::shared_ptr<View> detachFromSuperview();
+    void drawHierarchy(GraphicsContext& context);
+    void drawSubview(GraphicsContext& context, View& subview);
+
+    Rect m_frame;
+    Point m_boundsOrigin;
+    View* m_superview = nullptr; // non-owning: the superview owns this view
+    Window* m_window = nullptr;  // non-owning: the window owns the tree's root
+    std::vector<std::shared_ptr<View>> m_subviews; // back to front
+    unsigned m_autoresizingMask = AutoresizingMask::notSizable;
+    bool m_autoresizesSubviews = true;
+    bool m_needsDisplay = true;
+    bool m_hidden = false;
+    double m_alphaValue = 1;
+    bool m_hitTestingDisabled = false;
+    std::string m_identifier;
+    std::string m_accessibilityLabel;
+    std::string m_accessibilityValue;
+    std::string m_accessibilityRole;
+    std::vector<std::string> m_accessibilityTraits;
+    bool m_accessibilityElement = false;
+};
+
+} // namespace platform

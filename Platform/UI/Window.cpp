@@ -1,0 +1,151 @@
+#include "Platform/UI/Window.h"
+
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/GeometryValues.h"
+#include "Platform/UI/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+const ClassRegistrar windowRegistrar({
+    Window::className,
+    Object::rootClassName,
+    "",
+    [](const Value& arguments) -> ObjectRef {
+        auto* rect = arguments.find("contentRect");
+        return std::make_shared<Window>(rect ? rectFromValue(*rect).value_or(Rect {}) : Rect {});
+    },
+    {},
+});
+
+// Pixels for a length in points: rounded up, limited to what a bitmap allows.
+// Not a number, and anything not positive, gives 0.
+int pixelLength(double points, double scale)
+{
+    double pixels = std::ceil(points * scale);
+    if (!(pixels >= 1))
+        return 0;
+    return static_cast<int>(std::min(pixels, double(Image::maxSide)));
+}
+
+double sanitizedScale(double scale)
+{
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+} // namespace
+
+Window::Window(Rect contentRect, double backingScale)
+    : m_contentRect(contentRect)
+    , m_backingScale(sanitizedScale(backingScale))
+{
+}
+
+Window::~Window()
+{
+    if (m_attachedSheet)
+        m_attachedSheet->m_sheetParent = nullptr;
+    if (m_contentView)
+        m_contentView->moveToWindow(nullptr);
+}
+
+void Window::setContentSize(Size size)
+{
+    m_contentRect.size = size;
+    if (m_contentView)
+        m_contentView->setFrame({ { 0, 0 }, size });
+}
+
+void Window::setContentView(std::shared_ptr<View> view)
+{
+    if (view == m_contentView)
+        return;
+    if (auto old = std::move(m_contentView)) {
+        m_contentView = nullptr;
+        old->moveToWindow(nullptr);
+    }
+    if (!view)
+        return;
+    if (view->m_window && view->m_window != this && view->m_window->m_contentView == view)
+        view->m_window->setContentView(nullptr);
+    view->removeFromSuperview();
+    m_contentView = view;
+    view->setFrame({ { 0, 0 }, m_contentRect.size });
+    view->moveToWindow(this);
+}
+
+void Window::beginSheet(std::shared_ptr<Window> sheet)
+{
+    if (!sheet || m_attachedSheet || sheet.get() == this || sheet->m_sheetParent)
+        return;
+    sheet->m_sheetParent = this;
+    m_attachedSheet = std::move(sheet);
+    m_attachedSheet->makeKeyAndOrderFront();
+}
+
+void Window::endSheet(Window& sheet)
+{
+    if (m_attachedSheet.get() != &sheet)
+        return;
+    auto keepAlive = std::move(m_attachedSheet);
+    m_attachedSheet = nullptr;
+    sheet.m_sheetParent = nullptr;
+    sheet.orderOut();
+}
+
+View* Window::hitTest(Point point)
+{
+    return m_contentView ? m_contentView->hitTest(point) : nullptr;
+}
+
+bool Window::needsDisplay() const
+{
+    return m_contentView && !m_contentView->isHidden() && m_contentView->needsDisplayInTree();
+}
+
+bool Window::displayIfNeeded()
+{
+    return needsDisplay() && display();
+}
+
+bool Window::prepareBitmap()
+{
+    int width = pixelLength(m_contentRect.width(), m_backingScale);
+    int height = pixelLength(m_contentRect.height(), m_backingScale);
+    if (width == 0 || height == 0)
+        return false;
+    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->scale() != m_backingScale)
+        m_bitmap = BitmapContext::make(width, height, m_backingScale);
+    return m_bitmap != nullptr;
+}
+
+bool Window::display()
+{
+    if (!prepareBitmap())
+        return false;
+    BitmapContext& context = *m_bitmap;
+    {
+        GraphicsStateSaver saver(context);
+        context.setCompositingOperation(CompositingOperation::copy);
+        context.setFillColor(Color::clear());
+        context.fillRect(context.bounds());
+    }
+    if (m_contentView)
+        m_contentView->display(context);
+    ++m_displayCount;
+    return true;
+}
+
+std::optional<Image> Window::renderToImage()
+{
+    if (!display())
+        return std::nullopt;
+    return m_bitmap->makeImage();
+}
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class BitmapContext;
+class Image;
+class View;
+
+// A window hosts one content view, which always fills the content area, and
+// draws its view tree headless into a bitmap of the content's size. Whoever
+// shows the window on a screen (or writes its frames to a file) takes the
+// pixels from that bitmap.
+//
+// Ownership: the window owns its content view and, while one is attached,
+// its sheet; the sheet's pointer back to its parent is non-owning.
+// [main thread]
+class HV_EXPORT Window : public Object {
+public:
+    static constexpr const char* className = "NSWindow";
+
+    explicit Window(Rect contentRect = {}, double backingScale = 1);
+    ~Window() override;
+
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    std::string runtimeClassName() const override { return className; }
+
+    // The content area: its origin is the window's place on the screen.
+    Rect contentRect() const { return m_contentRect; }
+    Size contentSize() const { return m_contentRect.size; }
+    // Resizes the content view with it (its subviews follow their masks).
+    void setContentSize(Size size);
+    double backingScale() const { return m_backingScale; }
+
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title) { m_title = std::move(title); }
+
+    const std::shared_ptr<View>& contentView() const { return m_contentView; }
+    // The old content view leaves the window; the new one takes the content
+    // area as its frame and joins the window. A view that sits in another
+    // view is taken out of it first.
+    void setContentView(std::shared_ptr<View> view);
+
+    void makeKeyAndOrderFront() { m_visible = true; }
+    void orderOut() { m_visible = false; }
+    bool isVisible() const { return m_visible; }
+
+    // One sheet at a time: a second request while a sheet is attached is
+    // ignored. The sheet is shown with the parent and stays alive while attached.
+    void beginSheet(std::shared_ptr<Window> sheet);
+    // Detaches `sheet` when it is the attached one and orders it out.
+    void endSheet(Window& sheet);
+    Window* attachedSheet() const { return m_attachedSheet.get(); }
+    Window* sheetParent() const { return m_sheetParent; }
+
+    // The view under a point of the content area; null when none takes it.
+    View* hitTest(Point pointInContent);
+
+    // --- Rendering. ---
+    // True when some visible view of the tree needs display.
+    bool needsDisplay() const;
+    // Draws the view tree when some view needs display. True when it drew.
+    bool displayIfNeeded();
+    // Draws the view tree now. False when there is nothing to draw into (an
+    // empty content area, or one beyond the bitmap limits).
+    bool display();
+    // The bitmap of the last drawing; null before the first.
+    const BitmapContext* bitmap() const { return m_bitmap.get(); }
+    // Draws now and returns a snapshot of the pixels.
+    std::optional<Image> renderToImage();
+    // How many times the tree was drawn; lets hosts and tests see redraws.
+    std::uint64_t displayCount() const { return m_displayCount; }
+
+private:
+    bool prepareBitmap();
+
+    Rect m_contentRect;
+    double m_backingScale;
+    std::string m_title;
+    std::shared_ptr<View> m_contentView;
+    bool m_visible = false;
+    std::shared_ptr<Window> m_attachedSheet;
+    Window* m_sheetParent = nullptr; // non-owning: the parent owns its attached sheet
+    std::unique_ptr<BitmapContext> m_bitmap;
+    std::uint64_t m_displayCount = 0;
+};
+
+} // namespace platform
