@@ -30,21 +30,21 @@ struct HV_EXPORT HVDiagnostics {
     // (empty when none is concerned).
     struct Failure {
         std::string category = "resources";
-        std::string reason;
-        std::string resource;
-        std::string action;
-        std::optional<platform::Error> error;
+        std::string reason {};
+        std::string resource {};
+        std::string action {};
+        std::optional<platform::Error> error {};
         // Given (even empty) wins; otherwise the error's description; otherwise empty.
-        std::optional<std::string> detail;
+        std::optional<std::string> detail {};
     };
 
     // A fallback taken after a failure.
     struct Recovery {
-        std::string category;
-        std::string reason;
-        std::string resource;
-        std::string action;
-        std::optional<platform::Error> error;
+        std::string category {};
+        std::string reason {};
+        std::string resource {};
+        std::string action {};
+        std::optional<platform::Error> error {};
     };
 
     static void failure(const BundleRef& bundle, const Failure& failure);

@@ -185,7 +185,9 @@ std::optional<Value> decodeValue(const Json& json, int depth)
 {
     if (depth > maximumDepth || !json.is_object() || json.size() != 1)
         return std::nullopt;
-    const auto& [tag, payload] = *json.items().begin();
+    auto member = json.begin();
+    const std::string& tag = member.key();
+    const Json& payload = member.value();
     if (tag == "boolean")
         return payload.is_boolean() ? std::optional<Value>(Value(payload.get<bool>())) : std::nullopt;
     if (tag == "integer")

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 namespace hv {
@@ -50,7 +51,10 @@ public:
     };
     static constexpr int caseCount = 12;
 
-    HVWaterRendererFailure(Payload payload) : m_payload(std::move(payload)) {}
+    // From any case's payload record: HVWaterRendererFailure f = HVWaterRendererFailure::MetalUnavailable {};
+    template<typename T>
+        requires(std::is_constructible_v<Payload, T &&> && !std::is_same_v<std::remove_cvref_t<T>, HVWaterRendererFailure>)
+    HVWaterRendererFailure(T&& payload) : m_payload(std::forward<T>(payload)) {}
 
     Case kind() const { return static_cast<Case>(m_payload.index()); }
     const Payload& payload() const { return m_payload; }

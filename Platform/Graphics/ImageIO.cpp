@@ -1,0 +1,108 @@
+#include "Platform/Graphics/ImageIO.h"
+
+#include "Platform/Graphics/PNGCodec.h"
+#include "Platform/Graphics/TIFFCodec.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+Error makeImageIOError(ImageIOError code, std::string description)
+{
+    return Error { imageIOErrorDomain, static_cast<std::int64_t>(code), std::move(description) };
+}
+
+namespace ImageIO {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maxBytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int err = errno;
+        return makeImageIOError(err == ENOENT || err == ENOTDIR ? ImageIOError::fileNotFound : ImageIOError::readFailed,
+            "The file \"" + path + "\" could not be opened: " + std::strerror(err));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return makeImageIOError(ImageIOError::readFailed, "The file \"" + path + "\" is not a regular file.");
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return makeImageIOError(ImageIOError::fileTooLarge, "The file \"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes.");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return makeImageIOError(ImageIOError::readFailed, "The file \"" + path + "\" could not be read: " + std::strerror(errno));
+        if (n == 0)
+            break; // the file shrank while reading: keep what is there
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0)
+        return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be created: " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be written: " + std::strerror(errno));
+        done += static_cast<std::size_t>(n);
+    }
+    return Success {};
+}
+
+ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
+{
+    if (PNGCodec::hasSignature(bytes))
+        return PNGCodec::decode(bytes);
+    if (TIFFCodec::hasSignature(bytes))
+        return TIFFCodec::decode(bytes);
+    if (bytes.empty())
+        return makeImageIOError(ImageIOError::truncated, "The image data is empty.");
+    return makeImageIOError(ImageIOError::unknownFormat, "The image data is neither PNG nor TIFF.");
+}
+
+ErrorOr<Image> readFile(const std::string& path)
+{
+    auto bytes = readFileBounded(path);
+    if (!bytes)
+        return bytes.error();
+    return decode(*bytes);
+}
+
+} // namespace ImageIO
+
+} // namespace platform
