@@ -80,14 +80,12 @@ struct Validate {
     std::int64_t operator()(const HVControl::Kind::Toggle& k) const { return (n == k.off || n == k.on) ? n : control.initial; }
     std::int64_t operator()(const HVControl::Kind::Choice& k) const
     {
-        // offset + count - 1 computed without overflow; an empty choice keeps the offset.
-        auto count = static_cast<std::int64_t>(k.labels.size());
-        std::int64_t last = control.offset;
-        if (count > 0 && control.offset <= std::numeric_limits<std::int64_t>::max() - (count - 1))
-            last = control.offset + (count - 1);
-        else if (count > 0)
-            last = std::numeric_limits<std::int64_t>::max();
-        return std::min(std::max(n, control.offset), last);
+        // offset ... offset + count - 1, in 128 bits so that no offset can overflow.
+        using Wide = __int128;
+        Wide first = control.offset;
+        Wide last = first + static_cast<Wide>(k.labels.size()) - 1;
+        Wide clamped = std::min(std::max(static_cast<Wide>(n), first), last);
+        return static_cast<std::int64_t>(std::clamp<Wide>(clamped, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
     }
     std::int64_t operator()(const HVControl::Kind::Text&) const { return n; }
 };

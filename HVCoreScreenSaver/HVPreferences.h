@@ -32,7 +32,8 @@ public:
     // Longest text kept, in user-perceived characters.
     static constexpr std::size_t maximumTextLength = 128;
 
-    // Calls `read` once per control, in list order; does not keep it. When two
+    // Calls `read` once per control, in list order; does not keep it. A null
+    // reader reads nothing, which gives every control its default. When two
     // controls share a key the later one decides the entry.
     HVPreferences(std::vector<HVControl> controls, const Reader& read);
 

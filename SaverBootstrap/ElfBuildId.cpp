@@ -136,12 +136,22 @@ struct Region {
     std::uint64_t alignment = 0;
 };
 
-std::optional<Region> regionAt(Bytes bytes, std::uint64_t entry, unsigned typeAt, unsigned offsetAt, unsigned sizeAt, unsigned alignmentAt, unsigned typeWidth)
+// Where a program or section header keeps the fields of its region.
+struct RegionLayout {
+    unsigned type;
+    unsigned offset;
+    unsigned size;
+    unsigned alignment;
+};
+constexpr RegionLayout segmentLayout { 0, 8, 32, 48 };
+constexpr RegionLayout sectionLayout { 4, 24, 32, 48 };
+
+std::optional<Region> regionAt(Bytes bytes, std::uint64_t entry, const RegionLayout& layout)
 {
-    const auto type = field(bytes, entry + typeAt, typeWidth);
-    const auto offset = field(bytes, entry + offsetAt, 8);
-    const auto size = field(bytes, entry + sizeAt, 8);
-    const auto alignment = field(bytes, entry + alignmentAt, 8);
+    const auto type = field(bytes, entry + layout.type, 4);
+    const auto offset = field(bytes, entry + layout.offset, 8);
+    const auto size = field(bytes, entry + layout.size, 8);
+    const auto alignment = field(bytes, entry + layout.alignment, 8);
     if (!type || !offset || !size || !alignment)
         return std::nullopt;
     return Region { *type, *offset, *size, *alignment };
@@ -151,7 +161,7 @@ std::optional<Region> regionAt(Bytes bytes, std::uint64_t entry, unsigned typeAt
 bool readSegments(Bytes bytes, const Table& segments, BuildIdNotes& notes)
 {
     for (std::uint64_t i = 0; i < segments.count; ++i) {
-        const auto segment = regionAt(bytes, segments.entry(i), 0, 8, 32, 48, 4);
+        const auto segment = regionAt(bytes, segments.entry(i), segmentLayout);
         if (!segment || !rangeInside(bytes.size(), segment->offset, segment->size))
             return false;
         if (segment->type == PT_NOTE
@@ -166,7 +176,7 @@ bool readSegments(Bytes bytes, const Table& segments, BuildIdNotes& notes)
 bool readSections(Bytes bytes, const Table& sections, BuildIdNotes& notes)
 {
     for (std::uint64_t i = 0; i < sections.count; ++i) {
-        const auto section = regionAt(bytes, sections.entry(i), 4, 24, 32, 48, 4);
+        const auto section = regionAt(bytes, sections.entry(i), sectionLayout);
         if (!section)
             return false;
         if (section->type == SHT_NULL || section->type == SHT_NOBITS)

@@ -112,8 +112,35 @@ std::optional<std::int64_t> parseVersionField(std::string_view text)
 
 } // namespace
 
+namespace {
+
+std::mutex& uptimeSourceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<double()>& uptimeSource()
+{
+    static std::function<double()> source;
+    return source;
+}
+
+} // namespace
+
+void setSystemUptimeSource(std::function<double()> source)
+{
+    std::lock_guard guard(uptimeSourceLock());
+    uptimeSource() = std::move(source);
+}
+
 double systemUptime()
 {
+    {
+        std::lock_guard guard(uptimeSourceLock());
+        if (uptimeSource())
+            return uptimeSource()();
+    }
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;

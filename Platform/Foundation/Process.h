@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ namespace platform {
 // Seconds since an arbitrary fixed point (the system's monotonic clock);
 // never goes backwards. [any thread]
 double systemUptime();
+// Replaces the clock behind systemUptime(), so that a scripted run (a host
+// driven by a virtual clock, a test) sees its own time; null restores the
+// system clock. [any thread]
+void setSystemUptimeSource(std::function<double()> source);
 
 // 64 bits from the operating system's random source. When the environment
 // variable HV_RANDOM_SEED holds a 64-bit number (decimal or 0x-hex), the

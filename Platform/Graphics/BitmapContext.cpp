@@ -236,7 +236,7 @@ std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeig
 
 int BitmapContext::pixelWidth() const { return m_impl->width; }
 int BitmapContext::pixelHeight() const { return m_impl->height; }
-double BitmapContext::scale() const { return m_impl->scale; }
+double BitmapContext::backingScale() const { return m_impl->scale; }
 Size BitmapContext::size() const { return { m_impl->width / m_impl->scale, m_impl->height / m_impl->scale }; }
 
 PixelRGBA8 BitmapContext::pixelAt(int x, int y) const

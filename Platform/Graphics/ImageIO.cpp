@@ -86,7 +86,9 @@ ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> 
 
 ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
 {
-    if (PNGCodec::hasSignature(bytes))
+    // A file cut inside the PNG signature is still reported as a short PNG.
+    const bool shortPNG = !bytes.empty() && bytes.size() < 8 && bytes[0] == 0x89;
+    if (PNGCodec::hasSignature(bytes) || shortPNG)
         return PNGCodec::decode(bytes);
     if (TIFFCodec::hasSignature(bytes))
         return TIFFCodec::decode(bytes);

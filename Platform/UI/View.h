@@ -68,7 +68,7 @@ public:
     Window* window() const { return m_window; }
     // Called on this view and on each of its subviews before and after the
     // view moves to another window or out of its window (null). [main thread]
-    virtual void viewWillMoveToWindow(Window* newWindow) { }
+    virtual void viewWillMoveToWindow([[maybe_unused]] Window* newWindow) { }
     virtual void viewDidMoveToWindow() { }
 
     // --- Display. ---
@@ -88,7 +88,7 @@ public:
     // Draws this view's content in its own bounds space. The base view draws
     // nothing. The current graphics context is the one being drawn into.
     // [main thread]
-    virtual void drawRect(Rect dirtyRect) { }
+    virtual void drawRect([[maybe_unused]] Rect dirtyRect) { }
     // Draws this view and then its visible subviews, each moved to its frame,
     // clipped to it and faded by its alpha. The context's user space is taken
     // as this view's bounds space. Clears needs-display in the whole tree.

@@ -115,11 +115,11 @@ bool Window::displayIfNeeded()
 
 bool Window::prepareBitmap()
 {
-    int width = pixelLength(m_contentRect.width(), m_backingScale);
-    int height = pixelLength(m_contentRect.height(), m_backingScale);
+    int width = pixelLength(m_contentRect.size.width, m_backingScale);
+    int height = pixelLength(m_contentRect.size.height, m_backingScale);
     if (width == 0 || height == 0)
         return false;
-    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->scale() != m_backingScale)
+    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->backingScale() != m_backingScale)
         m_bitmap = BitmapContext::make(width, height, m_backingScale);
     return m_bitmap != nullptr;
 }

@@ -46,6 +46,7 @@ TEST(HVPreferences, NumericControlsValidateEveryStoredValue)
     const HVControl switchOnOff("Sound", "Sound", Kind::toggle(0, 1), 0);
     const HVControl switchZeroTwo("Mode", "Mode", Kind::toggle(0, 2), 2);
     const HVControl threeChoices("Style", "Style", Kind::choice({ "a", "b", "c" }), 2, {}, false, 1);
+    const HVControl choicesAtTheTop("Top", "Top", Kind::choice({ "a", "b", "c" }), 0, {}, false, int64Max - 1);
 
     struct Case {
         const char* what;
@@ -97,6 +98,8 @@ TEST(HVPreferences, NumericControlsValidateEveryStoredValue)
         { "choice first", threeChoices, Value(1), 1 },
         { "choice last", threeChoices, Value(3), 3 },
         { "choice past its labels", threeChoices, Value(9), 3 },
+        { "labels running past int64", choicesAtTheTop, Value(5), int64Max - 1 },
+        { "last value of int64 as a choice", choicesAtTheTop, Value(int64Max), int64Max },
     };
     for (const auto& c : cases)
         EXPECT_EQ(readBack(c.control, c.stored), c.expected) << c.what;

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace hv::test {
 namespace {
@@ -181,7 +180,9 @@ TEST(ImageIdentity, LoadedKeepsOnlyTheFrameworksExecutableByPath)
 ByteVector readWhole(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return ByteVector(std::istreambuf_iterator<char>(in), {});
+    ByteVector bytes(fs::file_size(path));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 fs::path platformLibrary()

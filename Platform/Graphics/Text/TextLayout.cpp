@@ -1,0 +1,395 @@
+#include "Platform/Graphics/Text/TextLayout.h"
+
+#include "Platform/Graphics/CairoBackend.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Text/FontData.h"
+#include "Platform/Graphics/Text/FontLibraryBackend.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double largestExtent = 1.0e6; // points; keeps Pango units inside int
+
+int toPangoUnits(double points)
+{
+    double clamped = std::isfinite(points) ? std::clamp(points, -largestExtent, largestExtent) : 0;
+    return static_cast<int>(std::lround(clamped * PANGO_SCALE));
+}
+
+double toPoints(int units) { return static_cast<double>(units) / PANGO_SCALE; }
+
+guint16 toColor16(double component)
+{
+    double c = std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0;
+    return static_cast<guint16>(std::lround(c * 65535));
+}
+
+// Pango treats a foreground alpha of 0 as "not set" and draws opaque, so
+// the smallest value stands for invisible (it rounds to 0 in 8-bit pixels).
+guint16 toAlpha16(double alpha)
+{
+    return std::max<guint16>(toColor16(alpha), 1);
+}
+
+// The text as Pango can take it: valid UTF-8 of a length that fits an int.
+AttributedString usableString(const AttributedString& string)
+{
+    const std::string& text = string.text();
+    if (text.size() <= static_cast<std::size_t>(INT_MAX / 2) && g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return string;
+    std::string valid;
+    if (text.size() <= static_cast<std::size_t>(INT_MAX / 2)) {
+        gchar* made = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        valid = made;
+        g_free(made);
+    }
+    return AttributedString(valid, string.firstStyle());
+}
+
+// The direction of the first character that belongs to a script.
+bool startsRightToLeft(const std::string& text)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+        hb_script_t script = hb_unicode_script(unicode, g_utf8_get_char(p));
+        if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
+            continue;
+        return hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL;
+    }
+    return false;
+}
+
+bool isRightToLeft(const AttributedString& string)
+{
+    switch (string.firstStyle().paragraph.baseWritingDirection) {
+    case WritingDirection::leftToRight:
+        return false;
+    case WritingDirection::rightToLeft:
+        return true;
+    case WritingDirection::natural:
+        break;
+    }
+    return startsRightToLeft(string.text());
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, const AttributedString::Run& run)
+{
+    attribute->start_index = static_cast<guint>(run.start);
+    attribute->end_index = static_cast<guint>(run.start + run.length);
+    pango_attr_list_insert(list, attribute);
+}
+
+// The runs' attributes; `alphaFactor` multiplies every colour's alpha.
+PangoAttrList* makeAttributes(const AttributedString& string, double alphaFactor)
+{
+    PangoAttrList* list = pango_attr_list_new();
+    for (const AttributedString::Run& run : string.runs()) {
+        const TextStyle& style = run.style;
+        insert(list, pango_attr_font_desc_new(style.font.data().description), run);
+        insert(list, pango_attr_foreground_new(toColor16(style.color.red()), toColor16(style.color.green()), toColor16(style.color.blue())), run);
+        insert(list, pango_attr_foreground_alpha_new(toAlpha16(style.color.alpha() * alphaFactor)), run);
+        if (style.kerning != 0)
+            insert(list, pango_attr_letter_spacing_new(toPangoUnits(style.kerning)), run);
+        if (!style.language.empty())
+            insert(list, pango_attr_language_new(pango_language_from_string(style.language.c_str())), run);
+        if (style.font.hasMonospacedDigits())
+            insert(list, pango_attr_font_features_new("tnum=1"), run);
+    }
+    return list;
+}
+
+PangoAlignment pangoAlignment(TextAlignment alignment, bool rightToLeft)
+{
+    switch (alignment) {
+    case TextAlignment::left:
+        return PANGO_ALIGN_LEFT;
+    case TextAlignment::center:
+        return PANGO_ALIGN_CENTER;
+    case TextAlignment::right:
+        return PANGO_ALIGN_RIGHT;
+    case TextAlignment::justified:
+    case TextAlignment::natural:
+        break;
+    }
+    return rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+}
+
+void applyParagraphStyle(PangoLayout* layout, const ParagraphStyle& paragraph, std::optional<double> width, bool rightToLeft)
+{
+    // Alignment stays absolute: Pango swaps left and right only in auto mode.
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_alignment(layout, pangoAlignment(paragraph.alignment, rightToLeft));
+    pango_layout_set_justify(layout, paragraph.alignment == TextAlignment::justified);
+    pango_layout_set_spacing(layout, toPangoUnits(std::max(paragraph.lineSpacing, 0.0)));
+    if (!width || paragraph.lineBreakMode == LineBreakMode::byClipping)
+        return;
+    pango_layout_set_width(layout, std::max(toPangoUnits(std::max(*width, 0.0)), 0));
+    switch (paragraph.lineBreakMode) {
+    case LineBreakMode::byWordWrapping:
+        // Words longer than the width break between characters, as the
+        // platform's word wrapping does.
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        break;
+    case LineBreakMode::byCharWrapping:
+        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        break;
+    case LineBreakMode::byTruncatingHead:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START);
+        break;
+    case LineBreakMode::byTruncatingTail:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        break;
+    case LineBreakMode::byTruncatingMiddle:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+        break;
+    case LineBreakMode::byClipping:
+        break;
+    }
+}
+
+} // namespace
+
+struct TextLayout::Impl {
+    AttributedString string;
+    std::optional<double> width;
+    bool rightToLeft = false;
+    PangoLayout* layout = nullptr; // owned
+    PangoRectangle ink {};
+    PangoRectangle logical {};
+
+    Impl(AttributedString s, std::optional<double> w) : string(std::move(s)), width(w) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl()
+    {
+        if (layout)
+            g_object_unref(layout);
+    }
+
+    // Pango's y (down from the layout's top) to layout space.
+    double upY(int pangoY) const { return toPoints(logical.y + logical.height) - toPoints(pangoY); }
+    Rect upRect(const PangoRectangle& r) const
+    {
+        return { toPoints(r.x), upY(r.y + r.height), toPoints(r.width), toPoints(r.height) };
+    }
+    double height() const { return toPoints(logical.height); }
+
+    // Visits every glyph of every run: (run font, glyph, origin in layout space, text index).
+    template<typename Visit>
+    void forEachGlyph(Visit visit) const
+    {
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        do {
+            PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+            if (!run)
+                continue;
+            PangoRectangle runLogical;
+            pango_layout_iter_get_run_extents(iter, nullptr, &runLogical);
+            int x = runLogical.x;
+            int baseline = pango_layout_iter_get_baseline(iter);
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+                Point origin { toPoints(x + info.geometry.x_offset), upY(baseline + info.geometry.y_offset) };
+                std::size_t textIndex = static_cast<std::size_t>(run->item->offset) + static_cast<std::size_t>(std::max(run->glyphs->log_clusters[i], 0));
+                visit(run->item->analysis.font, info.glyph, origin, textIndex);
+                x += info.geometry.width;
+            }
+        } while (pango_layout_iter_next_run(iter));
+        pango_layout_iter_free(iter);
+    }
+};
+
+TextLayout::TextLayout(const AttributedString& string, std::optional<double> width)
+{
+    auto impl = std::make_shared<Impl>(usableString(string), width && std::isfinite(*width) ? width : std::nullopt);
+    FontLibraryBackend& library = fontLibraryBackend();
+    impl->rightToLeft = platform::isRightToLeft(impl->string);
+    impl->layout = pango_layout_new(impl->rightToLeft ? library.rightToLeftContext : library.context);
+    const std::string& text = impl->string.text();
+    pango_layout_set_text(impl->layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(impl->layout, impl->string.firstStyle().font.data().description);
+    PangoAttrList* attributes = makeAttributes(impl->string, 1);
+    pango_layout_set_attributes(impl->layout, attributes);
+    pango_attr_list_unref(attributes);
+    applyParagraphStyle(impl->layout, impl->string.firstStyle().paragraph, impl->width, impl->rightToLeft);
+    pango_layout_get_extents(impl->layout, &impl->ink, &impl->logical);
+    m_impl = std::move(impl);
+}
+
+const AttributedString& TextLayout::string() const { return m_impl->string; }
+std::optional<double> TextLayout::width() const { return m_impl->width; }
+bool TextLayout::isRightToLeft() const { return m_impl->rightToLeft; }
+
+Size TextLayout::size() const
+{
+    return { toPoints(m_impl->logical.width), m_impl->height() };
+}
+
+Rect TextLayout::bounds() const
+{
+    return m_impl->upRect(m_impl->logical);
+}
+
+Rect TextLayout::inkBounds() const
+{
+    if (m_impl->ink.width <= 0 || m_impl->ink.height <= 0)
+        return {};
+    return m_impl->upRect(m_impl->ink);
+}
+
+TypographicBounds TextLayout::typographicBounds() const
+{
+    TypographicBounds bounds;
+    bounds.width = toPoints(m_impl->logical.width);
+    std::vector<TextLine> all = lines();
+    if (all.empty())
+        return bounds;
+    const TextLine& first = all.front();
+    bounds.ascent = first.frame.maxY() - first.baseline;
+    bounds.descent = first.baseline - first.frame.minY();
+    bounds.leading = m_impl->string.firstStyle().font.leading();
+    return bounds;
+}
+
+std::size_t TextLayout::lineCount() const
+{
+    return static_cast<std::size_t>(std::max(pango_layout_get_line_count(m_impl->layout), 0));
+}
+
+std::vector<TextLine> TextLayout::lines() const
+{
+    std::vector<TextLine> result;
+    PangoLayoutIter* iter = pango_layout_get_iter(m_impl->layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        TextLine entry;
+        entry.start = static_cast<std::size_t>(std::max(line->start_index, 0));
+        entry.length = static_cast<std::size_t>(std::max(line->length, 0));
+        entry.frame = m_impl->upRect(logical);
+        entry.baseline = m_impl->upY(pango_layout_iter_get_baseline(iter));
+        result.push_back(entry);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return result;
+}
+
+std::vector<GlyphOutline> TextLayout::glyphOutlines() const
+{
+    std::vector<GlyphOutline> outlines;
+    GlyphOutlineCache& cache = fontLibraryBackend().outlines;
+    m_impl->forEachGlyph([&](PangoFont* font, PangoGlyph glyph, Point origin, std::size_t textIndex) {
+        if (!font || glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+            return;
+        hb_font_t* hbFont = pango_font_get_hb_font(font);
+        const Path& outline = cache.outline(hbFont, glyph);
+        if (outline.isEmpty())
+            return;
+        PangoFontDescription* description = pango_font_describe_with_absolute_size(font);
+        double emSize = toPoints(pango_font_description_get_size(description));
+        pango_font_description_free(description);
+        double scale = emSize / cache.unitsPerEm(hbFont);
+        AffineTransform place = AffineTransform::makeScale(scale, scale).concatenated(AffineTransform::makeTranslation(origin.x, origin.y));
+        outlines.push_back({ outline.transformed(place), origin, textIndex });
+    });
+    return outlines;
+}
+
+Path TextLayout::glyphPath() const
+{
+    Path path;
+    for (const GlyphOutline& glyph : glyphOutlines())
+        path.addPath(glyph.path);
+    return path;
+}
+
+namespace {
+
+// Pango lays out y-down from the top-left corner; flip locally so the text
+// stands upright in the context's y-up space.
+void drawWithCairo(const TextLayout::Impl& impl, CairoSurfaceAccess& access, Point origin)
+{
+    cairo_t* cr = access.cairo;
+    PangoLayout* layout = impl.layout;
+    PangoLayout* faded = nullptr;
+    if (access.alpha != 1) {
+        faded = pango_layout_copy(impl.layout);
+        PangoAttrList* attributes = makeAttributes(impl.string, access.alpha);
+        pango_layout_set_attributes(faded, attributes);
+        pango_attr_list_unref(attributes);
+        layout = faded;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y + impl.height());
+    cairo_scale(cr, 1, -1);
+    cairo_translate(cr, 0, -toPoints(impl.logical.y));
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    if (faded)
+        g_object_unref(faded);
+}
+
+const AttributedString::Run* runAt(const AttributedString& string, std::size_t index)
+{
+    for (const AttributedString::Run& run : string.runs()) {
+        if (index >= run.start && index < run.start + run.length)
+            return &run;
+    }
+    return string.runs().empty() ? nullptr : &string.runs().back();
+}
+
+// For contexts without cairo: fill the outlines run by run in the run's
+// colour, and tell the context what text was drawn.
+void drawAsOutlines(const TextLayout& layout, GraphicsContext& context, Point origin)
+{
+    const AttributedString& string = layout.string();
+    AffineTransform move = AffineTransform::makeTranslation(origin.x, origin.y);
+    std::vector<Path> paths(string.runs().size());
+    for (const GlyphOutline& glyph : layout.glyphOutlines()) {
+        const AttributedString::Run* run = runAt(string, glyph.textIndex);
+        if (run)
+            paths[static_cast<std::size_t>(run - string.runs().data())].addPath(glyph.path.transformed(move));
+    }
+    Rect box = layout.bounds();
+    box.origin = { box.origin.x + origin.x, box.origin.y + origin.y };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const AttributedString::Run& run = string.runs()[i];
+        if (!paths[i].isEmpty()) {
+            GraphicsStateSaver saver(context);
+            context.setFillColor(run.style.color);
+            context.fillPath(paths[i]);
+        }
+        context.recordText(string.text().substr(run.start, run.length), run.style.font.postScriptName(), run.style.font.pointSize(), box, run.style.color);
+    }
+}
+
+} // namespace
+
+void TextLayout::draw(GraphicsContext& context, Point origin) const
+{
+    if (CairoSurfaceAccess* access = context.backend(); access && access->cairo) {
+        drawWithCairo(*m_impl, *access, origin);
+        return;
+    }
+    drawAsOutlines(*this, context, origin);
+}
+
+void TextLayout::draw(GraphicsContext& context, const Rect& in) const
+{
+    if (m_impl->width != in.width()) {
+        TextLayout(m_impl->string, in.width()).draw(context, in);
+        return;
+    }
+    draw(context, Point { in.minX(), in.maxY() - m_impl->height() });
+}
+
+} // namespace platform

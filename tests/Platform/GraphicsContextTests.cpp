@@ -1,0 +1,332 @@
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+constexpr PixelRGBA8 transparent {};
+constexpr PixelRGBA8 opaqueRed { 255, 0, 0, 255 };
+constexpr PixelRGBA8 opaqueBlue { 0, 0, 255, 255 };
+
+::testing::AssertionResult near(PixelRGBA8 actual, PixelRGBA8 expected, int tolerance = 2)
+{
+    auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) && close(actual.a, expected.a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", " << int(actual.a)
+                                         << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+}
+
+std::unique_ptr<BitmapContext> makeContext(int w = 10, int h = 10, double scale = 1)
+{
+    auto context = BitmapContext::make(w, h, scale);
+    EXPECT_NE(context, nullptr);
+    return context;
+}
+
+TEST(BitmapContext, RefusesUnusableSizes)
+{
+    EXPECT_EQ(BitmapContext::make(0, 10), nullptr);
+    EXPECT_EQ(BitmapContext::make(10, -1), nullptr);
+    EXPECT_EQ(BitmapContext::make(20000, 10), nullptr);
+    EXPECT_EQ(BitmapContext::make(16384, 16384), nullptr); // 1 GiB of pixels
+    EXPECT_EQ(BitmapContext::make(10, 10, 0), nullptr);
+    EXPECT_EQ(BitmapContext::make(10, 10, NAN), nullptr);
+    auto context = makeContext(4, 2, 2);
+    EXPECT_EQ(context->size(), (Size { 2, 1 }));
+    EXPECT_EQ(context->pixelAt(0, 0), transparent);
+}
+
+TEST(BitmapContext, IsYUpWithTheOriginAtTheBottomLeft)
+{
+    auto context = makeContext(10, 10);
+    context->setFillColor(Color::rgb(1, 0, 0));
+    context->fillRect({ 0, 0, 5, 2 });
+    EXPECT_EQ(context->pixelAt(0, 9), opaqueRed); // bottom row
+    EXPECT_EQ(context->pixelAt(4, 8), opaqueRed);
+    EXPECT_EQ(context->pixelAt(0, 7), transparent);
+    EXPECT_EQ(context->pixelAt(0, 0), transparent); // top row
+    EXPECT_EQ(context->pixelAt(5, 9), transparent);
+
+    const auto rgba = context->unpremultipliedRGBA(); // top row first
+    EXPECT_EQ(rgba[(9 * 10) * 4], 255);
+    EXPECT_EQ(rgba[0], 0);
+}
+
+TEST(BitmapContext, ScaleMapsPointsToPixels)
+{
+    auto context = makeContext(20, 20, 2);
+    context->setFillColor(Color::rgb(0, 0, 1));
+    context->fillRect({ 0, 0, 5, 5 });
+    EXPECT_EQ(context->pixelAt(9, 19), opaqueBlue);
+    EXPECT_EQ(context->pixelAt(9, 10), opaqueBlue);
+    EXPECT_EQ(context->pixelAt(10, 19), transparent);
+    EXPECT_EQ(context->makeImage().pointSize(), (Size { 10, 10 }));
+}
+
+TEST(BitmapContext, TransformAndAlphaApply)
+{
+    auto context = makeContext(10, 10);
+    context->translate(5, 0);
+    context->setAlpha(0.5);
+    context->setFillColor(Color::rgb(1, 0, 0));
+    context->fillRect({ 0, 0, 1, 1 });
+    EXPECT_TRUE(near(context->pixelAt(5, 9), { 255, 0, 0, 128 }));
+    EXPECT_EQ(context->pixelAt(0, 9), transparent);
+}
+
+struct CompositingCase {
+    const char* name;
+    CompositingOperation op;
+    Color destination;
+    Color source;
+    PixelRGBA8 inside;
+};
+
+class Compositing : public testing::TestWithParam<CompositingCase> { };
+
+TEST_P(Compositing, ChangesOnlyWhatTheShapeCovers)
+{
+    const CompositingCase c = GetParam();
+    auto context = makeContext(4, 1);
+    context->setFillColor(c.destination);
+    context->fillRect({ 0, 0, 4, 1 });
+    context->setCompositingOperation(c.op);
+    context->setFillColor(c.source);
+    context->fillRect({ 0, 0, 2, 1 });
+    EXPECT_TRUE(near(context->pixelAt(0, 0), c.inside)) << c.name;
+    // Outside the shape nothing changes, also for operators that cairo would
+    // let reach the whole clip.
+    const PixelRGBA8 untouched { static_cast<std::uint8_t>(c.destination.red() * 255 + 0.5), static_cast<std::uint8_t>(c.destination.green() * 255 + 0.5),
+        static_cast<std::uint8_t>(c.destination.blue() * 255 + 0.5), static_cast<std::uint8_t>(c.destination.alpha() * 255 + 0.5) };
+    EXPECT_TRUE(near(context->pixelAt(3, 0), untouched)) << c.name;
+    EXPECT_EQ(context->compositingOperation(), c.op);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Compositing,
+    testing::Values(
+        CompositingCase { "sourceOver", CompositingOperation::sourceOver, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.5), { 128, 0, 127, 255 } },
+        CompositingCase { "copy", CompositingOperation::copy, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.5), { 255, 0, 0, 128 } },
+        CompositingCase { "clear", CompositingOperation::clear, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0), { 0, 0, 0, 0 } },
+        CompositingCase { "destinationIn", CompositingOperation::destinationIn, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.5), { 0, 0, 255, 128 } },
+        CompositingCase { "destinationOut", CompositingOperation::destinationOut, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.25), { 0, 0, 255, 191 } },
+        CompositingCase { "sourceIn", CompositingOperation::sourceIn, Color::rgb(0, 0, 1, 0.5), Color::rgb(1, 0, 0), { 255, 0, 0, 128 } },
+        CompositingCase { "sourceOut", CompositingOperation::sourceOut, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0), { 0, 0, 0, 0 } },
+        CompositingCase { "destinationOver", CompositingOperation::destinationOver, Color::rgb(0, 0, 1, 0.5), Color::rgb(1, 0, 0), { 128, 0, 127, 255 } },
+        CompositingCase { "multiply", CompositingOperation::multiply, Color::rgb(1, 1, 0), Color::grey(0.5), { 128, 128, 0, 255 } },
+        CompositingCase { "screen", CompositingOperation::screen, Color::rgb(0.5, 0, 0), Color::rgb(0.5, 0, 0), { 191, 0, 0, 255 } },
+        CompositingCase { "plusLighter", CompositingOperation::plusLighter, Color::rgb(0.5, 0.25, 0), Color::rgb(0.75, 0.25, 0), { 255, 128, 0, 255 } }),
+    [](const testing::TestParamInfo<CompositingCase>& info) { return std::string(info.param.name); });
+
+TEST(BitmapContext, ClipsUntilRestored)
+{
+    auto context = makeContext(10, 10);
+    context->setFillColor(Color::rgb(1, 0, 0));
+    context->save();
+    context->clipToRect({ 0, 0, 5, 10 });
+    context->fillRect({ 0, 0, 10, 10 });
+    EXPECT_EQ(context->pixelAt(2, 5), opaqueRed);
+    EXPECT_EQ(context->pixelAt(7, 5), transparent);
+    context->restore();
+    context->fillRect({ 0, 0, 10, 10 });
+    EXPECT_EQ(context->pixelAt(7, 5), opaqueRed);
+}
+
+TEST(BitmapContext, ClipsToAPathWithItsRuleAndToAStroke)
+{
+    auto ring = makeContext(10, 10);
+    Path square = Path::rect({ 0, 0, 10, 10 });
+    square.addRect({ 3, 3, 4, 4 });
+    ring->clipToPath(square, FillRule::evenOdd);
+    ring->setFillColor(Color::rgb(0, 0, 1));
+    ring->fillRect({ 0, 0, 10, 10 });
+    EXPECT_EQ(ring->pixelAt(1, 1), opaqueBlue);
+    EXPECT_EQ(ring->pixelAt(5, 5), transparent);
+
+    auto stroked = makeContext(10, 10);
+    StrokeStyle style;
+    style.lineWidth = 2;
+    stroked->setFillColor(Color::rgb(1, 0, 0));
+    stroked->save();
+    stroked->clipToStrokedPath(Path::line({ 0, 5 }, { 10, 5 }), style);
+    stroked->fillRect({ 0, 0, 10, 10 });
+    EXPECT_EQ(stroked->pixelAt(3, 4), opaqueRed); // rows 4 and 5 hold y 4...6
+    EXPECT_EQ(stroked->pixelAt(3, 5), opaqueRed);
+    EXPECT_EQ(stroked->pixelAt(3, 1), transparent);
+    stroked->restore();
+    stroked->fillRect({ 0, 0, 10, 10 });
+    EXPECT_EQ(stroked->pixelAt(3, 1), opaqueRed);
+}
+
+TEST(BitmapContext, RestoreBringsBackTheWholeState)
+{
+    auto context = makeContext();
+    context->setFillColor(Color::rgb(1, 0, 0));
+    context->setCompositingOperation(CompositingOperation::multiply);
+    {
+        GraphicsStateSaver saver(*context);
+        context->setFillColor(Color::rgb(0, 1, 0));
+        context->setCompositingOperation(CompositingOperation::copy);
+        context->translate(3, 4);
+        context->setAlpha(0.2);
+        context->setLineWidth(7);
+        context->setShouldAntialias(false);
+        EXPECT_EQ(context->saveDepth(), 1u);
+    }
+    EXPECT_EQ(context->fillColor(), Color::rgb(1, 0, 0));
+    EXPECT_EQ(context->compositingOperation(), CompositingOperation::multiply);
+    EXPECT_TRUE(context->currentTransform().isIdentity());
+    EXPECT_EQ(context->alpha(), 1);
+    EXPECT_EQ(context->lineWidth(), 1);
+    EXPECT_TRUE(context->shouldAntialias());
+    context->restore(); // unbalanced: ignored
+    EXPECT_EQ(context->fillColor(), Color::rgb(1, 0, 0));
+}
+
+TEST(BitmapContext, LinearGradientReachesItsEndColoursAndExtendsOnlyWhenAsked)
+{
+    const Gradient redToBlue(Color::rgb(1, 0, 0), Color::rgb(0, 0, 1));
+    auto full = makeContext(100, 1);
+    full->drawLinearGradient(redToBlue, { 0, 0 }, { 100, 0 });
+    EXPECT_TRUE(near(full->pixelAt(0, 0), opaqueRed, 4));
+    EXPECT_TRUE(near(full->pixelAt(99, 0), opaqueBlue, 4));
+    EXPECT_TRUE(near(full->pixelAt(50, 0), { 128, 0, 127, 255 }, 4));
+
+    auto inner = makeContext(100, 1);
+    inner->drawLinearGradient(redToBlue, { 20, 0 }, { 80, 0 });
+    EXPECT_EQ(inner->pixelAt(5, 0), transparent);
+    EXPECT_EQ(inner->pixelAt(95, 0), transparent);
+
+    auto extended = makeContext(100, 1);
+    extended->drawLinearGradient(redToBlue, { 20, 0 }, { 80, 0 }, { true, false });
+    EXPECT_EQ(extended->pixelAt(5, 0), opaqueRed);
+    EXPECT_EQ(extended->pixelAt(95, 0), transparent);
+}
+
+TEST(BitmapContext, RadialGradientRunsFromCentreToRim)
+{
+    auto context = makeContext(21, 21);
+    context->drawRadialGradient(Gradient(Color::white(), Color::black()), { 10.5, 10.5 }, 0, { 10.5, 10.5 }, 10);
+    EXPECT_TRUE(near(context->pixelAt(10, 10), { 255, 255, 255, 255 }, 20));
+    EXPECT_TRUE(near(context->pixelAt(19, 10), { 0, 0, 0, 255 }, 30));
+    EXPECT_EQ(context->pixelAt(0, 0), transparent); // outside the end circle
+}
+
+TEST(BitmapContext, TransparencyLayerCompositesAsAWhole)
+{
+    auto context = makeContext(10, 1);
+    context->setFillColor(Color::rgb(1, 0, 0));
+    context->beginTransparencyLayer(0.5);
+    EXPECT_EQ(context->alpha(), 1);
+    context->fillRect({ 0, 0, 6, 1 });
+    context->fillRect({ 4, 0, 6, 1 });
+    context->endTransparencyLayer();
+    // Overlapping fills in the layer do not add up: one alpha for the whole.
+    EXPECT_TRUE(near(context->pixelAt(5, 0), { 255, 0, 0, 128 }));
+    EXPECT_TRUE(near(context->pixelAt(0, 0), { 255, 0, 0, 128 }));
+    EXPECT_EQ(context->transparencyLayerDepth(), 0);
+}
+
+TEST(BitmapContext, BoundedOperatorsWorkInsideLayers)
+{
+    auto context = makeContext(4, 1);
+    context->beginTransparencyLayer();
+    context->setFillColor(Color::rgb(0, 0, 1));
+    context->fillRect({ 0, 0, 4, 1 });
+    context->setCompositingOperation(CompositingOperation::destinationIn);
+    context->setFillColor(Color::rgb(0, 0, 0, 0.5));
+    context->fillRect({ 0, 0, 2, 1 });
+    context->endTransparencyLayer();
+    EXPECT_TRUE(near(context->pixelAt(0, 0), { 0, 0, 255, 128 }));
+    EXPECT_EQ(context->pixelAt(3, 0), opaqueBlue);
+}
+
+TEST(BitmapContext, StrokesHaveButtCapsByDefault)
+{
+    auto context = makeContext(10, 10);
+    context->setStrokeColor(Color::rgb(1, 0, 0));
+    context->setLineWidth(2);
+    context->strokeLine({ 2, 5 }, { 8, 5 });
+    EXPECT_EQ(context->pixelAt(1, 4), transparent);
+    EXPECT_EQ(context->pixelAt(2, 4), opaqueRed);
+    EXPECT_EQ(context->pixelAt(7, 5), opaqueRed);
+    EXPECT_EQ(context->pixelAt(8, 4), transparent);
+
+    StrokeStyle square;
+    square.lineWidth = 2;
+    square.cap = LineCap::square;
+    context->setStrokeStyle(square);
+    context->strokeLine({ 2, 2 }, { 8, 2 });
+    EXPECT_EQ(context->pixelAt(1, 7), opaqueRed);
+}
+
+TEST(BitmapContext, DrawsImagesUprightAndPartially)
+{
+    // Top row red, bottom row blue.
+    std::vector<std::uint8_t> pixels { 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255 };
+    const Image image = *Image::make(2, 2, pixels);
+    auto context = makeContext(2, 2);
+    context->setInterpolationQuality(InterpolationQuality::none);
+    context->drawImage(image, { 0, 0, 2, 2 });
+    EXPECT_EQ(context->pixelAt(0, 0), opaqueRed);
+    EXPECT_EQ(context->pixelAt(1, 1), opaqueBlue);
+
+    auto part = makeContext(2, 2);
+    part->setInterpolationQuality(InterpolationQuality::none);
+    part->drawImage(image, { 0, 0, 2, 2 }, { 0, 0, 2, 1 }); // the bottom half, in y-up points
+    EXPECT_EQ(part->pixelAt(0, 0), opaqueBlue);
+    EXPECT_EQ(part->pixelAt(1, 1), opaqueBlue);
+
+    const Image snapshot = context->makeImage();
+    EXPECT_EQ(snapshot.pixelAt(0, 0), opaqueRed);
+    EXPECT_EQ(snapshot.cropped({ 0, 1, 2, 1 })->pixelAt(1, 0), opaqueBlue);
+    EXPECT_FALSE(snapshot.cropped({ 5, 5, 1, 1 }));
+}
+
+TEST(BitmapContext, SurvivesUnusableInput)
+{
+    auto context = makeContext(4, 4);
+    context->scale(0, 0);
+    context->fillRect({ 0, 0, 4, 4 }); // a collapsed transform draws nothing
+    EXPECT_EQ(context->pixelAt(0, 0), transparent);
+    auto fresh = makeContext(4, 4);
+    StrokeStyle bad;
+    bad.dashes = { -1, 2 };
+    bad.lineWidth = NAN;
+    fresh->setStrokeStyle(bad);
+    fresh->strokeLine({ 0, 0 }, { NAN, 4 });
+    fresh->setFillColor(Color::rgb(1, 0, 0));
+    fresh->fillRect({ 0, 0, 4, 4 });
+    EXPECT_EQ(fresh->pixelAt(0, 0), opaqueRed); // cairo is still usable
+}
+
+TEST(GraphicsContext, CurrentContextIsAPerThreadStack)
+{
+    GraphicsContext::resetCurrentStack();
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    auto a = makeContext();
+    auto b = makeContext();
+    {
+        CurrentGraphicsContext outer(a.get());
+        EXPECT_EQ(GraphicsContext::current(), a.get());
+        {
+            CurrentGraphicsContext inner(b.get());
+            EXPECT_EQ(GraphicsContext::current(), b.get());
+            GraphicsContext* seenElsewhere = a.get();
+            std::thread([&] { seenElsewhere = GraphicsContext::current(); }).join();
+            EXPECT_EQ(seenElsewhere, nullptr);
+        }
+        EXPECT_EQ(GraphicsContext::current(), a.get());
+    }
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    GraphicsContext::popCurrent(); // harmless on an empty stack
+    EXPECT_EQ(GraphicsContext::currentDepth(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Fills its bounds with one colour.
+class SwatchView : public View {
+public:
+    SwatchView(Rect frame, Color color)
+        : View(frame)
+        , m_color(color)
+    {
+    }
+    void drawRect(Rect) override
+    {
+        ++draws;
+        auto* context = GraphicsContext::current();
+        context->setFillColor(m_color);
+        context->fillRect(bounds());
+    }
+    int draws = 0;
+
+private:
+    Color m_color;
+};
+
+const PixelRGBA8 red { 255, 0, 0, 255 };
+const PixelRGBA8 blue { 0, 0, 255, 255 };
+
+TEST(Window, ContentViewFillsTheContentAreaAndFollowsItsSize)
+{
+    Window window({ 300, 200, 40, 30 });
+    auto content = std::make_shared<View>(Rect { 5, 5, 1, 1 });
+    auto banner = std::make_shared<View>(Rect { 0, 20, 40, 10 });
+    banner->setAutoresizingMask(AutoresizingMask::widthSizable | AutoresizingMask::minYMargin);
+    window.setContentView(content);
+    EXPECT_EQ(content->frame(), (Rect { 0, 0, 40, 30 }));
+    content->addSubview(banner);
+    EXPECT_EQ(banner->window(), &window);
+
+    window.setContentSize({ 80, 60 });
+    EXPECT_EQ(content->frame(), (Rect { 0, 0, 80, 60 }));
+    EXPECT_EQ(banner->frame(), (Rect { 0, 50, 80, 10 })); // stays at the top, as wide as the window
+
+    window.setContentView(nullptr);
+    EXPECT_EQ(content->window(), nullptr);
+    EXPECT_EQ(banner->window(), nullptr);
+}
+
+TEST(Window, DrawsOnlyWhenSomeViewNeedsDisplayOrWhenForced)
+{
+    Window window({ 0, 0, 20, 10 });
+    auto content = std::make_shared<SwatchView>(Rect {}, Color::rgb(1, 0, 0));
+    auto child = std::make_shared<SwatchView>(Rect { 0, 0, 5, 5 }, Color::rgb(0, 0, 1));
+    content->addSubview(child);
+    window.setContentView(content);
+
+    EXPECT_TRUE(window.displayIfNeeded());
+    EXPECT_FALSE(window.displayIfNeeded());
+    EXPECT_EQ(content->draws, 1);
+
+    child->setNeedsDisplay(true);
+    EXPECT_TRUE(window.displayIfNeeded());
+    EXPECT_EQ(window.displayCount(), 2u);
+
+    EXPECT_TRUE(window.display());
+    EXPECT_EQ(window.displayCount(), 3u);
+}
+
+TEST(Window, RendersTheTreeY_UpIntoItsBitmap)
+{
+    Window window({ 0, 0, 20, 10 }, 2);
+    auto content = std::make_shared<SwatchView>(Rect {}, Color::rgb(1, 0, 0));
+    content->addSubview(std::make_shared<SwatchView>(Rect { 0, 0, 5, 5 }, Color::rgb(0, 0, 1)));
+    window.setContentView(content);
+
+    auto image = window.renderToImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->pixelHeight(), 20);
+    // The child sits at the bottom left: the last rows of the bitmap.
+    EXPECT_EQ(window.bitmap()->pixelAt(0, 19), blue);
+    EXPECT_EQ(window.bitmap()->pixelAt(0, 0), red);
+    EXPECT_EQ(window.bitmap()->pixelAt(39, 19), red);
+}
+
+TEST(Window, NothingToDrawIntoWithAnEmptyOrUnusableContentArea)
+{
+    for (Size size : { Size { 0, 10 }, Size { 10, -5 }, Size { std::nan(""), 10 } }) {
+        Window window({ { 0, 0 }, size });
+        window.setContentView(std::make_shared<View>());
+        EXPECT_FALSE(window.display());
+        EXPECT_EQ(window.bitmap(), nullptr);
+        EXPECT_FALSE(window.renderToImage());
+    }
+}
+
+TEST(Window, AnOverlayIsNeverHit)
+{
+    Window window({ 0, 0, 100, 100 });
+    auto content = std::make_shared<View>();
+    auto overlay = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+    overlay->setHitTestingDisabled(true);
+    content->addSubview(overlay);
+    window.setContentView(content);
+    EXPECT_EQ(window.hitTest({ 50, 50 }), content.get());
+}
+
+TEST(Window, OneSheetAtATime)
+{
+    Window parent({ 0, 0, 100, 100 });
+    auto sheet = std::make_shared<Window>(Rect { 0, 0, 40, 20 });
+    auto other = std::make_shared<Window>(Rect { 0, 0, 40, 20 });
+    parent.beginSheet(sheet);
+    parent.beginSheet(other);
+    EXPECT_EQ(parent.attachedSheet(), sheet.get());
+    EXPECT_EQ(sheet->sheetParent(), &parent);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(other->sheetParent(), nullptr);
+
+    parent.endSheet(*other); // not the attached one
+    EXPECT_EQ(parent.attachedSheet(), sheet.get());
+    parent.endSheet(*sheet);
+    EXPECT_EQ(parent.attachedSheet(), nullptr);
+    EXPECT_EQ(sheet->sheetParent(), nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+} // namespace
