@@ -1,0 +1,172 @@
+#include "Platform/UI/Button.h"
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/UI/ControlDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double pushTitleMargin = 14;
+constexpr double pushMinimumHeight = 21;
+constexpr double checkboxBoxSide = 14;
+constexpr double checkboxTitleOffset = 22;
+
+} // namespace
+
+Button::Button(Rect frame, ButtonType type)
+    : Control(frame)
+    , m_type(type)
+{
+    updateAccessibility();
+}
+
+Button::~Button() = default;
+
+std::shared_ptr<Button> Button::pushButton(std::string title, Action action)
+{
+    auto button = std::make_shared<Button>(Rect {}, ButtonType::momentaryPushIn);
+    button->setTitle(std::move(title));
+    button->setAction(std::move(action));
+    button->sizeToFit();
+    return button;
+}
+
+std::shared_ptr<Button> Button::checkbox(std::string title, Action action)
+{
+    auto button = std::make_shared<Button>(Rect {}, ButtonType::checkbox);
+    button->setTitle(std::move(title));
+    button->setAction(std::move(action));
+    button->sizeToFit();
+    return button;
+}
+
+void Button::setButtonType(ButtonType type)
+{
+    m_type = type;
+    updateAccessibility();
+    setNeedsDisplay(true);
+}
+
+void Button::setBezelStyle(BezelStyle style)
+{
+    m_bezelStyle = style;
+    setNeedsDisplay(true);
+}
+
+void Button::setTitle(std::string title)
+{
+    m_title = std::move(title);
+    setNeedsDisplay(true);
+}
+
+void Button::setWraps(bool wraps)
+{
+    m_wraps = wraps;
+    setNeedsDisplay(true);
+}
+
+void Button::setState(ControlStateValue state)
+{
+    m_state = state;
+    updateAccessibility();
+    setNeedsDisplay(true);
+}
+
+void Button::setKeyEquivalent(std::string key)
+{
+    m_keyEquivalent = std::move(key);
+    setNeedsDisplay(true);
+}
+
+void Button::updateAccessibility()
+{
+    if (m_type == ButtonType::checkbox) {
+        setAccessibilityRole("checkBox");
+        setAccessibilityValue(m_state == ControlStateValue::on ? "1" : "0");
+    } else {
+        setAccessibilityRole("button");
+    }
+}
+
+bool Button::performClick()
+{
+    if (!isEnabled())
+        return false;
+    if (m_type == ButtonType::checkbox)
+        setState(m_state == ControlStateValue::on ? ControlStateValue::off : ControlStateValue::on);
+    sendAction();
+    return true;
+}
+
+Size Button::intrinsicContentSize() const
+{
+    Size text = ControlDrawing::measureText(m_title, font());
+    double lineHeight = font() ? font()->lineHeight() : 0;
+    double height = std::max(text.height, lineHeight);
+    if (m_type == ButtonType::checkbox)
+        return { std::ceil(checkboxTitleOffset + text.width + 2), std::ceil(std::max(height, checkboxBoxSide + 4)) };
+    return { std::ceil(text.width + 2 * pushTitleMargin), std::ceil(std::max(height + 6, pushMinimumHeight)) };
+}
+
+void Button::drawRect(Rect)
+{
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    if (m_type == ButtonType::checkbox)
+        drawCheckbox(*context);
+    else
+        drawPushButton(*context);
+}
+
+void Button::drawPushButton(GraphicsContext& context) const
+{
+    Rect b = bounds();
+    bool isDefault = m_keyEquivalent == returnKeyEquivalent && isEnabled();
+    // The bezel leaves a little room above and below, as the platform's does.
+    Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
+    double radius = m_bezelStyle == BezelStyle::rounded ? 6 : 2;
+    Color fill = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
+    Color border = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    ControlDrawing::drawBezel(context, bezel, radius, colorForState(fill), colorForState(border));
+
+    ControlDrawing::TextOptions options;
+    options.alignment = TextAlignment::center;
+    options.wraps = m_wraps;
+    Color titleColor = isDefault ? Color::white() : ControlDrawing::labelColor();
+    Rect titleRect = bezel.insetBy(std::min(8.0, bezel.width() / 2), 0);
+    ControlDrawing::drawText(context, m_title, font(), colorForState(titleColor), titleRect, options);
+}
+
+void Button::drawCheckbox(GraphicsContext& context) const
+{
+    Rect b = bounds();
+    double side = std::min(checkboxBoxSide, b.height());
+    Rect box { b.minX() + 2, b.midY() - side / 2, side, side };
+    bool on = m_state == ControlStateValue::on;
+    Color fill = on ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
+    Color border = on ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    ControlDrawing::drawBezel(context, box, 3, colorForState(fill), colorForState(border));
+    if (on) {
+        Path check;
+        check.moveTo({ box.minX() + side * 0.22, box.minY() + side * 0.52 });
+        check.lineTo({ box.minX() + side * 0.42, box.minY() + side * 0.28 });
+        check.lineTo({ box.minX() + side * 0.78, box.minY() + side * 0.74 });
+        GraphicsStateSaver saver(context);
+        context.setStrokeColor(Color::white());
+        context.setLineWidth(2);
+        context.strokePath(check);
+    }
+    ControlDrawing::TextOptions options;
+    options.alignment = alignment();
+    options.wraps = m_wraps;
+    Rect titleRect { b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
+    ControlDrawing::drawText(context, m_title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
+}
+
+} // namespace platform

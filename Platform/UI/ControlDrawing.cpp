@@ -1,0 +1,89 @@
+#include "Platform/UI/ControlDrawing.h"
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/Text/AttributedString.h"
+#include "Platform/Graphics/Text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ControlDrawing {
+
+Color labelColor() { return Color::grey(0.1); }
+Color secondaryLabelColor() { return Color::grey(0.45); }
+Color bezelColor() { return Color::white(); }
+Color bezelBorderColor() { return Color::grey(0.62); }
+Color accentColor() { return Color::rgb(0.0, 0.42, 0.87); }
+Color trackColor() { return Color::grey(0.78); }
+
+namespace {
+
+std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment, std::optional<double> wrapWidth)
+{
+    if (!font || text.empty())
+        return std::nullopt;
+    TextStyle style(*font, color);
+    style.paragraph.alignment = alignment;
+    style.paragraph.lineBreakMode = LineBreakMode::byWordWrapping;
+    if (wrapWidth && !(std::isfinite(*wrapWidth) && *wrapWidth > 0))
+        wrapWidth = std::nullopt;
+    return TextLayout(AttributedString(text, style), wrapWidth);
+}
+
+} // namespace
+
+Size measureText(const std::string& text, const std::optional<Font>& font, std::optional<double> wrapWidth)
+{
+    auto layout = makeLayout(text, font, labelColor(), TextAlignment::natural, wrapWidth);
+    return layout ? layout->size() : Size {};
+}
+
+void drawText(GraphicsContext& context, const std::string& text, const std::optional<Font>& font, const Color& color, const Rect& rect, const TextOptions& options)
+{
+    if (rect.isEmpty())
+        return;
+    // Without wrapping the text keeps one line, placed in the rectangle's
+    // width by the alignment below.
+    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width())
+                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt);
+    if (!layout)
+        return;
+    double height = layout->size().height;
+    double width = layout->size().width;
+    double top = options.centredVertically ? rect.midY() + height / 2 : rect.maxY();
+    double x = rect.minX();
+    if (!options.wraps) {
+        bool rightToLeft = layout->isRightToLeft();
+        TextAlignment a = options.alignment;
+        if (a == TextAlignment::natural || a == TextAlignment::justified)
+            a = rightToLeft ? TextAlignment::right : TextAlignment::left;
+        if (a == TextAlignment::center)
+            x = rect.midX() - width / 2;
+        else if (a == TextAlignment::right)
+            x = rect.maxX() - width;
+    }
+    GraphicsStateSaver saver(context);
+    context.clipToRect(rect);
+    if (options.wraps)
+        layout->draw(context, Rect { x, top - height, rect.width(), height });
+    else
+        layout->draw(context, Point { x, top - height });
+}
+
+void drawBezel(GraphicsContext& context, const Rect& rect, double radius, const Color& fill, const Color& border)
+{
+    if (rect.isEmpty())
+        return;
+    Path path;
+    double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    GraphicsStateSaver saver(context);
+    context.setFillColor(fill);
+    context.fillPath(path);
+    context.setStrokeColor(border);
+    context.setLineWidth(1);
+    context.strokePath(path);
+}
+
+} // namespace platform::ControlDrawing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Text/Font.h"
+#include "Platform/Graphics/Text/TextStyle.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class GraphicsContext;
+
+// The look shared by the controls: dark text on light bezels, one accent
+// colour, and the text helpers they measure and draw with.
+namespace ControlDrawing {
+
+Color labelColor();
+Color secondaryLabelColor();
+Color bezelColor();
+Color bezelBorderColor();
+Color accentColor();
+Color trackColor();
+
+// How a text is set in a control's rectangle.
+struct TextOptions {
+    TextAlignment alignment = TextAlignment::natural;
+    bool wraps = false;
+    // Centred vertically in the rectangle; otherwise the first line sits at its top.
+    bool centredVertically = true;
+};
+
+// The size of the text in one line, or wrapped in `wrapWidth`; zero without
+// a font or text.
+Size measureText(const std::string& text, const std::optional<Font>& font, std::optional<double> wrapWidth = std::nullopt);
+
+// Draws the text into `rect`, clipped to it. Nothing without a font or text.
+// [main thread]
+void drawText(GraphicsContext& context, const std::string& text, const std::optional<Font>& font, const Color& color, const Rect& rect, const TextOptions& options);
+
+// A rounded bezel: filled, then outlined with a hairline.
+void drawBezel(GraphicsContext& context, const Rect& rect, double radius, const Color& fill, const Color& border);
+
+} // namespace ControlDrawing
+
+} // namespace platform

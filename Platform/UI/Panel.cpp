@@ -1,0 +1,92 @@
+#include "Platform/UI/Panel.h"
+
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Control.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/View.h"
+
+namespace platform {
+
+namespace {
+
+// Depth first, front-most subviews last, as they were added.
+Button* findButton(View& view, std::string_view key)
+{
+    if (view.isHidden())
+        return nullptr;
+    if (auto* button = dynamic_cast<Button*>(&view)) {
+        if (button->buttonType() == ButtonType::momentaryPushIn && button->isEnabled() && button->keyEquivalent() == key)
+            return button;
+    }
+    for (const auto& subview : view.subviews()) {
+        if (auto* found = findButton(*subview, key))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Panel::Panel(Rect contentRect, unsigned styleMask)
+    : Window(contentRect)
+    , m_styleMask(styleMask)
+{
+}
+
+Panel::~Panel() = default;
+
+Control* Panel::firstResponder() const
+{
+    auto object = m_firstResponder.lock();
+    auto* control = dynamic_cast<Control*>(object.get());
+    // The object stays alive in its owner's tree; a control that left this
+    // panel no longer counts.
+    return control && control->window() == this ? control : nullptr;
+}
+
+bool Panel::makeFirstResponder(Control* control)
+{
+    Control* current = firstResponder();
+    if (current && current == control)
+        return true;
+    if (current && !current->resignFirstResponder())
+        return false;
+    m_firstResponder.reset();
+    if (!control)
+        return true;
+    if (control->window() != this || !control->becomeFirstResponder())
+        return false;
+    m_firstResponder = control->weak_from_this();
+    return true;
+}
+
+Button* Panel::buttonWithKeyEquivalent(std::string_view key) const
+{
+    return contentView() ? findButton(*contentView(), key) : nullptr;
+}
+
+Button* Panel::defaultButton() const
+{
+    return buttonWithKeyEquivalent(Button::returnKeyEquivalent);
+}
+
+Button* Panel::cancelButton() const
+{
+    return buttonWithKeyEquivalent(Button::escapeKeyEquivalent);
+}
+
+bool Panel::sendKey(Key key)
+{
+    if (key == Key::returnKey) {
+        if (auto* button = defaultButton())
+            return button->performClick();
+        auto* field = dynamic_cast<TextField*>(firstResponder());
+        return field && field->isEditing() && field->endEditing();
+    }
+    if (auto* button = cancelButton())
+        return button->performClick();
+    cancelOperation();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#include "Platform/UI/PopUpButton.h"
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/UI/ControlDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double titleMargin = 10;
+constexpr double indicatorWidth = 22;
+
+} // namespace
+
+PopUpButton::PopUpButton(Rect frame, bool pullsDown)
+    : Control(frame)
+    , m_pullsDown(pullsDown)
+{
+    setAccessibilityRole("popUpButton");
+}
+
+PopUpButton::~PopUpButton() = default;
+
+void PopUpButton::addItemWithTitle(std::string title)
+{
+    m_items.push_back(std::move(title));
+    if (m_selected < 0 && !m_pullsDown)
+        m_selected = 0;
+    updateAccessibility();
+}
+
+void PopUpButton::addItemsWithTitles(const std::vector<std::string>& titles)
+{
+    for (const auto& title : titles)
+        addItemWithTitle(title);
+}
+
+void PopUpButton::removeAllItems()
+{
+    m_items.clear();
+    m_selected = -1;
+    updateAccessibility();
+}
+
+void PopUpButton::selectItemAtIndex(std::int64_t index)
+{
+    m_selected = isItemIndex(index) ? index : -1;
+    updateAccessibility();
+}
+
+std::optional<std::string> PopUpButton::titleOfSelectedItem() const
+{
+    if (!isItemIndex(m_selected))
+        return std::nullopt;
+    return m_items[static_cast<std::size_t>(m_selected)];
+}
+
+bool PopUpButton::chooseItemAtIndex(std::int64_t index)
+{
+    if (!isEnabled() || !isItemIndex(index))
+        return false;
+    selectItemAtIndex(index);
+    sendAction();
+    return true;
+}
+
+void PopUpButton::updateAccessibility()
+{
+    setAccessibilityValue(titleOfSelectedItem().value_or(std::string {}));
+    setNeedsDisplay(true);
+}
+
+Size PopUpButton::intrinsicContentSize() const
+{
+    double widest = 0;
+    for (const auto& item : m_items)
+        widest = std::max(widest, ControlDrawing::measureText(item, font()).width);
+    double lineHeight = font() ? font()->lineHeight() : 0;
+    return { std::ceil(widest + titleMargin + indicatorWidth), std::ceil(std::max(lineHeight + 6, 21.0)) };
+}
+
+void PopUpButton::drawRect(Rect)
+{
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    Rect b = bounds();
+    Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
+    ControlDrawing::drawBezel(*context, bezel, 5, ControlDrawing::bezelColor(), colorForState(ControlDrawing::bezelBorderColor()));
+
+    // The indicator: a small double chevron in the trailing end.
+    double cx = bezel.maxX() - indicatorWidth / 2;
+    double cy = bezel.midY();
+    Path chevrons;
+    chevrons.moveTo({ cx - 3.5, cy + 1.5 });
+    chevrons.lineTo({ cx, cy + 5 });
+    chevrons.lineTo({ cx + 3.5, cy + 1.5 });
+    chevrons.moveTo({ cx - 3.5, cy - 1.5 });
+    chevrons.lineTo({ cx, cy - 5 });
+    chevrons.lineTo({ cx + 3.5, cy - 1.5 });
+    {
+        GraphicsStateSaver saver(*context);
+        context->setStrokeColor(colorForState(ControlDrawing::labelColor()));
+        context->setLineWidth(1.5);
+        context->strokePath(chevrons);
+    }
+
+    auto title = titleOfSelectedItem();
+    if (!title && m_pullsDown && !m_items.empty())
+        title = m_items.front();
+    if (!title)
+        return;
+    Rect titleRect { bezel.minX() + titleMargin, bezel.minY(), std::max(0.0, bezel.width() - titleMargin - indicatorWidth), bezel.height() };
+    ControlDrawing::TextOptions options;
+    options.alignment = alignment();
+    ControlDrawing::drawText(*context, *title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/UI/View.h"
+
+#include <memory>
+
+namespace platform {
+
+// Shows part of a larger document view through a clip view that fills the
+// scroll view. The scroll point is the document point shown at the clip
+// view's bottom-left corner; it always stays within the document (0, 0 when
+// the document is no larger than the clip). Scrollers are overlays: they take
+// no room from the content.
+//
+// Ownership: the scroll view owns its clip view, which owns the document view.
+// [main thread]
+class HV_EXPORT ScrollView : public View {
+public:
+    static constexpr const char* className = "NSScrollView";
+
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
+
+    std::string runtimeClassName() const override { return className; }
+
+    // The document takes its place at the document origin; the scroll point
+    // starts at 0, 0.
+    void setDocumentView(std::shared_ptr<View> view);
+    View* documentView() const { return m_documentView.get(); }
+    // The view that clips the document.
+    View& contentView() const { return *m_clipView; }
+    // The size of the visible area.
+    Size contentSize() const;
+
+    Point scrollPoint() const { return m_scrollPoint; }
+    // Scrolls so the point is at the visible area's bottom-left corner, kept
+    // within the document; a coordinate that is not finite counts as 0.
+    void scrollToPoint(Point point);
+    void scrollBy(double dx, double dy);
+    // The document's visible part, in the document's coordinates.
+    Rect documentVisibleRect() const;
+
+    bool hasVerticalScroller() const { return m_hasVerticalScroller; }
+    void setHasVerticalScroller(bool on);
+    bool drawsBackground() const { return m_drawsBackground; }
+    void setDrawsBackground(bool on);
+    const Color& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color);
+
+    void resizeSubviewsWithOldSize(Size oldSize) override;
+    void drawRect(Rect dirtyRect) override;
+
+    class Scroller;
+
+private:
+    // Places the document for the scroll point, after clamping it again.
+    void tile();
+    Point maximumScrollPoint() const;
+
+    std::shared_ptr<View> m_clipView;
+    std::shared_ptr<View> m_documentView;
+    std::shared_ptr<Scroller> m_scroller;
+    Point m_scrollPoint;
+    bool m_hasVerticalScroller = false;
+    bool m_drawsBackground = true;
+    Color m_backgroundColor;
+};
+
+} // namespace platform
