@@ -17,6 +17,7 @@ struct Runtime::State {
     std::set<std::string> successSignatures;
     platform::Logger logger { names::saversLogSubsystem(), "loading" };
     std::shared_ptr<platform::Bundle> entryBundleOverride;
+    std::function<void(const std::filesystem::path&)> willOpenImage;
 };
 
 Runtime::State& Runtime::state()
@@ -101,6 +102,8 @@ std::optional<Failure> Runtime::open(const std::filesystem::path& path)
     auto key = handleKey(path);
     if (holdsHandle(key))
         return std::nullopt;
+    if (state().willOpenImage)
+        state().willOpenImage(path);
     platform::DynamicLoader::clearLastError();
     auto handle = platform::DynamicLoader::open(path.string());
     if (!handle || !handle.value())
@@ -133,6 +136,11 @@ std::shared_ptr<platform::Bundle> Runtime::entryBundle()
 void Runtime::setEntryBundleForTesting(std::shared_ptr<platform::Bundle> bundle)
 {
     state().entryBundleOverride = std::move(bundle);
+}
+
+void Runtime::setWillOpenImageForTesting(std::function<void(const std::filesystem::path&)> hook)
+{
+    state().willOpenImage = std::move(hook);
 }
 
 void Runtime::resetForTesting()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ public:
 
     // Tests: pretend the entry lives in `bundle` (null: find it again).
     static void setEntryBundleForTesting(std::shared_ptr<platform::Bundle> bundle);
+    // Tests: called with the path of every image just before it is opened
+    // (a test swaps the file there); null removes the hook.
+    static void setWillOpenImageForTesting(std::function<void(const std::filesystem::path&)> hook);
     // Tests: forget everything but the handles (images stay loaded).
     static void resetForTesting();
 
