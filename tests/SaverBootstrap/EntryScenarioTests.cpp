@@ -343,3 +343,65 @@ TEST(EntryScenario, AnEffectReplacedBetweenCheckAndLoadIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The host's way in: open the saver's launcher image, create its principal
+// class by name and talk to the view only by selector. The launcher carries
+// its own copy of the entry code and its own runtime record.
+TEST(EntryScenario, TheBuiltLauncherLoadsItsSaverAndAnswersProbes)
+{
+    SaverTree tree;
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        json out;
+        auto saver = platform::Bundle::open(tree.root().string());
+        auto launcher = saver ? saver->executablePath() : std::nullopt;
+        if (launcher && platform::DynamicLoader::open(*launcher).hasValue()) {
+            auto& runtime = platform::Runtime::shared();
+            auto principal = runtime.lookupClass(saver->principalClassName().value_or(""), *launcher);
+            auto view = principal ? runtime.instantiate(*principal, platform::ScreenSaverView::initializerArguments(platform::Rect(0, 0, 320, 200), false)) : nullptr;
+            if (view) {
+                auto snapshot = runtime.perform(*view, "hvSaverDiagnosticSnapshotV1").value_or(platform::Value());
+                out["state"] = snapshot.find("state") && snapshot.find("state")->text() ? *snapshot.find("state")->text() : "";
+                out["attempts"] = snapshot.find("attempts") ? snapshot.find("attempts")->integer().value_or(-1) : -1;
+                out["payloadDiagnostics"] = snapshot.find("payload") ? snapshot.find("payload")->debugDescription() : "";
+                out["residentCore"] = snapshot.find("residentCore") ? snapshot.find("residentCore")->debugDescription() : "";
+                auto status = runtime.perform(*view, "hvSaverBootstrapStatusV1").value_or(platform::Value());
+                out["captureProtocol"] = status.find("captureProtocol") ? status.find("captureProtocol")->integer().value_or(-1) : -1;
+                auto capture = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary {}));
+                out["capture"] = capture ? capture->debugDescription() : "";
+                auto bad = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary { { "reply", platform::Value("text") } }));
+                out["badCapture"] = bad && bad->find("reason") && bad->find("reason")->text() ? *bad->find("reason")->text() : "";
+                // The test's own copy of the entry was never used.
+                out["testRecordAttempts"] = Runtime::attempts();
+            }
+        }
+        auto text = out.dump();
+        [[maybe_unused]] auto written = write(channel[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto result = json::parse(text, nullptr, false);
+    ASSERT_FALSE(result.is_discarded()) << text;
+    EXPECT_EQ(result["state"], "ready");
+    EXPECT_EQ(result["attempts"], 1);
+    EXPECT_EQ(result["testRecordAttempts"], 0);
+    EXPECT_NE(result["payloadDiagnostics"].get<std::string>().find("effect"), std::string::npos);
+    EXPECT_NE(result["residentCore"].get<std::string>().find(uuid(tree / coreFile)), std::string::npos);
+    EXPECT_EQ(result["captureProtocol"], 1);
+    EXPECT_NE(result["capture"].get<std::string>().find("ok"), std::string::npos);
+    EXPECT_EQ(result["badCapture"], "invalidCaptureResponse");
+}
+
+} // namespace
