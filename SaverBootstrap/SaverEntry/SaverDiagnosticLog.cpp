@@ -91,8 +91,12 @@ const platform::ClassRegistrar registrar({
     {}, // made only by the entry's runtime record, never by name
     {
         { hv::HVSaverProtocol::reportSaverEventSelector, [](platform::Object& self, const Value& event) -> Value {
-             if (auto* log = dynamic_cast<SaverDiagnosticLog*>(&self))
-                 log->report(event);
+             // Nothing a log does may escape into the router or the core.
+             try {
+                 if (auto* log = dynamic_cast<SaverDiagnosticLog*>(&self))
+                     log->report(event);
+             } catch (...) {
+             }
              return {};
          } },
     },

@@ -200,17 +200,22 @@ void SaverEntryView::installPayload(std::shared_ptr<platform::ScreenSaverView> p
     addSubview(m_payload);
 }
 
-void SaverEntryView::trace(std::string_view word) const
+void SaverEntryView::trace(std::string_view word) const noexcept
 {
     if (!m_diagnosticLog)
         return;
-    m_diagnosticLog->report(Value(Value::Dictionary {
-        { "schema", Value(1) },
-        { "event", Value("debug") },
-        { "category", Value("lifecycle") },
-        { "reason", Value(word) },
-        { "instance", Value(m_instanceID) },
-    }));
+    // Traces are best effort: one that cannot be built is dropped (the
+    // destructor traces too, where nothing may escape).
+    try {
+        m_diagnosticLog->report(Value(Value::Dictionary {
+            { "schema", Value(1) },
+            { "event", Value("debug") },
+            { "category", Value("lifecycle") },
+            { "reason", Value(word) },
+            { "instance", Value(m_instanceID) },
+        }));
+    } catch (...) {
+    }
 }
 
 void SaverEntryView::startAnimation()

@@ -92,7 +92,7 @@ private:
     void selectFailsafe(const std::string& reason);
     void installPayload(std::shared_ptr<platform::ScreenSaverView> payload);
     void performStop();
-    void trace(std::string_view word) const;
+    void trace(std::string_view word) const noexcept;
     std::int64_t loggedErrors() const;
 
     std::string m_instanceID;
