@@ -276,7 +276,7 @@ void View::drawSubview(GraphicsContext& context, View& subview)
         return;
     }
     GraphicsStateSaver saver(context);
-    context.translate(frame.minX() - m_boundsOrigin.x, frame.minY() - m_boundsOrigin.y);
+    context.translate(frame.minX(), frame.minY()); // already in this view's bounds space
     context.clipToRect({ 0, 0, frame.width(), frame.height() });
     context.translate(-subview.m_boundsOrigin.x, -subview.m_boundsOrigin.y);
     bool faded = subview.m_alphaValue < 1;

@@ -263,3 +263,23 @@ TEST(View, AlphaIsLimitedAndAccessibilityIsData)
 }
 
 } // namespace
+
+TEST(View, BoundsOriginShiftsOnlyTheViewsOwnContent)
+{
+    // A clip view scrolled by 100 points shows its document's upper half: the
+    // document rectangle at y 100 lands at the bottom of the window.
+    auto root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+    auto clip = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+    auto document = std::make_shared<View>(Rect { 0, 0, 100, 200 });
+    auto marker = std::make_shared<ProbeView>("marker", Rect { 0, 100, 10, 10 });
+    document->addSubview(marker);
+    clip->addSubview(document);
+    clip->setBoundsOrigin({ 0, 100 });
+    root->addSubview(clip);
+
+    RecordingGraphicsContext context;
+    root->display(context);
+    auto fills = context.operations(RecordedOperation::Kind::fillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].transformedRect(), (Rect { 0, 0, 10, 10 }));
+}

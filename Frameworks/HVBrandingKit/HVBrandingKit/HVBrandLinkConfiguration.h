@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace hv {
+
+// How a website link behaves: the language of its texts (none: the user's
+// preferred language) and an optional action that handles an activation
+// instead of the browser, returning true when it did. [main thread]
+struct HVBrandLinkConfiguration {
+    std::optional<std::string> language;
+    std::function<bool(const std::string& url)> onActivate;
+
+    HVBrandLinkConfiguration() = default;
+    HVBrandLinkConfiguration(std::optional<std::string> language, std::function<bool(const std::string&)> onActivate)
+        : language(std::move(language))
+        , onActivate(std::move(onActivate))
+    {
+    }
+};
+
+} // namespace hv

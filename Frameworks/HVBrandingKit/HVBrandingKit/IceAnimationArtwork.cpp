@@ -1,0 +1,82 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkGeometry.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace hv {
+
+namespace {
+
+constexpr const char* makerName = "Halvorn";
+constexpr double artworkWidth = 1536;
+
+struct SharedArtwork {
+    std::mutex mutex;
+    std::shared_ptr<const IceAnimationArtwork> artwork;
+};
+
+SharedArtwork& sharedArtwork()
+{
+    static SharedArtwork holder;
+    return holder;
+}
+
+} // namespace
+
+std::shared_ptr<const IceAnimationArtwork> IceAnimationArtwork::shared()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.artwork)
+        holder.artwork = std::make_shared<const IceAnimationArtwork>();
+    return holder.artwork;
+}
+
+void IceAnimationArtwork::resetShared()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    holder.artwork.reset();
+}
+
+std::vector<std::int64_t> IceAnimationArtwork::letterCuts(const std::vector<platform::Rect>& letterBoxes, std::int64_t pixelWidth)
+{
+    const double width = static_cast<double>(std::max<std::int64_t>(pixelWidth, 0));
+    std::vector<std::int64_t> cuts { 0 };
+    for (std::size_t i = 0; i + 1 < letterBoxes.size(); ++i) {
+        const double middle = (letterBoxes[i].maxX() + letterBoxes[i + 1].minX()) * 0.5 / 100 * width;
+        const double previous = static_cast<double>(cuts.back());
+        // Limited in floating point first; a gap that cannot be placed keeps
+        // the previous cut, giving an empty slice rather than a backward one.
+        const double placed = std::isfinite(middle) ? std::clamp(std::round(middle), previous, width) : previous;
+        cuts.push_back(static_cast<std::int64_t>(placed));
+    }
+    cuts.push_back(std::max<std::int64_t>(pixelWidth, cuts.back()));
+    return cuts;
+}
+
+IceAnimationArtwork::IceAnimationArtwork()
+{
+    m_image = HVRainbowWordmarkRenderer::shared().image(makerName, HVRainbowGlassFinish::ice, true, false, false, false, artworkWidth, 1);
+    if (!m_image)
+        return;
+    const HVRainbowWordmarkGeometry geometry(makerName);
+    std::vector<platform::Rect> boxes;
+    for (const auto& glyph : geometry.glyphs)
+        boxes.push_back(glyph.boundingBox());
+    const auto cuts = letterCuts(boxes, m_image->pixelWidth());
+    const double height = m_image->pixelHeight();
+    for (std::size_t letter = 0; letter < boxes.size(); ++letter) {
+        const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
+        if (rect.isEmpty())
+            continue;
+        if (auto crop = m_image->cropped(rect))
+            m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
+    }
+}
+
+} // namespace hv

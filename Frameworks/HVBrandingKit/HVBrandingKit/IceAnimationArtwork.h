@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace hv {
+
+// The ice wordmark of the entrance, rendered once per process and cut into
+// one slice per letter. Internal to the framework; exported for its tests.
+// [main thread]
+class HV_EXPORT IceAnimationArtwork {
+public:
+    struct Slice {
+        platform::Image image;
+        platform::Rect rect; // in the full image's pixels, y 0, full height
+        long letter;         // the letter's index, kept when a neighbour is left out
+    };
+
+    // Created on first use; an artwork without image when the renderer gave none.
+    static std::shared_ptr<const IceAnimationArtwork> shared();
+    // Forgets the shared artwork so the next use renders it again. [tests only]
+    static void resetShared();
+
+    const std::optional<platform::Image>& image() const { return m_image; }
+    const std::vector<Slice>& slices() const { return m_slices; }
+
+    // Pixel columns where the letters are cut apart: 0, the nearest pixel to
+    // the middle of each gap between neighbouring letter boxes (design units
+    // of a 100-unit box), then the image width. Never decreasing, so no slice
+    // has a negative width, even where letters overlap.
+    static std::vector<std::int64_t> letterCuts(const std::vector<platform::Rect>& letterBoxes, std::int64_t pixelWidth);
+
+    IceAnimationArtwork(); // renders; use shared()
+
+private:
+    std::optional<platform::Image> m_image;
+    std::vector<Slice> m_slices;
+};
+
+} // namespace hv

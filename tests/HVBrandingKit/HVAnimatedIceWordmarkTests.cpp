@@ -1,0 +1,216 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace hv;
+using Animation = HVIceWordmarkAnimation;
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+HVIceWordmarkPose pose(Animation animation, double progress, long letter = 0, bool reduceMotion = false)
+{
+    return HVIceWordmarkAnimationCases::pose(animation, progress, letter, reduceMotion);
+}
+
+double smoothstep(double t) { return t * t * (3 - 2 * t); }
+
+void expectPoseNear(const HVIceWordmarkPose& actual, const HVIceWordmarkPose& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.scaleX, expected.scaleX, 1e-9);
+    EXPECT_NEAR(actual.scaleY, expected.scaleY, 1e-9);
+    EXPECT_NEAR(actual.rotation, expected.rotation, 1e-9);
+    EXPECT_NEAR(actual.opacity, expected.opacity, 1e-9);
+    EXPECT_NEAR(actual.blur, expected.blur, 1e-9);
+    EXPECT_NEAR(actual.reveal, expected.reveal, 1e-9);
+}
+
+} // namespace
+
+TEST(HVIceWordmarkPose, HiddenOutsideTheEntranceAndRestingInTheMiddle)
+{
+    for (auto animation : HVIceWordmarkAnimationCases::allCases()) {
+        SCOPED_TRACE(rawValue(animation));
+        for (double p : { 0.0, 1.0, -0.1, 1.5, notANumber, infinity })
+            EXPECT_EQ(pose(animation, p, 3), HVIceWordmarkPose::identity(0)) << p;
+        for (double p : { 0.4, 0.5, 0.6 })
+            EXPECT_EQ(pose(animation, p, 3), HVIceWordmarkPose::identity(1)) << p;
+    }
+}
+
+TEST(HVIceWordmarkPose, PoseTable)
+{
+    const double a01 = 1 - smoothstep(0.025);
+    struct Case {
+        const char* name;
+        Animation animation;
+        double progress;
+        long letter;
+        HVIceWordmarkPose expected;
+    };
+    const Case cases[] = {
+        { "grow at 0.2", Animation::growShrink, 0.2, 0, { 0, 0, 0.5, 0.5, 0, 1, 0, 1 } },
+        { "default fade at 0.01", Animation::ribbon, 0.01, 0, { 0, 0, smoothstep(0.025), 1, 0, 0.125, 0, 1 } },
+        { "soft focus at 0.01", Animation::softFocus, 0.01, 0, { 0, 0, 1, 1, 0, smoothstep(0.025), 22 * a01, 1 } },
+        { "drop lowest at t 0.52", Animation::dropBounce, 0.208, 0, { 0, 0.4, 1, 1, 0, 1, 0, 1 } },
+        { "drop leaving at t 0.5", Animation::dropBounce, 0.8, 0, { 0, 0.7 * 0.25, 1, 1, 0, 1, 0, 1 } },
+        { "tumble centre letter", Animation::tumble, 0.2, 4, { 0, -0.75 * 0.5, 1, 1, -(2.5 + 0.68) * 0.5, 1, 0, 1 } },
+        { "tumble leaving", Animation::tumble, 0.8, 5, { 0.13 * 0.5, 0.75 * 0.5, 1, 1, (2.5 + 0.85) * 0.5, 1, 0, 1 } },
+        { "glide even enters from the left", Animation::opposingGlide, 0.2, 2, { -0.5, 0, 1, 1, 0, 1, 0, 1 } },
+        { "glide even leaves to the right", Animation::opposingGlide, 0.8, 2, { 0.5, 0, 1, 1, 0, 1, 0, 1 } },
+        { "glide odd enters from the right", Animation::opposingGlide, 0.2, 1, { 0.5, 0, 1, 1, 0, 1, 0, 1 } },
+        { "hinge entering", Animation::hinge, 0.2, 0, { 0, 0, 1, std::sin(std::numbers::pi / 4), -0.1, 1, 0, 1 } },
+        { "frost half revealed", Animation::frost, 0.2, 0, { 0, 0, 1, 1, 0, 1, 0, 0.5 } },
+        { "wave at letter 8", Animation::wave, 0.2, 8, { -0.4, 0.1 * std::sin(5.6 + 1.5 * std::numbers::pi), 1, 1, 0.125 * std::cos(5.6 + 1.5 * std::numbers::pi), 1, 0, 1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPoseNear(pose(c.animation, c.progress, c.letter), c.expected);
+    }
+}
+
+TEST(HVIceWordmarkPose, DropStartsAboveAndLettersAreLimited)
+{
+    EXPECT_NEAR(pose(Animation::dropBounce, 1e-12).y, -0.7, 1e-9);
+    EXPECT_NEAR(pose(Animation::dropBounce, 0.4 - 1e-12).y, 0, 1e-9);
+    for (double p : { 0.05, 0.2, 0.7, 0.95 }) {
+        EXPECT_EQ(pose(Animation::tumble, p, -3), pose(Animation::tumble, p, 0));
+        EXPECT_EQ(pose(Animation::tumble, p, 12), pose(Animation::tumble, p, 8));
+        EXPECT_EQ(pose(Animation::tumble, p, 4).x, 0);
+    }
+}
+
+TEST(HVIceWordmarkPose, ReduceMotionOnlyFades)
+{
+    for (auto animation : HVIceWordmarkAnimationCases::allCases())
+        for (double p : { 0.05, 0.3, 0.7, 0.99 }) {
+            const double t = p < 0.4 ? p / 0.4 : (1 - p) / 0.4;
+            expectPoseNear(pose(animation, p, 5, true), HVIceWordmarkPose::identity(smoothstep(t)));
+        }
+}
+
+TEST(HVIceWordmarkAnimation, TitlesAndRawValues)
+{
+    EXPECT_EQ(title(Animation::dropBounce), "Drop, bounce & fall");
+    EXPECT_EQ(title(Animation::frost), "Frost reveal");
+    EXPECT_EQ(id(Animation::opposingGlide), "opposingGlide");
+    EXPECT_EQ(HVIceWordmarkAnimationCases::fromRawValue("wave"), Animation::wave);
+    EXPECT_FALSE(HVIceWordmarkAnimationCases::fromRawValue("Wave"));
+    int letterWise = 0;
+    for (auto animation : HVIceWordmarkAnimationCases::allCases())
+        letterWise += HVIceWordmarkAnimationCases::movesLettersApart(animation);
+    EXPECT_EQ(letterWise, 3);
+}
+
+TEST(HVAnimatedIceWordmark, WidthFractionIsLimited)
+{
+    struct Case {
+        double given;
+        double stored;
+    };
+    for (const auto& c : { Case { 0.1, 0.2 }, Case { 0.9, 0.85 }, Case { infinity, 0.58 }, Case { notANumber, 0.58 }, Case { 0.5, 0.5 } })
+        EXPECT_EQ(HVAnimatedIceWordmark(Animation::frost, 0.5, c.given, false).widthFraction(), c.stored) << c.given;
+    EXPECT_EQ(HVAnimatedIceWordmark::drawnWidth({ 1000, 200 }, 0.58), 500);
+    EXPECT_EQ(HVAnimatedIceWordmark::drawnWidth({ 1000, 400 }, 0.58), 580);
+    const HVAnimatedIceWordmark view(Animation::frost, 0.5, 0.58, false);
+    EXPECT_EQ(const_cast<HVAnimatedIceWordmark&>(view).hitTest({ 0, 0 }), nullptr);
+    EXPECT_FALSE(view.isAccessibilityElement());
+}
+
+TEST(IceAnimationArtwork, LetterCutsNeverGoBackwards)
+{
+    using platform::Rect;
+    struct Case {
+        const char* name;
+        std::vector<Rect> boxes;
+        std::int64_t width;
+        std::vector<std::int64_t> cuts;
+    };
+    const Case cases[] = {
+        { "gaps", { Rect(10, 0, 20, 5), Rect(40, 0, 20, 5), Rect(70, 0, 20, 5) }, 1000, { 0, 350, 650, 1000 } },
+        { "halves away from zero", { Rect(0, 0, 10, 5), Rect(10.1, 0, 5, 5) }, 1000, { 0, 101, 1000 } },
+        { "overlap goes no further back", { Rect(10, 0, 50, 5), Rect(5, 0, 10, 5), Rect(20, 0, 10, 5) }, 100, { 0, 33, 33, 100 } },
+        { "beyond the image", { Rect(0, 0, 300, 5), Rect(250, 0, 10, 5) }, 100, { 0, 100, 100 } },
+        { "not finite", { Rect(0, 0, 10, 5), Rect(infinity, 0, 10, 5), Rect(50, 0, 10, 5) }, 100, { 0, 0, 0, 100 } },
+        { "one letter", { Rect(0, 0, 10, 5) }, 64, { 0, 64 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IceAnimationArtwork::letterCuts(c.boxes, c.width), c.cuts) << c.name;
+}
+
+TEST(IceAnimationArtwork, SlicesCoverTheMakersNameLetterByLetter)
+{
+    ASSERT_TRUE(HVAnimatedIceWordmark::artworkAvailable());
+    const auto artwork = IceAnimationArtwork::shared();
+    EXPECT_EQ(artwork->image()->pixelWidth(), 1536);
+    ASSERT_EQ(artwork->slices().size(), 7u);
+    double end = 0;
+    for (std::size_t i = 0; i < artwork->slices().size(); ++i) {
+        const auto& slice = artwork->slices()[i];
+        EXPECT_EQ(slice.letter, static_cast<long>(i));
+        EXPECT_EQ(slice.rect.minX(), end);
+        EXPECT_EQ(slice.image.pixelWidth(), static_cast<int>(slice.rect.width()));
+        end = slice.rect.maxX();
+    }
+    EXPECT_EQ(end, 1536);
+}
+
+namespace {
+
+class WordmarkDrawingTest : public testing::Test {
+protected:
+    void TearDown() override { platform::AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt); }
+
+    static std::vector<std::uint8_t> draw(Animation animation, double progress, bool reduceMotion)
+    {
+        auto context = platform::BitmapContext::make(400, 100);
+        HVAnimatedIceWordmark(animation, progress, 0.58, reduceMotion).draw(*context, { 400, 100 });
+        return context->unpremultipliedRGBA();
+    }
+    static int alphaAt(const std::vector<std::uint8_t>& pixels, int x, int y) { return pixels[static_cast<std::size_t>((y * 400 + x) * 4 + 3)]; }
+};
+
+} // namespace
+
+TEST_F(WordmarkDrawingTest, SystemReduceMotionFadesTheWholeMark)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto moving = draw(Animation::tumble, 0.2, false);
+    const auto asked = draw(Animation::tumble, 0.2, true);
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+    const auto system = draw(Animation::tumble, 0.2, false);
+    EXPECT_EQ(asked, system);
+    EXPECT_NE(asked, moving);
+}
+
+TEST_F(WordmarkDrawingTest, FrostRevealsTheLeftPart)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto pixels = draw(Animation::frost, 0.2, false); // reveal 0.5
+    // The mark is 232 points wide, from x 84 to 316.
+    int leftInk = 0;
+    for (int x = 84; x < 84 + 90; ++x)
+        for (int y = 0; y < 100; ++y)
+            leftInk += alphaAt(pixels, x, y) > 0;
+    EXPECT_GT(leftInk, 0);
+    for (int x = 84 + 117; x < 400; ++x)
+        for (int y = 0; y < 100; ++y)
+            ASSERT_EQ(alphaAt(pixels, x, y), 0) << x << "," << y;
+}
+
+TEST_F(WordmarkDrawingTest, NothingOutsideTheEntrance)
+{
+    const auto pixels = draw(Animation::wave, 1.0, false);
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0));
+}

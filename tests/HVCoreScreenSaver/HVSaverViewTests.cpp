@@ -1,0 +1,311 @@
+#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/HVSaverView.h"
+#include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
+#include "Platform/Foundation/Process.h"
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/UI/Window.h"
+#include "tests/HVCoreScreenSaver/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace hv;
+using platform::Rect;
+
+namespace {
+
+class ScriptedRenderer : public HVSaverRenderer {
+public:
+    explicit ScriptedRenderer(std::int64_t rate) : rate(rate) {}
+    std::int64_t framesPerSecond() const override { return rate; }
+    void render(Rect in, const HVFrame& frame) override
+    {
+        renderedRects.push_back(in);
+        renderedFrames.push_back(frame);
+    }
+    void reset() override { ++resets; }
+
+    std::int64_t rate;
+    int resets = 0;
+    std::vector<Rect> renderedRects;
+    std::vector<HVFrame> renderedFrames;
+};
+
+class ScriptedSaverView : public HVSaverView {
+public:
+    using HVSaverView::HVSaverView;
+    void animationDidAdvance(const HVFrame& frame) override { advanced.push_back(frame); }
+    void applyOptions() override { ++applies; }
+    std::vector<HVFrame> advanced;
+    int applies = 0;
+};
+
+class SaverViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setSystemUptimeSource([this] { return now; });
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+        HVSaverView::setWordmarkArtworkAvailableForTesting(true);
+        test::SaverBundleFixture fixture;
+        fixture.infoPlistDictBody = test::plistString("CFBundleIdentifier", "com.halvorn.test.view") + test::plistString("CFBundleVersion", "7");
+        bundle = fixture.write(directory.path());
+        context = HVSaverContext::make(bundle);
+        ASSERT_TRUE(context);
+    }
+    void TearDown() override
+    {
+        platform::setSystemUptimeSource(nullptr);
+        HVSaverView::setWordmarkArtworkAvailableForTesting(std::nullopt);
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+    }
+
+    std::shared_ptr<ScriptedSaverView> makeView(std::int64_t rate, bool inWindow = true)
+    {
+        live = std::make_shared<ScriptedRenderer>(rate);
+        capture = std::make_shared<ScriptedRenderer>(rate);
+        auto view = HVSaverView::make<ScriptedSaverView>(Rect { 0, 0, 200, 100 }, false, *context, live, capture, 42);
+        if (inWindow)
+            window.setContentView(view);
+        return view;
+    }
+
+    // One host callback at the current time, then the clock moves on by the
+    // interval the view asked for.
+    void callback(HVSaverView& view)
+    {
+        const double interval = view.animationTimeInterval();
+        view.animateOneFrame();
+        now += interval;
+    }
+
+    test::TemporaryDirectory directory;
+    std::shared_ptr<platform::Bundle> bundle;
+    std::optional<HVSaverContext> context;
+    platform::Window window { Rect { 0, 0, 200, 100 } };
+    std::shared_ptr<ScriptedRenderer> live;
+    std::shared_ptr<ScriptedRenderer> capture;
+    double now = 100;
+};
+
+} // namespace
+
+TEST_F(SaverViewTest, InitialStateAndIntervalFollowTheRendererRate)
+{
+    struct Case {
+        std::int64_t rate;
+        double interval;
+    };
+    for (auto c : { Case { 30, 1.0 / 30 }, Case { 10, 0.1 }, Case { 1, 1.0 }, Case { 0, 1.0 }, Case { -4, 1.0 } }) {
+        auto view = makeView(c.rate, false);
+        EXPECT_EQ(view->animationTimeInterval(), c.interval) << c.rate;
+        EXPECT_EQ(view->frameIndex(), 0u);
+        EXPECT_FALSE(view->isActive());
+        EXPECT_EQ(view->wordmarkRun().phase, "stopped");
+        EXPECT_TRUE(view->hasConfigureSheet());
+        EXPECT_TRUE(view->optionsShowsCollectionIcon());
+        ASSERT_TRUE(view->optionsFooterLink());
+        EXPECT_FALSE(view->optionsFooterLink()->language);
+    }
+    EXPECT_FALSE((HVSaverView::make<ScriptedSaverView>(Rect { 0, 0, NAN, 10 }, false, *context, live, capture, 1)));
+}
+
+TEST_F(SaverViewTest, StartWithoutAWindowDoesNothingUntilTheViewHasOne)
+{
+    auto view = makeView(10, false);
+    view->startAnimation();
+    EXPECT_FALSE(view->isActive());
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->wordmarkRun().starts, 0);
+    EXPECT_EQ(view->animationTimeInterval(), 0.1);
+
+    window.setContentView(view);
+    view->startAnimation();
+    EXPECT_TRUE(view->isActive());
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->wordmarkRun().phase, "waiting");
+    EXPECT_EQ(view->animationTimeInterval(), 1.0 / 30);
+}
+
+TEST_F(SaverViewTest, SecondStartChangesNothing)
+{
+    auto view = makeView(10);
+    view->startAnimation();
+    const double delay = view->wordmarkRun().delay;
+    now += 1;
+    view->startAnimation();
+    EXPECT_EQ(view->wordmarkRun().starts, 1);
+    EXPECT_EQ(view->wordmarkRun().delay, delay);
+    EXPECT_EQ(view->wordmarkRun().began, 100);
+}
+
+TEST_F(SaverViewTest, StopBeforeStartStopsTheEntranceAndRestoresTheRendererRate)
+{
+    auto view = makeView(10);
+    live->rate = 20;
+    view->stopAnimation();
+    EXPECT_EQ(view->wordmarkRun().phase, "stopped");
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->animationTimeInterval(), 1.0 / 20);
+}
+
+TEST_F(SaverViewTest, EntranceRaisesTheCallbackRateShowsTheOverlayAndEnds)
+{
+    auto view = makeView(10);
+    view->startAnimation();
+    const double delay = view->wordmarkRun().delay;
+    std::string pattern;
+    bool sawOverlay = false;
+    while (view->wordmarkRun().phase == "waiting" || view->wordmarkRun().phase == "playing") {
+        const auto before = view->frameIndex();
+        EXPECT_EQ(view->animationTimeInterval(), 1.0 / 30);
+        callback(*view);
+        if (pattern.size() < 9)
+            pattern += view->frameIndex() > before ? '1' : '0';
+        if (view->wordmarkOverlay()) {
+            sawOverlay = true;
+            EXPECT_FALSE(view->wordmarkOverlay()->hitTest({ 50, 50 }));
+            EXPECT_EQ(view->subviews().back(), view->wordmarkOverlay());
+        }
+        ASSERT_LT(now, 100 + delay + 8) << "the entrance must end";
+    }
+    EXPECT_EQ(pattern, "001001001"); // every third callback during the entrance
+    EXPECT_TRUE(sawOverlay);
+    EXPECT_EQ(view->wordmarkRun().phase, "finished");
+    EXPECT_FALSE(view->wordmarkOverlay());
+    EXPECT_GE(now - 1.0 / 30, 100 + delay + 7 - 1e-9);
+    EXPECT_EQ(view->animationTimeInterval(), 0.1);
+}
+
+TEST_F(SaverViewTest, MissingArtworkSendsOneEventPerStartAndEndsTheEntrance)
+{
+    HVSaverView::setWordmarkArtworkAvailableForTesting(false);
+    auto receiver = std::make_shared<test::RecordingReceiver>();
+    test::registerThroughRuntime(test::registration(1, HVSaverDiagnosticRouter::identity(bundle), platform::ObjectRef(receiver)));
+
+    auto view = makeView(10);
+    for (int start = 1; start <= 2; ++start) {
+        view->startAnimation();
+        for (int i = 0; i < 200 && view->wordmarkRun().needsAnimationCallbacks(); ++i)
+            callback(*view);
+        EXPECT_FALSE(view->wordmarkRun().needsAnimationCallbacks());
+        EXPECT_EQ(view->wordmarkRun().phase, "stopped");
+        EXPECT_FALSE(view->wordmarkOverlay());
+        EXPECT_EQ(view->animationTimeInterval(), 0.1);
+        ASSERT_EQ(receiver->events.size(), static_cast<std::size_t>(start));
+        view->stopAnimation();
+    }
+    const auto& event = receiver->events.front();
+    EXPECT_EQ(*event.find("reason"), platform::Value("wordmarkArtworkUnavailable"));
+    EXPECT_EQ(*event.find("category"), platform::Value("rendering"));
+    EXPECT_EQ(*event.find("resource"), platform::Value("Halvorn-ice"));
+    EXPECT_EQ(*event.find("action"), platform::Value("omit-decorative-entrance"));
+    EXPECT_EQ(*event.find("detail"), platform::Value(""));
+    EXPECT_EQ(*event.find("code"), platform::Value(0));
+}
+
+TEST_F(SaverViewTest, FrameIndexContinuesAcrossStopAndStartAndRestartsAtOne)
+{
+    auto view = makeView(30);
+    view->startAnimation();
+    for (int i = 0; i < 5; ++i)
+        callback(*view);
+    EXPECT_EQ(view->frameIndex(), 5u);
+    view->stopAnimation();
+    callback(*view); // an inactive view ignores the timer
+    EXPECT_EQ(view->frameIndex(), 5u);
+    view->startAnimation();
+    callback(*view);
+    EXPECT_EQ(view->frameIndex(), 6u);
+    ASSERT_FALSE(view->advanced.empty());
+    EXPECT_EQ(view->advanced.back().index, 6u);
+    EXPECT_EQ(view->advanced.back().rate, 30);
+    EXPECT_EQ(view->advanced.back().seed, 42u);
+
+    view->restartRenderer();
+    EXPECT_EQ(view->frameIndex(), 0u);
+    EXPECT_EQ(live->resets, 1);
+    EXPECT_EQ(capture->resets, 0);
+    EXPECT_EQ(view->wordmarkRun().phase, "waiting"); // the entrance is not touched
+    callback(*view);
+    EXPECT_EQ(view->advanced.back().index, 1u);
+}
+
+TEST_F(SaverViewTest, ZeroRateAdvancesOneFramePerSecondCallback)
+{
+    HVSaverView::setWordmarkArtworkAvailableForTesting(false);
+    auto view = makeView(0);
+    view->startAnimation();
+    for (int i = 0; i < 400 && view->wordmarkRun().needsAnimationCallbacks(); ++i)
+        callback(*view);
+    ASSERT_EQ(view->animationTimeInterval(), 1.0);
+    const auto before = view->frameIndex();
+    callback(*view);
+    callback(*view);
+    EXPECT_EQ(view->frameIndex(), before + 2);
+}
+
+TEST_F(SaverViewTest, LeavingTheWindowStopsAndResetsBothRenderers)
+{
+    auto view = makeView(30);
+    view->startAnimation();
+    for (int i = 0; i < 3; ++i)
+        callback(*view);
+    window.setContentView(nullptr);
+    EXPECT_FALSE(view->isActive());
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->wordmarkRun().phase, "stopped");
+    EXPECT_EQ(live->resets, 1);
+    EXPECT_EQ(capture->resets, 1);
+    EXPECT_EQ(view->frameIndex(), 3u);
+}
+
+TEST_F(SaverViewTest, DrawingFillsBlackThenRendersTheCurrentFrame)
+{
+    auto view = makeView(24);
+    platform::RecordingGraphicsContext context;
+    {
+        platform::CurrentGraphicsContext current(&context);
+        context.setCompositingOperation(platform::CompositingOperation::copy);
+        view->drawRect(view->bounds());
+    }
+    auto fills = context.operations(platform::RecordedOperation::Kind::fillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, view->bounds());
+    EXPECT_EQ(fills[0].fillColor, platform::Color::black());
+    EXPECT_EQ(fills[0].compositingOperation, platform::CompositingOperation::copy);
+    ASSERT_EQ(live->renderedFrames.size(), 1u);
+    EXPECT_EQ(live->renderedFrames[0].index, 0u);
+    EXPECT_EQ(live->renderedFrames[0].rate, 24);
+    EXPECT_EQ(live->renderedFrames[0].seed, 42u);
+    EXPECT_EQ(live->renderedRects[0], view->bounds());
+    EXPECT_TRUE(capture->renderedFrames.empty());
+
+    // Without a context the renderer still gets its call.
+    view->drawRect(view->bounds());
+    EXPECT_EQ(live->renderedFrames.size(), 2u);
+}
+
+TEST_F(SaverViewTest, OptionsChangeWithoutAPanelDoesNothing)
+{
+    auto view = makeView(30);
+    view->startAnimation();
+    callback(*view);
+    view->optionsDidChange();
+    EXPECT_EQ(view->applies, 0);
+    EXPECT_EQ(view->frameIndex(), 1u);
+    EXPECT_EQ(live->resets, 0);
+}
+
+TEST_F(SaverViewTest, HostSelectorsReachTheView)
+{
+    auto view = makeView(30);
+    auto& runtime = platform::Runtime::shared();
+    EXPECT_TRUE(runtime.classDerives(HVSaverView::className, platform::ScreenSaverView::className));
+    ASSERT_TRUE(runtime.perform(*view, "startAnimation"));
+    EXPECT_TRUE(view->isActive());
+    auto description = runtime.lookupClass(HVSaverView::className);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(runtime.instantiate(*description, platform::ScreenSaverView::initializerArguments(Rect { 0, 0, 10, 10 }, false)), nullptr);
+}

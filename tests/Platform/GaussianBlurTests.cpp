@@ -1,0 +1,89 @@
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GaussianBlur.h"
+#include "Platform/Graphics/Shadow.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "tests/Platform/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+Image dot(int side)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 4), 0);
+    const std::size_t centre = static_cast<std::size_t>(((side / 2) * side + side / 2) * 4);
+    for (std::size_t c = 0; c < 4; ++c)
+        pixels[centre + c] = 255;
+    return *Image::make(side, side, std::move(pixels));
+}
+
+Image square(int side)
+{
+    return *Image::make(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side * 4), 255));
+}
+
+int alphaSum(const Image& image)
+{
+    int sum = 0;
+    for (std::size_t i = 3; i < image.pixels().size(); i += 4)
+        sum += image.pixels()[i];
+    return sum;
+}
+
+} // namespace
+
+TEST(GaussianBlur, SpreadsSymmetricallyAndKeepsTheCoverage)
+{
+    for (double sigma : { 1.0, 6.0 }) { // exact kernel, then three boxes
+        SCOPED_TRACE(sigma);
+        const int padding = gaussianBlurPadding(sigma);
+        const auto blurred = gaussianBlurred(square(5), sigma, padding);
+        ASSERT_TRUE(blurred);
+        EXPECT_EQ(blurred->pixelWidth(), 5 + 2 * padding);
+        const int centre = 2 + padding;
+        EXPECT_LT(blurred->pixelAt(centre, centre).a, 255);
+        EXPECT_EQ(blurred->pixelAt(centre - 2, centre).a, blurred->pixelAt(centre + 2, centre).a);
+        EXPECT_EQ(blurred->pixelAt(centre, centre - 2).a, blurred->pixelAt(centre, centre + 2).a);
+        EXPECT_NEAR(alphaSum(*blurred), 25 * 255, 25 * 255 / 20);
+    }
+}
+
+TEST(GaussianBlur, NoDeviationOnlyPads)
+{
+    EXPECT_EQ(gaussianBlurPadding(0), 0);
+    EXPECT_EQ(gaussianBlurPadding(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(gaussianBlurPadding(1e300), Image::maxSide);
+    const auto padded = gaussianBlurred(dot(3), -1, 2);
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(padded->pixelWidth(), 7);
+    EXPECT_EQ(padded->pixelAt(3, 3).a, 255);
+    EXPECT_EQ(alphaSum(*padded), 255);
+    EXPECT_FALSE(gaussianBlurred(dot(3), 1, Image::maxSide));
+}
+
+TEST(Shadow, OffsetIsInBaseSpaceWhateverTheUserScale)
+{
+    auto context = BitmapContext::make(40, 40);
+    context->scale(10, 10); // user units of 10 pixels; the shadow still moves 6 pixels
+    context->setFillColor(Color::rgb(1, 0, 0));
+    fillPathWithShadow(*context, Path::rect({ 1, 1, 2, 2 }), { { 6, 0 }, 0, Color::black() });
+    EXPECT_EQ(context->pixelAt(15, 25).r, 255);            // the fill itself
+    EXPECT_EQ(context->pixelAt(34, 25), (PixelRGBA8 { 0, 0, 0, 255 })); // shadow beyond it
+    EXPECT_EQ(context->pixelAt(37, 25).a, 0);
+}
+
+TEST(AccessibilityDisplayOptions, ReduceMotionFromEnvironmentUnlessOverridden)
+{
+    AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt);
+    {
+        ScopedEnvironment on("HV_REDUCE_MOTION", "1");
+        EXPECT_TRUE(AccessibilityDisplayOptions::reduceMotion());
+        AccessibilityDisplayOptions::setReduceMotionOverride(false);
+        EXPECT_FALSE(AccessibilityDisplayOptions::reduceMotion());
+        AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt);
+    }
+    ScopedEnvironment off("HV_REDUCE_MOTION", "0");
+    EXPECT_FALSE(AccessibilityDisplayOptions::reduceMotion());
+}
