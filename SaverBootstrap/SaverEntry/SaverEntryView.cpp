@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Panel.h"
 #include "SaverBootstrap/SaverEntry/EntryNames.h"
 #include "SaverBootstrap/SaverEntry/EntryProbes.h"
@@ -17,7 +18,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 namespace hv::entry {
 
@@ -46,18 +46,6 @@ std::string randomUUIDText()
         text += digits;
     }
     return text;
-}
-
-bool reduceMotionFromEnvironment()
-{
-    const char* value = std::getenv("HV_REDUCE_MOTION");
-    return value && std::string_view(value) == "1";
-}
-
-std::function<bool()>& reduceMotionQuery()
-{
-    static std::function<bool()> query = reduceMotionFromEnvironment;
-    return query;
 }
 
 // A selector method of the entry view. No exception leaves it, whatever the
@@ -125,11 +113,6 @@ SaverEntryView::~SaverEntryView()
 std::string SaverEntryView::runtimeClassName() const
 {
     return names::entryViewClass;
-}
-
-void SaverEntryView::setReduceMotionQuery(std::function<bool()> query)
-{
-    reduceMotionQuery() = query ? std::move(query) : std::function<bool()>(reduceMotionFromEnvironment);
 }
 
 void SaverEntryView::initialize()
@@ -266,7 +249,7 @@ void SaverEntryView::animateOneFrame()
     if (!m_running || m_payload)
         return;
     m_frames += 1;
-    if (!reduceMotionQuery()())
+    if (!platform::AccessibilityDisplayOptions::reduceMotion())
         m_phase += FailsafeDrawing::phaseStep;
     setNeedsDisplay(true);
 }

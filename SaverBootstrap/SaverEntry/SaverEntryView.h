@@ -5,7 +5,6 @@
 #include "SaverBootstrap/SaverEntry/Failure.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,12 +75,6 @@ public:
     std::int64_t frames() const { return m_frames; }
     double phase() const { return m_phase; }
     const std::shared_ptr<platform::Panel>& fallbackPanel() const { return m_fallbackPanel; }
-
-    // Whether the user asked for less motion. Replaceable for tests; by
-    // default HV_REDUCE_MOTION=1 in the environment.
-    // Seam: answer from the platform's accessibility display options once the
-    // workspace service offers them.
-    static void setReduceMotionQuery(std::function<bool()> query);
 
 private:
     friend class LoadingSequence;

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Panel.h"
@@ -47,7 +48,7 @@ protected:
     void TearDown() override
     {
         Runtime::resetForTesting();
-        SaverEntryView::setReduceMotionQuery(nullptr);
+        platform::AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt);
         platform::LogSink::resetShared();
     }
 
@@ -137,7 +138,7 @@ TEST_F(SaverEntryViewTest, TicksBobTheMessageUnlessMotionIsReduced)
     view->animateOneFrame();
     EXPECT_EQ(view->frames(), 1);
     EXPECT_DOUBLE_EQ(view->phase(), 0.025);
-    SaverEntryView::setReduceMotionQuery([] { return true; });
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
     view->animateOneFrame();
     EXPECT_EQ(view->frames(), 2);
     EXPECT_DOUBLE_EQ(view->phase(), 0.025);
