@@ -15,8 +15,9 @@
 #   Contents/Frameworks/HVCoreScreenSaver.framework/{HVCoreScreenSaver, Resources/Info.plist}
 #   Contents/PlugIns/Implementation.bundle/Contents/{Info.plist, MacOS/<Effect>Effect}
 #
-# The saver has no executable of its own yet: a host loads the executable of
-# Contents/PlugIns/Implementation.bundle and asks it for the principal class.
+# The saver's own executable is its launcher (Contents/MacOS/<Name>Launcher,
+# principal class SaverEntryView), with Compatibility.json and the failsafe
+# texts beside it (hv_add_saver_gate in SaverBootstrap/).
 #
 # Every effect also gets an object library <Effect>EffectObjects (for tests
 # that compile the effect's code into their own program) and a target
@@ -153,6 +154,7 @@ function(hv_add_saver_bundle)
     VERBATIM)
   add_custom_target(${ARG_NAME}Saver ALL DEPENDS ${stamp})
   set(${ARG_NAME}_SAVER_CONTENTS ${contents} PARENT_SCOPE)
+  set(${ARG_NAME}_SAVER_ASSEMBLED ${stamp} PARENT_SCOPE)
 endfunction()
 
 function(hv_add_effect)
@@ -184,10 +186,15 @@ function(hv_add_effect)
   target_sources(HVCoreScreenSaver PRIVATE ${folder}/${effect}Configuration.cpp)
   set_property(GLOBAL APPEND PROPERTY HV_EFFECTS ${effect})
 
+  # Every saver runs through the gate: its principal class is the entry view
+  # of its own launcher, which checks and loads the frameworks and the effect.
   hv_add_saver_bundle(NAME ${ARG_SAVER_NAME} EFFECT ${effect}Effect EFFECT_PRINCIPAL_CLASS ${effect}View
+    PRINCIPAL_CLASS SaverEntryView EXECUTABLE ${ARG_SAVER_NAME}Launcher
     BUNDLE_IDENTIFIER "${ARG_BUNDLE_IDENTIFIER}"
     STRINGS_DIR ${CMAKE_SOURCE_DIR}/Resources/${effect}
     RESOURCES ${ARG_RESOURCES})
+  hv_add_saver_gate(NAME ${ARG_SAVER_NAME} EFFECT ${effect}Effect CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS}
+    ASSEMBLED ${${ARG_SAVER_NAME}_SAVER_ASSEMBLED})
   set(${ARG_SAVER_NAME}_SAVER_CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS} PARENT_SCOPE)
 endfunction()
 

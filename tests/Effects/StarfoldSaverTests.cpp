@@ -35,7 +35,12 @@ TEST(StarfoldSaver, IsAssembledWithItsEffectFrameworksAndStrings)
     auto saver = platform::Bundle::open(builtStarfoldSaver().string());
     ASSERT_TRUE(saver);
     EXPECT_EQ(saver->bundleIdentifier(), std::string(hv::build::CollectionIdentifierPrefix) + ".savers.Starfold");
-    EXPECT_EQ(saver->principalClassName(), "StarfoldView");
+    // The saver's own principal class is the gate's entry view, in its launcher.
+    EXPECT_EQ(saver->principalClassName(), "SaverEntryView");
+    ASSERT_TRUE(saver->executablePath());
+    EXPECT_TRUE(std::filesystem::exists(*saver->executablePath()));
+    EXPECT_TRUE(saver->pathForResource("Compatibility", "json"));
+    EXPECT_TRUE(saver->pathForResource("Failsafe", "strings", "", "en"));
     EXPECT_FALSE(infoText(*saver, "CFBundleVersion").empty());
     EXPECT_FALSE(infoText(*saver, "CFBundleShortVersionString").empty());
     EXPECT_EQ(saver->localizedString("StarfoldStarCount", "", "Saver"), "Stars");
