@@ -35,14 +35,24 @@ void writeBundleInfo(const fs::path& folder, const std::string& identifier)
     plist << "  <key>CFBundleVersion</key>\n  <string>7</string>\n</dict>\n</plist>\n";
 }
 
+fs::path builtSaver(const std::string& name)
+{
+    return fs::path(HV_BUILD_ROOT) / "Savers" / (name + ".saver");
+}
+
+fs::path builtEffectImage(const std::string& name)
+{
+    return builtSaver(name) / "Contents" / "PlugIns" / "Implementation.bundle" / "Contents" / "MacOS" / (name + "Effect");
+}
+
 fs::path builtStarfoldSaver()
 {
-    return fs::path(HV_BUILD_ROOT) / "Savers" / "Starfold.saver";
+    return builtSaver("Starfold");
 }
 
 fs::path builtStarfoldEffectImage()
 {
-    return builtStarfoldSaver() / "Contents" / "PlugIns" / "Implementation.bundle" / "Contents" / "MacOS" / "StarfoldEffect";
+    return builtEffectImage("Starfold");
 }
 
 std::shared_ptr<EventRecorder> EventRecorder::registerFor(const std::shared_ptr<platform::Bundle>& bundle)

@@ -31,6 +31,10 @@ private:
 // when empty) and creates the folder.
 void writeBundleInfo(const std::filesystem::path& folder, const std::string& identifier);
 
+// The saver `name` as the build assembles it, and its effect image.
+std::filesystem::path builtSaver(const std::string& name);
+std::filesystem::path builtEffectImage(const std::string& name);
+
 // The saver Starfold as the build assembles it.
 std::filesystem::path builtStarfoldSaver();
 // The effect image inside the built saver.

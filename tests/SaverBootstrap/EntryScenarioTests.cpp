@@ -13,14 +13,14 @@
 #include "SaverBootstrap/SaverEntry/Runtime.h"
 #include "SaverBootstrap/SaverEntry/SaverEntryView.h"
 #include "tests/Platform/FoundationFixtures.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/LauncherView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -116,48 +116,23 @@ struct Scenario {
 // Runs views of the tree in a child process and returns what they reported.
 json runScenario(const SaverTree& tree, const Scenario& scenario)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return hv::test::runInChildProcess([&] {
         json out;
-        try {
-            auto capture = std::make_shared<platform::CaptureLogSink>();
-            platform::LogSink::setShared(capture);
-            Runtime::setEntryBundleForTesting(platform::Bundle::open(tree.root().string()));
-            for (auto& image : scenario.preload)
-                out["preloaded"].push_back(platform::DynamicLoader::open(image.string()).hasValue());
-            std::vector<std::shared_ptr<SaverEntryView>> views;
-            for (int i = 0; i < scenario.views; ++i) {
-                views.push_back(SaverEntryView::make(platform::Rect(0, 0, 320, 200), false));
-                out["views"].push_back(viewResult(*views.back()));
-            }
-            out["status"] = views.front()->hvSaverBootstrapStatusV1().debugDescription();
-            for (auto& entry : capture->entries())
-                out["log"].push_back({ { "category", entry.category }, { "level", std::string(platform::logLevelName(entry.level)) }, { "message", entry.message } });
-        } catch (const std::exception& error) {
-            out["error"] = error.what();
+        auto capture = std::make_shared<platform::CaptureLogSink>();
+        platform::LogSink::setShared(capture);
+        Runtime::setEntryBundleForTesting(platform::Bundle::open(tree.root().string()));
+        for (auto& image : scenario.preload)
+            out["preloaded"].push_back(platform::DynamicLoader::open(image.string()).hasValue());
+        std::vector<std::shared_ptr<SaverEntryView>> views;
+        for (int i = 0; i < scenario.views; ++i) {
+            views.push_back(SaverEntryView::make(platform::Rect(0, 0, 320, 200), false));
+            out["views"].push_back(viewResult(*views.back()));
         }
-        auto text = out.dump();
-        for (std::size_t written = 0; written < text.size();) {
-            auto n = write(channel[1], text.data() + written, text.size() - written);
-            if (n <= 0)
-                break;
-            written += std::size_t(n);
-        }
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return json::parse(text, nullptr, false);
+        out["status"] = views.front()->hvSaverBootstrapStatusV1().debugDescription();
+        for (auto& entry : capture->entries())
+            out["log"].push_back({ { "category", entry.category }, { "level", std::string(platform::logLevelName(entry.level)) }, { "message", entry.message } });
+        return out;
+    });
 }
 
 std::vector<std::string> lines(const json& result, const std::string& prefix)
@@ -352,48 +327,28 @@ namespace {
 TEST(EntryScenario, TheBuiltLauncherLoadsItsSaverAndAnswersProbes)
 {
     SaverTree tree;
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    auto result = hv::test::runInChildProcess([&] {
         json out;
-        auto saver = platform::Bundle::open(tree.root().string());
-        auto launcher = saver ? saver->executablePath() : std::nullopt;
-        if (launcher && platform::DynamicLoader::open(*launcher).hasValue()) {
-            auto& runtime = platform::Runtime::shared();
-            auto principal = runtime.lookupClass(saver->principalClassName().value_or(""), *launcher);
-            auto view = principal ? runtime.instantiate(*principal, platform::ScreenSaverView::initializerArguments(platform::Rect(0, 0, 320, 200), false)) : nullptr;
-            if (view) {
-                auto snapshot = runtime.perform(*view, "hvSaverDiagnosticSnapshotV1").value_or(platform::Value());
-                out["state"] = snapshot.find("state") && snapshot.find("state")->text() ? *snapshot.find("state")->text() : "";
-                out["attempts"] = snapshot.find("attempts") ? snapshot.find("attempts")->integer().value_or(-1) : -1;
-                out["payloadDiagnostics"] = snapshot.find("payload") ? snapshot.find("payload")->debugDescription() : "";
-                out["residentCore"] = snapshot.find("residentCore") ? snapshot.find("residentCore")->debugDescription() : "";
-                auto status = runtime.perform(*view, "hvSaverBootstrapStatusV1").value_or(platform::Value());
-                out["captureProtocol"] = status.find("captureProtocol") ? status.find("captureProtocol")->integer().value_or(-1) : -1;
-                auto capture = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary {}));
-                out["capture"] = capture ? capture->debugDescription() : "";
-                auto bad = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary { { "reply", platform::Value("text") } }));
-                out["badCapture"] = bad && bad->find("reason") && bad->find("reason")->text() ? *bad->find("reason")->text() : "";
-                // The test's own copy of the entry was never used.
-                out["testRecordAttempts"] = Runtime::attempts();
-            }
-        }
-        auto text = out.dump();
-        [[maybe_unused]] auto written = write(channel[1], text.data(), text.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    auto result = json::parse(text, nullptr, false);
-    ASSERT_FALSE(result.is_discarded()) << text;
+        auto view = hv::test::launcherView(tree.root(), platform::Rect(0, 0, 320, 200), false);
+        if (!view)
+            return out;
+        auto& runtime = platform::Runtime::shared();
+        auto snapshot = runtime.perform(*view, "hvSaverDiagnosticSnapshotV1").value_or(platform::Value());
+        out["state"] = hv::test::replyText(snapshot, "state");
+        out["attempts"] = snapshot.find("attempts") ? snapshot.find("attempts")->integer().value_or(-1) : -1;
+        out["payloadDiagnostics"] = snapshot.find("payload") ? snapshot.find("payload")->debugDescription() : "";
+        out["residentCore"] = snapshot.find("residentCore") ? snapshot.find("residentCore")->debugDescription() : "";
+        auto status = runtime.perform(*view, "hvSaverBootstrapStatusV1").value_or(platform::Value());
+        out["captureProtocol"] = status.find("captureProtocol") ? status.find("captureProtocol")->integer().value_or(-1) : -1;
+        auto capture = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary {}));
+        out["capture"] = capture ? capture->debugDescription() : "";
+        auto bad = runtime.perform(*view, "hvSaverCaptureFrameV1:", platform::Value(platform::Value::Dictionary { { "reply", platform::Value("text") } }));
+        out["badCapture"] = bad ? hv::test::replyText(*bad, "reason") : "";
+        // The test's own copy of the entry was never used.
+        out["testRecordAttempts"] = Runtime::attempts();
+        return out;
+    });
+    ASSERT_FALSE(result.is_discarded());
     EXPECT_EQ(result["state"], "ready");
     EXPECT_EQ(result["attempts"], 1);
     EXPECT_EQ(result["testRecordAttempts"], 0);

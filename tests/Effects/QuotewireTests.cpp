@@ -1,13 +1,12 @@
-// The Quotewire effect has no build target of its own yet, so its two sources
-// are compiled into this test, and only here.
-#include "Quotewire/QuotewireConfiguration.cpp"
-#include "Quotewire/QuotewireRenderer.cpp"
+// The Quotewire renderer over quote lists written into a scratch saver bundle.
 
 #include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
 #include "HVCoreScreenSaver/HVQuoteText.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
-#include "QuoteTestSupport.h"
+#include "Quotewire/QuotewireConfiguration.h"
+#include "Quotewire/QuotewireRenderer.h"
+#include "tests/HVCoreScreenSaver/QuoteTestSupport.h"
 
 #include <gtest/gtest.h>
 
