@@ -1,0 +1,106 @@
+#pragma once
+
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class BitmapContext;
+class Bundle;
+}
+
+namespace hv {
+
+// Coloured discs placed one per tick at random points, each as large as it
+// can be without overlapping the discs already placed in its layer, so that
+// every layer of 225 discs becomes a packing of touching circles. New layers
+// are painted over the old ones; after a set number of layers the picture is
+// cleared and a new cycle begins.
+//
+// The picture accumulates in an offscreen bitmap and each frame adds only the
+// discs that became due since the previous one. Whenever the bitmap no longer
+// matches the frame asked for (another size, seed or cycle, or an earlier
+// frame of the cycle), it is rebuilt by replaying the cycle from its start,
+// so any frame can still be drawn again. The bitmap is a cache: reset() drops
+// it. [main thread]
+class KissringRenderer final : public HVEffectRenderer {
+public:
+    static constexpr std::int64_t discsPerLayer = 225;
+    static constexpr int attemptsPerDisc = 64;
+    // Neither side of a drawn rectangle may exceed this many points.
+    static constexpr double largestSide = 8192;
+    // Added per cycle to the frame seed, wrapping, to seed the cycle's generator.
+    static constexpr std::uint64_t cycleStride = 0xD1B54A32D192ED03;
+
+    // One disc of a layer, in bitmap coordinates.
+    struct Circle {
+        double x = 0;
+        double y = 0;
+        double radius = 0;
+        friend bool operator==(const Circle&, const Circle&) = default;
+    };
+
+    // An accepted disc and the hue it is painted with.
+    struct Disc {
+        Circle circle;
+        double hue = 0;
+    };
+
+    // Where a tick falls in the series of cycles.
+    struct CyclePosition {
+        std::uint64_t cycle = 0;
+        std::int64_t disc = 0; // the last disc due at the tick, 0 ..< 225 × layers
+        friend bool operator==(const CyclePosition&, const CyclePosition&) = default;
+    };
+
+    // Never fails: the effect loads nothing.
+    static std::shared_ptr<KissringRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
+    KissringRenderer(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
+    KissringRenderer(std::vector<HVControl>, std::string, const HVPreferences::Reader&) = delete;
+    ~KissringRenderer() override;
+
+    // The cycle and disc index of `tick` with `layers` layers per cycle (at least 1).
+    static CyclePosition position(std::uint64_t tick, std::int64_t layers);
+    // frame seed + cycle × cycleStride, wrapping.
+    static std::uint64_t cycleSeed(std::uint64_t seed, std::uint64_t cycle);
+    // A disc is accepted only when its radius exceeds max(0.25, shorter side / 1200).
+    static double acceptanceThreshold(platform::Size size);
+    // Up to 64 attempts at a disc in a `size` bitmap beside the discs of the
+    // layer, drawing from `rng` in the effect's fixed order; the hue is drawn
+    // only for an accepted disc. Empty when every attempt failed.
+    static std::optional<Disc> placeDisc(HVRandom& rng, const std::vector<Circle>& layer, platform::Size size);
+
+    void render(platform::Rect in, const HVFrame& frame) override;
+    void reset() override;
+
+    // What the bitmap holds: the discs of its current layer, and the index in
+    // the cycle of the last disc processed (-1 when none).
+    const std::vector<Circle>& circles() const { return m_circles; }
+    std::int64_t drawn() const { return m_drawn; }
+    bool hasBitmap() const { return m_bitmap != nullptr; }
+
+private:
+    bool bitmapMatches(platform::Size size, const HVFrame& frame, CyclePosition at) const;
+    // Starts the cycle's picture afresh: a black bitmap of the size and a new
+    // generator. Leaves no bitmap when one cannot be made.
+    void rebuild(platform::Size size, const HVFrame& frame, std::uint64_t cycle);
+    // Places and paints every disc after the last one drawn, through `last`.
+    void addDiscs(std::int64_t last);
+
+    std::unique_ptr<platform::BitmapContext> m_bitmap;
+    platform::Size m_size;
+    std::uint64_t m_seed = 0;
+    std::uint64_t m_cycle = 0;
+    std::int64_t m_drawn = -1;
+    HVRandom m_rng { 0 };
+    std::vector<Circle> m_circles;
+};
+
+} // namespace hv
