@@ -13,6 +13,8 @@
 #   Contents/Resources/...                      the RESOURCES given
 #   Contents/Frameworks/HVBrandingKit.framework/{HVBrandingKit, Resources/Info.plist}
 #   Contents/Frameworks/HVCoreScreenSaver.framework/{HVCoreScreenSaver, Resources/Info.plist}
+#       each framework's Resources/ also holds the files registered for it
+#       with hv_add_framework_resources (palette, artwork, preview watermark)
 #   Contents/PlugIns/Implementation.bundle/Contents/{Info.plist, MacOS/<Effect>Effect}
 #
 # The saver's own executable is its launcher (Contents/MacOS/<Name>Launcher,
@@ -136,6 +138,20 @@ function(hv_add_saver_bundle)
     list(APPEND resource_outputs ${contents}/Resources/${name})
     list(APPEND resource_commands COMMAND ${CMAKE_COMMAND} -E copy ${file} ${contents}/Resources/${name})
   endforeach()
+  # A framework finds its resources in its own bundle, so each copy of a
+  # framework carries them, in the folders they have in the build tree.
+  set(framework_resources "")
+  foreach(framework HVBrandingKit HVCoreScreenSaver)
+    hv_framework_resource_dir(${framework} built)
+    hv_framework_resources(${framework} files)
+    foreach(file ${files})
+      file(RELATIVE_PATH relative ${built} ${file})
+      set(copy ${frameworks}/${framework}.framework/Resources/${relative})
+      list(APPEND resource_outputs ${copy})
+      list(APPEND resource_commands COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy})
+    endforeach()
+    list(APPEND framework_resources ${files})
+  endforeach()
 
   # The stamp stands for every copied file: generator expressions cannot name outputs of one command.
   set(stamp ${CMAKE_BINARY_DIR}/SaverStamps/${ARG_NAME}.saver.stamp)
@@ -149,7 +165,7 @@ function(hv_add_saver_bundle)
     ${resource_commands}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     BYPRODUCTS ${resource_outputs}
-    DEPENDS HVBrandingKit HVCoreScreenSaver ${ARG_EFFECT} ${strings_files} ${ARG_RESOURCES}
+    DEPENDS HVBrandingKit HVCoreScreenSaver ${ARG_EFFECT} ${strings_files} ${ARG_RESOURCES} ${framework_resources}
     COMMENT "Assembling ${ARG_NAME}.saver"
     VERBATIM)
   add_custom_target(${ARG_NAME}Saver ALL DEPENDS ${stamp})

@@ -4,8 +4,7 @@
 
 #include "tools/BrandingArtwork/InkArtwork.h"
 
-#include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
+#include "tools/Support/PNGFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,18 +19,7 @@ bool writeArtwork(const std::filesystem::path& folder, const char* name, const p
         std::fprintf(stderr, "HVBrandingArtwork: cannot draw %s\n", name);
         return false;
     }
-    const auto bytes = platform::PNGCodec::encode(*image);
-    if (!bytes) {
-        std::fprintf(stderr, "HVBrandingArtwork: cannot encode %s: %s\n", name, bytes.error().description.c_str());
-        return false;
-    }
-    const std::string path = (folder / (std::string(name) + ".png")).string();
-    const auto written = platform::ImageIO::writeFile(path, *bytes);
-    if (!written) {
-        std::fprintf(stderr, "HVBrandingArtwork: cannot write %s: %s\n", path.c_str(), written.error().description.c_str());
-        return false;
-    }
-    return true;
+    return hvtools::writePNGFile(*image, folder / (std::string(name) + ".png"), "HVBrandingArtwork");
 }
 
 } // namespace
