@@ -29,5 +29,5 @@ TEST(AtomicFile, FailsWithoutLeavingATemporaryFile)
     fs::create_directory(directory.path() / "occupied");
     writeFile(directory.path() / "occupied/inside", "x");
     EXPECT_FALSE(writeFileAtomically((directory.path() / "occupied").string(), std::vector<std::uint8_t> { 1 }));
-    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
 }

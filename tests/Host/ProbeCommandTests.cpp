@@ -24,6 +24,16 @@ struct Capture {
     std::string watermark; // none given when empty
 };
 
+// The default request to `saver`, with `field` set to `value` when one is given.
+Capture request(std::string saver, std::string Capture::*field = nullptr, std::string value = {})
+{
+    Capture c;
+    c.saver = std::move(saver);
+    if (field)
+        c.*field = std::move(value);
+    return c;
+}
+
 ProgramResult capture(const Capture& c, const fs::path& directory, const std::string& out)
 {
     std::vector<std::string> arguments { "capture", c.saver, "--width", c.width, "--height", c.height, "--frame", c.frame,
@@ -35,13 +45,27 @@ ProgramResult capture(const Capture& c, const fs::path& directory, const std::st
 
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 
+// The last line of a program's error output; the saver's own log lines come before it.
+std::string lastLine(std::string text)
+{
+    if (text.ends_with('\n'))
+        text.pop_back();
+    const auto start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
 } // namespace
 
 TEST(SaverhostCapture, WritesTheSameRequestedPictureEveryTime)
 {
     TemporaryDirectory directory;
-    for (const auto& c : { Capture { starfoldSaver }, Capture { starfoldSaver, "33", "17", "1000000000", "240", "18446744073709551615" },
-             Capture { fixtureSaver } }) {
+    Capture edges = request(starfoldSaver);
+    edges.width = "33";
+    edges.height = "17";
+    edges.frame = "1000000000";
+    edges.rate = "240";
+    edges.seed = "18446744073709551615";
+    for (const auto& c : { request(starfoldSaver), edges, request(fixtureSaver) }) {
         const auto label = c.saver + " " + c.width + "x" + c.height;
         const auto first = capture(c, directory.path(), "first.png");
         ASSERT_EQ(first.exitStatus, 0) << label << ": " << first.err;
@@ -61,21 +85,16 @@ TEST(SaverhostCapture, WritesTheSameRequestedPictureEveryTime)
 TEST(SaverhostCapture, ARefusedRequestExitsWith1AndTheSaversReason)
 {
     TemporaryDirectory directory;
-    Capture zeroRate { starfoldSaver };
-    zeroRate.rate = "0";
-    Capture tooWide { starfoldSaver };
-    tooWide.width = "5000";
-    Capture paddedSeed { fixtureSaver };
-    paddedSeed.seed = "007";
-    Capture halfPixel { starfoldSaver };
-    halfPixel.height = "47.5";
-    Capture unknownWatermark { starfoldSaver };
-    unknownWatermark.watermark = "sepia";
-    for (const auto& c : { zeroRate, tooWide, paddedSeed, halfPixel, unknownWatermark }) {
+    for (const auto& c : {
+             request(starfoldSaver, &Capture::rate, "0"),
+             request(starfoldSaver, &Capture::width, "5000"),
+             request(starfoldSaver, &Capture::height, "47.5"),
+             request(starfoldSaver, &Capture::watermark, "sepia"),
+             request(fixtureSaver, &Capture::seed, "007"),
+         }) {
         auto result = capture(c, directory.path(), "refused.png");
         EXPECT_EQ(result.exitStatus, 1) << c.saver << ": " << result.err;
-        EXPECT_TRUE(isOneLine(result.err)) << result.err;
-        EXPECT_NE(result.err.find("invalidCaptureRequest"), std::string::npos) << result.err;
+        EXPECT_EQ(lastLine(result.err), "saverhost: capture refused: invalidCaptureRequest") << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 0);
@@ -84,9 +103,7 @@ TEST(SaverhostCapture, ARefusedRequestExitsWith1AndTheSaversReason)
 TEST(SaverhostCapture, WatermarkNamesReachTheSaverAsItSpellsThem)
 {
     TemporaryDirectory directory;
-    Capture watermarked { starfoldSaver };
-    watermarked.watermark = "ICE-V1";
-    auto result = capture(watermarked, directory.path(), "watermarked.png");
+    auto result = capture(request(starfoldSaver, &Capture::watermark, "ICE-V1"), directory.path(), "watermarked.png");
     // Without the watermark image the saver refuses for that reason, never
     // for the name.
     if (result.exitStatus == 0)
@@ -147,9 +164,7 @@ TEST(SaverhostProbe, UnusableSaversEndWithOneLineAndStatus2)
 TEST(SaverhostCapture, ArgumentsThatAreNotNumbersExit64)
 {
     TemporaryDirectory directory;
-    Capture wordy { starfoldSaver };
-    wordy.rate = "thirty";
-    auto result = capture(wordy, directory.path(), "x.png");
+    auto result = capture(request(starfoldSaver, &Capture::rate, "thirty"), directory.path(), "x.png");
     EXPECT_EQ(result.exitStatus, 64);
     EXPECT_NE(result.err.find("usage: saverhost"), std::string::npos) << result.err;
 }
