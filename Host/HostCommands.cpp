@@ -20,11 +20,6 @@ namespace {
 
 constexpr double defaultHeadlessSeconds = 5;
 
-void report(std::ostream& err, const std::string& message)
-{
-    err << "saverhost: " << singleLine(message) << '\n';
-}
-
 std::string defaultOutputPath(const std::string& saverName) { return "saverhost-" + saverName + ".png"; }
 
 std::string windowTitle(const LoadedSaver& saver)
@@ -38,11 +33,11 @@ int writeRecording(RunRecorder& recorder, const RunSummary& summary, const std::
 {
     auto bytes = recorder.finish(summary.seconds);
     if (!bytes) {
-        report(err, "cannot encode the run: " + bytes.error().description);
+        reportFailure(err, "cannot encode the run: " + bytes.error().description);
         return exitOutputFailed;
     }
     if (auto written = platform::ImageIO::writeFile(path, *bytes); !written) {
-        report(err, "cannot write " + path + ": " + written.error().description);
+        reportFailure(err, "cannot write " + path + ": " + written.error().description);
         return exitOutputFailed;
     }
     std::error_code ignored;
@@ -55,13 +50,13 @@ int runHeadless(const LoadedSaver& saver, const RunOptions& options, std::ostrea
 {
     auto recorder = RunRecorder::make(int(options.size.width), int(options.size.height));
     if (!recorder) {
-        report(err, "cannot record frames of that size");
+        reportFailure(err, "cannot record frames of that size");
         return exitUsage;
     }
     VirtualTimeScope time; // before the view exists, so it sees only scripted time
     auto view = SaverLoader::makeView(saver, platform::Rect { { 0, 0 }, options.size }, options.isPreview);
     if (!view) {
-        report(err, view.error().description);
+        reportFailure(err, view.error().description);
         return exitSaverFailed;
     }
     const auto summary = SaverRun::run(*view, options.size, options.seconds.value_or(defaultHeadlessSeconds),
@@ -77,7 +72,7 @@ int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::S
         recorder = RunRecorder::make(int(options.size.width), int(options.size.height));
     auto view = SaverLoader::makeView(saver, platform::Rect { { 0, 0 }, options.size }, options.isPreview);
     if (!view) {
-        report(err, view.error().description);
+        reportFailure(err, view.error().description);
         return exitSaverFailed;
     }
     const auto summary = SaverRun::run(
@@ -105,12 +100,16 @@ std::string singleLine(std::string text)
     return text;
 }
 
+void reportFailure(std::ostream& err, const std::string& message)
+{
+    err << "saverhost: " << singleLine(message) << '\n';
+}
+
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err)
 {
-    const auto path = saverBundlePath(options.saver, saversDirectory(options.saversDirectory));
-    auto saver = SaverLoader::load(path);
+    auto saver = SaverLoader::loadNamed(options.saver, options.saversDirectory);
     if (!saver) {
-        report(err, saver.error().description);
+        reportFailure(err, saver.error().description);
         return exitSaverFailed;
     }
     const bool tryWindow = options.presentation == Presentation::window
@@ -119,10 +118,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (auto presenter = platform::ScreenPresenter::make(windowTitle(*saver), options.size))
             return runInWindow(*saver, options, *presenter, out, err);
         if (options.presentation == Presentation::window) {
-            report(err, "cannot open a window on the display (try --headless)");
+            reportFailure(err, "cannot open a window on the display (try --headless)");
             return exitOutputFailed;
         }
-        report(err, "cannot open a window on the display; running headless");
+        reportFailure(err, "cannot open a window on the display; running headless");
     }
     return runHeadless(*saver, options, out, err);
 }
@@ -131,7 +130,7 @@ int listCommand(const ListOptions& options, std::ostream& out, std::ostream& err
 {
     auto savers = listSavers(saversDirectory(options.saversDirectory));
     if (!savers) {
-        report(err, savers.error().description);
+        reportFailure(err, savers.error().description);
         return exitSaverFailed;
     }
     for (const auto& saver : *savers)

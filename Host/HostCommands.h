@@ -15,4 +15,7 @@ int listCommand(const ListOptions& options, std::ostream& out, std::ostream& err
 // say) become spaces.
 std::string singleLine(std::string text);
 
+// A failure as saverhost reports it: "saverhost: " and one line.
+void reportFailure(std::ostream& err, const std::string& message);
+
 } // namespace host

@@ -1,5 +1,7 @@
 #include "Host/HostOptions.h"
 
+#include "Host/ArgumentReader.h"
+#include "Host/ProbeArguments.h"
 #include "Platform/Graphics/Image.h"
 
 #include <charconv>
@@ -8,13 +10,6 @@
 namespace host {
 
 namespace {
-
-constexpr const char* usageDomain = "saverhost.usage";
-
-platform::Error usageError(std::string description)
-{
-    return platform::Error { usageDomain, exitUsage, std::move(description) };
-}
 
 std::optional<int> parseSide(std::string_view text)
 {
@@ -26,27 +21,6 @@ std::optional<int> parseSide(std::string_view text)
     return value;
 }
 
-// Walks the arguments of one command; options may come before or after the
-// saver's name.
-class ArgumentReader {
-public:
-    explicit ArgumentReader(std::span<const std::string_view> arguments) : m_arguments(arguments) { }
-
-    bool atEnd() const { return m_next >= m_arguments.size(); }
-    std::string_view next() { return m_arguments[m_next++]; }
-    // The value that follows an option; nothing at the end.
-    std::optional<std::string_view> nextValue()
-    {
-        if (atEnd())
-            return std::nullopt;
-        return next();
-    }
-
-private:
-    std::span<const std::string_view> m_arguments;
-    std::size_t m_next = 0;
-};
-
 platform::ErrorOr<Command> parseList(ArgumentReader& reader)
 {
     ListOptions options;
@@ -54,16 +28,14 @@ platform::ErrorOr<Command> parseList(ArgumentReader& reader)
         auto argument = reader.next();
         if (argument != "--savers")
             return usageError("list: unexpected argument '" + std::string(argument) + "'");
-        auto value = reader.nextValue();
-        if (!value || value->empty())
-            return usageError("--savers needs a folder");
-        options.saversDirectory = std::string(*value);
+        if (auto problem = reader.readSaversDirectory(options.saversDirectory))
+            return *problem;
     }
     return Command(options);
 }
 
-// Applies one option of `run`; an error text when it is malformed.
-std::optional<std::string> applyRunOption(RunOptions& options, std::string_view option, ArgumentReader& reader)
+// Applies one option of `run`.
+OptionProblem applyRunOption(RunOptions& options, std::string_view option, ArgumentReader& reader)
 {
     if (option == "--preview") {
         options.isPreview = true;
@@ -73,46 +45,32 @@ std::optional<std::string> applyRunOption(RunOptions& options, std::string_view 
         options.presentation = option == "--window" ? Presentation::window : Presentation::headless;
         return std::nullopt;
     }
-    if (option != "--savers" && option != "--out" && option != "--size" && option != "--seconds")
-        return "run: unknown option '" + std::string(option) + "'";
-    auto value = reader.nextValue();
-    if (!value || value->empty())
-        return std::string(option) + " needs a value";
     if (option == "--savers")
-        options.saversDirectory = std::string(*value);
-    else if (option == "--out")
+        return reader.readSaversDirectory(options.saversDirectory);
+    if (option == "--size")
+        return reader.readSize(options.size);
+    if (option != "--out" && option != "--seconds")
+        return usageError("run: unknown option '" + std::string(option) + "'");
+    auto value = reader.valueOf(option);
+    if (!value)
+        return value.error();
+    if (option == "--out") {
         options.outputPath = std::string(*value);
-    else if (option == "--size") {
-        auto size = parseSize(*value);
-        if (!size)
-            return "--size wants WxH, each side 1 to " + std::to_string(maximumSide) + ", got '" + std::string(*value) + "'";
-        options.size = *size;
-    } else {
-        options.seconds = parseSeconds(*value);
-        if (!options.seconds)
-            return "--seconds wants a number above 0 and at most " + std::to_string(int(maximumSeconds)) + ", got '" + std::string(*value) + "'";
+        return std::nullopt;
     }
+    options.seconds = parseSeconds(*value);
+    if (!options.seconds)
+        return usageError("--seconds wants a number above 0 and at most " + std::to_string(int(maximumSeconds)) + ", got '" + std::string(*value) + "'");
     return std::nullopt;
 }
 
 platform::ErrorOr<Command> parseRun(ArgumentReader& reader)
 {
     RunOptions options;
-    bool haveSaver = false;
-    while (!reader.atEnd()) {
-        auto argument = reader.next();
-        if (argument.starts_with("--")) {
-            if (auto problem = applyRunOption(options, argument, reader))
-                return usageError(*problem);
-            continue;
-        }
-        if (haveSaver || argument.empty())
-            return usageError("run: unexpected argument '" + std::string(argument) + "'");
-        options.saver = std::string(argument);
-        haveSaver = true;
-    }
-    if (!haveSaver)
-        return usageError("run: name the saver to run");
+    auto saver = reader.readSaverAndOptions("run", [&](std::string_view option) { return applyRunOption(options, option, reader); });
+    if (!saver)
+        return saver.error();
+    options.saver = *saver;
     return Command(options);
 }
 
@@ -150,6 +108,10 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseRun(reader);
     if (command == "list")
         return parseList(reader);
+    if (command == "probe")
+        return parseProbe(reader);
+    if (command == "capture")
+        return parseCapture(reader);
     if (command == "help" || command == "--help" || command == "-h")
         return Command(HelpRequest {});
     return usageError("unknown command '" + std::string(command) + "'");
@@ -160,15 +122,24 @@ std::string usageText()
     return "usage: saverhost run NAME-or-PATH [--savers DIR] [--out FILE.png] [--size WxH] [--seconds S]\n"
            "                     [--preview] [--window | --headless]\n"
            "       saverhost list [--savers DIR]\n"
+           "       saverhost probe NAME-or-PATH [--savers DIR] [--size WxH] [--preview]\n"
+           "       saverhost capture NAME-or-PATH --width W --height H --frame N --rate R --seed S\n"
+           "                     [--watermark none|ice-v1] --out FILE.png [--savers DIR]\n"
            "\n"
-           "run   opens NAME.saver in the savers folder (or the .saver bundle at PATH) and runs its\n"
-           "      principal view: in a window when a display is there (Escape or closing it ends the\n"
-           "      run), otherwise headless on a virtual clock, writing an animated PNG of the run\n"
-           "      (--out, default saverhost-NAME.png; --seconds, default 5). --size defaults to 800x450.\n"
-           "list  the savers found: name and bundle identifier, one per line.\n"
+           "run      opens NAME.saver in the savers folder (or the .saver bundle at PATH) and runs its\n"
+           "         principal view: in a window when a display is there (Escape or closing it ends the\n"
+           "         run), otherwise headless on a virtual clock, writing an animated PNG of the run\n"
+           "         (--out, default saverhost-NAME.png; --seconds, default 5). --size defaults to 800x450.\n"
+           "list     the savers found: name and bundle identifier, one per line.\n"
+           "probe    creates the saver's view in a window and prints its diagnostic snapshot and\n"
+           "         bootstrap status as one JSON object {\"snapshot\": ..., \"status\": ...}.\n"
+           "capture  asks the saver's view for one frame (size, frame index, frames per second, seed,\n"
+           "         optional watermark) and writes the PNG to --out, printing its path; a refused\n"
+           "         request prints the saver's reason and exits 1.\n"
            "\n"
            "The savers folder is --savers, else $HV_SAVERS_DIR, else the build's Savers folder.\n"
-           "Exit status: 0 done, 1 output not written or shown, 2 saver not usable, 64 bad arguments.\n";
+           "Exit status: 0 done, 1 output not written or shown (or capture refused), 2 saver not usable,\n"
+           "64 bad arguments.\n";
 }
 
 } // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <optional>
@@ -21,12 +22,15 @@ enum ExitStatus : int {
 
 enum class Presentation { automatic, window, headless };
 
+// The size of a saver's view unless --size says otherwise.
+inline constexpr platform::Size defaultViewSize { 800, 450 };
+
 // `saverhost run NAME-or-PATH …`
 struct RunOptions {
     std::string saver;
     std::optional<std::string> saversDirectory;
     std::optional<std::string> outputPath;
-    platform::Size size { 800, 450 };
+    platform::Size size = defaultViewSize;
     std::optional<double> seconds;
     bool isPreview = false;
     Presentation presentation = Presentation::automatic;
@@ -37,9 +41,33 @@ struct ListOptions {
     std::optional<std::string> saversDirectory;
 };
 
+// `saverhost probe NAME-or-PATH …`
+struct ProbeOptions {
+    std::string saver;
+    std::optional<std::string> saversDirectory;
+    platform::Size size = defaultViewSize;
+    bool isPreview = false;
+};
+
+// `saverhost capture NAME-or-PATH …`: the fields of one capture request as
+// they were typed. Whole numbers are integer values; other numbers stay
+// floating, and the seed stays the text given, so that the saver's own
+// checks judge them and its refusals are what a person sees.
+struct CaptureOptions {
+    std::string saver;
+    std::optional<std::string> saversDirectory;
+    std::string outputPath;
+    platform::Value width;
+    platform::Value height;
+    platform::Value frameIndex;
+    platform::Value framesPerSecond;
+    std::string seed;
+    std::optional<std::string> watermark; // spelled as the request spells it
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<RunOptions, ListOptions, HelpRequest>;
+using Command = std::variant<RunOptions, ListOptions, ProbeOptions, CaptureOptions, HelpRequest>;
 
 // Seconds and sizes a run accepts.
 inline constexpr double maximumSeconds = 86400;

@@ -99,6 +99,11 @@ platform::ErrorOr<LoadedSaver> SaverLoader::load(const std::string& bundlePath)
     return LoadedSaver { *bundle, name, *imagePath, *principalClass };
 }
 
+platform::ErrorOr<LoadedSaver> SaverLoader::loadNamed(std::string_view nameOrPath, const std::optional<std::string>& directory)
+{
+    return load(saverBundlePath(nameOrPath, saversDirectory(directory)));
+}
+
 platform::ErrorOr<std::shared_ptr<platform::ScreenSaverView>> SaverLoader::makeView(
     const LoadedSaver& saver, platform::Rect frame, bool isPreview)
 {

@@ -5,7 +5,9 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Bundle;
@@ -33,6 +35,9 @@ public:
     SaverLoader() = delete;
 
     [[nodiscard]] static platform::ErrorOr<LoadedSaver> load(const std::string& bundlePath);
+    // The saver a command names: a path, or a name in the savers folder
+    // (see saverBundlePath and saversDirectory).
+    [[nodiscard]] static platform::ErrorOr<LoadedSaver> loadNamed(std::string_view nameOrPath, const std::optional<std::string>& saversDirectory);
 
     // `initWithFrame:isPreview:` of the principal class.
     [[nodiscard]] static platform::ErrorOr<std::shared_ptr<platform::ScreenSaverView>> makeView(

@@ -1,13 +1,24 @@
 // saverhost: the screen-saver engine of this collection. Lists installed
-// savers and runs one, in a window or headless into an animated PNG.
+// savers, runs one (in a window or headless into an animated PNG), and asks a
+// saver's view its probes or for one captured frame.
 #include "Host/HostCommands.h"
 #include "Host/HostOptions.h"
+#include "Host/ProbeCommands.h"
 #include "Platform/Foundation/Process.h"
 
 #include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <vector>
+
+namespace {
+
+template<typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,11 +29,15 @@ int main(int argc, char** argv)
         std::cerr << "saverhost: " << host::singleLine(command.error().description) << '\n' << host::usageText();
         return host::exitUsage;
     }
-    if (std::holds_alternative<host::HelpRequest>(*command)) {
-        std::cout << host::usageText();
-        return host::exitSuccess;
-    }
-    if (const auto* list = std::get_if<host::ListOptions>(&*command))
-        return host::listCommand(*list, std::cout, std::cerr);
-    return host::runCommand(std::get<host::RunOptions>(*command), std::cout, std::cerr);
+    return std::visit(Overloaded {
+                          [](const host::HelpRequest&) {
+                              std::cout << host::usageText();
+                              return int(host::exitSuccess);
+                          },
+                          [](const host::ListOptions& list) { return host::listCommand(list, std::cout, std::cerr); },
+                          [](const host::RunOptions& run) { return host::runCommand(run, std::cout, std::cerr); },
+                          [](const host::ProbeOptions& probe) { return host::probeCommand(probe, std::cout, std::cerr); },
+                          [](const host::CaptureOptions& capture) { return host::captureCommand(capture, std::cout, std::cerr); },
+                      },
+        *command);
 }

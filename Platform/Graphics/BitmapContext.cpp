@@ -340,6 +340,20 @@ static void drawCovered(cairo_t* cr, const GraphicsState& state, const AffineTra
         return;
     }
 
+    // A translucent pattern filling a shape: clipping to the shape and painting
+    // with alpha touches only the shape's pixels, where a coverage mask would
+    // cost a pass over the whole clip.
+    if (!isUnbounded(op) && !strokeClip && kind != ShapeKind::stroke) {
+        cairo_save(cr);
+        shape(cr);
+        if (kind == ShapeKind::fill)
+            cairo_clip(cr);
+        setSource(cr, source, 1);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        return;
+    }
+
     // Otherwise: first the coverage (shape × stroke clip × alpha) as a mask.
     cairo_save(cr);
     cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);

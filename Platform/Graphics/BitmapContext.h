@@ -24,7 +24,7 @@ public:
 
     int pixelWidth() const;
     int pixelHeight() const;
-    double backingScale() const; // pixels per point
+    double backingScale() const override; // pixels per point
     Size size() const; // in points
     Rect bounds() const { return { { 0, 0 }, size() }; }
 

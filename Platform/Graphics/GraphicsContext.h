@@ -119,6 +119,10 @@ public:
     virtual void endTransparencyLayer() = 0;
     int transparencyLayerDepth() const { return m_layerDepth; }
 
+    // Device pixels per point of the context's own space: 1 unless the
+    // context draws into pixels of its own.
+    virtual double backingScale() const { return 1; }
+
     // --- Hooks for the text module. ---
     // The cairo backend behind this context, ready for drawing in the current
     // state, or null when there is none (a recording context).

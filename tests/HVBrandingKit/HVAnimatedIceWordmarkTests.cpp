@@ -214,3 +214,31 @@ TEST_F(WordmarkDrawingTest, NothingOutsideTheEntrance)
     const auto pixels = draw(Animation::wave, 1.0, false);
     EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0));
 }
+
+TEST_F(WordmarkDrawingTest, KeptCopiesDrawTheSameFrameAsFreshOnes)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto artwork = IceAnimationArtwork::shared();
+    if (!artwork->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    for (const auto animation : { Animation::softFocus, Animation::wave, Animation::frost }) {
+        artwork->drawnCopies().clear();
+        const auto fresh = draw(animation, 0.1, false);
+        EXPECT_GT(artwork->drawnCopies().size(), 0u) << rawValue(animation);
+        const auto kept = draw(animation, 0.1, false);
+        EXPECT_EQ(fresh, kept) << rawValue(animation);
+    }
+}
+
+TEST_F(WordmarkDrawingTest, KeptCopiesStayWithinTheirBound)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto artwork = IceAnimationArtwork::shared();
+    artwork->drawnCopies().clear();
+    // Every blur strength of a soft-focus entrance asks for its own reduction.
+    for (int step = 1; step < 40; ++step)
+        draw(Animation::softFocus, step * 0.01, false);
+    for (const auto animation : HVIceWordmarkAnimationCases::allCases())
+        draw(animation, 0.2, false);
+    EXPECT_LE(artwork->drawnCopies().size(), IceAnimationArtwork::drawnCopiesCapacity);
+}

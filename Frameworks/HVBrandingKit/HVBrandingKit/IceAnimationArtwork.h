@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,13 @@ public:
     const std::optional<platform::Image>& image() const { return m_image; }
     const std::vector<Slice>& slices() const { return m_slices; }
 
+    // Smaller copies of the image, its slices and their blur reductions, made
+    // at the size they are drawn at and kept for the life of the artwork,
+    // so a frame of the entrance filters no large image.
+    platform::ResampledImageCache& drawnCopies() const { return m_drawnCopies; }
+    // Enough for every slice, the whole image and the reductions of one blur.
+    static constexpr std::size_t drawnCopiesCapacity = 32;
+
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
     // of a 100-unit box), then the image width. Never decreasing, so no slice
@@ -41,6 +49,7 @@ public:
 private:
     std::optional<platform::Image> m_image;
     std::vector<Slice> m_slices;
+    mutable platform::ResampledImageCache m_drawnCopies { drawnCopiesCapacity };
 };
 
 } // namespace hv

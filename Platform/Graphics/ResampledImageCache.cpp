@@ -1,0 +1,63 @@
+#include "Platform/Graphics/ResampledImageCache.h"
+
+#include "Platform/Graphics/BitmapContext.h"
+
+#include <algorithm>
+
+namespace platform {
+
+ResampledImageCache::ResampledImageCache(std::size_t capacity)
+    : m_capacity(std::max<std::size_t>(capacity, 1))
+{
+}
+
+Image ResampledImageCache::resample(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
+    if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
+        return source;
+    auto context = BitmapContext::make(pixelWidth, pixelHeight);
+    if (!context)
+        return source;
+    context->setInterpolationQuality(quality);
+    context->drawImage(source, context->bounds());
+    return context->makeImage().withPointSize(source.pointSize());
+}
+
+bool ResampledImageCache::matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const
+{
+    // Pixels are shared between copies of an image and never change, so the
+    // same pixel buffer means the same picture.
+    return entry.source.data() == source.data() && entry.source.pixelWidth() == source.pixelWidth()
+        && entry.source.pixelHeight() == source.pixelHeight() && entry.source.pointSize() == source.pointSize()
+        && entry.pixelWidth == pixelWidth && entry.pixelHeight == pixelHeight && entry.quality == quality;
+}
+
+Image ResampledImageCache::resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+        [&](const Entry& entry) { return matches(entry, source, pixelWidth, pixelHeight, quality); });
+    if (found != m_entries.end()) {
+        m_entries.splice(m_entries.begin(), m_entries, found);
+        return m_entries.front().copy;
+    }
+    Image copy = resample(source, pixelWidth, pixelHeight, quality);
+    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy });
+    if (m_entries.size() > m_capacity)
+        m_entries.pop_back();
+    return copy;
+}
+
+std::size_t ResampledImageCache::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+void ResampledImageCache::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstddef>
+#include <list>
+#include <mutex>
+
+namespace platform {
+
+// Copies of images resampled to a pixel size, kept so that an image drawn
+// smaller than its pixels every frame is filtered down once, not per frame.
+// A copy is exactly what resampling the source anew would give. Holds at most
+// `capacity` copies and forgets the least recently used first. Each entry
+// keeps its source alive, so a source is never mistaken for a later image
+// that happens to reuse its memory. [any thread]
+class ResampledImageCache {
+public:
+    explicit ResampledImageCache(std::size_t capacity);
+
+    // `source` drawn into a bitmap of pixelWidth × pixelHeight with the given
+    // quality, with the same point size as the source. The source itself when
+    // the size is its own or cannot be made.
+    Image resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+
+    // The uncached resampling the cache answers with.
+    static Image resample(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+
+    std::size_t size() const;
+    std::size_t capacity() const { return m_capacity; }
+    void clear();
+
+private:
+    struct Entry {
+        Image source;
+        int pixelWidth;
+        int pixelHeight;
+        InterpolationQuality quality;
+        Image copy;
+    };
+    bool matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const;
+
+    std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::list<Entry> m_entries; // most recently used first
+};
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "Platform/Graphics/ResampledImageCache.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A 64 × 32 image with a diagonal ramp, so every resampling has detail to lose.
+Image ramp()
+{
+    std::vector<std::uint8_t> pixels(64 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto value = static_cast<std::uint8_t>((x * 4 + y * 2) % 256);
+            const std::size_t at = static_cast<std::size_t>((y * 64 + x) * 4);
+            pixels[at] = value;
+            pixels[at + 1] = static_cast<std::uint8_t>(value / 2);
+            pixels[at + 2] = 0;
+            pixels[at + 3] = 255;
+        }
+    return *Image::make(64, 32, std::move(pixels), { 32, 16 });
+}
+
+} // namespace
+
+TEST(ResampledImageCache, GivesTheSamePixelsAsResamplingAnewAndKeepsThem)
+{
+    ResampledImageCache cache(4);
+    const Image source = ramp();
+    const Image first = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+    const Image uncached = ResampledImageCache::resample(source, 20, 10, InterpolationQuality::automatic);
+    EXPECT_EQ(first.pixelWidth(), 20);
+    EXPECT_EQ(first.pixelHeight(), 10);
+    EXPECT_EQ(first.pointSize(), source.pointSize());
+    EXPECT_EQ(first.pixels(), uncached.pixels());
+    const Image again = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+    EXPECT_EQ(again.data(), first.data()); // the kept copy, not a new one
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(ResampledImageCache, TellsSourcesSizesAndQualitiesApart)
+{
+    ResampledImageCache cache(8);
+    const Image source = ramp();
+    const Image other = ramp(); // same picture, other pixels
+    const Image small = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+    EXPECT_NE(cache.resampled(other, 20, 10, InterpolationQuality::automatic).data(), small.data());
+    EXPECT_NE(cache.resampled(source, 21, 10, InterpolationQuality::automatic).data(), small.data());
+    EXPECT_NE(cache.resampled(source, 20, 10, InterpolationQuality::high).data(), small.data());
+    EXPECT_EQ(cache.size(), 4u);
+    // The source's own size needs no copy.
+    EXPECT_EQ(cache.resampled(source, 64, 32, InterpolationQuality::automatic).data(), source.data());
+}
+
+TEST(ResampledImageCache, HoldsAtMostItsCapacityAndForgetsTheLeastRecentlyUsed)
+{
+    ResampledImageCache cache(2);
+    const Image source = ramp();
+    const Image a = cache.resampled(source, 10, 5, InterpolationQuality::automatic);
+    const Image b = cache.resampled(source, 12, 6, InterpolationQuality::automatic);
+    EXPECT_EQ(cache.resampled(source, 10, 5, InterpolationQuality::automatic).data(), a.data()); // a is now the most recent
+    cache.resampled(source, 14, 7, InterpolationQuality::automatic); // pushes out b
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.resampled(source, 10, 5, InterpolationQuality::automatic).data(), a.data());
+    EXPECT_NE(cache.resampled(source, 12, 6, InterpolationQuality::automatic).data(), b.data());
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST(ResampledImageCache, ClearForgetsEveryCopy)
+{
+    ResampledImageCache cache(4);
+    const Image source = ramp();
+    const Image kept = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    const Image remade = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+    EXPECT_NE(remade.data(), kept.data());
+    EXPECT_EQ(remade.pixels(), kept.pixels());
+}
