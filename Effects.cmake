@@ -3,5 +3,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/cmake/HVSaverBundle.cmake)
 
 hv_add_effect(NAME Starfold)
+hv_add_effect(NAME Wedgetrail)
 
 hv_finish_effects()
