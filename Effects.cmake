@@ -5,5 +5,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/cmake/HVSaverBundle.cmake)
 hv_add_effect(NAME Starfold)
 hv_add_effect(NAME Quotewire RESOURCES ${CMAKE_SOURCE_DIR}/Resources/Quotewire/Quotes.json)
 hv_add_effect(NAME Kissring)
+hv_add_effect(NAME Wedgetrail)
 
 hv_finish_effects()

@@ -1,5 +1,7 @@
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 
+#include "Platform/Graphics/GraphicsContext.h"
+
 #include <algorithm>
 
 namespace hv {
@@ -39,6 +41,13 @@ std::int64_t HVEffectRenderer::framesPerSecond() const
 void HVEffectRenderer::render(platform::Rect, const HVFrame&) { }
 
 void HVEffectRenderer::reset() { }
+
+void HVEffectRenderer::fillBackground(platform::GraphicsContext& context, platform::Rect rect, const platform::Color& color)
+{
+    platform::GraphicsStateSaver saved(context);
+    context.setFillColor(color);
+    context.fillRect(rect);
+}
 
 void HVEffectRenderer::prepareForCapture() { }
 

@@ -4,12 +4,17 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Color.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class GraphicsContext;
+}
 
 namespace hv {
 
@@ -55,6 +60,13 @@ public:
     virtual std::int64_t soundCooldown() const;
     // The sounds that start at this frame.
     virtual std::vector<std::string> sounds(platform::Rect in, const HVFrame& frame);
+
+protected:
+    // Fills `rect` with the background colour (black unless an effect says
+    // otherwise) using the context's current compositing operation, leaving
+    // the context's state as it was. Every effect's frame starts here.
+    static void fillBackground(platform::GraphicsContext& context, platform::Rect rect,
+        const platform::Color& color = platform::Color::black());
 
 private:
     HVPreferences m_preferences;

@@ -190,11 +190,7 @@ void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;
-    {
-        platform::GraphicsStateSaver fill(*context);
-        context->setFillColor(platform::Color::black());
-        context->fillRect(rect);
-    }
+    fillBackground(*context, rect);
 
     const std::uint64_t tick = HVGeometry::tick(frame, ticksPerSecond);
     const std::uint64_t progressNow = progress(tick, preferences()["StarfoldSpeed"]);

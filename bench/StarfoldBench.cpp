@@ -1,5 +1,6 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Starfold/StarfoldRenderer.h"
+#include "bench/EffectBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,15 +34,6 @@ void starfoldFrame1080p(benchmark::State& state)
 BENCHMARK(starfoldFrame1080p)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The black fill alone, the floor every frame pays.
-void blackFill1080p(benchmark::State& state)
-{
-    auto context = platform::BitmapContext::make(1920, 1080);
-    context->setFillColor(platform::Color::black());
-    for (auto _ : state) {
-        context->fillRect(context->bounds());
-        benchmark::DoNotOptimize(context->pixelAt(0, 0));
-    }
-}
-BENCHMARK(blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
