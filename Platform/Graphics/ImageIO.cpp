@@ -1,5 +1,7 @@
 #include "Platform/Graphics/ImageIO.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
+
 #include "Platform/Graphics/PNGCodec.h"
 #include "Platform/Graphics/TIFFCodec.h"
 
@@ -40,31 +42,13 @@ private:
 
 ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maxBytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int err = errno;
-        return makeImageIOError(err == ENOENT || err == ENOTDIR ? ImageIOError::fileNotFound : ImageIOError::readFailed,
-            "The file \"" + path + "\" could not be opened: " + std::strerror(err));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return makeImageIOError(ImageIOError::readFailed, "The file \"" + path + "\" is not a regular file.");
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)
-        return makeImageIOError(ImageIOError::fileTooLarge, "The file \"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes.");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return makeImageIOError(ImageIOError::readFailed, "The file \"" + path + "\" could not be read: " + std::strerror(errno));
-        if (n == 0)
-            break; // the file shrank while reading: keep what is there
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    auto bytes = platform::readFileBounded(path, maxBytes);
+    if (bytes)
+        return std::move(bytes.value());
+    // The same failures in this module's own vocabulary.
+    const auto& error = bytes.error();
+    const auto code = error.code == 260 ? ImageIOError::fileNotFound : error.code == 263 ? ImageIOError::fileTooLarge : ImageIOError::readFailed;
+    return makeImageIOError(code, error.description);
 }
 
 ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes)

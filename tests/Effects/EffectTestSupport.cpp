@@ -12,19 +12,6 @@ namespace hv::effects::test {
 
 namespace fs = std::filesystem;
 
-TemporaryDirectory::TemporaryDirectory()
-{
-    std::random_device device;
-    m_path = fs::temp_directory_path() / ("hv-effect-tests-" + std::to_string(device()));
-    fs::create_directories(m_path);
-}
-
-TemporaryDirectory::~TemporaryDirectory()
-{
-    std::error_code error;
-    fs::remove_all(m_path, error);
-}
-
 void writeBundleInfo(const fs::path& folder, const std::string& identifier)
 {
     fs::create_directories(folder / "Contents");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Platform/FoundationFixtures.h"
+
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
@@ -17,17 +19,7 @@ class Bundle;
 namespace hv::test {
 
 // A fresh directory under the system's temporary folder, removed with the object.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TemporaryDirectory = platform::testing::TemporaryDirectory;
 
 // A saver bundle written into `parent`: Contents/Info.plist holding the given
 // XML <dict> body, and per localization a Saver.strings with the given body.

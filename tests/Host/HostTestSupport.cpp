@@ -13,20 +13,6 @@ extern char** environ;
 
 namespace host::test {
 
-TemporaryDirectory::TemporaryDirectory()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "hv-host-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
 {
     std::ifstream stream(path, std::ios::binary);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Platform/FoundationFixtures.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,17 +12,7 @@
 namespace host::test {
 
 // A fresh directory under the system's temporary folder, removed with the object.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TemporaryDirectory = platform::testing::TemporaryDirectory;
 
 struct ProgramResult {
     int exitStatus = -1; // -1 when the program did not exit normally
