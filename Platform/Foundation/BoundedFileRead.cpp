@@ -1,5 +1,7 @@
 #include "Platform/Foundation/BoundedFileRead.h"
 
+#include "Platform/Foundation/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,22 +16,6 @@ Error readError(std::int64_t code, const std::string& path, const std::string& r
 {
     return Error { cocoaErrorDomain, code, "The file \"" + path + "\" couldn't be read: " + reason };
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/ImageIO.h"
 
+#include "Platform/Foundation/FileDescriptor.h"
+
 #include "Platform/Foundation/BoundedFileRead.h"
 
 #include "Platform/Graphics/PNGCodec.h"
@@ -19,26 +21,6 @@ Error makeImageIOError(ImageIOError code, std::string description)
 }
 
 namespace ImageIO {
-
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maxBytes)
 {
