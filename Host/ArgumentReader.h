@@ -44,4 +44,17 @@ private:
     std::size_t m_next = 0;
 };
 
+// Reads one command's saver and options into a fresh Options value;
+// `applyOption(options, option, reader)` takes the options one by one.
+template<typename Options, typename ApplyOption>
+[[nodiscard]] platform::ErrorOr<Options> readCommandOptions(ArgumentReader& reader, std::string_view command, ApplyOption applyOption)
+{
+    Options options;
+    auto saver = reader.readSaverAndOptions(command, [&](std::string_view option) { return applyOption(options, option, reader); });
+    if (!saver)
+        return saver.error();
+    options.saver = *saver;
+    return options;
+}
+
 } // namespace host

@@ -66,12 +66,10 @@ OptionProblem applyRunOption(RunOptions& options, std::string_view option, Argum
 
 platform::ErrorOr<Command> parseRun(ArgumentReader& reader)
 {
-    RunOptions options;
-    auto saver = reader.readSaverAndOptions("run", [&](std::string_view option) { return applyRunOption(options, option, reader); });
-    if (!saver)
-        return saver.error();
-    options.saver = *saver;
-    return Command(options);
+    auto options = readCommandOptions<RunOptions>(reader, "run", applyRunOption);
+    if (!options)
+        return options.error();
+    return Command(*options);
 }
 
 } // namespace

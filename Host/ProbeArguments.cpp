@@ -94,24 +94,20 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
 
 platform::ErrorOr<Command> parseProbe(ArgumentReader& reader)
 {
-    ProbeOptions options;
-    auto saver = reader.readSaverAndOptions("probe", [&](std::string_view option) { return applyProbeOption(options, option, reader); });
-    if (!saver)
-        return saver.error();
-    options.saver = *saver;
-    return Command(options);
+    auto options = readCommandOptions<ProbeOptions>(reader, "probe", applyProbeOption);
+    if (!options)
+        return options.error();
+    return Command(*options);
 }
 
 platform::ErrorOr<Command> parseCapture(ArgumentReader& reader)
 {
-    CaptureOptions options;
-    auto saver = reader.readSaverAndOptions("capture", [&](std::string_view option) { return applyCaptureOption(options, option, reader); });
-    if (!saver)
-        return saver.error();
-    options.saver = *saver;
-    if (auto problem = missingCaptureOptions(options))
+    auto options = readCommandOptions<CaptureOptions>(reader, "capture", applyCaptureOption);
+    if (!options)
+        return options.error();
+    if (auto problem = missingCaptureOptions(*options))
         return *problem;
-    return Command(options);
+    return Command(*options);
 }
 
 std::int64_t clampedInteger(double value)
