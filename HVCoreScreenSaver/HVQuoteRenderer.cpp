@@ -93,13 +93,6 @@ double opacity(std::uint64_t elapsed, std::uint64_t remaining, std::int64_t rate
     return std::min(std::min(static_cast<double>(remaining), seen) / static_cast<double>(rate), 1.0);
 }
 
-void fillBlack(platform::GraphicsContext& context, platform::Rect rect)
-{
-    platform::GraphicsStateSaver saver(context);
-    context.setFillColor(platform::Color::black());
-    context.fillRect(rect);
-}
-
 void drawCentred(platform::GraphicsContext& context, const std::string& text, double alpha, platform::Rect rect)
 {
     const platform::Rect textRect = rect.insetBy(rect.width() * 0.1, rect.height() * 0.12);
@@ -206,7 +199,7 @@ void HVQuoteRenderer::render(platform::Rect in, const HVFrame& frame)
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;
-    fillBlack(*context, in);
+    fillBackground(*context, in);
     const std::int64_t rate = framesPerSecond();
     const Position shown = position(list, frame, rate);
     drawCentred(*context, list[shown.index].text, opacity(shown.elapsed, shown.remaining, rate), in);
