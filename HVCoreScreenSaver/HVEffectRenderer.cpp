@@ -1,5 +1,6 @@
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 
+#include "HVCoreScreenSaver/HVGeometry.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>
@@ -47,6 +48,16 @@ void HVEffectRenderer::fillBackground(platform::GraphicsContext& context, platfo
     platform::GraphicsStateSaver saved(context);
     context.setFillColor(color);
     context.fillRect(rect);
+}
+
+platform::GraphicsContext* HVEffectRenderer::beginFrame(platform::Rect rect, const platform::Color& background)
+{
+    if (!HVGeometry::valid(rect))
+        return nullptr;
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (context)
+        fillBackground(*context, rect, background);
+    return context;
 }
 
 void HVEffectRenderer::prepareForCapture() { }

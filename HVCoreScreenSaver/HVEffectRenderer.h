@@ -67,6 +67,11 @@ protected:
     // the context's state as it was. Every effect's frame starts here.
     static void fillBackground(platform::GraphicsContext& context, platform::Rect rect,
         const platform::Color& color = platform::Color::black());
+    // The opening of every frame: no drawing on a rectangle that is not
+    // valid or without a current context (null then); otherwise the
+    // rectangle is filled with `background` and the current context returned.
+    static platform::GraphicsContext* beginFrame(platform::Rect rect,
+        const platform::Color& background = platform::Color::black());
 
 private:
     HVPreferences m_preferences;

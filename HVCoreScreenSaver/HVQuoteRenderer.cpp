@@ -194,12 +194,11 @@ HVQuoteRenderer::Position HVQuoteRenderer::position(const std::vector<HVQuote>& 
 void HVQuoteRenderer::render(platform::Rect in, const HVFrame& frame)
 {
     const std::vector<HVQuote>& list = quotes();
-    if (!HVGeometry::valid(in) || list.empty())
+    if (list.empty())
         return;
-    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    platform::GraphicsContext* context = beginFrame(in);
     if (!context)
         return;
-    fillBackground(*context, in);
     const std::int64_t rate = framesPerSecond();
     const Position shown = position(list, frame, rate);
     drawCentred(*context, list[shown.index].text, opacity(shown.elapsed, shown.remaining, rate), in);

@@ -10,7 +10,8 @@ endif()
 # The 16-byte build id is an image's identity (its UUID).
 add_link_options(-Wl,--build-id=md5)
 
-include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+# Effects include each other's headers as "<Effect>/<Effect>Renderer.h".
+include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Effects ${CMAKE_BINARY_DIR}/generated)
 
 set(HV_LIBRARY_DIR ${CMAKE_BINARY_DIR}/lib)
 
@@ -34,10 +35,15 @@ function(hv_add_image target)
   target_link_options(${target} PRIVATE -Wl,-soname,${ARG_OUTPUT_NAME} -Wl,--no-undefined)
 endfunction()
 
-# One GoogleTest program per test folder; every *.cpp in the folder belongs to it.
+# One GoogleTest program per test folder; every *.cpp in the folder belongs to
+# it (with RECURSE, those of its subfolders too: one subfolder per effect).
 function(hv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBRARIES" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -2,7 +2,7 @@
 #
 #   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...])
 #
-# builds the effect image <Effect>Effect from exactly <Effect>/<Effect>Configuration.cpp,
+# builds the effect image <Effect>Effect from exactly Effects/<Effect>/<Effect>Configuration.cpp,
 # <Effect>Renderer.cpp and <Effect>View.cpp, hands the configuration source to the
 # core framework as well (the core keeps its own copy of every settings list), and
 # assembles ${HV_SAVERS_DIR}/<Name>.saver:
@@ -182,7 +182,7 @@ function(hv_add_effect)
     set(ARG_SAVER_NAME ${ARG_NAME})
   endif()
   set(effect ${ARG_NAME})
-  set(folder ${CMAKE_SOURCE_DIR}/${effect})
+  set(folder ${CMAKE_SOURCE_DIR}/Effects/${effect})
   set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
 
   # Compiled once for the image and for tests that link the effect's code.

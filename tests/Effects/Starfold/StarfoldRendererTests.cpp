@@ -1,4 +1,4 @@
-#include "EffectTestSupport.h"
+#include "tests/Effects/EffectTestSupport.h"
 
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"

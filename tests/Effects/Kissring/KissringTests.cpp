@@ -11,7 +11,7 @@
 #include "Platform/Loader/DynamicLoader.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 
-#include "EffectTestSupport.h"
+#include "tests/Effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 

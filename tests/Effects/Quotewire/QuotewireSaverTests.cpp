@@ -2,7 +2,7 @@
 // the saver bundle, and without a usable list neither the effect view nor,
 // behind the entry, anything but the failsafe comes up.
 
-#include "EffectTestSupport.h"
+#include "tests/Effects/EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
 #include "Platform/Foundation/Bundle.h"

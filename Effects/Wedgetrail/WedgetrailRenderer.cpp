@@ -98,12 +98,9 @@ double WedgetrailRenderer::lineWidth(platform::Rect rect)
 
 void WedgetrailRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
-    if (!HVGeometry::valid(rect))
-        return;
-    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    platform::GraphicsContext* context = beginFrame(rect);
     if (!context)
         return;
-    fillBackground(*context, rect);
 
     TrailFrame now;
     now.tick = HVGeometry::tick(frame, framesPerSecond());

@@ -1,6 +1,6 @@
 # The configured effects of the collection, each built as an effect image and
 # installed in a saver bundle of its own (cmake/HVSaverBundle.cmake).
-include(${CMAKE_CURRENT_LIST_DIR}/cmake/HVSaverBundle.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/HVSaverBundle.cmake)
 
 hv_add_effect(NAME Starfold)
 hv_add_effect(NAME Quotewire RESOURCES ${CMAKE_SOURCE_DIR}/Resources/Quotewire/Quotes.json)

@@ -1,4 +1,4 @@
-#include "EffectTestSupport.h"
+#include "tests/Effects/EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
 #include "HVCoreScreenSaver/HVEffectControlLists.h"

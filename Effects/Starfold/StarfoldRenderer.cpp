@@ -185,12 +185,9 @@ void StarfoldRenderer::reportMissingGlyph()
 void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     m_starsDrawn = 0;
-    if (!HVGeometry::valid(rect))
-        return;
-    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    platform::GraphicsContext* context = beginFrame(rect);
     if (!context)
         return;
-    fillBackground(*context, rect);
 
     const std::uint64_t tick = HVGeometry::tick(frame, ticksPerSecond);
     const std::uint64_t progressNow = progress(tick, preferences()["StarfoldSpeed"]);
