@@ -7,4 +7,25 @@ hv_add_effect(NAME Quotewire RESOURCES ${CMAKE_SOURCE_DIR}/Resources/Quotewire/Q
 hv_add_effect(NAME Kissring)
 hv_add_effect(NAME Wedgetrail)
 
+# Effects with their own settings records and option panels. Beamfan's
+# rainbow hues come from the branding framework's glass palette.
+hv_add_effect(NAME Beamfan OWN_SETTINGS SOURCES BeamfanDefinition BeamfanRenderer BeamfanOptions BeamfanView
+  RainbowBeamfanTuning RainbowBeamfanPalette RainbowBeamfan LIBRARIES HVBrandingKit)
+hv_add_effect(NAME Tilesplit OWN_SETTINGS SOURCES TilesplitDefinition TilesplitRenderer TilesplitOptions TilesplitView)
+
+# Cellfall's tile banks come from our generator (tools/CellfallTileBanks).
+set(cellfall_banks_dir ${CMAKE_BINARY_DIR}/Resources/Cellfall)
+set(cellfall_banks "")
+foreach(bank hexes26 autumn chalk organic classic)
+  list(APPEND cellfall_banks ${cellfall_banks_dir}/${bank}.tiff)
+endforeach()
+add_custom_command(OUTPUT ${cellfall_banks}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${cellfall_banks_dir}
+  COMMAND HVCellfallTileBanks ${cellfall_banks_dir}
+  DEPENDS HVCellfallTileBanks
+  COMMENT "Drawing the Cellfall tile banks"
+  VERBATIM)
+hv_add_effect(NAME Cellfall OWN_SETTINGS SOURCES CellfallDefinition CellfallRenderer CellfallOptions CellfallView
+  RESOURCES ${cellfall_banks})
+
 hv_finish_effects()

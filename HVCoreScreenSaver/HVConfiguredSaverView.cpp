@@ -124,12 +124,7 @@ HVConfiguredSaverView::~HVConfiguredSaverView() = default;
 
 std::shared_ptr<platform::View> HVConfiguredSaverView::makeOptions(HVPreferences initial)
 {
-    // The form lives in the sheet this view owns, so it must not keep the view alive.
-    std::weak_ptr<platform::Object> weakView = weak_from_this();
-    m_optionControls = std::make_shared<HVEffectOptions>(std::move(initial), context(), [weakView] {
-        if (auto view = weakView.lock())
-            static_cast<HVSaverView&>(*view).optionsDidChange();
-    });
+    m_optionControls = std::make_shared<HVEffectOptions>(std::move(initial), context(), optionsChangeHandler());
     return m_optionControls;
 }
 

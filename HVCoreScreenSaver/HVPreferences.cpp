@@ -1,6 +1,7 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 
 #include "HVCoreScreenSaver/HVDiagnostics.h"
+#include "HVCoreScreenSaver/HVStoredValue.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/TextUtilities.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -15,56 +16,11 @@ namespace hv {
 
 namespace {
 
-// A stored number as a signed 64-bit integer, the fraction dropped toward
-// zero. Nothing for a value that is not finite or lies outside the signed
-// 64-bit range: converting such a double is undefined, and a stored value
-// that large is no setting anybody chose.
-std::optional<std::int64_t> integerFromNumber(const platform::Value& v)
-{
-    if (auto b = v.boolean())
-        return *b ? 1 : 0;
-    if (auto i = v.integer())
-        return *i;
-    if (auto u = v.unsignedInteger()) {
-        if (*u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(*u);
-    }
-    if (auto d = v.real()) {
-        constexpr double limit = 0x1p63; // -2^63 is in range, 2^63 is the first double past it
-        if (!std::isfinite(*d) || !(*d >= -limit) || !(*d < limit))
-            return std::nullopt;
-        return static_cast<std::int64_t>(std::trunc(*d));
-    }
-    return std::nullopt;
-}
-
-// The whole text as a decimal integer: an optional sign, then ASCII digits,
-// nothing else, within the signed 64-bit range.
-std::optional<std::int64_t> integerFromText(std::string_view text)
-{
-    bool hasSign = !text.empty() && (text.front() == '+' || text.front() == '-');
-    std::string_view digits = hasSign ? text.substr(1) : text;
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // from_chars takes a minus sign but no plus sign.
-    std::string_view parsed = text.front() == '-' ? text : digits;
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
-    if (error != std::errc() || end != parsed.data() + parsed.size())
-        return std::nullopt;
-    return value;
-}
-
 std::int64_t rawNumber(const HVControl& control, const std::optional<platform::Value>& stored)
 {
     if (!stored)
         return control.initial;
-    std::optional<std::int64_t> n;
-    if (stored->isNumber() || stored->isBoolean())
-        n = integerFromNumber(*stored);
-    else if (auto* text = stored->text())
-        n = integerFromText(*text);
+    const std::optional<std::int64_t> n = HVStoredValue::integer(stored);
     if (!n)
         return control.initial;
     if (*n == 0 && control.zeroIsMissing)

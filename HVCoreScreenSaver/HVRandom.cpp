@@ -7,7 +7,11 @@ namespace hv {
 std::uint64_t HVRandom::next()
 {
     state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
+    return mix(state);
+}
+
+std::uint64_t HVRandom::mix(std::uint64_t z)
+{
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);

@@ -17,6 +17,9 @@ struct HV_EXPORT HVRandom {
     explicit HVRandom(std::uint64_t seed) : state(seed) {}
 
     std::uint64_t next();
+    // SplitMix64's output function alone: effects that mix a seed with cycle
+    // or step numbers draw from it without keeping a generator.
+    static std::uint64_t mix(std::uint64_t z);
     // [0, 1) from the top 53 bits of one step.
     double unit();
     // 0 ..< max(n, 1); the plain modulo (and its slight bias) is part of the sequence.

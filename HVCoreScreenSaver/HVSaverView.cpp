@@ -149,6 +149,15 @@ void HVSaverView::closeOptions()
     panel->orderOut();
 }
 
+std::function<void()> HVSaverView::optionsChangeHandler()
+{
+    std::weak_ptr<platform::Object> weakView = weak_from_this();
+    return [weakView] {
+        if (auto view = weakView.lock())
+            static_cast<HVSaverView&>(*view).optionsDidChange();
+    };
+}
+
 void HVSaverView::setOptions(std::shared_ptr<platform::Window> panel, std::shared_ptr<platform::View> content)
 {
     m_options = std::move(panel);

@@ -11,6 +11,7 @@
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,10 @@ public:
 
 protected:
     void setOptions(std::shared_ptr<platform::Window> panel, std::shared_ptr<platform::View> content);
+    // The change function an option panel calls: optionsDidChange() on this
+    // view while it exists. It holds the view weakly, since the panel lives
+    // in the sheet this view owns.
+    std::function<void()> optionsChangeHandler();
 
 private:
     void advanceWordmark(double now);

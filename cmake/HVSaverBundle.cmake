@@ -1,7 +1,11 @@
 # Configured effects and the saver bundles that carry them.
 #
 #   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...])
+#   hv_add_effect(NAME <Effect> OWN_SETTINGS SOURCES <Type>... [LIBRARIES libs...] ...)
 #
+# (the second form for effects that keep their settings record and option
+# panel themselves: the image is built from the named types' sources and the
+# core compiles none of it)
 # builds the effect image <Effect>Effect from exactly Effects/<Effect>/<Effect>Configuration.cpp,
 # <Effect>Renderer.cpp and <Effect>View.cpp, hands the configuration source to the
 # core framework as well (the core keeps its own copy of every settings list), and
@@ -174,7 +178,7 @@ function(hv_add_saver_bundle)
 endfunction()
 
 function(hv_add_effect)
-  cmake_parse_arguments(ARG "" "NAME;SAVER_NAME;BUNDLE_IDENTIFIER" "RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SETTINGS" "NAME;SAVER_NAME;BUNDLE_IDENTIFIER" "RESOURCES;SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "hv_add_effect needs NAME")
   endif()
@@ -183,7 +187,16 @@ function(hv_add_effect)
   endif()
   set(effect ${ARG_NAME})
   set(folder ${CMAKE_SOURCE_DIR}/Effects/${effect})
-  set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
+  if(ARG_OWN_SETTINGS)
+    # An effect with its own settings record and option panel names its
+    # sources (type names without extension, in its folder).
+    set(sources "")
+    foreach(type ${ARG_SOURCES})
+      list(APPEND sources ${folder}/${type}.cpp)
+    endforeach()
+  else()
+    set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
+  endif()
 
   # Compiled once for the image and for tests that link the effect's code.
   add_library(${effect}EffectObjects OBJECT ${sources})
@@ -198,9 +211,18 @@ function(hv_add_effect)
     BUILD_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework"
     INSTALL_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework")
 
-  # The core's own copy of the settings list comes from the same source.
-  target_sources(HVCoreScreenSaver PRIVATE ${folder}/${effect}Configuration.cpp)
-  set_property(GLOBAL APPEND PROPERTY HV_EFFECTS ${effect})
+  if(ARG_LIBRARIES)
+    target_link_libraries(${effect}EffectObjects PUBLIC ${ARG_LIBRARIES})
+    target_link_libraries(${effect}Effect PRIVATE ${ARG_LIBRARIES})
+  endif()
+
+  if(ARG_OWN_SETTINGS)
+    set_property(GLOBAL APPEND PROPERTY HV_OWN_SETTINGS_EFFECTS ${effect})
+  else()
+    # The core's own copy of the settings list comes from the same source.
+    target_sources(HVCoreScreenSaver PRIVATE ${folder}/${effect}Configuration.cpp)
+    set_property(GLOBAL APPEND PROPERTY HV_EFFECTS ${effect})
+  endif()
 
   # Every saver runs through the gate: its principal class is the entry view
   # of its own launcher, which checks and loads the frameworks and the effect.
@@ -221,6 +243,10 @@ function(hv_finish_effects)
   set(includes "")
   set(entries "")
   set(objects "")
+  get_property(own_settings_effects GLOBAL PROPERTY HV_OWN_SETTINGS_EFFECTS)
+  foreach(effect ${own_settings_effects})
+    list(APPEND objects ${effect}EffectObjects)
+  endforeach()
   foreach(effect ${effects})
     hv_effect_controls_name(${effect} list_name)
     string(APPEND includes "#include \"${effect}/${effect}Configuration.h\"\n")

@@ -72,4 +72,17 @@ std::optional<std::string> formatDurationSeconds(std::int64_t seconds, const Loc
     return format(wholeNumbers(locale).unit(icu::MeasureUnit::getSecond()).unitWidth(UNUM_UNIT_WIDTH_SHORT), seconds);
 }
 
+std::optional<std::string> formatDuration(double value, DurationUnit unit, MeasurementStyle style,
+    int maximumFractionDigits, const Locale& locale)
+{
+    const icu::MeasureUnit measureUnit = unit == DurationUnit::milliseconds ? icu::MeasureUnit::getMillisecond() : icu::MeasureUnit::getSecond();
+    const UNumberUnitWidth width = style == MeasurementStyle::abbreviated ? UNUM_UNIT_WIDTH_SHORT : UNUM_UNIT_WIDTH_FULL_NAME;
+    const auto formatter = number::NumberFormatter::withLocale(icuLocale(locale))
+                               .precision(number::Precision::maxFraction(std::clamp(maximumFractionDigits, 0, 15)))
+                               .roundingMode(UNUM_ROUND_HALFEVEN)
+                               .unit(measureUnit)
+                               .unitWidth(width);
+    return format(formatter, value);
+}
+
 } // namespace platform

@@ -21,4 +21,12 @@ std::optional<std::string> formatPercent(double fraction, const Locale& locale);
 // converted to minutes): 30 → "30 sec" (en).
 std::optional<std::string> formatDurationSeconds(std::int64_t seconds, const Locale& locale);
 
+enum class DurationUnit { milliseconds, seconds };
+// Abbreviated: "10 ms" (en); spelled out: "2 seconds" (en).
+enum class MeasurementStyle { abbreviated, spelledOut };
+// A duration kept in the unit given (never converted to another unit), with
+// at most `maximumFractionDigits` fraction digits and no trailing zeros.
+std::optional<std::string> formatDuration(double value, DurationUnit unit, MeasurementStyle style,
+    int maximumFractionDigits, const Locale& locale);
+
 } // namespace platform

@@ -46,6 +46,27 @@ TEST(Format, DurationsStayInSecondsInTheShortStyle)
     EXPECT_NE(*german, "30 sec");
 }
 
+TEST(Format, DurationsKeepTheirUnitStyleAndFractionDigits)
+{
+    struct Case {
+        double value;
+        DurationUnit unit;
+        MeasurementStyle style;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 10, DurationUnit::milliseconds, MeasurementStyle::abbreviated, "10 ms" },
+        { 999, DurationUnit::milliseconds, MeasurementStyle::abbreviated, "999 ms" },
+        { 1, DurationUnit::seconds, MeasurementStyle::spelledOut, "1 second" },
+        { 2, DurationUnit::seconds, MeasurementStyle::spelledOut, "2 seconds" },
+        { 1.235, DurationUnit::seconds, MeasurementStyle::spelledOut, "1.235 seconds" },
+        { 1.2345, DurationUnit::seconds, MeasurementStyle::spelledOut, "1.234 seconds" },
+        { 10000, DurationUnit::seconds, MeasurementStyle::spelledOut, "10,000 seconds" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatDuration(c.value, c.unit, c.style, 3, Locale("en")), std::optional<std::string>(c.expected)) << c.expected;
+}
+
 TEST(Format, UnknownLocalesStillFormat)
 {
     for (const std::string identifier : { "xx", "", "not a locale!" }) {

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Cellfall/CellfallDefinition.h"
+#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "Platform/Graphics/Image.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class BitmapContext;
+class Bundle;
+class GraphicsContext;
+}
+
+namespace hv {
+
+// A twelve-fold symmetric mosaic of hexagonal tiles growing from the centre:
+// each step picks a point of a hexagonal grid and writes it in twelve
+// symmetric places (six rotations, each mirrored), placing tiles of one colour
+// or erasing. After a cycle of steps the map starts again from nothing. Each
+// step is a pure function of the seed, the cycle and the step number; the map
+// is kept between frames and only grows forward, so a running saver applies
+// one step per frame.
+//
+// On a bitmap context the painted mosaic is kept too: a step repaints only
+// the squares of the cells it wrote (every tile overlapping them redrawn in
+// order over black, so the pixels are those of a full repaint), and each frame
+// draws the kept picture. [main thread]
+class CellfallRenderer final : public HVSaverRenderer {
+public:
+    using Banks = std::vector<platform::Image>;
+
+    static constexpr const char* bankNames[] = { "hexes26", "autumn", "chalk", "organic", "classic" };
+    static constexpr std::size_t bankCount = 5;
+    static constexpr double tileSide = 26; // points of one square of a bank
+    static constexpr double bankHeight = 364;
+    // Grid steps from the centre to beyond the farther edge are held to this,
+    // so a vast rectangle still gives bounded positions.
+    static constexpr std::uint64_t largestReach = 1 << 20;
+
+    struct Cell {
+        std::int64_t x = 0; // column, 0 at the centre, rightwards
+        std::int64_t y = 0; // row, 0 at the centre, upwards
+        // Drawing order: by column, then by row.
+        friend auto operator<=>(const Cell&, const Cell&) = default;
+    };
+    struct Tile {
+        int bank = 0; // 0…4
+        int color = 1; // 1…9, the square of the bank image
+        friend bool operator==(const Tile&, const Tile&) = default;
+    };
+    struct Key {
+        platform::Size size;
+        std::uint64_t seed = 0;
+        std::uint64_t cycle = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    CellfallRenderer(CellfallSettings settings, std::shared_ptr<const Banks> banks);
+    ~CellfallRenderer() override;
+
+    // The five banks of the saver bundle, in bank order, or nothing after one
+    // "tileBankUnavailable" failure naming the first bank that is missing,
+    // unreadable or not 26 × 364 points.
+    static std::shared_ptr<const Banks> loadBanks(const std::shared_ptr<platform::Bundle>& bundle);
+
+    const CellfallSettings& settings() const { return m_settings; }
+    // Stores the settings and resets the growth.
+    void setSettings(CellfallSettings settings);
+    const std::shared_ptr<const Banks>& banks() const { return m_banks; }
+
+    std::int64_t framesPerSecond() const override { return m_settings.frameRate; }
+    void render(platform::Rect in, const HVFrame& frame) override;
+    void reset() override;
+
+    // The grid's tile size for a rectangle: 26 with classic size, otherwise
+    // min(width, height) / 28 within 1…64.
+    double tileSize(platform::Size size) const;
+    // Grid steps from the centre to beyond the farther edge, at least 1.
+    static std::uint64_t reach(platform::Size size, double tile);
+
+    const std::optional<Key>& key() const { return m_key; }
+    std::uint64_t nextStep() const { return m_nextStep; }
+    const std::map<Cell, Tile>& tiles() const { return m_tiles; }
+
+    // Paints every tile whose square meets `area` (all tiles without one),
+    // in drawing order, into `context` for the rectangle `in`.
+    void paintTiles(platform::GraphicsContext& context, platform::Rect in, std::optional<platform::Rect> area = std::nullopt) const;
+
+private:
+    // The picture kept on a bitmap context, and what it shows.
+    struct Picture {
+        std::unique_ptr<platform::BitmapContext> bitmap;
+        Key key;
+        double scale = 1;
+        std::uint64_t steps = 0; // steps of the cycle painted
+    };
+
+    void applyStep(std::uint64_t step, std::uint64_t cycle, std::uint64_t seed, double tile, std::uint64_t reach,
+        std::vector<Cell>* written);
+    platform::Rect square(platform::Rect in, Cell cell) const;
+    const platform::Image& squareImage(const Tile& tile) const;
+    void repaintAll(platform::Rect in);
+    void repaint(const std::vector<Cell>& written);
+    bool keepsPicture(const platform::BitmapContext& context, platform::Rect in) const;
+
+    CellfallSettings m_settings;
+    std::shared_ptr<const Banks> m_banks;
+    std::optional<Key> m_key;
+    std::uint64_t m_nextStep = 0;
+    std::map<Cell, Tile> m_tiles;
+    double m_tile = 1; // the tile size of the current key
+    // The squares 1…9 of each bank, cut out once so a tile draws only its own pixels.
+    mutable std::vector<platform::Image> m_squares;
+    Picture m_picture;
+};
+
+} // namespace hv
