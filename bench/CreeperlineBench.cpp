@@ -7,23 +7,35 @@ using namespace hv;
 
 namespace {
 
-// Steady running at full HD through whole cycles, stems regrown at each new
-// cycle. Argument: stems per cycle (20 by default, 100 at most).
+std::shared_ptr<CreeperlineRenderer> makeRenderer(std::int64_t stems)
+{
+    return CreeperlineRenderer::make(nullptr, bench::settings({ { "CreeperlineQuantity", stems } }));
+}
+
+// Ticks in a cycle of `stems` stems.
+std::uint64_t cycleOf(std::int64_t stems)
+{
+    return static_cast<std::uint64_t>(45 * stems + 240);
+}
+
+// Steady running at full HD from the middle of a cycle: the kept picture of
+// the complete stems, and the growing stem over it. Argument: stems per
+// cycle (20 by default, 100 at most).
 void creeperlineFrame1080p(benchmark::State& state)
 {
-    auto renderer = CreeperlineRenderer::make(nullptr, bench::settings({ { "CreeperlineQuantity", state.range(0) } }));
-    bench::renderFrames1080p(state, *renderer, 35, 0, 1);
+    auto renderer = makeRenderer(state.range(0));
+    bench::renderFrames1080p(state, *renderer, 35, cycleOf(state.range(0)) / 2, 1);
 }
 BENCHMARK(creeperlineFrame1080p)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The fullest frame: the last tick of a cycle, every stem complete with its leaves.
-void creeperlineLastTick1080p(benchmark::State& state)
+// The worst frame: the last tick of a cycle right after a reset, every stem
+// painted into a fresh picture.
+void creeperlineLastTickAfterReset1080p(benchmark::State& state)
 {
-    const std::int64_t stems = state.range(0);
-    auto renderer = CreeperlineRenderer::make(nullptr, bench::settings({ { "CreeperlineQuantity", stems } }));
-    bench::renderFrames1080p(state, *renderer, 35, static_cast<std::uint64_t>(45 * stems + 239), 0);
+    auto renderer = makeRenderer(state.range(0));
+    bench::renderAfterReset1080p(state, *renderer, 35, cycleOf(state.range(0)) - 1);
 }
-BENCHMARK(creeperlineLastTick1080p)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(creeperlineLastTickAfterReset1080p)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

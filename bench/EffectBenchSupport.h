@@ -54,4 +54,18 @@ inline void renderFrames1080p(benchmark::State& state, hv::HVSaverRenderer& rend
     }
 }
 
+// One full-HD frame per iteration, each right after a reset: the frame a
+// restart or a capture of frame `index` costs, with every cache rebuilt.
+inline void renderAfterReset1080p(benchmark::State& state, hv::HVSaverRenderer& renderer, std::int64_t rate, std::uint64_t index)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    for (auto _ : state) {
+        renderer.reset();
+        renderer.render(rect, { index, rate, 0x5EED });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
 } // namespace hv::bench

@@ -7,22 +7,23 @@ using namespace hv;
 
 namespace {
 
-// Steady running at full HD through whole cycles, the heights made again at
-// each new landscape.
+// Steady running at full HD from the middle of a landscape: all 1024 cells
+// filled and outlined, in colours that shift with the tick. The only setting
+// is the frame rate, so the defaults are also the heaviest.
 void ridgewendFrame1080p(benchmark::State& state)
 {
     auto renderer = RidgewendRenderer::make(nullptr, bench::settings());
-    bench::renderFrames1080p(state, *renderer, 35, 0, 1);
+    bench::renderFrames1080p(state, *renderer, 35, RidgewendRenderer::cycleLength / 2, 1);
 }
 BENCHMARK(ridgewendFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The fullest frame: all 1024 cells filled and outlined (the only setting is the frame rate).
-void ridgewendAllCells1080p(benchmark::State& state)
+// The worst frame: a landscape's heights made afresh after a reset, then every cell.
+void ridgewendAfterReset1080p(benchmark::State& state)
 {
     auto renderer = RidgewendRenderer::make(nullptr, bench::settings());
-    bench::renderFrames1080p(state, *renderer, 35, RidgewendRenderer::cycleLength - 1, 0);
+    bench::renderAfterReset1080p(state, *renderer, 35, RidgewendRenderer::cycleLength - 1);
 }
-BENCHMARK(ridgewendAllCells1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ridgewendAfterReset1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -102,6 +102,8 @@ void CreeperlineRenderer::reset()
 {
     m_cached.reset();
     m_stems.clear();
+    m_picture.clear();
+    m_paintedStems = 0;
 }
 
 void CreeperlineRenderer::drawStem(platform::GraphicsContext& context, platform::Rect rect, const Stem& stem, std::int64_t index, int visible)
@@ -127,24 +129,52 @@ void CreeperlineRenderer::drawStem(platform::GraphicsContext& context, platform:
     context.fillPath(leaves);
 }
 
-void CreeperlineRenderer::render(platform::Rect rect, const HVFrame& frame)
+void CreeperlineRenderer::drawStems(platform::GraphicsContext& context, platform::Rect area, std::int64_t tick, std::size_t first) const
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
-        return;
-    const std::int64_t quantity = preferences()[quantityKey];
-    const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), quantity);
-    grow({ frame.seed + at.cycle, quantity });
-
-    platform::GraphicsStateSaver saved(*context);
-    for (std::size_t i = 0; i < m_stems.size(); ++i) {
+    platform::GraphicsStateSaver saved(context);
+    for (std::size_t i = first; i < m_stems.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
-        const int visible = visibleSegments(at.tick, index);
+        const int visible = visibleSegments(tick, index);
         // Later stems start later still.
         if (visible == 0)
             break;
-        drawStem(*context, rect, m_stems[i], index, visible);
+        drawStem(context, area, m_stems[i], index, visible);
     }
+}
+
+void CreeperlineRenderer::render(platform::Rect rect, const HVFrame& frame)
+{
+    if (!HVGeometry::valid(rect))
+        return;
+    const std::int64_t quantity = preferences()[quantityKey];
+    const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), quantity);
+    const GrowthKey growth { frame.seed + at.cycle, quantity };
+    grow(growth);
+    std::size_t complete = 0;
+    while (complete < m_stems.size() && visibleSegments(at.tick, static_cast<std::int64_t>(complete)) == segmentsPerStem)
+        ++complete;
+
+    const PictureKey key { growth, { rect.width(), rect.height() } };
+    if (!(m_pictureKey == key) || complete < m_paintedStems || !m_picture.exists()) {
+        m_paintedStems = 0;
+        m_pictureKey = key;
+        m_picture.start(key.size);
+    }
+    if (m_picture.exists()) {
+        platform::GraphicsStateSaver saved(m_picture.canvas());
+        for (; m_paintedStems < complete; ++m_paintedStems) {
+            const auto index = static_cast<std::int64_t>(m_paintedStems);
+            drawStem(m_picture.canvas(), m_picture.area(), m_stems[m_paintedStems], index, segmentsPerStem);
+        }
+        if (platform::GraphicsContext* context = platform::GraphicsContext::current()) {
+            m_picture.drawInto(*context, rect);
+            drawStems(*context, rect, at.tick, complete);
+        }
+        return;
+    }
+    // A rectangle too large for a kept picture is drawn whole every frame.
+    if (platform::GraphicsContext* context = beginFrame(rect))
+        drawStems(*context, rect, at.tick, 0);
 }
 
 } // namespace hv

@@ -110,36 +110,60 @@ void ReefgrowRenderer::reset()
 {
     m_cachedSeed.reset();
     m_segments.clear();
+    m_picture.clear();
+    m_painted = 0;
+}
+
+void ReefgrowRenderer::paintSegments(platform::GraphicsContext& context, platform::Rect area, const std::vector<Segment>& reef,
+    std::size_t first, std::size_t last)
+{
+    const double k = std::min(area.height() / 500, area.width() / 800);
+    last = std::min(last, reef.size());
+    platform::GraphicsStateSaver saved(context);
+    for (std::size_t start = first; start < last;) {
+        const Segment& lead = reef[start];
+        // The run ends with the tick that showed its first segment.
+        const std::size_t tickEnd = std::min(last, start < shownSegments(0) ? shownSegments(0) : start / 4 * 4 + 4);
+        platform::Path run;
+        std::size_t end = start;
+        for (; end < tickEnd && reef[end].hue == lead.hue && reef[end].width == lead.width; ++end) {
+            run.moveTo(onScreen(area, reef[end].a));
+            run.lineTo(onScreen(area, reef[end].b));
+        }
+        platform::StrokeStyle style;
+        style.lineWidth = std::max(0.5, lead.width * k);
+        context.setStrokeStyle(style);
+        context.setStrokeColor(HVGeometry::color(lead.hue, 1));
+        context.strokePath(run);
+        start = end;
+    }
 }
 
 void ReefgrowRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
+    if (!HVGeometry::valid(rect))
         return;
     const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    grow(frame.seed + tick / cycleLength);
+    const std::uint64_t seed = frame.seed + tick / cycleLength;
+    grow(seed);
     const std::size_t shown = std::min(m_segments.size(), shownSegments(tick % cycleLength));
-    const double k = std::min(rect.height() / 500, rect.width() / 800);
 
-    // Consecutive segments of one colony and generation share their hue and
-    // width: each such run is stroked as one path, in growth order.
-    platform::GraphicsStateSaver saved(*context);
-    for (std::size_t start = 0; start < shown;) {
-        const Segment& first = m_segments[start];
-        platform::Path run;
-        std::size_t end = start;
-        for (; end < shown && m_segments[end].hue == first.hue && m_segments[end].width == first.width; ++end) {
-            run.moveTo(onScreen(rect, m_segments[end].a));
-            run.lineTo(onScreen(rect, m_segments[end].b));
-        }
-        platform::StrokeStyle style;
-        style.lineWidth = std::max(0.5, first.width * k);
-        context->setStrokeStyle(style);
-        context->setStrokeColor(HVGeometry::color(first.hue, 1));
-        context->strokePath(run);
-        start = end;
+    const PictureKey key { seed, { rect.width(), rect.height() } };
+    if (!(m_pictureKey == key) || shown < m_painted || !m_picture.exists()) {
+        m_painted = 0;
+        m_pictureKey = key;
+        m_picture.start(key.size);
     }
+    if (m_picture.exists()) {
+        paintSegments(m_picture.canvas(), m_picture.area(), m_segments, m_painted, shown);
+        m_painted = shown;
+        if (platform::GraphicsContext* context = platform::GraphicsContext::current())
+            m_picture.drawInto(*context, rect);
+        return;
+    }
+    // A rectangle too large for a kept picture is stroked whole every frame.
+    if (platform::GraphicsContext* context = beginFrame(rect))
+        paintSegments(*context, rect, m_segments, 0, shown);
 }
 
 } // namespace hv

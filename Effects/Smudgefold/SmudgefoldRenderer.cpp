@@ -51,47 +51,35 @@ std::vector<platform::Point> SmudgefoldRenderer::walk(std::uint64_t seed, std::u
     return marks;
 }
 
-int SmudgefoldRenderer::shownMarks(std::uint64_t tick)
-{
-    return static_cast<int>(std::min<std::uint64_t>(tick, cycleLength) * marksPerTick + marksPerTick);
-}
-
 void SmudgefoldRenderer::reset()
 {
     m_cached.reset();
     m_marks.clear();
+    m_picture.clear();
+    m_paintedTick = -1;
 }
 
-void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
+void SmudgefoldRenderer::paintTicks(platform::GraphicsContext& context, platform::Rect area, const std::vector<platform::Point>& marks,
+    std::uint64_t cycle, bool mirrored, std::int64_t first, std::int64_t last)
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
-        return;
-    const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    const WalkKey key { frame.seed, tick / cycleLength, { rect.width(), rect.height() } };
-    if (m_cached != key) {
-        m_marks = walk(key.seed, key.cycle, key.size);
-        m_cached = key;
-    }
-    const int shown = std::min(static_cast<int>(m_marks.size()), shownMarks(tick % cycleLength));
-
-    const double w = rect.width();
-    const double q = std::max(0.6, std::min(w, rect.height()) / 700);
-    const double baseHue = static_cast<double>(key.cycle % 100) / 100;
-    const bool mirrored = preferences()[mirrorKey] != 0;
+    const double w = area.width();
+    const double q = std::max(0.6, std::min(w, area.height()) / 700);
+    const double baseHue = static_cast<double>(cycle % 100) / 100;
     const platform::Size square { q, q };
+    const auto count = static_cast<std::int64_t>(marks.size());
 
-    // The squares of one band of 400 marks share a colour: one fill per band.
-    platform::GraphicsStateSaver saved(*context);
-    for (int band = 0; band * marksPerBand < shown; ++band) {
+    platform::GraphicsStateSaver saved(context);
+    // A tick's 80 marks lie in one band of 400 and share its colour: one fill per tick.
+    for (std::int64_t tick = first; tick <= last && tick * marksPerTick < count; ++tick) {
+        const std::int64_t begin = tick * marksPerTick;
+        const std::int64_t end = std::min(count, begin + marksPerTick);
         platform::Path squares;
-        const int end = std::min(shown, (band + 1) * marksPerBand);
-        for (int i = band * marksPerBand; i < end; ++i) {
-            const platform::Point mark = m_marks[static_cast<std::size_t>(i)];
-            const double left = rect.minX() + mark.x;
-            const double right = rect.minX() + (w - mark.x);
-            const double lower = rect.minY() + mark.y;
-            const double upper = rect.maxY() - mark.y;
+        for (std::int64_t i = begin; i < end; ++i) {
+            const platform::Point mark = marks[static_cast<std::size_t>(i)];
+            const double left = area.minX() + mark.x;
+            const double right = area.minX() + (w - mark.x);
+            const double lower = area.minY() + mark.y;
+            const double upper = area.maxY() - mark.y;
             squares.addRect({ { left, lower }, square });
             if (mirrored)
                 squares.addRect({ { left, upper }, square });
@@ -99,9 +87,38 @@ void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
             if (mirrored)
                 squares.addRect({ { right, upper }, square });
         }
-        context->setFillColor(HVGeometry::color(baseHue + band * 0.07, 1));
-        context->fillPath(squares);
+        context.setFillColor(HVGeometry::color(baseHue + static_cast<double>(begin / marksPerBand) * 0.07, 1));
+        context.fillPath(squares);
     }
+}
+
+void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
+{
+    if (!HVGeometry::valid(rect))
+        return;
+    const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
+    const PictureKey key { { frame.seed, tick / cycleLength, { rect.width(), rect.height() } }, preferences()[mirrorKey] != 0 };
+    if (m_cached != key.walk) {
+        m_marks = walk(key.walk.seed, key.walk.cycle, key.walk.size);
+        m_cached = key.walk;
+    }
+    const auto now = static_cast<std::int64_t>(tick % cycleLength);
+
+    if (!(m_pictureKey == key) || now < m_paintedTick || !m_picture.exists()) {
+        m_paintedTick = -1;
+        m_pictureKey = key;
+        m_picture.start(key.walk.size);
+    }
+    if (m_picture.exists()) {
+        paintTicks(m_picture.canvas(), m_picture.area(), m_marks, key.walk.cycle, key.mirrored, m_paintedTick + 1, now);
+        m_paintedTick = now;
+        if (platform::GraphicsContext* context = platform::GraphicsContext::current())
+            m_picture.drawInto(*context, rect);
+        return;
+    }
+    // A rectangle too large for a kept picture is painted from the cycle's start.
+    if (platform::GraphicsContext* context = beginFrame(rect))
+        paintTicks(*context, rect, m_marks, key.walk.cycle, key.mirrored, 0, now);
 }
 
 } // namespace hv

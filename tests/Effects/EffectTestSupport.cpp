@@ -95,6 +95,15 @@ std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& fram
     return context->unpremultipliedRGBA();
 }
 
+std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
+    std::uint64_t seed)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint64_t index = 0; index <= last; ++index)
+        bytes = picture(renderer, { index, rate, seed });
+    return bytes;
+}
+
 void expectInstalledSaver(const std::string& effect)
 {
     SCOPED_TRACE(effect);

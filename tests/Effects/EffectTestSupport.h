@@ -53,6 +53,11 @@ std::vector<platform::RecordedOperation> only(const std::vector<platform::Record
 // One render into a bitmap of its own (whole points); equal bytes mean the same picture.
 std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
 
+// Draws frames 0 through `last` (at `rate`, with `seed`) one after another,
+// as a running saver does, and returns the picture of the last.
+std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
+    std::uint64_t seed = 42);
+
 // Checks the saver `effect` as the build installs it: its identifier,
 // launcher, manifest, the strings of every control of the core's list, the
 // effect image's own list against the core's copy, and the view the

@@ -1,6 +1,7 @@
 #include "Creeperline/CreeperlineConfiguration.h"
 #include "Creeperline/CreeperlineRenderer.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include "tests/Effects/EffectTestSupport.h"
 
@@ -80,49 +81,61 @@ TEST(CreeperlineClock, StemsGrowTwoSegmentsPerTickFromTheirStart)
         EXPECT_EQ(CreeperlineRenderer::visibleSegments(c.tick, c.stem), c.visible) << c.tick << ", stem " << c.stem;
 }
 
+// Complete stems are kept in a picture drawn first; the one growing stem
+// is drawn over it. Stems that have not started show nothing.
 TEST(CreeperlineDrawing, EarlyTicksDrawOnlyWhatHasStarted)
 {
     struct Case {
         std::uint64_t tick;
-        std::size_t stems;
-        std::vector<std::size_t> segments; // per drawn stem
-        std::vector<std::size_t> leaves;   // per drawn stem with leaves
+        std::size_t complete;   // stems in the kept picture
+        std::size_t segments;   // of the growing stem; 0 when none grows
+        std::size_t leaves;     // of the growing stem
     };
     const Case cases[] = {
-        { 0, 0, {}, {} },
-        { 1, 1, { 2 }, {} },
-        { 5, 1, { 10 }, { 1 } },
-        { 40, 1, { 80 }, { 8 } },
-        { 46, 2, { 80, 2 }, { 8 } },
-        { 1140, 0, {}, {} }, // the next cycle starts bare
+        { 0, 0, 0, 0 },
+        { 1, 0, 2, 0 },
+        { 5, 0, 10, 1 },
+        { 39, 0, 78, 7 },
+        { 40, 1, 0, 0 },
+        { 46, 1, 2, 0 },
+        { 1139, 20, 0, 0 },
+        { 1140, 0, 0, 0 }, // the next cycle starts bare
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);
         auto renderer = makeRenderer();
         const auto operations = record(*renderer, screen, at(c.tick));
         ASSERT_FALSE(operations.empty());
-        EXPECT_EQ(operations[0].kind, Kind::fillRect);
+        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        EXPECT_EQ(operations[0].rect, screen);
+        EXPECT_EQ(renderer->paintedStems(), c.complete);
         const auto strokes = only(operations, Kind::strokePath);
         const auto fills = only(operations, Kind::fillPath);
-        ASSERT_EQ(strokes.size(), c.stems);
-        for (std::size_t i = 0; i < c.stems; ++i)
-            EXPECT_EQ(count(strokes[i].path, Element::lineTo), c.segments[i]);
-        ASSERT_EQ(fills.size(), c.leaves.size());
-        for (std::size_t i = 0; i < fills.size(); ++i)
-            EXPECT_EQ(count(fills[i].path, Element::moveTo), c.leaves[i]);
+        ASSERT_EQ(strokes.size(), c.segments ? 1u : 0u);
+        if (c.segments) {
+            EXPECT_EQ(count(strokes[0].path, Element::lineTo), c.segments);
+        }
+        ASSERT_EQ(fills.size(), c.leaves ? 1u : 0u);
+        if (c.leaves) {
+            EXPECT_EQ(count(fills[0].path, Element::moveTo), c.leaves);
+        }
     }
 }
 
 TEST(CreeperlineDrawing, StemsAndLeavesHaveTheirColoursAndWidths)
 {
-    auto renderer = makeRenderer();
-    const auto operations = record(*renderer, { { 0, 0 }, { 1600, 1000 } }, at(600));
-    const auto strokes = only(operations, Kind::strokePath);
-    ASSERT_EQ(strokes.size(), 14u);
-    EXPECT_EQ(strokes[8].lineWidth(), 3.6); // 1.8 at scale 2
-    EXPECT_EQ(strokes[8].strokeColor, HVGeometry::color(0.24 + 0.015, 0.8));
-    const auto fills = only(operations, Kind::fillPath);
-    EXPECT_EQ(fills[9].fillColor, HVGeometry::color(0.23, 0.7));
+    const auto stems = CreeperlineRenderer::growStems(42, 20);
+    platform::RecordingGraphicsContext context({ 1600, 1000 });
+    CreeperlineRenderer::drawStem(context, { { 0, 0 }, { 1600, 1000 } }, stems[8], 8, 80);
+    CreeperlineRenderer::drawStem(context, { { 0, 0 }, { 1600, 1000 } }, stems[9], 9, 80);
+    const auto strokes = only(context.operations(), Kind::strokePath);
+    const auto fills = only(context.operations(), Kind::fillPath);
+    ASSERT_EQ(strokes.size(), 2u);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(strokes[0].lineWidth(), 3.6); // 1.8 at scale 2
+    EXPECT_EQ(strokes[0].strokeColor, HVGeometry::color(0.24 + 0.015, 0.8));
+    EXPECT_EQ(count(fills[0].path, Element::moveTo), 8u);
+    EXPECT_EQ(fills[1].fillColor, HVGeometry::color(0.23, 0.7));
 }
 
 // The leaf at point 20 turns 0.8 radians left of the stem, the one at 10 right.
@@ -144,6 +157,15 @@ TEST(CreeperlineDrawing, LeavesAlternateSides)
         EXPECT_NEAR(turn, j == 20 ? 0.8 : -0.8, 1e-9) << j;
         EXPECT_NEAR(std::hypot(tip.x - p.x, tip.y - p.y), 11, 1e-9);
     }
+}
+
+// Painting the kept picture frame by frame gives what painting it from the
+// cycle's start gives.
+TEST(CreeperlineDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
+{
+    auto stepped = makeRenderer();
+    const auto last = effects::test::pictureAfterEveryFrame(*stepped, 95, 35);
+    EXPECT_EQ(picture(*makeRenderer(), at(95)), last);
 }
 
 TEST(CreeperlineDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
@@ -178,7 +200,11 @@ TEST(CreeperlineRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
     auto renderer = makeRenderer();
     EXPECT_TRUE(record(*renderer, { 0, 0, 0, 100 }, at(50)).empty());
     EXPECT_TRUE(renderer->stems().empty());
-    EXPECT_EQ(only(record(*renderer, { 0, 0, 1e300, 1e300 }, at(50)), Kind::strokePath).size(), 2u);
+    // Too large for a kept picture: every started stem is drawn each frame.
+    const auto operations = record(*renderer, { 0, 0, 1e300, 1e300 }, at(50));
+    EXPECT_EQ(operations[0].kind, Kind::fillRect);
+    EXPECT_EQ(only(operations, Kind::strokePath).size(), 2u);
+    EXPECT_EQ(renderer->paintedStems(), 0u);
 }
 
 } // namespace

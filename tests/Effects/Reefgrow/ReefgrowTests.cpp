@@ -1,4 +1,5 @@
 #include "HVCoreScreenSaver/HVGeometry.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Reefgrow/ReefgrowConfiguration.h"
 #include "Reefgrow/ReefgrowRenderer.h"
 
@@ -69,45 +70,61 @@ TEST(ReefgrowGrowth, EightColoniesRiseInsideTheBox)
     EXPECT_NE(ReefgrowRenderer::growReef(43), reef);
 }
 
+// The reef grows in a kept picture covering the frame: 8 segments at the
+// first tick of a cycle and 4 more per tick.
 TEST(ReefgrowDrawing, EightSegmentsAtFirstAndFourMorePerTick)
 {
     struct Case {
         std::uint64_t tick;
         std::size_t segments;
     };
-    for (const Case c : { Case { 0, 8 }, Case { 1, 12 }, Case { 10, 48 }, Case { 1000, 8 } }) {
-        auto renderer = makeRenderer();
-        const auto operations = record(*renderer, { 0, 0, 800, 500 }, at(c.tick));
-        EXPECT_EQ(operations[0].kind, Kind::fillRect);
-        EXPECT_EQ(segmentsDrawn(operations), c.segments) << c.tick;
-    }
     auto renderer = makeRenderer();
-    const auto operations = record(*renderer, { 0, 0, 800, 500 }, at(999));
-    EXPECT_EQ(segmentsDrawn(operations), renderer->segments().size());
+    const platform::Rect rect { 0, 0, 800, 500 };
+    for (const Case c : { Case { 0, 8 }, Case { 1, 12 }, Case { 10, 48 }, Case { 3, 20 }, Case { 1000, 8 } }) {
+        const auto operations = record(*renderer, rect, at(c.tick));
+        ASSERT_EQ(operations.size(), 1u);
+        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        EXPECT_EQ(operations[0].rect, rect);
+        EXPECT_EQ(renderer->paintedSegments(), c.segments) << c.tick;
+    }
+    (void)record(*renderer, rect, at(999));
+    EXPECT_EQ(renderer->paintedSegments(), renderer->segments().size());
 }
 
-// Consecutive segments of one colony and generation go into one stroke,
-// in the colour and width of that run.
-TEST(ReefgrowDrawing, RunsOfOneHueAndWidthAreStrokedTogether)
+// Segments of one tick that share a colony and generation go into one
+// stroke, in the colour and width of that run.
+TEST(ReefgrowDrawing, RunsOfOneTickHueAndWidthAreStrokedTogether)
 {
-    auto renderer = makeRenderer();
-    const auto strokes = only(record(*renderer, { 0, 0, 400, 250 }, at(999)), Kind::strokePath);
-    const auto& reef = renderer->segments();
-    EXPECT_LE(strokes.size(), 8u * 48u); // at most one per colony and generation
+    const auto reef = ReefgrowRenderer::growReef(42);
+    platform::RecordingGraphicsContext context({ 400, 250 });
+    ReefgrowRenderer::paintSegments(context, { 0, 0, 400, 250 }, reef, 0, reef.size());
+    const auto strokes = only(context.operations(), Kind::strokePath);
+    EXPECT_LT(strokes.size(), reef.size());
     std::size_t next = 0;
     for (const auto& stroke : strokes) {
         const Segment& first = reef[next];
+        const std::size_t tickEnd = next < 8 ? 8 : next / 4 * 4 + 4;
         EXPECT_EQ(stroke.strokeColor, HVGeometry::color(first.hue, 1));
         // Scale 0.5: the thinnest branches reach the 0.5 minimum.
         EXPECT_EQ(stroke.lineWidth(), std::max(0.5, first.width * 0.5));
         const auto& elements = stroke.path.elements();
         for (std::size_t e = 0; e < elements.size(); e += 2, ++next) {
+            EXPECT_LT(next, tickEnd);
             EXPECT_EQ(reef[next].hue, first.hue);
             EXPECT_EQ(elements[e].points[0], (platform::Point { reef[next].a.x * 400, reef[next].a.y * 250 }));
         }
     }
     EXPECT_EQ(next, reef.size());
     EXPECT_EQ(strokes.back().lineWidth(), 0.5);
+}
+
+// Painting the kept picture frame by frame gives what painting it from the
+// cycle's start gives.
+TEST(ReefgrowDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
+{
+    auto stepped = makeRenderer();
+    const auto last = effects::test::pictureAfterEveryFrame(*stepped, 30, 35);
+    EXPECT_EQ(picture(*makeRenderer(), at(30)), last);
 }
 
 TEST(ReefgrowDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)

@@ -2,6 +2,7 @@
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Smudgefold/SmudgefoldConfiguration.h"
 #include "Smudgefold/SmudgefoldRenderer.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include "tests/Effects/EffectTestSupport.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using Kind = platform::RecordedOperation::Kind;
 using Element = platform::PathElement::Kind;
-using effects::test::only;
 using effects::test::picture;
 using effects::test::record;
 using effects::test::storedValues;
@@ -38,6 +38,15 @@ std::vector<platform::Point> squareCorners(const platform::RecordedOperation& fi
             corners.push_back(element.points[0]);
     }
     return corners;
+}
+
+// What painting ticks `first` through `last` of a walk in `area` draws.
+std::vector<platform::RecordedOperation> paint(platform::Rect area, std::uint64_t cycle, bool mirrored, std::int64_t first,
+    std::int64_t last, std::uint64_t seed = 42)
+{
+    platform::RecordingGraphicsContext context(area.size);
+    SmudgefoldRenderer::paintTicks(context, area, SmudgefoldRenderer::walk(seed, cycle, area.size), cycle, mirrored, first, last);
+    return context.operations();
 }
 
 TEST(SmudgefoldSettings, FrameRateThenTheVerticalMirror)
@@ -80,50 +89,45 @@ TEST(SmudgefoldWalk, StartsAtTheCentreAndMovesBothWays)
     EXPECT_TRUE(std::all_of(tiny.begin(), tiny.end(), [](auto p) { return p.x <= 3 && p.y <= 3; }));
 }
 
-TEST(SmudgefoldDrawing, EightyMarksAtFirstInOneBandPerFourHundred)
+// Each tick paints its 80 marks as one fill: 160 squares, or 320 mirrored.
+TEST(SmudgefoldDrawing, EachTickPaintsEightyMarksInOneFill)
 {
     struct Case {
-        std::uint64_t tick;
+        std::int64_t first, last;
         bool mirrored;
-        std::size_t bands, squares;
+        std::size_t squares; // per fill
     };
-    const Case cases[] = {
-        { 0, false, 1, 160 }, { 4, false, 1, 800 }, { 5, false, 2, 960 }, { 99, false, 20, 16000 },
-        { 0, true, 1, 320 }, { 99, true, 20, 32000 }, { 100, false, 1, 160 },
-    };
+    const Case cases[] = { { 0, 0, false, 160 }, { 0, 99, false, 160 }, { 0, 0, true, 320 }, { 42, 99, true, 320 } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tick << (c.mirrored ? " mirrored" : ""));
-        auto renderer = makeRenderer({ { "SmudgefoldVerticalSymmetry", c.mirrored ? 1 : 0 } });
-        const auto operations = record(*renderer, { 0, 0, 300, 200 }, at(c.tick));
-        EXPECT_EQ(operations[0].kind, Kind::fillRect);
-        const auto fills = only(operations, Kind::fillPath);
-        ASSERT_EQ(fills.size(), c.bands);
-        std::size_t squares = 0;
-        for (const auto& fill : fills)
-            squares += squareCorners(fill).size();
-        EXPECT_EQ(squares, c.squares);
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << (c.mirrored ? " mirrored" : ""));
+        const auto operations = paint({ 0, 0, 300, 200 }, 0, c.mirrored, c.first, c.last);
+        ASSERT_EQ(operations.size(), static_cast<std::size_t>(c.last - c.first + 1));
+        for (const auto& fill : operations) {
+            EXPECT_EQ(fill.kind, Kind::fillPath);
+            EXPECT_EQ(squareCorners(fill).size(), c.squares);
+        }
     }
 }
 
+// Ticks 0 to 4 paint the first band of 400 marks, 5 to 9 the next, each
+// 0.07 further round the colour circle; every cycle starts 0.01 further on.
 TEST(SmudgefoldDrawing, BandsShiftTheHueAndCyclesStartFurtherOn)
 {
-    auto renderer = makeRenderer();
-    const auto fills = only(record(*renderer, { 0, 0, 300, 200 }, at(99)), Kind::fillPath);
+    const auto fills = paint({ 0, 0, 300, 200 }, 0, false, 0, 99);
     EXPECT_EQ(fills[0].fillColor, HVGeometry::color(0, 1));
-    EXPECT_EQ(fills[1].fillColor, HVGeometry::color(0.07, 1));
-    const auto next = only(record(*renderer, { 0, 0, 300, 200 }, at(105)), Kind::fillPath);
-    EXPECT_EQ(next[1].fillColor, HVGeometry::color(0.01 + 0.07, 1));
+    EXPECT_EQ(fills[4].fillColor, HVGeometry::color(0, 1));
+    EXPECT_EQ(fills[5].fillColor, HVGeometry::color(0.07, 1));
+    EXPECT_EQ(fills[99].fillColor, HVGeometry::color(19 * 0.07, 1));
+    EXPECT_EQ(paint({ 0, 0, 300, 200 }, 1, false, 5, 5)[0].fillColor, HVGeometry::color(0.01 + 0.07, 1));
 }
 
 // A mark fills itself and its mirror images, squares of 0.6 points at least.
 TEST(SmudgefoldDrawing, MarksAreMirroredAcrossTheCentreLines)
 {
     const platform::Rect rect { { 10, 20 }, { 300, 200 } };
+    const platform::Point mark = SmudgefoldRenderer::walk(42, 0, rect.size)[0];
     for (const bool mirrored : { false, true }) {
-        auto renderer = makeRenderer({ { "SmudgefoldVerticalSymmetry", mirrored ? 1 : 0 } });
-        const auto fills = only(record(*renderer, rect, at(0)), Kind::fillPath);
-        const platform::Point mark = renderer->marks()[0];
-        const auto corners = squareCorners(fills[0]);
+        const auto corners = squareCorners(paint(rect, 0, mirrored, 0, 0)[0]);
         std::vector<platform::Point> expected { { 10 + mark.x, 20 + mark.y } };
         if (mirrored)
             expected.push_back({ 10 + mark.x, 220 - mark.y });
@@ -132,6 +136,30 @@ TEST(SmudgefoldDrawing, MarksAreMirroredAcrossTheCentreLines)
             expected.push_back({ 10 + 300 - mark.x, 220 - mark.y });
         EXPECT_EQ(std::vector(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
     }
+}
+
+// The blot grows in a kept picture that covers the whole frame: a frame
+// paints only its new ticks and draws the picture.
+TEST(SmudgefoldDrawing, FramesDrawTheKeptPicture)
+{
+    auto renderer = makeRenderer();
+    const platform::Rect rect { { 10, 20 }, { 300, 200 } };
+    for (const std::uint64_t tick : { 0, 1, 7, 3, 150 }) {
+        const auto operations = record(*renderer, rect, at(tick));
+        ASSERT_EQ(operations.size(), 1u);
+        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        EXPECT_EQ(operations[0].rect, rect);
+        EXPECT_EQ(renderer->paintedTick(), static_cast<std::int64_t>(tick % 100));
+    }
+}
+
+// Painting the kept picture frame by frame gives what painting it from the
+// cycle's start gives.
+TEST(SmudgefoldDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
+{
+    auto stepped = makeRenderer();
+    const auto last = effects::test::pictureAfterEveryFrame(*stepped, 12, 35);
+    EXPECT_EQ(picture(*makeRenderer(), at(12)), last);
 }
 
 TEST(SmudgefoldDeterminism, FramesDrawnTwiceOutOfOrderAndAtOtherSizesAreTheSame)
@@ -157,9 +185,12 @@ TEST(SmudgefoldRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
     auto renderer = makeRenderer();
     EXPECT_TRUE(record(*renderer, { 0, 0, 100, NAN }, at(50)).empty());
     EXPECT_TRUE(renderer->marks().empty());
-    const auto fills = only(record(*renderer, { 0, 0, 1e300, 1e300 }, at(0)), Kind::fillPath);
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(squareCorners(fills[0]).size(), 160u);
+    // Too large for a kept picture: painted from the cycle's start every frame.
+    const auto operations = record(*renderer, { 0, 0, 1e300, 1e300 }, at(2));
+    ASSERT_EQ(operations.size(), 4u);
+    EXPECT_EQ(operations[0].kind, Kind::fillRect);
+    EXPECT_EQ(squareCorners(operations[3]).size(), 160u);
+    EXPECT_EQ(renderer->paintedTick(), -1);
 }
 
 } // namespace
