@@ -6,6 +6,11 @@ hv_add_effect(NAME Starfold)
 hv_add_effect(NAME Quotewire RESOURCES ${CMAKE_SOURCE_DIR}/Resources/Quotewire/Quotes.json)
 hv_add_effect(NAME Kissring)
 hv_add_effect(NAME Wedgetrail)
+hv_add_effect(NAME Orbitrae)
+hv_add_effect(NAME Creeperline)
+hv_add_effect(NAME Reefgrow)
+hv_add_effect(NAME Smudgefold)
+hv_add_effect(NAME Ridgewend)
 
 # Effects with their own settings records and option panels. Beamfan's
 # rainbow hues come from the branding framework's glass palette.

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
 
 namespace hv::bench {
 
@@ -16,6 +22,49 @@ inline void blackFill1080p(benchmark::State& state)
     for (auto _ : state) {
         context->fillRect(context->bounds());
         benchmark::DoNotOptimize(context->pixelAt(0, 0));
+    }
+}
+
+// A settings reader that answers the given numbers and nothing else (so
+// every other setting keeps its initial value).
+inline hv::HVPreferences::Reader settings(std::map<std::string, std::int64_t> values = {})
+{
+    return [values = std::move(values)](const std::string& key) -> std::optional<platform::Value> {
+        auto found = values.find(key);
+        if (found == values.end())
+            return std::nullopt;
+        return platform::Value(found->second);
+    };
+}
+
+// One full-HD frame per iteration, black fill included: frame `first` at
+// `rate` frames per second, then each next frame `advance` further on (0
+// draws the same frame again, as a window redrawn without a new tick).
+inline void renderFrames1080p(benchmark::State& state, hv::HVSaverRenderer& renderer, std::int64_t rate,
+    std::uint64_t first, std::uint64_t advance)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = first;
+    for (auto _ : state) {
+        renderer.render(rect, { index, rate, 0x5EED });
+        index += advance;
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
+// One full-HD frame per iteration, each right after a reset: the frame a
+// restart or a capture of frame `index` costs, with every cache rebuilt.
+inline void renderAfterReset1080p(benchmark::State& state, hv::HVSaverRenderer& renderer, std::int64_t rate, std::uint64_t index)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    for (auto _ : state) {
+        renderer.reset();
+        renderer.render(rect, { index, rate, 0x5EED });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }
 }
 

@@ -1,9 +1,23 @@
 #include "EffectTestSupport.h"
 
+#include "HVBuildSettings.h"
+#include "HVCoreScreenSaver/HVEffectControlLists.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/Loader/DynamicLoader.h"
+#include "Platform/ScreenSaver/ScreenSaverView.h"
+#include "tests/Platform/ScopedEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -40,6 +54,106 @@ fs::path builtStarfoldSaver()
 fs::path builtStarfoldEffectImage()
 {
     return builtEffectImage("Starfold");
+}
+
+HVPreferences::Reader storedValues(std::map<std::string, std::int64_t> stored)
+{
+    return [stored = std::move(stored)](const std::string& key) -> std::optional<platform::Value> {
+        auto found = stored.find(key);
+        if (found == stored.end())
+            return std::nullopt;
+        return platform::Value(found->second);
+    };
+}
+
+std::vector<platform::RecordedOperation> record(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
+{
+    platform::RecordingGraphicsContext context(rect.size);
+    platform::CurrentGraphicsContext current(&context);
+    renderer.render(rect, frame);
+    return context.operations();
+}
+
+std::vector<platform::RecordedOperation> only(const std::vector<platform::RecordedOperation>& operations,
+    platform::RecordedOperation::Kind kind)
+{
+    std::vector<platform::RecordedOperation> found;
+    for (const auto& operation : operations) {
+        if (operation.kind == kind)
+            found.push_back(operation);
+    }
+    return found;
+}
+
+std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    if (!context)
+        throw std::runtime_error("no bitmap of that size");
+    platform::CurrentGraphicsContext current(context.get());
+    renderer.render(context->bounds(), frame);
+    return context->unpremultipliedRGBA();
+}
+
+std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
+    std::uint64_t seed)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint64_t index = 0; index <= last; ++index)
+        bytes = picture(renderer, { index, rate, seed });
+    return bytes;
+}
+
+void expectInstalledSaver(const std::string& effect)
+{
+    SCOPED_TRACE(effect);
+    auto saver = platform::Bundle::open(builtSaver(effect).string());
+    ASSERT_TRUE(saver);
+    EXPECT_EQ(saver->bundleIdentifier(), std::string(hv::build::CollectionIdentifierPrefix) + ".savers." + effect);
+    EXPECT_EQ(saver->principalClassName(), "SaverEntryView");
+    ASSERT_TRUE(saver->executablePath());
+    EXPECT_EQ(fs::path(*saver->executablePath()).filename(), effect + "Launcher");
+    EXPECT_TRUE(fs::exists(*saver->executablePath()));
+    EXPECT_TRUE(saver->pathForResource("Compatibility", "json"));
+    const std::vector<HVControl>* coreList = HVEffectControlLists::controls(effect);
+    ASSERT_TRUE(coreList);
+    for (const HVControl& control : *coreList)
+        EXPECT_EQ(saver->localizedString(control.key, "", "Saver"), control.title) << control.key;
+    auto implementation = platform::Bundle::open(saver->builtInPlugInsPath() + "/Implementation.bundle");
+    ASSERT_TRUE(implementation);
+    EXPECT_EQ(implementation->principalClassName(), effect + "View");
+    EXPECT_EQ(implementation->executablePath(), builtEffectImage(effect).string());
+
+    // The effect image's own list and the core's copy come from one source.
+    const std::string image = fs::canonical(builtEffectImage(effect)).string();
+    auto handle = platform::DynamicLoader::open(image);
+    ASSERT_TRUE(handle.hasValue());
+    using Accessor = const std::vector<HVControl>* (*)();
+    auto accessor = reinterpret_cast<Accessor>(dlsym(handle.value(), ("hvEffectControls" + effect).c_str()));
+    ASSERT_NE(accessor, nullptr);
+    const std::vector<HVControl>* effectList = accessor();
+    ASSERT_TRUE(effectList);
+    EXPECT_NE(effectList, coreList);
+    ASSERT_EQ(effectList->size(), coreList->size());
+    for (std::size_t i = 0; i < coreList->size(); ++i) {
+        const HVControl& a = (*effectList)[i];
+        const HVControl& b = (*coreList)[i];
+        EXPECT_TRUE(a.key == b.key && a.title == b.title && a.kind == b.kind && a.initial == b.initial
+            && a.initialText == b.initialText && a.zeroIsMissing == b.zeroIsMissing && a.offset == b.offset && a.suffix == b.suffix)
+            << b.key;
+    }
+
+    // The host's path into the installed effect: its view class by name.
+    TemporaryDirectory config;
+    ScopedEnvironment home("XDG_CONFIG_HOME", config.path().string());
+    auto& runtime = platform::Runtime::shared();
+    auto viewClass = runtime.lookupClass(effect + "View", image);
+    ASSERT_TRUE(viewClass);
+    auto view = runtime.instantiate(*viewClass, platform::ScreenSaverView::initializerArguments({ { 0, 0 }, { 320, 200 } }, true));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->runtimeClassName(), effect + "View");
+    EXPECT_TRUE(runtime.objectDerives(*view, "HVConfiguredSaverView"));
+    EXPECT_EQ(runtime.instantiate(*viewClass, platform::Value(platform::Value::Dictionary { { "coder", "archive" } })), nullptr);
 }
 
 std::shared_ptr<EventRecorder> EventRecorder::registerFor(const std::shared_ptr<platform::Bundle>& bundle)

@@ -2,16 +2,26 @@
 
 #include "tests/Platform/FoundationFixtures.h"
 
+#include "HVCoreScreenSaver/HVFrame.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/RecordedOperation.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Bundle;
+}
+
+namespace hv {
+class HVSaverRenderer;
 }
 
 namespace hv::effects::test {
@@ -31,6 +41,28 @@ std::filesystem::path builtEffectImage(const std::string& name);
 std::filesystem::path builtStarfoldSaver();
 // The effect image inside the built saver.
 std::filesystem::path builtStarfoldEffectImage();
+
+// A settings reader that answers the given numbers and nothing for any other key.
+HVPreferences::Reader storedValues(std::map<std::string, std::int64_t> stored = {});
+
+// What one render drew into a recording context of the rectangle's size.
+std::vector<platform::RecordedOperation> record(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+// The operations of one kind among `operations`, in order.
+std::vector<platform::RecordedOperation> only(const std::vector<platform::RecordedOperation>& operations,
+    platform::RecordedOperation::Kind kind);
+// One render into a bitmap of its own (whole points); equal bytes mean the same picture.
+std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
+
+// Draws frames 0 through `last` (at `rate`, with `seed`) one after another,
+// as a running saver does, and returns the picture of the last.
+std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
+    std::uint64_t seed = 42);
+
+// Checks the saver `effect` as the build installs it: its identifier,
+// launcher, manifest, the strings of every control of the core's list, the
+// effect image's own list against the core's copy, and the view the
+// installed effect makes from a frame (and never from an archive).
+void expectInstalledSaver(const std::string& effect);
 
 // Collects the diagnostic events the router delivers for one saver bundle.
 class EventRecorder : public platform::Object {

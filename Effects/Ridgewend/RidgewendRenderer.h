@@ -1,0 +1,59 @@
+#pragma once
+
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Bundle;
+}
+
+namespace hv {
+
+// A hilly landscape seen from above at an angle: a square grid of heights
+// drawn as filled and outlined quadrilaterals, revealed from the back corner
+// forward four cells per tick; every 900 ticks a new landscape replaces it.
+// The heights are a cache of the current landscape, kept by the seed they
+// were made from (the frame seed plus the cycle); reset() drops them.
+// [main thread]
+class RidgewendRenderer final : public HVEffectRenderer {
+public:
+    static constexpr int cellsPerSide = 32;
+    static constexpr int cornersPerSide = cellsPerSide + 1;
+    static constexpr int cellCount = cellsPerSide * cellsPerSide;
+    static constexpr std::uint64_t cycleLength = 900;
+
+    // Never fails: the effect loads nothing and keeps nothing of the bundle.
+    static std::shared_ptr<RidgewendRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
+    RidgewendRenderer(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read);
+    RidgewendRenderer(std::vector<HVControl>, std::string, const HVPreferences::Reader&) = delete;
+    ~RidgewendRenderer() override;
+
+    // The 33 × 33 corner heights of the landscape of `seed`, row by row: the
+    // sum of twelve hills drawn from the seed.
+    static std::vector<double> landscapeHeights(std::uint64_t seed);
+    // Cells shown at `tick` of a cycle: four at first and four more per tick, at most 1024.
+    static int shownCells(std::uint64_t tick);
+    // Where the grid corner (column, row) at height `height` lands in the
+    // rectangle; heights above 1 count as 1.
+    static platform::Point corner(platform::Rect rect, int column, int row, double height);
+
+    void render(platform::Rect in, const HVFrame& frame) override;
+    void reset() override;
+
+    const std::vector<double>& heights() const { return m_heights; }
+
+private:
+    void landscape(std::uint64_t seed);
+
+    std::vector<double> m_heights;
+    std::optional<std::uint64_t> m_cachedSeed;
+};
+
+} // namespace hv

@@ -1,0 +1,152 @@
+#include "Ridgewend/RidgewendConfiguration.h"
+#include "Ridgewend/RidgewendRenderer.h"
+
+#include "tests/Effects/EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv {
+namespace {
+
+using Kind = platform::RecordedOperation::Kind;
+using effects::test::only;
+using effects::test::picture;
+using effects::test::record;
+using effects::test::storedValues;
+
+std::shared_ptr<RidgewendRenderer> makeRenderer()
+{
+    return RidgewendRenderer::make(nullptr, storedValues());
+}
+
+HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
+{
+    return { tick, 35, seed };
+}
+
+const platform::Rect wide { { 0, 0 }, { 1600, 1000 } };
+
+TEST(RidgewendSettings, OneFrameRateControl)
+{
+    const auto& controls = ridgewendControls();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].key, "RidgewendFrameRate");
+    EXPECT_EQ(makeRenderer()->framesPerSecond(), 35);
+}
+
+TEST(RidgewendSaver, IsInstalledWithItsLauncherEffectAndStrings)
+{
+    effects::test::expectInstalledSaver("Ridgewend");
+}
+
+TEST(RidgewendLandscape, FourCellsAtFirstAndFourMorePerTick)
+{
+    struct Case {
+        std::uint64_t tick;
+        int cells;
+    };
+    for (const Case c : { Case { 0, 4 }, Case { 100, 404 }, Case { 254, 1020 }, Case { 255, 1024 }, Case { 899, 1024 } })
+        EXPECT_EQ(RidgewendRenderer::shownCells(c.tick), c.cells) << c.tick;
+}
+
+TEST(RidgewendLandscape, TheGridIsADiamondLiftedByHeight)
+{
+    struct Case {
+        int column, row;
+        double height;
+        platform::Point expected;
+    };
+    const Case cases[] = {
+        { 0, 0, 0, { 800, 720 } },
+        { 32, 0, 0, { 1488, 440 } },
+        { 0, 32, 0, { 112, 440 } },
+        { 32, 32, 0, { 800, 160 } },
+        { 0, 0, 1, { 800, 960 } },
+        { 0, 0, 3.5, { 800, 960 } }, // heights above 1 count as 1
+    };
+    for (const Case& c : cases) {
+        const platform::Point p = RidgewendRenderer::corner(wide, c.column, c.row, c.height);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-9) << c.column << ", " << c.row;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.column << ", " << c.row;
+    }
+}
+
+TEST(RidgewendLandscape, HeightsAreTwelveHillsOfTheSeed)
+{
+    const auto heights = RidgewendRenderer::landscapeHeights(42);
+    ASSERT_EQ(heights.size(), 33u * 33u);
+    EXPECT_TRUE(std::all_of(heights.begin(), heights.end(), [](double h) { return h >= 0 && h < 7.2; }));
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 0.15);
+    EXPECT_EQ(RidgewendRenderer::landscapeHeights(42), heights);
+    EXPECT_NE(RidgewendRenderer::landscapeHeights(43), heights);
+}
+
+TEST(RidgewendDrawing, EarlyTicksDrawOnlyTheBackCells)
+{
+    struct Case {
+        std::uint64_t tick;
+        std::size_t cells;
+    };
+    for (const Case c : { Case { 0, 4 }, Case { 1, 8 }, Case { 900, 4 }, Case { 1155, 1024 } }) {
+        auto renderer = makeRenderer();
+        const auto operations = record(*renderer, wide, at(c.tick));
+        EXPECT_EQ(operations[0].kind, Kind::fillRect);
+        EXPECT_EQ(only(operations, Kind::fillPath).size(), c.cells) << c.tick;
+        EXPECT_EQ(only(operations, Kind::strokePath).size(), c.cells) << c.tick;
+    }
+}
+
+// Each cell is filled in the colour of its first corner's height and then
+// outlined; cells go row by row from the back corner.
+TEST(RidgewendDrawing, CellsAreFilledByHeightAndOutlined)
+{
+    auto renderer = makeRenderer();
+    const auto operations = record(*renderer, wide, at(40));
+    const auto fills = only(operations, Kind::fillPath);
+    const auto strokes = only(operations, Kind::strokePath);
+    ASSERT_EQ(fills.size(), 164u);
+    const auto& heights = renderer->heights();
+    const double shift = 0.025 * std::sin(0.005 * 40);
+    for (const int q : { 0, 31, 33, 163 }) {
+        const int row = q / 32, column = q % 32;
+        const double h = std::min(heights[static_cast<std::size_t>(33 * row + column)], 1.0);
+        EXPECT_EQ(fills[static_cast<std::size_t>(q)].fillColor, platform::Color::fromHSB(0.34 - 0.22 * h + shift, 0.7 - 0.25 * h, 0.25 + 0.7 * h, 1));
+        const auto& elements = fills[static_cast<std::size_t>(q)].path.elements();
+        ASSERT_EQ(elements.size(), 5u);
+        EXPECT_EQ(elements[0].points[0], RidgewendRenderer::corner(wide, column, row, heights[static_cast<std::size_t>(33 * row + column)]));
+        EXPECT_EQ(elements[2].points[0], RidgewendRenderer::corner(wide, column + 1, row + 1, heights[static_cast<std::size_t>(33 * row + column + 34)]));
+    }
+    EXPECT_EQ(strokes[0].strokeColor, platform::Color::grey(0.9, 0.17));
+    EXPECT_EQ(strokes[0].lineWidth(), 1600.0 / 1800);
+    EXPECT_EQ(only(record(*renderer, { 0, 0, 500, 400 }, at(40)), Kind::strokePath)[0].lineWidth(), 0.3);
+}
+
+TEST(RidgewendDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
+{
+    auto renderer = makeRenderer();
+    const auto first = picture(*renderer, at(300));
+    const auto heights = renderer->heights();
+    (void)picture(*renderer, at(1000));
+    EXPECT_NE(renderer->heights(), heights);
+    EXPECT_EQ(picture(*renderer, at(300)), first);
+    EXPECT_EQ(picture(*renderer, at(300)), first);
+    EXPECT_EQ(picture(*makeRenderer(), at(300)), first);
+    renderer->reset();
+    EXPECT_TRUE(renderer->heights().empty());
+    EXPECT_EQ(picture(*renderer, at(300)), first);
+    EXPECT_EQ(renderer->heights(), heights);
+}
+
+TEST(RidgewendRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
+{
+    auto renderer = makeRenderer();
+    EXPECT_TRUE(record(*renderer, { 0, 0, -0.0, 100 }, at(50)).empty());
+    EXPECT_TRUE(renderer->heights().empty());
+    EXPECT_EQ(only(record(*renderer, { 0, 0, 1e300, 1e300 }, at(50)), Kind::fillPath).size(), 204u);
+}
+
+} // namespace
+} // namespace hv
