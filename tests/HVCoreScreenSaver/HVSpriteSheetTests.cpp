@@ -139,6 +139,29 @@ TEST_F(SpriteSheetTest, UnusableResourcesFailWithOneEventNamingThemAsGiven)
     }
 }
 
+// Reasons of the redraw step: no bitmap to redraw into leaves the resource
+// unusable; a redraw that gives back no image of the sheet's size is a
+// decode failure.
+TEST_F(SpriteSheetTest, RedrawFailuresAreReportedByTheirStep)
+{
+    struct Case {
+        const char* name;
+        HVSpriteSheet::BitmapMaker makeBitmap;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "no bitmap", [](int, int) { return std::unique_ptr<platform::BitmapContext>(); }, "spriteResourceUnavailable" },
+        { "wrong size", [](int, int) { return platform::BitmapContext::make(1, 1); }, "spriteDecodeFailed" },
+    };
+    for (const auto& c : cases) {
+        receiver->events.clear();
+        EXPECT_FALSE(HVSpriteSheet::make(bundle, "Sheet.tiff", c.makeBitmap)) << c.name;
+        ASSERT_EQ(receiver->events.size(), 1u) << c.name;
+        EXPECT_EQ(*receiver->events[0].find("reason"), Value(c.reason)) << c.name;
+        EXPECT_EQ(*receiver->events[0].find("resource"), Value("Sheet.tiff")) << c.name;
+    }
+}
+
 TEST_F(SpriteSheetTest, DoubleResolutionSheetKeepsPointsAndRedrawsEveryPixel)
 {
     auto made = sheet();
