@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,31 +28,52 @@ struct PlistDeleter {
 using PlistHolder = std::unique_ptr<void, PlistDeleter>;
 
 // libplist's XML reader nests and allocates without bound (a deep enough
-// document overflows the stack): the nesting and the number of elements are
-// checked on the raw text first. Comments, CDATA and declarations are skipped
-// so their contents count for nothing; the exact depth is checked again when
-// the document is converted.
+// document overflows the stack), and it resolves each character reference of
+// a text by moving the rest of that text, which takes time in proportion to
+// references times length (a million references in one string: minutes).
+// So the raw text is checked first: nesting, the number of elements, and that
+// cost for the text between each pair of element tags. Comments, CDATA and
+// declarations are skipped so their markup counts for nothing; the exact
+// depth is checked again when the document is converted.
 std::optional<std::string> xmlShapeProblem(std::string_view text)
 {
     // Room for the plist element itself and the leaf elements of the deepest
     // container; two elements (key and value) per dictionary entry.
     constexpr std::size_t depthAllowed = PropertyList::maximumDepth + 2;
     constexpr std::size_t elementsAllowed = 2 * PropertyList::maximumValueCount + 1;
+    // About a twentieth of a second of moving bytes.
+    constexpr std::uint64_t referenceCostAllowed = std::uint64_t { 1 } << 32;
     std::size_t depth = 0;
     std::size_t elements = 0;
+    std::uint64_t referenceCost = 0;
+    std::size_t textFrom = 0; // where the text after the last element tag starts
     auto skipPast = [&](std::size_t from, std::string_view end) {
         const std::size_t found = text.find(end, from);
         return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    auto textEndsAt = [&](std::size_t at) {
+        const std::string_view between = text.substr(textFrom, at - textFrom);
+        const auto references = static_cast<std::uint64_t>(std::count(between.begin(), between.end(), '&'));
+        referenceCost += references * between.size();
+        return referenceCost <= referenceCostAllowed;
     };
     for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
         const std::string_view rest = text.substr(at);
         if (rest.starts_with("<!--")) {
             at = skipPast(at + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
             at = skipPast(at + 9, "]]>");
-        } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            continue;
+        }
+        if (rest.starts_with("<?") || rest.starts_with("<!")) {
             at = skipPast(at + 2, ">");
-        } else if (rest.starts_with("</")) {
+            continue;
+        }
+        if (!textEndsAt(at))
+            return std::string("too many character references");
+        if (rest.starts_with("</")) {
             depth -= depth > 0 ? 1 : 0;
             at = skipPast(at + 2, ">");
         } else {
@@ -63,7 +85,10 @@ std::optional<std::string> xmlShapeProblem(std::string_view text)
                 return "more than " + std::to_string(PropertyList::maximumValueCount) + " values";
             at = end;
         }
+        textFrom = at;
     }
+    if (!textEndsAt(text.size()))
+        return std::string("too many character references");
     return std::nullopt;
 }
 

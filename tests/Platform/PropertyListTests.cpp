@@ -271,7 +271,13 @@ TEST(PropertyList, HostileXmlDocumentsAreRefusedAsCorrupt)
     for (std::size_t item = 0; item <= PropertyList::maximumValueCount; ++item)
         wide += "<true/><true/>";
     wide += "</array>";
+    // libplist took minutes over a string of a million character references.
+    std::string references = "<string>";
+    for (int reference = 0; reference < 1000000; ++reference)
+        references += "&#x41;";
+    references += "</string>";
     const std::vector<std::pair<std::string, std::string>> cases {
+        { "a million character references", xmlPropertyList(references) },
         { "500000 levels, unclosed", xmlPropertyList(deep) },
         { "too many values", xmlPropertyList(wide) },
         { "key holding NUL", xmlPropertyList("<dict><key>a&#0;b</key><true/></dict>") },
@@ -283,4 +289,12 @@ TEST(PropertyList, HostileXmlDocumentsAreRefusedAsCorrupt)
     auto commented = PropertyList::parse(xmlPropertyList("<!-- <array><array> --><string><![CDATA[<dict>]]></string>"));
     ASSERT_TRUE(commented) << commented.error().description;
     EXPECT_EQ(*commented, Value("<dict>"));
+    // Ordinary texts with references read as before.
+    std::string some = "<array>";
+    for (int item = 0; item < 1000; ++item)
+        some += "<string>a &amp; b &#x41;</string>";
+    some += "</array>";
+    auto referenced = PropertyList::parse(xmlPropertyList(some));
+    ASSERT_TRUE(referenced) << referenced.error().description;
+    EXPECT_EQ(referenced->array()->at(999), Value("a & b A"));
 }
