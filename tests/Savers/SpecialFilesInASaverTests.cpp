@@ -100,7 +100,11 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
     platform::testing::writeFile(settings, R"({"format":1,"values":{}})");
     files.push_back(settings);
 
+    const auto ordinaryStarted = std::chrono::steady_clock::now();
     const json ordinary = runInChildProcess([&] { return loadDrawAndCapture(saver, configuration); });
+    // What a whole load takes on this machine (more in a sanitized build);
+    // a refused file may add at most a second to it.
+    const auto allowed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ordinaryStarted) + std::chrono::seconds(1);
     ASSERT_EQ(ordinary.value("state", ""), "ready") << ordinary.dump();
     ASSERT_EQ(ordinary.value("capture", "?"), "") << ordinary.dump();
 
@@ -111,12 +115,12 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
             SCOPED_TRACE(fs::relative(file, folder.path()).string() + " as a " + kind.name);
             kind.make(file, scratch);
             const auto started = std::chrono::steady_clock::now();
-            const json result = hv::test::runInChildProcess([&] { return loadDrawAndCapture(saver, configuration); }, std::chrono::seconds(5));
+            const json result = hv::test::runInChildProcess([&] { return loadDrawAndCapture(saver, configuration); }, allowed + std::chrono::seconds(2));
             const auto took = std::chrono::steady_clock::now() - started;
             fs::remove(file);
             ASSERT_FALSE(result.contains("timedOut")) << "a reader blocked";
             ASSERT_FALSE(result.is_discarded()) << "the child crashed";
-            EXPECT_LT(took, std::chrono::seconds(1));
+            EXPECT_LT(took, allowed);
             // A settings file that cannot be read is a clean fallback: the saver runs.
             const std::string name = file.filename().string();
             const char* expectedState = file == settings ? "ready" : name == "Quotes.json" || name == "Compatibility.json" ? "fallback" : nullptr;
