@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "TestSupport.h"
 
@@ -159,6 +160,26 @@ TEST_F(SpriteSheetTest, RedrawFailuresAreReportedByTheirStep)
         ASSERT_EQ(receiver->events.size(), 1u) << c.name;
         EXPECT_EQ(*receiver->events[0].find("reason"), Value(c.reason)) << c.name;
         EXPECT_EQ(*receiver->events[0].find("resource"), Value("Sheet.tiff")) << c.name;
+    }
+}
+
+// A sheet taller than the largest a sheet may be is refused from its header,
+// as unusable; one at the limit loads.
+TEST_F(SpriteSheetTest, SheetsBeyondTheLargestPictureAreRefused)
+{
+    for (const int height : { HVSpriteSheet::maximumImageSize.height + 1, HVSpriteSheet::maximumImageSize.height }) {
+        const auto image = platform::Image::make(1, height, std::vector<std::uint8_t>(static_cast<std::size_t>(height) * 4, 0xFF));
+        ASSERT_TRUE(image);
+        const auto png = platform::PNGCodec::encode(*image);
+        ASSERT_TRUE(png);
+        writeBytes(bundle->resourcePath() + "/Tall.png", *png);
+        receiver->events.clear();
+        const bool tooLarge = height > HVSpriteSheet::maximumImageSize.height;
+        EXPECT_EQ(HVSpriteSheet::make(bundle, "Tall.png") == nullptr, tooLarge) << height;
+        ASSERT_EQ(receiver->events.size(), tooLarge ? 1u : 0u) << height;
+        if (tooLarge) {
+            EXPECT_EQ(*receiver->events[0].find("reason"), Value("spriteResourceUnavailable"));
+        }
     }
 }
 
