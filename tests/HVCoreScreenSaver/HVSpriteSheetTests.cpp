@@ -6,9 +6,12 @@
 #include "Platform/Graphics/PNGCodec.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "TestSupport.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/SpecialFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +183,24 @@ TEST_F(SpriteSheetTest, SheetsBeyondTheLargestPictureAreRefused)
         if (tooLarge) {
             EXPECT_EQ(*receiver->events[0].find("reason"), Value("spriteResourceUnavailable"));
         }
+    }
+}
+
+// A FIFO or a device in place of the sheet is unusable at once; the sheet is
+// made in a child, which a wait for a writer would keep past its deadline.
+TEST_F(SpriteSheetTest, FIFOsAndDevicesAreUnusableAtOnce)
+{
+    const std::filesystem::path sheet = std::filesystem::path(bundle->resourcePath()) / "Special.png";
+    for (const test::SpecialFile kind : test::everySpecialFile) {
+        ASSERT_TRUE(test::makeSpecialFile(sheet, kind));
+        const auto result = test::runInChildProcess([&] {
+            receiver->events.clear();
+            const bool made = HVSpriteSheet::make(bundle, "Special.png") != nullptr;
+            const Value* reason = receiver->events.empty() ? nullptr : receiver->events[0].find("reason");
+            return nlohmann::json { { "made", made }, { "reason", reason && reason->text() ? *reason->text() : "" } };
+        }, std::chrono::seconds(2));
+        ASSERT_FALSE(result.contains("timedOut")) << test::specialFileName(kind);
+        EXPECT_EQ(result, (nlohmann::json { { "made", false }, { "reason", "spriteResourceUnavailable" } })) << test::specialFileName(kind);
     }
 }
 

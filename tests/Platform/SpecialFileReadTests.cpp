@@ -14,13 +14,13 @@
 #include "Platform/Loader/DynamicLoader.h"
 #include "tests/Platform/FoundationFixtures.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/SpecialFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -29,23 +29,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::chrono::milliseconds deadline { 2000 };
-
-// What stands in place of the file.
-struct Kind {
-    const char* name;
-    std::function<void(const fs::path&, const fs::path& scratch)> make;
-};
-
-const Kind kinds[] = {
-    { "FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); } },
-    { "/dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); } },
-    { "/dev/urandom", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/urandom", at); } },
-    { "link to a FIFO", [](const fs::path& at, const fs::path& scratch) {
-         const fs::path fifo = scratch / ("fifo-" + at.filename().string());
-         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-         fs::create_symlink(fifo, at);
-     } },
-};
 
 // A reader: given the path, what it made of it, as JSON.
 struct Reader {
@@ -96,12 +79,12 @@ const Reader readers[] = {
 TEST(SpecialFileRead, EveryReaderRefusesFIFOsAndDevicesAtOnce)
 {
     for (const Reader& reader : readers) {
-        for (const Kind& kind : kinds) {
-            SCOPED_TRACE(std::string(reader.name) + " of a " + kind.name);
+        for (const hv::test::SpecialFile kind : hv::test::everySpecialFile) {
+            SCOPED_TRACE(std::string(reader.name) + " of a " + hv::test::specialFileName(kind));
             platform::testing::TemporaryDirectory directory;
             const fs::path file = directory / "Some.bundle/Contents/Info.plist";
             fs::create_directories(file.parent_path());
-            kind.make(file, directory.path());
+            ASSERT_TRUE(hv::test::makeSpecialFile(file, kind));
             const auto started = std::chrono::steady_clock::now();
             const json result = hv::test::runInChildProcess([&] { return json { { "result", reader.read(file) } }; }, deadline);
             const auto took = std::chrono::steady_clock::now() - started;

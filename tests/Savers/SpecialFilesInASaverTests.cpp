@@ -10,12 +10,11 @@
 #include "tests/Platform/FoundationFixtures.h"
 #include "tests/Savers/SaverTestSupport.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/SpecialFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -61,22 +60,6 @@ json loadDrawAndCapture(const fs::path& saver, const fs::path& configuration)
     return { { "view", true }, { "state", textOf(status, "state") }, { "reason", textOf(status, "reason") }, { "capture", textOf(reply, "reason") } };
 }
 
-struct Kind {
-    const char* name;
-    std::function<void(const fs::path& at, const fs::path& scratch)> make;
-};
-
-const Kind kinds[] = {
-    { "FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); } },
-    { "/dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); } },
-    { "link to a FIFO", [](const fs::path& at, const fs::path& scratch) {
-         const fs::path fifo = scratch / "fifo";
-         fs::remove(fifo);
-         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-         fs::create_symlink(fifo, at);
-     } },
-};
-
 } // namespace
 
 TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
@@ -111,13 +94,14 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
     for (const fs::path& file : files) {
         const fs::path kept = scratch / "kept";
         fs::rename(file, kept);
-        for (const Kind& kind : kinds) {
-            SCOPED_TRACE(fs::relative(file, folder.path()).string() + " as a " + kind.name);
-            kind.make(file, scratch);
+        for (const hv::test::SpecialFile kind : hv::test::everySpecialFile) {
+            SCOPED_TRACE(fs::relative(file, folder.path()).string() + " as a " + hv::test::specialFileName(kind));
+            ASSERT_TRUE(hv::test::makeSpecialFile(file, kind));
             const auto started = std::chrono::steady_clock::now();
             const json result = hv::test::runInChildProcess([&] { return loadDrawAndCapture(saver, configuration); }, allowed + std::chrono::seconds(2));
             const auto took = std::chrono::steady_clock::now() - started;
             fs::remove(file);
+            fs::remove(file.string() + ".fifo");
             ASSERT_FALSE(result.contains("timedOut")) << "a reader blocked";
             ASSERT_FALSE(result.is_discarded()) << "the child crashed";
             EXPECT_LT(took, allowed);
