@@ -45,13 +45,20 @@ std::optional<std::int64_t> HVCaptureRequest::wholeNumber(const platform::Value*
         return result;
     }
     if (auto real = value->real()) {
-        // The range check comes before the conversion, so the cast never
-        // meets a value it cannot hold; NaN fails every comparison.
+        // The bounds of a signed 64-bit integer are checked in floating
+        // point before the conversion, against -2^63 and 2^63, which doubles
+        // hold exactly (the largest signed value rounds up to 2^63, which it
+        // does not hold); NaN fails every comparison.
+        constexpr double lowestSigned = -9223372036854775808.0;
+        constexpr double pastHighestSigned = 9223372036854775808.0;
         if (!std::isfinite(*real) || std::trunc(*real) != *real)
             return std::nullopt;
-        if (!(*real >= static_cast<double>(minimum) && *real <= static_cast<double>(maximum)))
+        if (!(*real >= lowestSigned && *real < pastHighestSigned))
             return std::nullopt;
-        return static_cast<std::int64_t>(*real);
+        const auto whole = static_cast<std::int64_t>(*real);
+        if (whole < minimum || whole > maximum)
+            return std::nullopt;
+        return whole;
     }
     return std::nullopt;
 }

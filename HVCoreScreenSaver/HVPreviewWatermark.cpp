@@ -60,7 +60,7 @@ std::optional<platform::Image> load(const std::optional<std::string>& folderForT
     auto bytes = platform::ImageIO::readFileBounded(*path, maximumFileBytes);
     if (!bytes)
         return std::nullopt;
-    auto decoded = platform::ImageIO::decode(*bytes);
+    auto decoded = platform::ImageIO::decode(*bytes, maximumImageSize);
     if (!decoded || !hasArea(*decoded))
         return std::nullopt;
     return std::move(decoded).value();

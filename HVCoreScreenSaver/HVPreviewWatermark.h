@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <cstddef>
 #include <optional>
@@ -24,6 +25,9 @@ inline constexpr const char* resourceExtension = "png";
 inline constexpr const char* resourceFileName = "Halvorn-ice-preview.png";
 // A preview wordmark is a few hundred kilobytes; anything far larger is not it.
 inline constexpr std::size_t maximumFileBytes = 16u * 1024 * 1024;
+// The wordmark is drawn across captures of at most 4096 pixels a side; a file
+// declaring a larger picture is refused before its pixels are allocated.
+inline constexpr platform::ImageSizeLimit maximumImageSize { 4096, 4096 };
 
 // The image, loaded once; nothing when the resource is missing, unreadable or
 // has no area (a zero point width or height would make a zero or infinite

@@ -9,7 +9,9 @@ namespace hv {
 // Paces renderer frames against the host's callback interval: the rate times
 // the interval accumulates, and a frame is due once the sum reaches one (with
 // a tolerance for the rounding of 1/rate). At most one frame is due per
-// callback; whole frames beyond it are dropped.
+// callback; whole frames beyond it are dropped. An interval that is not a
+// positive finite number advances nothing, and a fraction that is not finite
+// counts as 0.
 struct HV_EXPORT HVSaverFrameCadence {
     double fraction = 0;
 

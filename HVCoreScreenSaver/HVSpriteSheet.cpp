@@ -43,26 +43,33 @@ std::optional<platform::Image> loadImage(const platform::Bundle& bundle, std::st
     auto bytes = platform::ImageIO::readFileBounded(*path, HVSpriteSheet::maximumFileBytes);
     if (!bytes)
         return std::nullopt;
-    auto image = platform::ImageIO::decode(*bytes);
+    auto image = platform::ImageIO::decode(*bytes, HVSpriteSheet::maximumImageSize);
     if (!image || !hasDrawableSize(*image))
         return std::nullopt;
     return std::move(image).value();
 }
 
 // The image redrawn into a bitmap of its own pixel size, premultiplied RGBA8
-// with rows packed: the one format every crop is taken from.
-std::optional<platform::Image> redraw(const platform::Image& image)
+// with rows packed: the one format every crop is taken from. A bitmap that
+// cannot be made leaves the resource unusable; a redraw that yields no image
+// is a decode failure.
+struct Redrawn {
+    std::optional<platform::Image> pixels;
+    const char* failure = nullptr;
+};
+
+Redrawn redraw(const platform::Image& image, const HVSpriteSheet::BitmapMaker& makeBitmap)
 {
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
-    auto context = platform::BitmapContext::make(width, height);
+    auto context = makeBitmap(width, height);
     if (!context)
-        return std::nullopt;
+        return { std::nullopt, unavailable };
     context->drawImage(image, platform::Rect(0, 0, width, height));
     platform::Image pixels = context->makeImage();
     if (pixels.pixelWidth() != width || pixels.pixelHeight() != height)
-        return std::nullopt;
-    return pixels;
+        return { std::nullopt, decodeFailed };
+    return { std::move(pixels), nullptr };
 }
 
 double limitedAlpha(double alpha)
@@ -75,17 +82,22 @@ double limitedAlpha(double alpha)
 
 std::shared_ptr<HVSpriteSheet> HVSpriteSheet::make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name)
 {
+    return make(bundle, name, [](int width, int height) { return platform::BitmapContext::make(width, height); });
+}
+
+std::shared_ptr<HVSpriteSheet> HVSpriteSheet::make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name, const BitmapMaker& makeBitmap)
+{
     std::optional<platform::Image> image = bundle ? loadImage(*bundle, name) : std::nullopt;
     if (!image) {
         reportFailure(bundle, name, unavailable);
         return nullptr;
     }
-    std::optional<platform::Image> pixels = redraw(*image);
-    if (!pixels) {
-        reportFailure(bundle, name, decodeFailed);
+    Redrawn redrawn = redraw(*image, makeBitmap);
+    if (!redrawn.pixels) {
+        reportFailure(bundle, name, redrawn.failure);
         return nullptr;
     }
-    return std::shared_ptr<HVSpriteSheet>(new HVSpriteSheet(std::move(*image), std::move(*pixels)));
+    return std::shared_ptr<HVSpriteSheet>(new HVSpriteSheet(std::move(*image), std::move(*redrawn.pixels)));
 }
 
 HVSpriteSheet::HVSpriteSheet(platform::Image image, platform::Image pixels)

@@ -4,13 +4,16 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
 }
 
@@ -28,13 +31,22 @@ public:
     // Larger files are refused before they are read: a sheet is a few hundred
     // kilobytes, and decoding whatever a bundle holds must stay bounded.
     static constexpr std::size_t maximumFileBytes = 32u * 1024 * 1024;
+    // Sheets are at most a few thousand pixels a side; a file declaring a
+    // larger picture is refused before its pixels are allocated.
+    static constexpr platform::ImageSizeLimit maximumImageSize { 4096, 4096 };
 
     // The sheet of the bundle's resource `name`, which carries its extension
     // ("EyesBig.tiff"). Null, after one "resources" failure event for that
     // saver, when the resource is missing, too large, undecodable or has no
-    // drawable size (reason spriteResourceUnavailable) or its redraw yields no
-    // image (spriteDecodeFailed).
+    // drawable size, or no bitmap can be made to redraw it in (reason
+    // spriteResourceUnavailable), or its redraw yields no image
+    // (spriteDecodeFailed).
     static std::shared_ptr<HVSpriteSheet> make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name);
+
+    // The same, making the redraw's bitmap with `makeBitmap` (pixel width and
+    // height; null when it cannot be made).
+    using BitmapMaker = std::function<std::unique_ptr<platform::BitmapContext>(int, int)>;
+    static std::shared_ptr<HVSpriteSheet> make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name, const BitmapMaker& makeBitmap);
 
     // The source image; its size in points is the space of source rectangles.
     const platform::Image& image() const { return m_image; }

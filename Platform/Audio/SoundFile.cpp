@@ -1,7 +1,9 @@
 #include "Platform/Audio/SoundFile.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
+
 #include <sndfile.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -20,11 +22,6 @@ Error soundError(SoundFileError code, const std::string& path, const std::string
     return Error { soundFileErrorDomain, static_cast<std::int64_t>(code), what + ": " + path };
 }
 
-bool isRegularFile(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 // The header's frame count is only a claim; it is checked against the limits
 // before anything is allocated for it.
@@ -69,10 +66,13 @@ int sndfileFormat(SoundFileFormat format)
 
 ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits)
 {
-    if (!isRegularFile(path))
+    // Opened here, without blocking, and handed over only when it is a
+    // regular file: a FIFO or device in its place fails at once.
+    const RegularFileOpening opening = openRegularFileForReading(path);
+    if (!opening.opened())
         return soundError(SoundFileError::notFound, path, "no such sound file");
     SF_INFO info {};
-    SndfileHandle file { sf_open(path.c_str(), SFM_READ, &info) };
+    SndfileHandle file { sf_open_fd(opening.descriptor, SFM_READ, &info, SF_TRUE) };
     if (!file)
         return soundError(SoundFileError::unreadable, path, sf_strerror(nullptr));
     if (!withinLimits(info, limits))

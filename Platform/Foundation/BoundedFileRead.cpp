@@ -19,25 +19,45 @@ Error readError(std::int64_t code, const std::string& path, const std::string& r
 
 } // namespace
 
-ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maximumSize)
+RegularFileOpening openRegularFileForReading(const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        const int error = errno;
-        return readError(error == ENOENT || error == ENOTDIR ? 260 : 256, path, std::strerror(error));
+    RegularFileOpening opening;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        opening.error = errno;
+        return opening;
     }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return readError(256, path, std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
+    if (::fstat(descriptor, &info) != 0) {
+        opening.error = errno;
+        ::close(descriptor);
+        return opening;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size < 0) {
+        opening.notRegular = true;
+        ::close(descriptor);
+        return opening;
+    }
+    opening.descriptor = descriptor;
+    opening.size = static_cast<std::uint64_t>(info.st_size);
+    return opening;
+}
+
+ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maximumSize)
+{
+    const RegularFileOpening opening = openRegularFileForReading(path);
+    if (opening.notRegular)
         return readError(256, path, "not a regular file");
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maximumSize)
+    if (!opening.opened())
+        return readError(opening.error == ENOENT || opening.error == ENOTDIR ? 260 : 256, path, std::strerror(opening.error));
+    FileDescriptor file(opening.descriptor);
+    if (opening.size > maximumSize)
         return readError(263, path, "larger than " + std::to_string(maximumSize) + " bytes");
 
     // Read until end of file rather than trusting the size: the file may
     // change while it is read, and must still not exceed the limit.
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(opening.size));
     std::uint8_t buffer[16384];
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer, sizeof buffer);

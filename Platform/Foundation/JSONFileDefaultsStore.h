@@ -27,6 +27,10 @@ public:
 
     // Files larger than this are not read (they count as unreadable).
     static constexpr std::uintmax_t maximumFileSize = 16 * 1024 * 1024;
+    // A save first removes the temporary files of earlier saves that were
+    // killed before their rename: those whose writing process is gone, and
+    // any older than this many seconds. Temporary files are never read.
+    static constexpr long staleTemporaryAge = 60;
 
     // Test seam, called when the temporary file is written and flushed, just
     // before it replaces the old file. Returning false stops the save there,

@@ -1,13 +1,14 @@
 #include "Platform/Foundation/PropertyList.h"
 
+#include "Platform/Foundation/BinaryPropertyList.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/StringsTable.h"
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <ctime>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -26,18 +27,69 @@ struct PlistDeleter {
 };
 using PlistHolder = std::unique_ptr<void, PlistDeleter>;
 
-// Seconds between 1970-01-01 and the property-list epoch 2001-01-01.
-constexpr std::int64_t referenceDateOffset = 978307200;
-
-std::string isoDate(std::int32_t secondsSinceReference)
+// libplist's XML reader nests and allocates without bound (a deep enough
+// document overflows the stack), and it resolves each character reference of
+// a text by moving the rest of that text, which takes time in proportion to
+// references times length (a million references in one string: minutes).
+// So the raw text is checked first: nesting, the number of elements, and that
+// cost for the text between each pair of element tags. Comments, CDATA and
+// declarations are skipped so their markup counts for nothing; the exact
+// depth is checked again when the document is converted.
+std::optional<std::string> xmlShapeProblem(std::string_view text)
 {
-    const std::time_t unixSeconds = static_cast<std::time_t>(std::int64_t { secondsSinceReference } + referenceDateOffset);
-    std::tm parts {};
-    if (!gmtime_r(&unixSeconds, &parts))
-        return {};
-    char buffer[32];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return std::string(buffer, length);
+    // Room for the plist element itself and the leaf elements of the deepest
+    // container; two elements (key and value) per dictionary entry.
+    constexpr std::size_t depthAllowed = PropertyList::maximumDepth + 2;
+    constexpr std::size_t elementsAllowed = 2 * PropertyList::maximumValueCount + 1;
+    // About a twentieth of a second of moving bytes.
+    constexpr std::uint64_t referenceCostAllowed = std::uint64_t { 1 } << 32;
+    std::size_t depth = 0;
+    std::size_t elements = 0;
+    std::uint64_t referenceCost = 0;
+    std::size_t textFrom = 0; // where the text after the last element tag starts
+    auto skipPast = [&](std::size_t from, std::string_view end) {
+        const std::size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    auto textEndsAt = [&](std::size_t at) {
+        const std::string_view between = text.substr(textFrom, at - textFrom);
+        const auto references = static_cast<std::uint64_t>(std::count(between.begin(), between.end(), '&'));
+        referenceCost += references * between.size();
+        return referenceCost <= referenceCostAllowed;
+    };
+    for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = skipPast(at + 4, "-->");
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            at = skipPast(at + 9, "]]>");
+            continue;
+        }
+        if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            at = skipPast(at + 2, ">");
+            continue;
+        }
+        if (!textEndsAt(at))
+            return std::string("too many character references");
+        if (rest.starts_with("</")) {
+            depth -= depth > 0 ? 1 : 0;
+            at = skipPast(at + 2, ">");
+        } else {
+            const std::size_t end = skipPast(at + 1, ">");
+            const bool selfClosing = end >= 2 && end <= text.size() && text[end - 1] == '>' && text[end - 2] == '/';
+            if (!selfClosing && ++depth > depthAllowed)
+                return "nested deeper than " + std::to_string(PropertyList::maximumDepth) + " levels";
+            if (++elements > elementsAllowed)
+                return "more than " + std::to_string(PropertyList::maximumValueCount) + " values";
+            at = end;
+        }
+        textFrom = at;
+    }
+    if (!textEndsAt(text.size()))
+        return std::string("too many character references");
+    return std::nullopt;
 }
 
 std::optional<Value> convert(plist_t node, std::size_t depth, std::string& failure);
@@ -133,7 +185,7 @@ std::optional<Value> convert(plist_t node, std::size_t depth, std::string& failu
         std::int32_t seconds = 0;
         std::int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return Value(isoDate(seconds));
+        return Value(BinaryPropertyList::dateText(seconds));
     }
     case PLIST_UID: {
         std::uint64_t uid = 0;
@@ -158,12 +210,22 @@ ErrorOr<Value> PropertyList::parse(std::span<const std::uint8_t> bytes)
         return corrupt("empty data");
     if (bytes.size() > maximumFileSize)
         return Error { cocoaErrorDomain, fileTooLargeErrorCode, "The property list is larger than " + std::to_string(maximumFileSize) + " bytes." };
+    std::string failure;
+    if (BinaryPropertyList::hasSignature(bytes)) {
+        // Read by our own bounded reader: libplist's binary reader aborts
+        // the process on some malformed input and recurses without bound.
+        auto value = BinaryPropertyList::read(bytes, { maximumDepth, maximumValueCount, maximumTextBytes }, failure);
+        if (!value)
+            return corrupt(failure);
+        return std::move(*value);
+    }
+    if (auto problem = xmlShapeProblem(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return corrupt(*problem);
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
     PlistHolder holder(root);
     if (!root)
         return corrupt("not an XML or binary property list");
-    std::string failure;
     auto value = convert(root, 0, failure);
     if (!value)
         return corrupt(failure);

@@ -22,6 +22,11 @@ public:
     static constexpr std::size_t maximumFileSize = 8 * 1024 * 1024;
     // Nesting deeper than this is refused as corrupt.
     static constexpr std::size_t maximumDepth = 256;
+    // A document making more values than this (a binary one counts an object
+    // each time it is referenced) is refused as corrupt, and so is one whose
+    // strings and data add up to more than maximumTextBytes.
+    static constexpr std::size_t maximumValueCount = 100000;
+    static constexpr std::size_t maximumTextBytes = 4 * maximumFileSize;
 
     // Error codes (Cocoa's own numbers).
     static constexpr std::int64_t readCorruptErrorCode = 3840;        // NSPropertyListReadCorruptError

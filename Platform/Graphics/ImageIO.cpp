@@ -50,25 +50,25 @@ ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> 
     return Success {};
 }
 
-ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
+ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 {
     // A file cut inside the PNG signature is still reported as a short PNG.
     const bool shortPNG = !bytes.empty() && bytes.size() < 8 && bytes[0] == 0x89;
     if (PNGCodec::hasSignature(bytes) || shortPNG)
-        return PNGCodec::decode(bytes);
+        return PNGCodec::decode(bytes, limit);
     if (TIFFCodec::hasSignature(bytes))
-        return TIFFCodec::decode(bytes);
+        return TIFFCodec::decode(bytes, limit);
     if (bytes.empty())
         return makeImageIOError(ImageIOError::truncated, "The image data is empty.");
     return makeImageIOError(ImageIOError::unknownFormat, "The image data is neither PNG nor TIFF.");
 }
 
-ErrorOr<Image> readFile(const std::string& path)
+ErrorOr<Image> readFile(const std::string& path, ImageSizeLimit limit)
 {
     auto bytes = readFileBounded(path);
     if (!bytes)
         return bytes.error();
-    return decode(*bytes);
+    return decode(*bytes, limit);
 }
 
 } // namespace ImageIO

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,10 @@ inline constexpr std::size_t maxFileBytes = 256u * 1024 * 1024;
 [[nodiscard]] ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // PNG or TIFF, told apart by their signatures; the first image of the file.
-[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
-[[nodiscard]] ErrorOr<Image> readFile(const std::string& path);
+// A picture larger than `limit` is refused (imageTooLarge) before its pixels
+// are allocated: callers state the largest picture they have a use for.
+[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit = {});
+[[nodiscard]] ErrorOr<Image> readFile(const std::string& path, ImageSizeLimit limit = {});
 
 } // namespace ImageIO
 

@@ -27,6 +27,7 @@ struct ReadState {
     int width = 0;
     int height = 0;
     Size pointSize;
+    ImageSizeLimit limit;
     std::optional<Error> refusal; // a problem found by our own checks
 };
 
@@ -92,7 +93,7 @@ bool runDecode(png_structp png, png_infop info, ReadState& state)
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
-    if (!Image::sizeIsAllowed(w, h)) {
+    if (!state.limit.allows(w, h)) {
         state.refusal = makeImageIOError(ImageIOError::imageTooLarge, "The PNG image is " + std::to_string(w) + " × " + std::to_string(h) + " pixels, more than allowed.");
         return false;
     }
@@ -174,7 +175,7 @@ bool hasSignature(std::span<const std::uint8_t> bytes)
     return bytes.size() >= sizeof signature && std::equal(std::begin(signature), std::end(signature), bytes.begin());
 }
 
-ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
+ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 {
     if (!hasSignature(bytes)) {
         if (bytes.size() < sizeof signature && std::equal(bytes.begin(), bytes.end(), std::begin(signature)))
@@ -183,6 +184,7 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
     }
     ReadState state;
     state.bytes = bytes;
+    state.limit = limit;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (!png)
         return makeImageIOError(ImageIOError::readFailed, "The PNG reader could not be created.");

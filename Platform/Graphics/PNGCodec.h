@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <cstdint>
 #include <span>
@@ -15,7 +16,8 @@ namespace platform {
 namespace PNGCodec {
 
 bool hasSignature(std::span<const std::uint8_t> bytes);
-[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
+// A picture larger than `limit` is refused before its pixels are allocated.
+[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit = {});
 // 8-bit RGBA, unpremultiplied, no interlacing; writes pHYs when the point size
 // differs from the pixel size.
 [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> encode(const Image& image);

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/ImageIO.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -120,7 +121,7 @@ bool hasSignature(std::span<const std::uint8_t> bytes)
     return little || big;
 }
 
-ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
+ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 {
     if (!hasSignature(bytes))
         return makeImageIOError(ImageIOError::unknownFormat, "The data is not a TIFF image.");
@@ -128,7 +129,11 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options)
         return makeImageIOError(ImageIOError::readFailed, "The TIFF reader could not be created.");
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(Image::maxBytes));
+    // No single allocation inside libtiff beyond what a picture at the limit
+    // needs (with room for its compressed strips).
+    constexpr std::uint64_t strips = 16u * 1024 * 1024;
+    const std::uint64_t allocationLimit = std::min<std::uint64_t>(Image::maxBytes, limit.bytes() + strips);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(allocationLimit));
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &stream);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &stream);
     std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("memory", "rm", &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc, options.get()));
@@ -138,7 +143,7 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
     std::uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
         return makeImageIOError(ImageIOError::corrupt, "The TIFF image has no size.");
-    if (!Image::sizeIsAllowed(width, height))
+    if (!limit.allows(width, height))
         return makeImageIOError(ImageIOError::imageTooLarge, "The TIFF image is " + std::to_string(width) + " × " + std::to_string(height) + " pixels, more than allowed.");
 
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <cstdint>
 #include <span>
@@ -14,7 +15,8 @@ namespace platform {
 namespace TIFFCodec {
 
 bool hasSignature(std::span<const std::uint8_t> bytes);
-[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
+// A picture larger than `limit` is refused before its pixels are allocated.
+[[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit = {});
 
 } // namespace TIFFCodec
 

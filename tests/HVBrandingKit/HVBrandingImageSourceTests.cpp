@@ -70,6 +70,13 @@ TEST_F(ImageSourceBundle, ImageIsReadOnlyFromAFileThatIsAnImage)
     EXPECT_TRUE(notes.resourceURL());
     EXPECT_FALSE(notes.nsImage());
     EXPECT_FALSE(resource("Missing", "png").nsImage());
+
+    // A picture wider than any artwork is refused from its header.
+    const int widest = Source::maximumImageSize.width;
+    platform::testing::writeFile(folder / "Wide.png", pngBytes(widest + 1, 1));
+    EXPECT_FALSE(resource("Wide", "png").nsImage());
+    platform::testing::writeFile(folder / "Wide.png", pngBytes(widest, 1));
+    EXPECT_TRUE(resource("Wide", "png").nsImage());
 }
 
 TEST_F(ImageSourceBundle, AnAbsentBundleMeansTheMainBundleNotTheFrameworks)

@@ -141,6 +141,31 @@ TEST(FrameCapture, RequestValidationTable)
     EXPECT_TRUE(fixture.receiver->events.empty());
 }
 
+// Whole-number checks against the full signed range: reals at and beyond its
+// ends are refused before any conversion, not wrapped to a signed value.
+TEST(FrameCapture, WholeNumbersAtTheEndsOfTheSignedRange)
+{
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        Value value;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        { Value(9223372036854775808.0), std::nullopt }, // 2^63, what the highest value rounds to
+        { Value(18446744073709551616.0), std::nullopt },
+        { Value(-9223372036854775808.0), lowest },
+        { Value(-9223372036854777856.0), std::nullopt }, // the next double below -2^63
+        { Value(9223372036854774784.0), 9223372036854774784 }, // the largest double below 2^63
+        { Value(highest), highest },
+        { Value(std::numeric_limits<double>::infinity()), std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HVCaptureRequest::wholeNumber(&c.value, lowest, highest), c.expected) << c.value.debugDescription();
+    const Value twoToThe63(9223372036854775808.0);
+    EXPECT_EQ(HVCaptureRequest::wholeNumber(&twoToThe63, 0, highest), std::nullopt);
+}
+
 TEST(FrameCapture, ReplyCarriesAPNGOfTheRequestedSizeDrawnFromTheRequestAlone)
 {
     test::CaptureFixture fixture;

@@ -93,4 +93,12 @@ TEST(PreviewWatermark, UnreadableOrOversizedFilesLeaveItUnavailable)
     std::filesystem::resize_file(fixture.watermarkPath(), std::filesystem::file_size(fixture.watermarkPath()) - 1);
     reload();
     EXPECT_TRUE(HVPreviewWatermark::image()) << "a PNG with trailing bytes within the cap still reads";
+
+    // A picture wider than the watermark's largest is refused from its header.
+    fixture.writeWatermark(HVPreviewWatermark::maximumImageSize.width + 1, 1);
+    reload();
+    EXPECT_FALSE(HVPreviewWatermark::image());
+    fixture.writeWatermark(HVPreviewWatermark::maximumImageSize.width, 1);
+    reload();
+    EXPECT_TRUE(HVPreviewWatermark::image());
 }

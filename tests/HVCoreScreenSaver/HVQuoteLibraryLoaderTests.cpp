@@ -2,11 +2,14 @@
 #include "HVCoreScreenSaver/HVQuoteRenderer.h"
 #include "Platform/Foundation/Bundle.h"
 #include "QuoteTestSupport.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/SpecialFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace hv;
@@ -158,6 +161,24 @@ TEST_F(QuoteLibraryTest, MissingUnreadableAndUndecodableFilesReportTheirError)
     ASSERT_EQ(receiver->events.size(), 1u);
     EXPECT_EQ(*receiver->events[0].find("reason"), platform::Value("quoteResourceInvalid"));
     EXPECT_EQ(*receiver->events[0].find("code"), platform::Value(256));
+
+    // A FIFO or a device in its place is an unreadable file too, refused at
+    // once (the read happens in a child, which a wait for a writer would
+    // keep past its deadline).
+    const auto quotes = std::filesystem::path(bundle->resourcePath()) / "Quotes.json";
+    std::filesystem::remove_all(quotes);
+    for (const test::SpecialFile kind : test::everySpecialFile) {
+        ASSERT_TRUE(test::makeSpecialFile(quotes, kind));
+        const auto result = test::runInChildProcess([&] {
+            receiver->events.clear();
+            const bool made = makePlain() != nullptr;
+            return nlohmann::json { { "made", made }, { "events", receiver->events.size() },
+                { "reason", receiver->events.empty() ? "" : *receiver->events[0].find("reason")->text() },
+                { "code", receiver->events.empty() ? 0 : receiver->events[0].find("code")->integer().value_or(0) } };
+        }, std::chrono::seconds(2));
+        ASSERT_FALSE(result.contains("timedOut")) << test::specialFileName(kind);
+        EXPECT_EQ(result, (nlohmann::json { { "made", false }, { "events", 1 }, { "reason", "quoteResourceInvalid" }, { "code", 256 } })) << test::specialFileName(kind);
+    }
 }
 
 TEST_F(QuoteLibraryTest, CatalogueRulesHoldAtEachBound)

@@ -9,13 +9,18 @@ using hv::HVSaverFrameCadence;
 namespace {
 
 // The pattern of due frames over a number of callbacks, as "1" and "0".
-std::string duePattern(double interval, std::int64_t rate, int callbacks)
+std::string duePatternFrom(HVSaverFrameCadence& cadence, double interval, std::int64_t rate, int callbacks)
 {
-    HVSaverFrameCadence cadence;
     std::string pattern;
     for (int i = 0; i < callbacks; ++i)
         pattern += cadence.advance(interval, rate) ? '1' : '0';
     return pattern;
+}
+
+std::string duePattern(double interval, std::int64_t rate, int callbacks)
+{
+    HVSaverFrameCadence cadence;
+    return duePatternFrom(cadence, interval, rate, callbacks);
 }
 
 } // namespace
@@ -50,9 +55,30 @@ TEST(HVSaverFrameCadence, RemainderCarriesAndResetClearsIt)
     EXPECT_EQ(cadence.fraction, 0);
 }
 
-TEST(HVSaverFrameCadence, NonFiniteIntervalLeavesADefinedFraction)
+TEST(HVSaverFrameCadence, UnusableIntervalsAdvanceNothingAndLeaveTheFractionUsable)
 {
-    HVSaverFrameCadence cadence;
-    EXPECT_TRUE(cadence.advance(std::numeric_limits<double>::infinity(), 30));
-    EXPECT_EQ(cadence.fraction, 0);
+    const double unusable[] = {
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        0.0,
+        -1.0 / 30,
+    };
+    for (const double interval : unusable) {
+        HVSaverFrameCadence cadence;
+        EXPECT_FALSE(cadence.advance(1.0 / 60, 30));
+        EXPECT_FALSE(cadence.advance(interval, 30)) << interval;
+        EXPECT_NEAR(cadence.fraction, 0.5, 1e-12) << interval;
+        // The next usable interval paces as before.
+        EXPECT_TRUE(cadence.advance(1.0 / 60, 30)) << interval;
+    }
+}
+
+TEST(HVSaverFrameCadence, NonFiniteFractionStartsAgainFromZero)
+{
+    for (const double stuck : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
+        HVSaverFrameCadence cadence;
+        cadence.fraction = stuck;
+        EXPECT_EQ(duePatternFrom(cadence, 1.0 / 30, 24, 5), "01111") << stuck;
+    }
 }

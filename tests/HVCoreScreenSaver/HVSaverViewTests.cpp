@@ -247,6 +247,24 @@ TEST_F(SaverViewTest, ZeroRateAdvancesOneFramePerSecondCallback)
     EXPECT_EQ(view->frameIndex(), before + 2);
 }
 
+// An interval set from outside that is not a number once must not stop the
+// picture: the view sets its own interval again and frames keep coming.
+TEST_F(SaverViewTest, OneUnusableIntervalDoesNotFreezeThePicture)
+{
+    HVSaverView::setWordmarkArtworkAvailableForTesting(false);
+    auto view = makeView(30);
+    view->startAnimation();
+    for (int i = 0; i < 400 && view->wordmarkRun().needsAnimationCallbacks(); ++i)
+        callback(*view);
+    view->setAnimationTimeInterval(std::nan(""));
+    view->animateOneFrame();
+    EXPECT_EQ(view->animationTimeInterval(), 1.0 / 30);
+    const auto before = view->frameIndex();
+    callback(*view);
+    callback(*view);
+    EXPECT_EQ(view->frameIndex(), before + 2);
+}
+
 TEST_F(SaverViewTest, LeavingTheWindowStopsAndResetsBothRenderers)
 {
     auto view = makeView(30);

@@ -3,11 +3,15 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "TestSupport.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/SpecialFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +140,67 @@ TEST_F(SpriteSheetTest, UnusableResourcesFailWithOneEventNamingThemAsGiven)
                                            { "detail", "" },
                                        }))
             << name;
+    }
+}
+
+// Reasons of the redraw step: no bitmap to redraw into leaves the resource
+// unusable; a redraw that gives back no image of the sheet's size is a
+// decode failure.
+TEST_F(SpriteSheetTest, RedrawFailuresAreReportedByTheirStep)
+{
+    struct Case {
+        const char* name;
+        HVSpriteSheet::BitmapMaker makeBitmap;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "no bitmap", [](int, int) { return std::unique_ptr<platform::BitmapContext>(); }, "spriteResourceUnavailable" },
+        { "wrong size", [](int, int) { return platform::BitmapContext::make(1, 1); }, "spriteDecodeFailed" },
+    };
+    for (const auto& c : cases) {
+        receiver->events.clear();
+        EXPECT_FALSE(HVSpriteSheet::make(bundle, "Sheet.tiff", c.makeBitmap)) << c.name;
+        ASSERT_EQ(receiver->events.size(), 1u) << c.name;
+        EXPECT_EQ(*receiver->events[0].find("reason"), Value(c.reason)) << c.name;
+        EXPECT_EQ(*receiver->events[0].find("resource"), Value("Sheet.tiff")) << c.name;
+    }
+}
+
+// A sheet taller than the largest a sheet may be is refused from its header,
+// as unusable; one at the limit loads.
+TEST_F(SpriteSheetTest, SheetsBeyondTheLargestPictureAreRefused)
+{
+    for (const int height : { HVSpriteSheet::maximumImageSize.height + 1, HVSpriteSheet::maximumImageSize.height }) {
+        const auto image = platform::Image::make(1, height, std::vector<std::uint8_t>(static_cast<std::size_t>(height) * 4, 0xFF));
+        ASSERT_TRUE(image);
+        const auto png = platform::PNGCodec::encode(*image);
+        ASSERT_TRUE(png);
+        writeBytes(bundle->resourcePath() + "/Tall.png", *png);
+        receiver->events.clear();
+        const bool tooLarge = height > HVSpriteSheet::maximumImageSize.height;
+        EXPECT_EQ(HVSpriteSheet::make(bundle, "Tall.png") == nullptr, tooLarge) << height;
+        ASSERT_EQ(receiver->events.size(), tooLarge ? 1u : 0u) << height;
+        if (tooLarge) {
+            EXPECT_EQ(*receiver->events[0].find("reason"), Value("spriteResourceUnavailable"));
+        }
+    }
+}
+
+// A FIFO or a device in place of the sheet is unusable at once; the sheet is
+// made in a child, which a wait for a writer would keep past its deadline.
+TEST_F(SpriteSheetTest, FIFOsAndDevicesAreUnusableAtOnce)
+{
+    const std::filesystem::path sheet = std::filesystem::path(bundle->resourcePath()) / "Special.png";
+    for (const test::SpecialFile kind : test::everySpecialFile) {
+        ASSERT_TRUE(test::makeSpecialFile(sheet, kind));
+        const auto result = test::runInChildProcess([&] {
+            receiver->events.clear();
+            const bool made = HVSpriteSheet::make(bundle, "Special.png") != nullptr;
+            const Value* reason = receiver->events.empty() ? nullptr : receiver->events[0].find("reason");
+            return nlohmann::json { { "made", made }, { "reason", reason && reason->text() ? *reason->text() : "" } };
+        }, std::chrono::seconds(2));
+        ASSERT_FALSE(result.contains("timedOut")) << test::specialFileName(kind);
+        EXPECT_EQ(result, (nlohmann::json { { "made", false }, { "reason", "spriteResourceUnavailable" } })) << test::specialFileName(kind);
     }
 }
 

@@ -1,9 +1,11 @@
 // saverhost as a program: each case spawns it, so every run loads its saver
 // into a fresh process as the engine would.
 #include "HostTestSupport.h"
+#include "tests/Platform/BinaryPropertyListFixture.h"
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using namespace host::test;
 namespace fs = std::filesystem;
@@ -91,6 +93,32 @@ TEST(Saverhost, ListShowsNamesAndIdentifiers)
     auto missing = runSaverhost({ "list", "--savers", (directory.path() / "nowhere").string() }, directory.path());
     EXPECT_EQ(missing.exitStatus, 2);
     EXPECT_TRUE(isOneLine(missing.err)) << missing.err;
+}
+
+// One saver with unreadable information does not take the listing down:
+// a binary Info.plist with a NUL in a key once aborted the whole host, one
+// nested 100,000 deep overflowed its stack, and a FIFO in its place waited
+// for a writer for ever. Each lists as a saver without an identifier.
+TEST(Saverhost, ListSurvivesSaversWithUnreadableInformation)
+{
+    using platform::testing::BinaryPropertyListFixture;
+    TemporaryDirectory directory;
+    writeSaverInfo(directory.path() / "Beta.saver", { { "CFBundleIdentifier", "org.example.beta" } });
+
+    BinaryPropertyListFixture nulKey;
+    const auto top = nulKey.dictionary({ { nulKey.ascii(std::string("CFBundle\0Identifier", 20)), nulKey.ascii("org.example.gamma") } });
+    writeFile(directory.path() / "Gamma.saver/Contents/Info.plist", nulKey.bytes(top));
+    BinaryPropertyListFixture deep(4);
+    std::uint64_t inner = deep.array({});
+    for (int level = 0; level < 100000; ++level)
+        inner = deep.array({ inner });
+    writeFile(directory.path() / "Delta.saver/Contents/Info.plist", deep.bytes(inner));
+    fs::create_directories(directory.path() / "Epsilon.saver/Contents");
+    ASSERT_EQ(::mkfifo((directory.path() / "Epsilon.saver/Contents/Info.plist").c_str(), 0600), 0);
+
+    auto listed = runSaverhost({ "list", "--savers", directory.path().string() }, directory.path());
+    ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Beta\torg.example.beta\nDelta\tunknown\nEpsilon\tunknown\nGamma\tunknown\n");
 }
 
 TEST(Saverhost, ASaverWithoutItsOwnExecutableRunsItsImplementationBundle)

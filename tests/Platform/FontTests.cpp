@@ -40,24 +40,37 @@ TEST_F(FontTest, NamesResolveToTheMappedFacesExactly)
         { "-apple-system", "DejaVu Sans", "DejaVuSans" },
         { ".AppleSystemUIFont", "DejaVu Sans", "DejaVuSans" },
         { "Zapf Dingbats", "DejaVu Sans", "DejaVuSans" },
+        { "HiraginoSans-W4", "IPAexGothic", nullptr },
+        { "Hiragino Sans", "IPAexGothic", nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Font font = require(Font::named(c.name, 20));
         EXPECT_FALSE(font.isSubstitute());
         EXPECT_EQ(font.familyName(), c.family);
-        EXPECT_EQ(font.postScriptName(), c.postScript);
+        if (c.postScript) {
+            EXPECT_EQ(font.postScriptName(), c.postScript);
+        }
         EXPECT_EQ(font.requestedName(), c.name);
         EXPECT_EQ(font.pointSize(), 20);
     }
 }
 
+// The Japanese face carries the full-width forms the effects draw.
+TEST_F(FontTest, JapaneseFaceHasTheFullWidthAsterisk)
+{
+    Font font = require(Font::named("HiraginoSans-W4", 12));
+    EXPECT_TRUE(font.hasGlyphs("\uFF0A"));
+    EXPECT_FALSE(Font::named("DejaVu Sans", 12)->hasGlyphs("\uFF0A"));
+}
+
 TEST_F(FontTest, UnknownNameGivesADetectableSubstitute)
 {
-    Font font = require(Font::named("HiraginoSans-W4", 15));
+    // A face that neither the machine nor the mapping knows.
+    Font font = require(Font::named("OsakaMono-W9", 15));
     EXPECT_TRUE(font.isSubstitute());
-    EXPECT_EQ(font.requestedName(), "HiraginoSans-W4");
-    EXPECT_NE(font.postScriptName(), "HiraginoSans-W4");
+    EXPECT_EQ(font.requestedName(), "OsakaMono-W9");
+    EXPECT_NE(font.postScriptName(), "OsakaMono-W9");
     EXPECT_EQ(font.pointSize(), 15);
     // Resizing keeps the flag.
     EXPECT_TRUE(require(font.withSize(30)).isSubstitute());

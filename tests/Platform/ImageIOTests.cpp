@@ -134,8 +134,9 @@ TEST_F(ImageFiles, ReadsWhatWasWrittenAndRefusesMissingOrOversizedFiles)
 }
 
 // A baseline little-endian TIFF: 4 × 2 RGBA with unassociated alpha, top row
-// opaque red, bottom row blue at half alpha, with the given resolution.
-std::vector<std::uint8_t> tiffFixture(std::uint32_t dpi, std::uint16_t unit)
+// opaque red, bottom row blue at half alpha, with the given resolution. A
+// declared size other than 4 × 2 keeps those eight pixels of data.
+std::vector<std::uint8_t> tiffFixture(std::uint32_t dpi, std::uint16_t unit, std::uint32_t declaredWidth = 4, std::uint32_t declaredHeight = 2)
 {
     const std::uint32_t w = 4, h = 2;
     std::vector<std::uint8_t> b;
@@ -148,8 +149,8 @@ std::vector<std::uint8_t> tiffFixture(std::uint32_t dpi, std::uint16_t unit)
     u32(8);
     u16(entries);
     auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) { u16(tag); u16(type); u32(count); u32(value); };
-    entry(256, 3, 1, w);
-    entry(257, 3, 1, h);
+    entry(256, 4, 1, declaredWidth);
+    entry(257, 4, 1, declaredHeight);
     entry(258, 3, 4, bitsAt);
     entry(259, 3, 1, 1);
     entry(262, 3, 1, 2);
@@ -201,6 +202,36 @@ TEST(TIFFCodec, ReportsTruncatedData)
         ASSERT_FALSE(image.hasValue()) << keep;
         EXPECT_EQ(image.error().domain, imageIOErrorDomain);
     }
+}
+
+// A few bytes declaring a picture of 16384 × 8192 (512 MiB of pixels) are
+// refused from the size alone once the caller states a smaller largest
+// picture; a picture at the limit still decodes.
+TEST(ImageIO, PicturesLargerThanTheCallersLimitAreRefusedFromTheirDeclaredSize)
+{
+    std::vector<std::uint8_t> hugePNG = encodedSample();
+    pngtest::putU32(hugePNG, 16, 16384);
+    pngtest::putU32(hugePNG, 20, 8192);
+    pngtest::putU32(hugePNG, 29, pngtest::crc32(hugePNG.data() + 12, 17));
+    const std::vector<std::uint8_t> hugeTIFF = tiffFixture(72, 2, 16384, 8192);
+    const ImageSizeLimit limit { 4096, 4096 };
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+    };
+    for (const Case& c : { Case { "PNG", hugePNG }, Case { "TIFF", hugeTIFF } }) {
+        auto result = ImageIO::decode(c.bytes, limit);
+        ASSERT_FALSE(result.hasValue()) << c.name;
+        EXPECT_EQ(result.error().code, code(ImageIOError::imageTooLarge)) << c.name << ": " << result.error().description;
+    }
+    EXPECT_EQ(PNGCodec::decode(hugePNG, limit).error().code, code(ImageIOError::imageTooLarge));
+    EXPECT_EQ(TIFFCodec::decode(hugeTIFF, limit).error().code, code(ImageIOError::imageTooLarge));
+
+    // Each side is limited on its own.
+    EXPECT_EQ(ImageIO::decode(encodedSample(), { 2, 100 }).error().code, code(ImageIOError::imageTooLarge));
+    EXPECT_EQ(ImageIO::decode(tiffFixture(72, 2), { 100, 1 }).error().code, code(ImageIOError::imageTooLarge));
+    EXPECT_TRUE(ImageIO::decode(encodedSample(), { 3, 2 }).hasValue());
+    EXPECT_TRUE(ImageIO::decode(tiffFixture(72, 2), { 4, 2 }).hasValue());
 }
 
 } // namespace

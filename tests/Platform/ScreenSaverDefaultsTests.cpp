@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -174,6 +176,38 @@ TEST_F(ScreenSaverDefaultsTests, CrashBeforeReplaceLeavesTheOldFileWhole)
     store->setBeforeReplaceHookForTesting(nullptr);
     EXPECT_TRUE(interrupted.synchronize());
     EXPECT_EQ(ScreenSaverDefaults::defaultsForModuleWithName(moduleName)->objectForKey("n"), Value(2));
+}
+
+// A save killed between writing its temporary file and the rename leaves the
+// file behind; the next save removes such files when they are stale, and
+// only files of that naming for that module.
+TEST_F(ScreenSaverDefaultsTests, SavesRemoveStaleTemporaryFilesOfEarlierSaves)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // now a pid whose writer is gone
+
+    const std::string prefix = "." + moduleName + ".json.tmp-";
+    const std::string deadWriter = prefix + std::to_string(child) + "-0";
+    const std::string oldLiveWriter = prefix + std::to_string(::getppid()) + "-3";
+    const std::string oldOwn = prefix + std::to_string(::getpid()) + "-9";
+    const std::string freshLiveWriter = prefix + std::to_string(::getppid()) + "-4";
+    const std::string freshOwn = prefix + std::to_string(::getpid()) + "-8";
+    const std::string otherModule = ".com.halvorn.savers.other.json.tmp-" + std::to_string(child) + "-0";
+    const std::string notOurNaming = prefix + "x-1";
+    for (const auto& name : { deadWriter, oldLiveWriter, oldOwn, freshLiveWriter, freshOwn, otherModule, notOurNaming })
+        writeFile(modules() / name, R"({"format":1,"values":{"n":{"integer":99}}})");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::seconds(JSONFileDefaultsStore::staleTemporaryAge + 5);
+    fs::last_write_time(modules() / oldLiveWriter, longAgo);
+    fs::last_write_time(modules() / oldOwn, longAgo);
+
+    auto defaults = ScreenSaverDefaults::defaultsForModuleWithName(moduleName);
+    EXPECT_FALSE(defaults->objectForKey("n")) << "a temporary file is never read as settings";
+    defaults->setInteger(1, "n");
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_EQ(filesInModules(), (std::set<std::string> { moduleName + ".json", freshLiveWriter, freshOwn, otherModule, notOurNaming }));
 }
 
 TEST_F(ScreenSaverDefaultsTests, UnreadableFileIsKeptAsideNotOverwritten)

@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <exception>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +51,61 @@ inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& b
     int status = 0;
     if (child > 0)
         waitpid(child, &status, 0);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+// The same, giving up on a child that has not finished within `timeout`: it
+// is killed and {"timedOut": true} comes back, so a test of something that
+// might hang fails instead of stalling the suite.
+inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& body, std::chrono::milliseconds timeout)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        nlohmann::json out;
+        try {
+            out = body();
+        } catch (const std::exception& error) {
+            out = { { "error", error.what() } };
+        }
+        const std::string text = out.dump();
+        for (std::size_t written = 0; written < text.size();) {
+            const auto n = write(channel[1], text.data() + written, text.size() - written);
+            if (n <= 0)
+                break;
+            written += std::size_t(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string text;
+    bool timedOut = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waiting { channel[0], POLLIN, 0 };
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) == 0) {
+            timedOut = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    close(channel[0]);
+    if (child > 0) {
+        if (timedOut)
+            kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    if (timedOut)
+        return { { "timedOut", true } };
     return nlohmann::json::parse(text, nullptr, false);
 }
 

@@ -31,7 +31,7 @@ std::optional<platform::Image> readImage(const std::optional<std::string>& path)
 {
     if (!path)
         return std::nullopt;
-    auto image = platform::ImageIO::readFile(*path);
+    auto image = platform::ImageIO::readFile(*path, HVBrandingImageSource::maximumImageSize);
     if (!image)
         return std::nullopt;
     return std::move(image).value();

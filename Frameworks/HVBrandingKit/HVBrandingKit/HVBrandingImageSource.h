@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageSizeLimit.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ public:
                                                 std::optional<std::string> bundleURL,
                                                 std::optional<std::string> localization);
     static HVBrandingImageSource systemApplicationIcon();
+
+    // The largest picture read for a source: panel artwork and icons are at
+    // most a few thousand pixels a side, so a file declaring more is refused
+    // before its pixels are allocated.
+    static constexpr platform::ImageSizeLimit maximumImageSize { 4096, 4096 };
 
     // The framework's own artwork. Each call builds a new source that carries
     // the framework bundle's location as it is found at that moment.

@@ -5,11 +5,13 @@
 #include "tests/Effects/EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
+#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Loader/DynamicLoader.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
+#include "tests/Platform/ScopedEnvironment.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LauncherView.h"
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace hv {
 namespace {
@@ -55,7 +58,18 @@ std::string eventText(const platform::Value& event, const char* key)
 // A scratch folder that also holds the saver defaults of the test.
 class QuotewireSaver : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (m_folder.path() / "config").c_str(), 1); }
+    // Registrations with the diagnostic router last for the process: each
+    // test starts and ends without any, so its recorder is the one that hears.
+    void SetUp() override
+    {
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+        m_configuration.emplace("XDG_CONFIG_HOME", (m_folder.path() / "config").string());
+    }
+    void TearDown() override
+    {
+        m_configuration.reset();
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+    }
 
     // A copy of the built saver, changed by `change`.
     fs::path copyOfBuiltSaver(const std::function<void(const fs::path&)>& change = nullptr) const
@@ -69,6 +83,7 @@ protected:
 
 private:
     TemporaryDirectory m_folder;
+    std::optional<ScopedEnvironment> m_configuration;
 };
 
 TEST_F(QuotewireSaver, IsAssembledWithItsQuotesAndStrings)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -221,14 +223,50 @@ TEST(StarfoldRenderer, DrawableGlyphKeepsWhatTheFontCanDraw)
     EXPECT_EQ(StarfoldRenderer::drawableGlyph(".", *font, *fallback).font, *font);
 }
 
+// A saver bundle whose diagnostic events a recorder hears, with the router's
+// registrations cleared before and after.
+struct GlyphEventsBundle {
+    GlyphEventsBundle()
+    {
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+        effects::test::writeBundleInfo(folder.path() / "Glyphs.saver", "com.example.glyphs");
+        bundle = platform::Bundle::open((folder.path() / "Glyphs.saver").string());
+        if (bundle)
+            recorder = effects::test::EventRecorder::registerFor(bundle);
+    }
+    ~GlyphEventsBundle() { HVSaverDiagnosticRouter::resetRegistryForTesting(); }
+
+    effects::test::TemporaryDirectory folder;
+    std::shared_ptr<platform::Bundle> bundle;
+    std::shared_ptr<effects::test::EventRecorder> recorder;
+};
+
+// With the fonts the collection installs, every symbol is drawn as itself,
+// the full-width asterisk in its Japanese face, and nothing is reported.
+TEST(StarfoldRenderer, InstalledFontsDrawEverySymbolWithoutAnEvent)
+{
+    GlyphEventsBundle glyphs;
+    ASSERT_TRUE(glyphs.bundle);
+    const auto& bundle = glyphs.bundle;
+    const auto& recorder = glyphs.recorder;
+
+    auto renderer = makeRenderer({ { "StarfoldStarCount", 400 } }, bundle);
+    std::set<std::string> drawn;
+    for (std::uint64_t index = 0; index < 40000; index += 500) {
+        for (const auto& text : texts(draw(*renderer, screen, { index, 30, 4 })))
+            drawn.insert(text.text);
+    }
+    EXPECT_TRUE(recorder->events.empty()) << recorder->events.front().debugDescription();
+    EXPECT_TRUE(drawn.contains("\uFF0A"));
+    EXPECT_EQ(drawn.size(), StarfoldRenderer::characters().size() + 1); // every symbol and the period
+}
+
 TEST(StarfoldRenderer, AMissingGlyphIsDrawnAsAPeriodAndReportedOncePerRenderer)
 {
-    HVSaverDiagnosticRouter::resetRegistryForTesting();
-    effects::test::TemporaryDirectory folder;
-    effects::test::writeBundleInfo(folder.path() / "Glyphs.saver", "com.example.glyphs");
-    auto bundle = platform::Bundle::open((folder.path() / "Glyphs.saver").string());
-    ASSERT_TRUE(bundle);
-    auto recorder = effects::test::EventRecorder::registerFor(bundle);
+    GlyphEventsBundle glyphs;
+    ASSERT_TRUE(glyphs.bundle);
+    const auto& bundle = glyphs.bundle;
+    const auto& recorder = glyphs.recorder;
     const auto onlyPeriods = [](const platform::Font&, std::string_view text) { return text == "."; };
 
     auto renderer = makeRenderer({ { "StarfoldStarCount", 400 } }, bundle);
@@ -250,7 +288,6 @@ TEST(StarfoldRenderer, AMissingGlyphIsDrawnAsAPeriodAndReportedOncePerRenderer)
     (void)draw(*capture, screen, { 0, 30, 4 });
     (void)draw(*capture, screen, { 1, 30, 4 });
     EXPECT_EQ(recorder->events.size(), 2u);
-    HVSaverDiagnosticRouter::resetRegistryForTesting();
 }
 
 } // namespace
