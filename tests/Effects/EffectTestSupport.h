@@ -2,16 +2,29 @@
 
 #include "tests/Platform/FoundationFixtures.h"
 
+#include "HVCoreScreenSaver/HVFrame.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/RecordedOperation.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Bundle;
+}
+
+namespace hv {
+class HVSaverRenderer;
 }
 
 namespace hv::effects::test {
@@ -31,6 +44,32 @@ std::filesystem::path builtEffectImage(const std::string& name);
 std::filesystem::path builtStarfoldSaver();
 // The effect image inside the built saver.
 std::filesystem::path builtStarfoldEffectImage();
+
+// A reader of stored settings that answers the given numbers, nothing for other keys.
+HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored);
+
+// What one render drew into a recording context of the rectangle's size.
+std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+// The operations of one kind, in order.
+std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform::RecordedOperation>& operations,
+    platform::RecordedOperation::Kind kind);
+// One render into a bitmap of its own; equal bytes mean the same picture.
+std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
+// One render of `rect`, whatever its size, into a small bitmap: the pixels
+// the bitmap got.
+std::vector<std::uint8_t> rectPixels(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+// Whether the picture holds any pixel that is not black.
+bool hasColour(const std::vector<std::uint8_t>& rgba);
+
+// Draws `frames[0]` with a renderer from `make`, then the other frames, then
+// `frames[0]` again, and once more with a fresh renderer: every drawing of
+// it must give the same bytes, and it must differ from `frames[1]`.
+testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+    const std::vector<HVFrame>& frames, platform::Size size = { 160, 100 });
+
+// The built saver of `effect` with its launcher, its effect bundle, the
+// effect's view class and a title in its strings for every setting.
+testing::AssertionResult saverIsInstalled(const std::string& effect);
 
 // Collects the diagnostic events the router delivers for one saver bundle.
 class EventRecorder : public platform::Object {
