@@ -59,6 +59,24 @@ HoopcastRenderer::RingPhase HoopcastRenderer::ringPhase(std::uint64_t tick, std:
     return p;
 }
 
+platform::Path HoopcastRenderer::arcOutline(platform::Point c, double radius, double width, double sweep)
+{
+    constexpr double pi = std::numbers::pi;
+    const double top = pi / 2;
+    const double end = top - 2 * pi * sweep;
+    const double half = width / 2;
+    auto onCircle = [&](double angle) { return platform::Point { c.x + radius * std::cos(angle), c.y + radius * std::sin(angle) }; };
+    platform::Path outline;
+    // Outer edge forward, the end cap bulging ahead, the inner edge back and
+    // the start cap bulging behind: one closed outline, clockwise throughout.
+    outline.addArc(c, radius + half, top, end, true);
+    outline.addArc(onCircle(end), half, end, end - pi, true);
+    outline.addArc(c, radius - half, end, top, false);
+    outline.addArc(onCircle(top), half, top + pi, top, true);
+    outline.closePath();
+    return outline;
+}
+
 platform::Color HoopcastRenderer::ringColor(std::int64_t ring)
 {
     static const platform::Color palette[] = {
@@ -97,15 +115,9 @@ void HoopcastRenderer::render(platform::Rect rect, const HVFrame& frame)
         if (!(p.sweep > 0 && p.fade > 0))
             continue;
 
-        // The arc grows clockwise from the top.
-        platform::Path arc;
-        arc.addArc(c, r, std::numbers::pi / 2, std::numbers::pi / 2 - 2 * std::numbers::pi * p.sweep, true);
-        platform::StrokeStyle rounded = style;
-        rounded.cap = platform::LineCap::round;
+        // The arc grows clockwise from the top; only its stroke's outline is painted.
         platform::GraphicsStateSaver clipped(*context);
-        // Only the ring's square is touched; the stroke clip limits it to the arc.
-        context->clipToRect({ { c.x - r - style.lineWidth, c.y - r - style.lineWidth }, { 2 * (r + style.lineWidth), 2 * (r + style.lineWidth) } });
-        context->clipToStrokedPath(arc, rounded);
+        context->clipToPath(arcOutline(c, r, style.lineWidth, p.sweep));
         HVEffectGradients::fillAcross(*context, platform::Gradient(k.withAlpha(0.5 * p.fade), k.withAlpha(p.fade)), rect, gradientDegrees);
         ++m_arcsDrawn;
     }

@@ -11,6 +11,7 @@
 
 namespace platform {
 class Bundle;
+class Path;
 }
 
 namespace hv {
@@ -41,6 +42,10 @@ public:
     // of 6 % of the rectangle, from an angle drawn from the seed.
     static platform::Point center(platform::Rect rect, std::uint64_t seed, std::uint64_t tick);
     static RingPhase ringPhase(std::uint64_t tick, std::uint64_t cycle, std::int64_t ring, std::int64_t rings);
+    // The outline of the arc's stroke: `width` wide with round caps, around
+    // `center` at `radius`, from the top clockwise over `sweep` of the circle
+    // (0...1). Filled with the non-zero rule it covers what the stroke covers.
+    static platform::Path arcOutline(platform::Point center, double radius, double width, double sweep);
     // The colour of ring `ring`: pink, green and cyan in turn.
     static platform::Color ringColor(std::int64_t ring);
 

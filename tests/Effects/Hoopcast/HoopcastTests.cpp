@@ -105,8 +105,32 @@ TEST(HoopcastRenderer, ArcsAreGradientsClippedToTheStroke)
     const auto k = HoopcastRenderer::ringColor(0);
     EXPECT_EQ(gradients[0].gradient, platform::Gradient(k.withAlpha(0.5 * fade), k.withAlpha(fade)));
     const auto clips = operationsOf(operations, Kind::clip);
-    ASSERT_FALSE(clips.empty());
-    EXPECT_EQ(clips.back().strokeStyle.cap, platform::LineCap::round);
+    ASSERT_EQ(clips.size(), 3u);
+    const platform::Point c = HoopcastRenderer::center(screen, 42, 216);
+    EXPECT_EQ(clips[0].path, HoopcastRenderer::arcOutline(c, 350, 350.0 / 6, 1));
+}
+
+// The outline covers what a round-capped stroke of the arc covers: the band
+// around the swept part of the circle and a half disc beyond each end.
+TEST(HoopcastRenderer, ArcOutlineIsTheRoundCappedStroke)
+{
+    const platform::Point c { 0, 0 };
+    const auto quarter = HoopcastRenderer::arcOutline(c, 100, 20, 0.25);
+    EXPECT_TRUE(quarter.contains({ 0, 100 }));
+    EXPECT_TRUE(quarter.contains({ 70.7, 70.7 }));
+    EXPECT_TRUE(quarter.contains({ 100, 0 }));
+    EXPECT_TRUE(quarter.contains({ -9, 100 }));    // start cap, behind the top
+    EXPECT_TRUE(quarter.contains({ 100, -9 }));    // end cap, past the right
+    EXPECT_FALSE(quarter.contains({ -11, 100 }));
+    EXPECT_FALSE(quarter.contains({ 100, -11 }));
+    EXPECT_FALSE(quarter.contains({ -70.7, -70.7 }));
+    EXPECT_FALSE(quarter.contains({ 0, 0 }));
+    EXPECT_FALSE(quarter.contains({ 0, 111 }));
+    const auto full = HoopcastRenderer::arcOutline(c, 100, 20, 1);
+    for (double angle = 0; angle < 6.28; angle += 0.1) {
+        EXPECT_TRUE(full.contains({ 100 * std::cos(angle), 100 * std::sin(angle) })) << angle;
+        EXPECT_FALSE(full.contains({ 85 * std::cos(angle), 85 * std::sin(angle) })) << angle;
+    }
 }
 
 TEST(HoopcastRenderer, PictureFollowsTheSixtyHertzClockAndDrift)
