@@ -108,19 +108,25 @@ TEST(ZaplineRenderer, ClassicLinesAreOpaqueCrispAndAtLeastOnePixelWide)
     EXPECT_DOUBLE_EQ(ZaplineRenderer::lineWidth(1, true, 2), 0.5);
     EXPECT_DOUBLE_EQ(ZaplineRenderer::lineWidth(1, true, 4), 0.5);
 
-    // In pixels: every column the single line spans has a lit pixel.
+    // In pixels: every column (or row, for a steep line) the single line
+    // spans has a lit pixel.
     auto bitmap = platform::BitmapContext::make(200, 120);
     platform::CurrentGraphicsContext current(bitmap.get());
     renderer->render(bitmap->bounds(), at(0, 5));
     const auto segment = ZaplineRenderer::segment(bitmap->bounds(), ZaplineRenderer::phases(5), 1.0, 0);
-    const int from = static_cast<int>(std::ceil(std::min(segment.from.x, segment.to.x))) + 1;
-    const int to = static_cast<int>(std::floor(std::max(segment.from.x, segment.to.x))) - 1;
-    ASSERT_LT(from, to);
-    for (int x = from; x <= to; ++x) {
+    const bool steep = std::fabs(segment.to.y - segment.from.y) > std::fabs(segment.to.x - segment.from.x);
+    const double a = steep ? 120 - segment.from.y : segment.from.x;
+    const double b = steep ? 120 - segment.to.y : segment.to.x;
+    const int from = static_cast<int>(std::ceil(std::min(a, b))) + 1;
+    const int to = static_cast<int>(std::floor(std::max(a, b))) - 1;
+    ASSERT_LT(from + 20, to);
+    for (int i = from; i <= to; ++i) {
         bool lit = false;
-        for (int y = 0; y < 120 && !lit; ++y)
-            lit = bitmap->pixelAt(x, y).r || bitmap->pixelAt(x, y).g || bitmap->pixelAt(x, y).b;
-        EXPECT_TRUE(lit) << "column " << x;
+        for (int j = 0; j < (steep ? 200 : 120) && !lit; ++j) {
+            const auto pixel = steep ? bitmap->pixelAt(j, i) : bitmap->pixelAt(i, j);
+            lit = pixel.r || pixel.g || pixel.b;
+        }
+        EXPECT_TRUE(lit) << (steep ? "row " : "column ") << i;
     }
 }
 
