@@ -11,6 +11,7 @@
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include <fstream>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -85,12 +86,14 @@ std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& 
     return context->unpremultipliedRGBA();
 }
 
-std::vector<std::uint8_t> rectPixels(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
+void renderHugeRectangles(HVSaverRenderer& renderer, const HVFrame& frame)
 {
+    const double largest = std::numeric_limits<double>::max();
     auto context = platform::BitmapContext::make(64, 48);
     platform::CurrentGraphicsContext current(context.get());
-    renderer.render(rect, frame);
-    return context->unpremultipliedRGBA();
+    for (platform::Rect rect : { platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { 0, 0, largest, largest },
+             platform::Rect { largest, largest, -largest, -largest }, platform::Rect { -largest, 0, largest, 10 } })
+        renderer.render(rect, frame);
 }
 
 bool hasColour(const std::vector<std::uint8_t>& rgba)

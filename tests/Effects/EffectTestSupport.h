@@ -55,9 +55,11 @@ std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform
     platform::RecordedOperation::Kind kind);
 // One render into a bitmap of its own; equal bytes mean the same picture.
 std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
-// One render of `rect`, whatever its size, into a small bitmap: the pixels
-// the bitmap got.
-std::vector<std::uint8_t> rectPixels(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+// Renders rectangles of the largest finite sizes (1e300 and the largest
+// double, also mirrored) into a small bitmap. The rendering must return after
+// a bounded amount of work; under the sanitizers any overflowing conversion
+// shows.
+void renderHugeRectangles(HVSaverRenderer& renderer, const HVFrame& frame);
 // Whether the picture holds any pixel that is not black.
 bool hasColour(const std::vector<std::uint8_t>& rgba);
 

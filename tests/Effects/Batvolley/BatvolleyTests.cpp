@@ -130,7 +130,7 @@ TEST(BatvolleyRenderer, RectanglesThatCannotBeDrawnGiveNoGame)
     const auto huge = renderer->layout({ 0, 0, 1e300, 1e300 }, at(5));
     ASSERT_TRUE(huge);
     EXPECT_TRUE(std::isfinite(huge->ball.midX()) && std::isfinite(huge->paddle.minX()));
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(5));
+    renderHugeRectangles(*renderer, at(5));
 }
 
 TEST(BatvolleyRenderer, SameFrameGivesTheSamePictureInAnyOrder)

@@ -153,7 +153,7 @@ TEST(HoopcastRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBoun
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 0 }, at(100)).empty());
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, std::numeric_limits<double>::infinity(), 5 }, at(100)).empty());
     EXPECT_EQ(renderer->arcsDrawn(), 0);
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(100));
+    renderHugeRectangles(*renderer, at(100));
     EXPECT_EQ(renderer->arcsDrawn(), 3);
 }
 

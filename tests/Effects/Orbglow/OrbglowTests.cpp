@@ -130,7 +130,7 @@ TEST(OrbglowRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBound
         EXPECT_EQ(operationsOf(operations, Kind::radialGradient).size(), 200u);
         EXPECT_FALSE(renderer->hasBitmap());
     }
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(199));
+    renderHugeRectangles(*renderer, at(199));
 }
 
 TEST(OrbglowRenderer, SameFrameGivesTheSamePictureInAnyOrder)

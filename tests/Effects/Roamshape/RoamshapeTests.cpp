@@ -128,7 +128,7 @@ TEST(RoamshapeRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBou
         EXPECT_TRUE(recordFrame(*renderer, rect, at(500)).empty());
     const auto huge = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(500));
     EXPECT_EQ(operationsOf(huge, Kind::strokePath).size(), 40u);
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(500));
+    renderHugeRectangles(*renderer, at(500));
 }
 
 TEST(RoamshapeRenderer, SameFrameGivesTheSamePictureInAnyOrder)

@@ -129,7 +129,7 @@ TEST(SkyburstRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBoun
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 0 }, at(70)).empty());
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, -0.0, 10 }, at(70)).empty());
     EXPECT_EQ(operationsOf(recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(120)), Kind::strokePath).size(), 96u);
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(120));
+    renderHugeRectangles(*renderer, at(120));
 }
 
 TEST(SkyburstRenderer, SameFrameGivesTheSamePictureInAnyOrder)

@@ -144,7 +144,7 @@ TEST(ZaplineRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBound
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 0 }, at(9)).empty());
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 10, std::numeric_limits<double>::infinity() }, at(9)).empty());
     EXPECT_EQ(lines(*renderer, at(9), { 0, 0, 1e300, 1e300 }).size(), 10u);
-    (void)rectPixels(*renderer, { 0, 0, 1e300, 1e300 }, at(9));
+    renderHugeRectangles(*renderer, at(9));
 }
 
 TEST(ZaplineRenderer, SameFrameGivesTheSamePictureInAnyOrder)
