@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<CreeperlineRenderer> makeRenderer(std::int64_t stems)
 {
-    return CreeperlineRenderer::make(nullptr, bench::settings({ { "CreeperlineQuantity", stems } }));
+    return CreeperlineRenderer::make(nullptr, bench::storedSettings({ { "CreeperlineQuantity", stems } }));
 }
 
 // Ticks in a cycle of `stems` stems.

@@ -27,7 +27,7 @@ inline void blackFill1080p(benchmark::State& state)
 
 // A settings reader that answers the given numbers and nothing else (so
 // every other setting keeps its initial value).
-inline hv::HVPreferences::Reader settings(std::map<std::string, std::int64_t> values = {})
+inline hv::HVPreferences::Reader storedSettings(std::map<std::string, std::int64_t> values = {})
 {
     return [values = std::move(values)](const std::string& key) -> std::optional<platform::Value> {
         auto found = values.find(key);

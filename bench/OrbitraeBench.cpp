@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<OrbitraeRenderer> makeRenderer(std::int64_t bodies)
 {
-    return OrbitraeRenderer::make(nullptr, bench::settings({ { "OrbitraeStartingPlanetNumber", bodies } }));
+    return OrbitraeRenderer::make(nullptr, bench::storedSettings({ { "OrbitraeStartingPlanetNumber", bodies } }));
 }
 
 // Steady running at full HD from the middle of a cycle: each frame one step

@@ -12,7 +12,7 @@ namespace {
 // The only setting is the frame rate, so the defaults are also the heaviest.
 void reefgrowFrame1080p(benchmark::State& state)
 {
-    auto renderer = ReefgrowRenderer::make(nullptr, bench::settings());
+    auto renderer = ReefgrowRenderer::make(nullptr, bench::storedSettings());
     bench::renderFrames1080p(state, *renderer, 35, 100, 1);
 }
 BENCHMARK(reefgrowFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -20,7 +20,7 @@ BENCHMARK(reefgrowFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 // The worst frame: the whole reef right after a reset, stroked into a fresh picture.
 void reefgrowWholeReefAfterReset1080p(benchmark::State& state)
 {
-    auto renderer = ReefgrowRenderer::make(nullptr, bench::settings());
+    auto renderer = ReefgrowRenderer::make(nullptr, bench::storedSettings());
     bench::renderAfterReset1080p(state, *renderer, 35, ReefgrowRenderer::cycleLength - 1);
 }
 BENCHMARK(reefgrowWholeReefAfterReset1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

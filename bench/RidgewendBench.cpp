@@ -12,7 +12,7 @@ namespace {
 // is the frame rate, so the defaults are also the heaviest.
 void ridgewendFrame1080p(benchmark::State& state)
 {
-    auto renderer = RidgewendRenderer::make(nullptr, bench::settings());
+    auto renderer = RidgewendRenderer::make(nullptr, bench::storedSettings());
     bench::renderFrames1080p(state, *renderer, 35, RidgewendRenderer::cycleLength / 2, 1);
 }
 BENCHMARK(ridgewendFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -20,7 +20,7 @@ BENCHMARK(ridgewendFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 // The worst frame: a landscape's heights made afresh after a reset, then every cell.
 void ridgewendAfterReset1080p(benchmark::State& state)
 {
-    auto renderer = RidgewendRenderer::make(nullptr, bench::settings());
+    auto renderer = RidgewendRenderer::make(nullptr, bench::storedSettings());
     bench::renderAfterReset1080p(state, *renderer, 35, RidgewendRenderer::cycleLength - 1);
 }
 BENCHMARK(ridgewendAfterReset1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

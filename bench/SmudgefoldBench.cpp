@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<SmudgefoldRenderer> makeRenderer(std::int64_t mirrored)
 {
-    return SmudgefoldRenderer::make(nullptr, bench::settings({ { "SmudgefoldVerticalSymmetry", mirrored } }));
+    return SmudgefoldRenderer::make(nullptr, bench::storedSettings({ { "SmudgefoldVerticalSymmetry", mirrored } }));
 }
 
 // Steady running at full HD through whole cycles: each frame paints its 80

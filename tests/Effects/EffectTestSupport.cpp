@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -56,7 +58,7 @@ fs::path builtStarfoldEffectImage()
     return builtEffectImage("Starfold");
 }
 
-HVPreferences::Reader storedValues(std::map<std::string, std::int64_t> stored)
+HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored)
 {
     return [stored = std::move(stored)](const std::string& key) -> std::optional<platform::Value> {
         auto found = stored.find(key);
@@ -66,7 +68,7 @@ HVPreferences::Reader storedValues(std::map<std::string, std::int64_t> stored)
     };
 }
 
-std::vector<platform::RecordedOperation> record(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
+std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
 {
     platform::RecordingGraphicsContext context(rect.size);
     platform::CurrentGraphicsContext current(&context);
@@ -74,7 +76,7 @@ std::vector<platform::RecordedOperation> record(HVSaverRenderer& renderer, platf
     return context.operations();
 }
 
-std::vector<platform::RecordedOperation> only(const std::vector<platform::RecordedOperation>& operations,
+std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform::RecordedOperation>& operations,
     platform::RecordedOperation::Kind kind)
 {
     std::vector<platform::RecordedOperation> found;
@@ -85,7 +87,7 @@ std::vector<platform::RecordedOperation> only(const std::vector<platform::Record
     return found;
 }
 
-std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
+std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
 {
     auto context = platform::BitmapContext::make(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     if (!context)
@@ -100,8 +102,49 @@ std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std:
 {
     std::vector<std::uint8_t> bytes;
     for (std::uint64_t index = 0; index <= last; ++index)
-        bytes = picture(renderer, { index, rate, seed });
+        bytes = framePixels(renderer, { index, rate, seed });
     return bytes;
+}
+
+void renderHugeRectangles(HVSaverRenderer& renderer, const HVFrame& frame)
+{
+    const double largest = std::numeric_limits<double>::max();
+    auto context = platform::BitmapContext::make(64, 48);
+    platform::CurrentGraphicsContext current(context.get());
+    for (platform::Rect rect : { platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { 0, 0, largest, largest },
+             platform::Rect { largest, largest, -largest, -largest }, platform::Rect { -largest, 0, largest, 10 } })
+        renderer.render(rect, frame);
+}
+
+bool hasColour(const std::vector<std::uint8_t>& rgba)
+{
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (rgba[i] || rgba[i + 1] || rgba[i + 2])
+            return true;
+    }
+    return false;
+}
+
+testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+    const std::vector<HVFrame>& frames, platform::Size size)
+{
+    if (frames.size() < 2)
+        return testing::AssertionFailure() << "needs a frame and at least one other";
+    auto renderer = make();
+    const auto first = framePixels(*renderer, frames[0], size);
+    std::vector<std::uint8_t> second;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        auto other = framePixels(*renderer, frames[i], size);
+        if (i == 1)
+            second = std::move(other);
+    }
+    if (framePixels(*renderer, frames[0], size) != first)
+        return testing::AssertionFailure() << "the frame drawn again after others differs";
+    if (framePixels(*make(), frames[0], size) != first)
+        return testing::AssertionFailure() << "a fresh renderer draws the frame differently";
+    if (second == first)
+        return testing::AssertionFailure() << "the second frame looks like the first";
+    return testing::AssertionSuccess();
 }
 
 void expectInstalledSaver(const std::string& effect)

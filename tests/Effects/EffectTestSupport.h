@@ -9,8 +9,11 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/RecordedOperation.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,15 +46,29 @@ std::filesystem::path builtStarfoldSaver();
 std::filesystem::path builtStarfoldEffectImage();
 
 // A settings reader that answers the given numbers and nothing for any other key.
-HVPreferences::Reader storedValues(std::map<std::string, std::int64_t> stored = {});
+HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored = {});
 
 // What one render drew into a recording context of the rectangle's size.
-std::vector<platform::RecordedOperation> record(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
 // The operations of one kind among `operations`, in order.
-std::vector<platform::RecordedOperation> only(const std::vector<platform::RecordedOperation>& operations,
+std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform::RecordedOperation>& operations,
     platform::RecordedOperation::Kind kind);
 // One render into a bitmap of its own (whole points); equal bytes mean the same picture.
-std::vector<std::uint8_t> picture(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
+std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
+
+// Renders rectangles of the largest finite sizes (1e300 and the largest
+// double, also mirrored) into a small bitmap. The rendering must return after
+// a bounded amount of work; under the sanitizers any overflowing conversion
+// shows.
+void renderHugeRectangles(HVSaverRenderer& renderer, const HVFrame& frame);
+// Whether the picture holds any pixel that is not black.
+bool hasColour(const std::vector<std::uint8_t>& rgba);
+
+// Draws `frames[0]` with a renderer from `make`, then the other frames, then
+// `frames[0]` again, and once more with a fresh renderer: every drawing of
+// it must give the same bytes, and it must differ from `frames[1]`.
+testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+    const std::vector<HVFrame>& frames, platform::Size size = { 160, 100 });
 
 // Draws frames 0 through `last` (at `rate`, with `seed`) one after another,
 // as a running saver does, and returns the picture of the last.

@@ -15,14 +15,14 @@ namespace {
 
 using Kind = platform::RecordedOperation::Kind;
 using Element = platform::PathElement::Kind;
-using effects::test::only;
-using effects::test::picture;
-using effects::test::record;
-using effects::test::storedValues;
+using effects::test::operationsOf;
+using effects::test::framePixels;
+using effects::test::recordFrame;
+using effects::test::storedNumbers;
 
 std::shared_ptr<CreeperlineRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
-    return CreeperlineRenderer::make(nullptr, storedValues(std::move(stored)));
+    return CreeperlineRenderer::make(nullptr, storedNumbers(std::move(stored)));
 }
 
 // A frame at the default rate, where the tick equals the index.
@@ -104,13 +104,13 @@ TEST(CreeperlineDrawing, EarlyTicksDrawOnlyWhatHasStarted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);
         auto renderer = makeRenderer();
-        const auto operations = record(*renderer, screen, at(c.tick));
+        const auto operations = recordFrame(*renderer, screen, at(c.tick));
         ASSERT_FALSE(operations.empty());
         EXPECT_EQ(operations[0].kind, Kind::drawImage);
         EXPECT_EQ(operations[0].rect, screen);
         EXPECT_EQ(renderer->paintedStems(), c.complete);
-        const auto strokes = only(operations, Kind::strokePath);
-        const auto fills = only(operations, Kind::fillPath);
+        const auto strokes = operationsOf(operations, Kind::strokePath);
+        const auto fills = operationsOf(operations, Kind::fillPath);
         ASSERT_EQ(strokes.size(), c.segments ? 1u : 0u);
         if (c.segments) {
             EXPECT_EQ(count(strokes[0].path, Element::lineTo), c.segments);
@@ -128,8 +128,8 @@ TEST(CreeperlineDrawing, StemsAndLeavesHaveTheirColoursAndWidths)
     platform::RecordingGraphicsContext context({ 1600, 1000 });
     CreeperlineRenderer::drawStem(context, { { 0, 0 }, { 1600, 1000 } }, stems[8], 8, 80);
     CreeperlineRenderer::drawStem(context, { { 0, 0 }, { 1600, 1000 } }, stems[9], 9, 80);
-    const auto strokes = only(context.operations(), Kind::strokePath);
-    const auto fills = only(context.operations(), Kind::fillPath);
+    const auto strokes = operationsOf(context.operations(), Kind::strokePath);
+    const auto fills = operationsOf(context.operations(), Kind::fillPath);
     ASSERT_EQ(strokes.size(), 2u);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(strokes[0].lineWidth(), 3.6); // 1.8 at scale 2
@@ -142,8 +142,8 @@ TEST(CreeperlineDrawing, StemsAndLeavesHaveTheirColoursAndWidths)
 TEST(CreeperlineDrawing, LeavesAlternateSides)
 {
     auto renderer = makeRenderer();
-    const auto operations = record(*renderer, screen, at(10));
-    const auto fills = only(operations, Kind::fillPath);
+    const auto operations = recordFrame(*renderer, screen, at(10));
+    const auto fills = operationsOf(operations, Kind::fillPath);
     ASSERT_EQ(fills.size(), 1u);
     const auto& stem = renderer->stems()[0];
     const auto& elements = fills[0].path.elements();
@@ -165,32 +165,32 @@ TEST(CreeperlineDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 95, 35);
-    EXPECT_EQ(picture(*makeRenderer(), at(95)), last);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(95)), last);
 }
 
 TEST(CreeperlineDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
 {
     auto renderer = makeRenderer();
-    const auto first = picture(*renderer, at(300));
+    const auto first = framePixels(*renderer, at(300));
     const auto stems = renderer->stems();
-    (void)picture(*renderer, at(2000)); // another cycle regrows
+    (void)framePixels(*renderer, at(2000)); // another cycle regrows
     EXPECT_NE(renderer->stems(), stems);
-    EXPECT_EQ(picture(*renderer, at(300)), first);
-    EXPECT_EQ(picture(*renderer, at(300)), first);
+    EXPECT_EQ(framePixels(*renderer, at(300)), first);
+    EXPECT_EQ(framePixels(*renderer, at(300)), first);
     EXPECT_EQ(renderer->stems(), stems);
-    EXPECT_EQ(picture(*makeRenderer(), at(300)), first);
-    EXPECT_NE(picture(*renderer, at(300, 43)), first);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(300)), first);
+    EXPECT_NE(framePixels(*renderer, at(300, 43)), first);
 }
 
 TEST(CreeperlineDeterminism, ResetAndAnotherQuantityGrowAgain)
 {
     auto renderer = makeRenderer();
-    (void)record(*renderer, screen, at(0));
+    (void)recordFrame(*renderer, screen, at(0));
     EXPECT_EQ(renderer->stems().size(), 20u);
     renderer->reset();
     EXPECT_TRUE(renderer->stems().empty());
     renderer->modifyPreferences([](HVPreferences& p) { p.set("CreeperlineQuantity", 5); });
-    (void)record(*renderer, screen, at(0));
+    (void)recordFrame(*renderer, screen, at(0));
     EXPECT_EQ(renderer->stems().size(), 5u);
     EXPECT_EQ(renderer->stems(), CreeperlineRenderer::growStems(42, 5));
 }
@@ -198,12 +198,12 @@ TEST(CreeperlineDeterminism, ResetAndAnotherQuantityGrowAgain)
 TEST(CreeperlineRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 {
     auto renderer = makeRenderer();
-    EXPECT_TRUE(record(*renderer, { 0, 0, 0, 100 }, at(50)).empty());
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 100 }, at(50)).empty());
     EXPECT_TRUE(renderer->stems().empty());
     // Too large for a kept picture: every started stem is drawn each frame.
-    const auto operations = record(*renderer, { 0, 0, 1e300, 1e300 }, at(50));
+    const auto operations = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(50));
     EXPECT_EQ(operations[0].kind, Kind::fillRect);
-    EXPECT_EQ(only(operations, Kind::strokePath).size(), 2u);
+    EXPECT_EQ(operationsOf(operations, Kind::strokePath).size(), 2u);
     EXPECT_EQ(renderer->paintedStems(), 0u);
 }
 

@@ -16,16 +16,16 @@ namespace {
 
 using Body = OrbitraeRenderer::Body;
 using Kind = platform::RecordedOperation::Kind;
-using effects::test::picture;
-using effects::test::record;
-using effects::test::storedValues;
+using effects::test::framePixels;
+using effects::test::recordFrame;
+using effects::test::storedNumbers;
 
 static_assert(!std::is_constructible_v<OrbitraeRenderer, std::vector<HVControl>, std::string, const HVPreferences::Reader&>,
     "the base renderer's constructor is not offered by the effect");
 
 std::shared_ptr<OrbitraeRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
-    return OrbitraeRenderer::make(nullptr, storedValues(std::move(stored)));
+    return OrbitraeRenderer::make(nullptr, storedNumbers(std::move(stored)));
 }
 
 // A frame at the default rate, where the tick equals the index.
@@ -166,11 +166,11 @@ TEST(OrbitraeReplay, AnEarlierFrameEqualsAFreshRenderersFrame)
     for (const Case c : { Case { 500, 400 }, Case { 2600, 1200 }, Case { 5, 5 } }) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.then);
         auto renderer = makeRenderer();
-        (void)picture(*renderer, at(c.first));
-        const auto replayed = picture(*renderer, at(c.then));
+        (void)framePixels(*renderer, at(c.first));
+        const auto replayed = framePixels(*renderer, at(c.then));
         EXPECT_EQ(renderer->step(), static_cast<std::int64_t>(c.then));
         auto fresh = makeRenderer();
-        EXPECT_EQ(picture(*fresh, at(c.then)), replayed);
+        EXPECT_EQ(framePixels(*fresh, at(c.then)), replayed);
         EXPECT_EQ(fresh->bodies(), renderer->bodies());
     }
 }
@@ -199,7 +199,7 @@ TEST(OrbitraeDrawing, EveryBodyIsAHaloAndADisc)
 {
     auto renderer = makeRenderer();
     const platform::Rect rect { { 10, 20 }, { 1600, 1000 } };
-    const auto operations = record(*renderer, rect, at(0));
+    const auto operations = recordFrame(*renderer, rect, at(0));
     ASSERT_EQ(operations.size(), 1u + 60u);
     EXPECT_EQ(operations[0].kind, Kind::fillRect);
     const Body& first = renderer->bodies()[0];
@@ -218,12 +218,12 @@ TEST(OrbitraeDrawing, RectanglesThatCannotBeDrawnLeaveTheSimulationAlone)
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (const platform::Rect rect : { platform::Rect { 0, 0, 0, 100 }, platform::Rect { 0, 0, nan, 100 } }) {
         auto renderer = makeRenderer();
-        EXPECT_TRUE(record(*renderer, rect, at(20)).empty());
+        EXPECT_TRUE(recordFrame(*renderer, rect, at(20)).empty());
         EXPECT_EQ(renderer->step(), -1);
     }
     // An enormous rectangle is drawn with enormous discs, nothing worse.
     auto renderer = makeRenderer();
-    const auto operations = record(*renderer, { 0, 0, 1e300, 1e300 }, at(3));
+    const auto operations = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(3));
     EXPECT_EQ(operations.size(), 1u + 2 * renderer->bodies().size());
 }
 

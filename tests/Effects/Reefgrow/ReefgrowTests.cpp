@@ -14,14 +14,14 @@ namespace {
 
 using Kind = platform::RecordedOperation::Kind;
 using Segment = ReefgrowRenderer::Segment;
-using effects::test::only;
-using effects::test::picture;
-using effects::test::record;
-using effects::test::storedValues;
+using effects::test::operationsOf;
+using effects::test::framePixels;
+using effects::test::recordFrame;
+using effects::test::storedNumbers;
 
 std::shared_ptr<ReefgrowRenderer> makeRenderer()
 {
-    return ReefgrowRenderer::make(nullptr, storedValues());
+    return ReefgrowRenderer::make(nullptr, storedNumbers());
 }
 
 HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
@@ -33,7 +33,7 @@ HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
 std::size_t segmentsDrawn(const std::vector<platform::RecordedOperation>& operations)
 {
     std::size_t n = 0;
-    for (const auto& stroke : only(operations, Kind::strokePath))
+    for (const auto& stroke : operationsOf(operations, Kind::strokePath))
         n += stroke.path.elements().size() / 2;
     return n;
 }
@@ -81,13 +81,13 @@ TEST(ReefgrowDrawing, EightSegmentsAtFirstAndFourMorePerTick)
     auto renderer = makeRenderer();
     const platform::Rect rect { 0, 0, 800, 500 };
     for (const Case c : { Case { 0, 8 }, Case { 1, 12 }, Case { 10, 48 }, Case { 3, 20 }, Case { 1000, 8 } }) {
-        const auto operations = record(*renderer, rect, at(c.tick));
+        const auto operations = recordFrame(*renderer, rect, at(c.tick));
         ASSERT_EQ(operations.size(), 1u);
         EXPECT_EQ(operations[0].kind, Kind::drawImage);
         EXPECT_EQ(operations[0].rect, rect);
         EXPECT_EQ(renderer->paintedSegments(), c.segments) << c.tick;
     }
-    (void)record(*renderer, rect, at(999));
+    (void)recordFrame(*renderer, rect, at(999));
     EXPECT_EQ(renderer->paintedSegments(), renderer->segments().size());
 }
 
@@ -98,7 +98,7 @@ TEST(ReefgrowDrawing, RunsOfOneTickHueAndWidthAreStrokedTogether)
     const auto reef = ReefgrowRenderer::growReef(42);
     platform::RecordingGraphicsContext context({ 400, 250 });
     ReefgrowRenderer::paintSegments(context, { 0, 0, 400, 250 }, reef, 0, reef.size());
-    const auto strokes = only(context.operations(), Kind::strokePath);
+    const auto strokes = operationsOf(context.operations(), Kind::strokePath);
     EXPECT_LT(strokes.size(), reef.size());
     std::size_t next = 0;
     for (const auto& stroke : strokes) {
@@ -124,30 +124,30 @@ TEST(ReefgrowDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 30, 35);
-    EXPECT_EQ(picture(*makeRenderer(), at(30)), last);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(30)), last);
 }
 
 TEST(ReefgrowDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
 {
     auto renderer = makeRenderer();
-    const auto first = picture(*renderer, at(120));
+    const auto first = framePixels(*renderer, at(120));
     const auto reef = renderer->segments();
-    (void)picture(*renderer, at(1500));
+    (void)framePixels(*renderer, at(1500));
     EXPECT_NE(renderer->segments(), reef);
-    EXPECT_EQ(picture(*renderer, at(120)), first);
-    EXPECT_EQ(picture(*renderer, at(120)), first);
-    EXPECT_EQ(picture(*makeRenderer(), at(120)), first);
+    EXPECT_EQ(framePixels(*renderer, at(120)), first);
+    EXPECT_EQ(framePixels(*renderer, at(120)), first);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(120)), first);
     renderer->reset();
     EXPECT_TRUE(renderer->segments().empty());
-    EXPECT_EQ(picture(*renderer, at(120)), first);
+    EXPECT_EQ(framePixels(*renderer, at(120)), first);
 }
 
 TEST(ReefgrowRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 {
     auto renderer = makeRenderer();
-    EXPECT_TRUE(record(*renderer, { 0, 0, INFINITY, 100 }, at(50)).empty());
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, INFINITY, 100 }, at(50)).empty());
     EXPECT_TRUE(renderer->segments().empty());
-    EXPECT_EQ(segmentsDrawn(record(*renderer, { 0, 0, 1e300, 1e300 }, at(50))), 208u);
+    EXPECT_EQ(segmentsDrawn(recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(50))), 208u);
 }
 
 } // namespace

@@ -12,14 +12,14 @@ namespace hv {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
-using effects::test::only;
-using effects::test::picture;
-using effects::test::record;
-using effects::test::storedValues;
+using effects::test::operationsOf;
+using effects::test::framePixels;
+using effects::test::recordFrame;
+using effects::test::storedNumbers;
 
 std::shared_ptr<RidgewendRenderer> makeRenderer()
 {
-    return RidgewendRenderer::make(nullptr, storedValues());
+    return RidgewendRenderer::make(nullptr, storedNumbers());
 }
 
 HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
@@ -92,10 +92,10 @@ TEST(RidgewendDrawing, EarlyTicksDrawOnlyTheBackCells)
     };
     for (const Case c : { Case { 0, 4 }, Case { 1, 8 }, Case { 900, 4 }, Case { 1155, 1024 } }) {
         auto renderer = makeRenderer();
-        const auto operations = record(*renderer, wide, at(c.tick));
+        const auto operations = recordFrame(*renderer, wide, at(c.tick));
         EXPECT_EQ(operations[0].kind, Kind::fillRect);
-        EXPECT_EQ(only(operations, Kind::fillPath).size(), c.cells) << c.tick;
-        EXPECT_EQ(only(operations, Kind::strokePath).size(), c.cells) << c.tick;
+        EXPECT_EQ(operationsOf(operations, Kind::fillPath).size(), c.cells) << c.tick;
+        EXPECT_EQ(operationsOf(operations, Kind::strokePath).size(), c.cells) << c.tick;
     }
 }
 
@@ -104,9 +104,9 @@ TEST(RidgewendDrawing, EarlyTicksDrawOnlyTheBackCells)
 TEST(RidgewendDrawing, CellsAreFilledByHeightAndOutlined)
 {
     auto renderer = makeRenderer();
-    const auto operations = record(*renderer, wide, at(40));
-    const auto fills = only(operations, Kind::fillPath);
-    const auto strokes = only(operations, Kind::strokePath);
+    const auto operations = recordFrame(*renderer, wide, at(40));
+    const auto fills = operationsOf(operations, Kind::fillPath);
+    const auto strokes = operationsOf(operations, Kind::strokePath);
     ASSERT_EQ(fills.size(), 164u);
     const auto& heights = renderer->heights();
     const double shift = 0.025 * std::sin(0.005 * 40);
@@ -121,31 +121,31 @@ TEST(RidgewendDrawing, CellsAreFilledByHeightAndOutlined)
     }
     EXPECT_EQ(strokes[0].strokeColor, platform::Color::grey(0.9, 0.17));
     EXPECT_EQ(strokes[0].lineWidth(), 1600.0 / 1800);
-    EXPECT_EQ(only(record(*renderer, { 0, 0, 500, 400 }, at(40)), Kind::strokePath)[0].lineWidth(), 0.3);
+    EXPECT_EQ(operationsOf(recordFrame(*renderer, { 0, 0, 500, 400 }, at(40)), Kind::strokePath)[0].lineWidth(), 0.3);
 }
 
 TEST(RidgewendDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
 {
     auto renderer = makeRenderer();
-    const auto first = picture(*renderer, at(300));
+    const auto first = framePixels(*renderer, at(300));
     const auto heights = renderer->heights();
-    (void)picture(*renderer, at(1000));
+    (void)framePixels(*renderer, at(1000));
     EXPECT_NE(renderer->heights(), heights);
-    EXPECT_EQ(picture(*renderer, at(300)), first);
-    EXPECT_EQ(picture(*renderer, at(300)), first);
-    EXPECT_EQ(picture(*makeRenderer(), at(300)), first);
+    EXPECT_EQ(framePixels(*renderer, at(300)), first);
+    EXPECT_EQ(framePixels(*renderer, at(300)), first);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(300)), first);
     renderer->reset();
     EXPECT_TRUE(renderer->heights().empty());
-    EXPECT_EQ(picture(*renderer, at(300)), first);
+    EXPECT_EQ(framePixels(*renderer, at(300)), first);
     EXPECT_EQ(renderer->heights(), heights);
 }
 
 TEST(RidgewendRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 {
     auto renderer = makeRenderer();
-    EXPECT_TRUE(record(*renderer, { 0, 0, -0.0, 100 }, at(50)).empty());
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, -0.0, 100 }, at(50)).empty());
     EXPECT_TRUE(renderer->heights().empty());
-    EXPECT_EQ(only(record(*renderer, { 0, 0, 1e300, 1e300 }, at(50)), Kind::fillPath).size(), 204u);
+    EXPECT_EQ(operationsOf(recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(50)), Kind::fillPath).size(), 204u);
 }
 
 } // namespace

@@ -15,13 +15,13 @@ namespace {
 
 using Kind = platform::RecordedOperation::Kind;
 using Element = platform::PathElement::Kind;
-using effects::test::picture;
-using effects::test::record;
-using effects::test::storedValues;
+using effects::test::framePixels;
+using effects::test::recordFrame;
+using effects::test::storedNumbers;
 
 std::shared_ptr<SmudgefoldRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
-    return SmudgefoldRenderer::make(nullptr, storedValues(std::move(stored)));
+    return SmudgefoldRenderer::make(nullptr, storedNumbers(std::move(stored)));
 }
 
 HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
@@ -145,7 +145,7 @@ TEST(SmudgefoldDrawing, FramesDrawTheKeptPicture)
     auto renderer = makeRenderer();
     const platform::Rect rect { { 10, 20 }, { 300, 200 } };
     for (const std::uint64_t tick : { 0, 1, 7, 3, 150 }) {
-        const auto operations = record(*renderer, rect, at(tick));
+        const auto operations = recordFrame(*renderer, rect, at(tick));
         ASSERT_EQ(operations.size(), 1u);
         EXPECT_EQ(operations[0].kind, Kind::drawImage);
         EXPECT_EQ(operations[0].rect, rect);
@@ -159,34 +159,34 @@ TEST(SmudgefoldDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 12, 35);
-    EXPECT_EQ(picture(*makeRenderer(), at(12)), last);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(12)), last);
 }
 
 TEST(SmudgefoldDeterminism, FramesDrawnTwiceOutOfOrderAndAtOtherSizesAreTheSame)
 {
     auto renderer = makeRenderer();
-    const auto first = picture(*renderer, at(50));
+    const auto first = framePixels(*renderer, at(50));
     const auto marks = renderer->marks();
-    const auto otherSize = picture(*renderer, at(50), { 120, 90 });
+    const auto otherSize = framePixels(*renderer, at(50), { 120, 90 });
     EXPECT_NE(renderer->marks(), marks);
-    EXPECT_EQ(picture(*makeRenderer(), at(50), { 120, 90 }), otherSize);
-    (void)picture(*renderer, at(250));
-    EXPECT_EQ(picture(*renderer, at(50)), first);
-    EXPECT_EQ(picture(*renderer, at(50)), first);
+    EXPECT_EQ(framePixels(*makeRenderer(), at(50), { 120, 90 }), otherSize);
+    (void)framePixels(*renderer, at(250));
+    EXPECT_EQ(framePixels(*renderer, at(50)), first);
+    EXPECT_EQ(framePixels(*renderer, at(50)), first);
     EXPECT_EQ(renderer->marks(), marks);
-    EXPECT_NE(picture(*renderer, at(50, 43)), first);
+    EXPECT_NE(framePixels(*renderer, at(50, 43)), first);
     renderer->reset();
     EXPECT_TRUE(renderer->marks().empty());
-    EXPECT_EQ(picture(*renderer, at(50)), first);
+    EXPECT_EQ(framePixels(*renderer, at(50)), first);
 }
 
 TEST(SmudgefoldRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 {
     auto renderer = makeRenderer();
-    EXPECT_TRUE(record(*renderer, { 0, 0, 100, NAN }, at(50)).empty());
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 100, NAN }, at(50)).empty());
     EXPECT_TRUE(renderer->marks().empty());
     // Too large for a kept picture: painted from the cycle's start every frame.
-    const auto operations = record(*renderer, { 0, 0, 1e300, 1e300 }, at(2));
+    const auto operations = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(2));
     ASSERT_EQ(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, Kind::fillRect);
     EXPECT_EQ(squareCorners(operations[3]).size(), 160u);

@@ -1,0 +1,148 @@
+#include "tests/Effects/EffectTestSupport.h"
+
+#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/HVRandom.h"
+#include "Orbglow/OrbglowConfiguration.h"
+#include "Orbglow/OrbglowRenderer.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace hv {
+namespace {
+
+using platform::RecordedOperation;
+using Kind = RecordedOperation::Kind;
+using namespace effects::test;
+
+std::shared_ptr<OrbglowRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
+{
+    return OrbglowRenderer::make(nullptr, storedNumbers(std::move(stored)));
+}
+
+// A frame at the default rate, where the tick is the frame index.
+HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
+{
+    return { tick, 20, seed };
+}
+
+TEST(OrbglowSettings, DefaultsAndTheWideRateRange)
+{
+    auto renderer = makeRenderer({ { "OrbglowEraseFreq", 0 }, { "OrbglowFrameRate", 0 } });
+    EXPECT_EQ(renderer->preferences()["OrbglowEraseFreq"], 20);
+    EXPECT_EQ(renderer->framesPerSecond(), 20);
+    EXPECT_EQ(makeRenderer({ { "OrbglowFrameRate", 1 } })->framesPerSecond(), 1);
+}
+
+// One ball at tick 0, E at tick E - 1, then one again from the next generator.
+TEST(OrbglowRenderer, PileGrowsOneBallPerTickAndStartsOver)
+{
+    auto renderer = makeRenderer();
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = { { 0, 1 }, { 1, 2 }, { 19, 20 }, { 20, 1 }, { 39, 20 }, { 41, 2 } };
+    for (auto [tick, balls] : cases) {
+        (void)recordFrame(*renderer, { 0, 0, 320, 200 }, at(tick));
+        EXPECT_TRUE(renderer->hasBitmap());
+        EXPECT_EQ(renderer->ballsInBitmap(), balls) << tick;
+    }
+    EXPECT_EQ(OrbglowRenderer::position(20, 20), (OrbglowRenderer::CyclePosition { 1, 0 }));
+    auto single = makeRenderer({ { "OrbglowEraseFreq", 1 } });
+    (void)recordFrame(*single, { 0, 0, 320, 200 }, at(57));
+    EXPECT_EQ(single->ballsInBitmap(), 1u);
+}
+
+// A frame drawn on top of the kept pile is byte for byte the frame drawn
+// from scratch, and so is an earlier frame drawn after a later one.
+TEST(OrbglowRenderer, KeptPileGivesTheSamePixelsAsAFreshOne)
+{
+    auto renderer = makeRenderer();
+    (void)framePixels(*renderer, at(43));
+    const auto added = framePixels(*renderer, at(47));
+    EXPECT_EQ(added, framePixels(*makeRenderer(), at(47)));
+    EXPECT_EQ(framePixels(*renderer, at(44)), framePixels(*makeRenderer(), at(44)));
+    EXPECT_TRUE(hasColour(added));
+    // A new size, seed or pile length starts the pile again.
+    EXPECT_EQ(framePixels(*renderer, at(47), { 100, 100 }), framePixels(*makeRenderer(), at(47), { 100, 100 }));
+    renderer->setPreferences(HVPreferences(orbglowControls(), storedNumbers({ { "OrbglowEraseFreq", 5 } })));
+    EXPECT_FALSE(renderer->hasBitmap());
+    EXPECT_EQ(framePixels(*renderer, at(47)), framePixels(*makeRenderer({ { "OrbglowEraseFreq", 5 } }), at(47)));
+}
+
+TEST(OrbglowRenderer, BallsLieInsideTheRectangleWithinTheirSizeRange)
+{
+    HVRandom g(99);
+    for (int i = 0; i < 500; ++i) {
+        const auto ball = OrbglowRenderer::nextBall(g, { 1920, 1080 });
+        const double r = ball.square.size.width / 2;
+        EXPECT_GE(r, 27 - 1e-9);
+        EXPECT_LE(r, 172.8 + 1e-9);
+        EXPECT_GE(ball.square.minX(), 0);
+        EXPECT_GE(ball.square.minY(), 0);
+        EXPECT_LE(ball.square.maxX(), 1920 + 1e-9);
+        EXPECT_LE(ball.square.maxY(), 1080 + 1e-9);
+    }
+    HVRandom h(5);
+    const double f = h.between(0.025, 0.16);
+    const double u = h.unit();
+    const double v = h.unit();
+    const double hue = h.unit();
+    HVRandom again(5);
+    const auto ball = OrbglowRenderer::nextBall(again, { 400, 300 });
+    EXPECT_EQ(ball.square, (platform::Rect { u * (400 - 600 * f), v * (300 - 600 * f), 600 * f, 600 * f }));
+    EXPECT_EQ(ball.hue, hue);
+    EXPECT_EQ(again.state, h.state);
+}
+
+// A pale highlight up and to the left, the full colour, a dark rim.
+TEST(OrbglowRenderer, EachBallIsALitSphereGradient)
+{
+    platform::RecordingGraphicsContext context({ 200, 200 });
+    const OrbglowRenderer::Ball ball { { 10, 20, 100, 100 }, 0.3 };
+    OrbglowRenderer::drawBall(context, ball, { 5, 5 });
+    const auto gradients = context.operations(Kind::radialGradient);
+    ASSERT_EQ(gradients.size(), 1u);
+    const auto& stops = gradients[0].gradient.stops();
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[0].color, platform::Color::fromHSB(0.3, 0.18, 1, 1));
+    EXPECT_EQ(stops[1].location, 0.35);
+    EXPECT_EQ(stops[1].color, HVGeometry::color(0.3, 1));
+    EXPECT_EQ(stops[2].color, platform::Color::fromHSB(0.3, 0.9, 0.12, 1));
+    // The centre sits 35 % of the radius left of and above the ball's centre.
+    const platform::Point centre = gradients[0].transform.apply(gradients[0].points[0]);
+    EXPECT_NEAR(centre.x, 65 - 17.5, 1e-9);
+    EXPECT_NEAR(centre.y, 75 + 17.5, 1e-9);
+    const auto clips = context.operations(Kind::clip);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].transformedRect(), (platform::Rect { 15, 25, 100, 100 }));
+}
+
+// Rectangles too large for a kept bitmap are drawn ball by ball: a bounded
+// amount of work, no bitmap.
+TEST(OrbglowRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBounded)
+{
+    auto renderer = makeRenderer({ { "OrbglowEraseFreq", 200 } });
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 0 }, at(10)).empty());
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, std::numeric_limits<double>::quiet_NaN(), 5 }, at(10)).empty());
+    for (platform::Rect huge : { platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { 0, 0, 9000, 10 }, platform::Rect { 0, 0, 1e200, 1e200 } }) {
+        const auto operations = recordFrame(*renderer, huge, at(199));
+        EXPECT_EQ(operationsOf(operations, Kind::radialGradient).size(), 200u);
+        EXPECT_FALSE(renderer->hasBitmap());
+    }
+    renderHugeRectangles(*renderer, at(199));
+}
+
+TEST(OrbglowRenderer, SameFrameGivesTheSamePictureInAnyOrder)
+{
+    auto make = [] { return std::static_pointer_cast<HVSaverRenderer>(makeRenderer({ { "OrbglowEraseFreq", 50 } })); };
+    EXPECT_TRUE(drawsTheSameInAnyOrder(make, { at(4321, 9), at(4322, 9), at(4300, 9), at(0, 9), at(99, 1) }));
+}
+
+TEST(OrbglowSaver, IsInstalledWithItsLauncher)
+{
+    expectInstalledSaver("Orbglow");
+}
+
+} // namespace
+} // namespace hv
