@@ -1,8 +1,14 @@
 #include "EffectTestSupport.h"
 
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
@@ -40,6 +46,88 @@ fs::path builtStarfoldSaver()
 fs::path builtStarfoldEffectImage()
 {
     return builtEffectImage("Starfold");
+}
+
+std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name)
+{
+    return platform::Bundle::open(builtSaver(name).string());
+}
+
+ScratchSaver::ScratchSaver(const std::string& identifier)
+    : m_saver(m_folder.path() / "Scratch.saver")
+{
+    HVSaverDiagnosticRouter::resetRegistryForTesting();
+    writeBundleInfo(m_saver, identifier);
+    fs::create_directories(m_saver / "Contents" / "Resources");
+    m_bundle = platform::Bundle::open(m_saver.string());
+    if (!m_bundle)
+        throw std::runtime_error("the scratch saver does not open");
+    m_recorder = EventRecorder::registerFor(m_bundle);
+}
+
+ScratchSaver::~ScratchSaver()
+{
+    HVSaverDiagnosticRouter::resetRegistryForTesting();
+}
+
+void ScratchSaver::copyBuiltResource(const std::string& saver, const std::string& relative) const
+{
+    const fs::path to = m_saver / "Contents" / "Resources" / relative;
+    fs::create_directories(to.parent_path());
+    fs::copy_file(builtSaver(saver) / "Contents" / "Resources" / relative, to, fs::copy_options::overwrite_existing);
+}
+
+const std::vector<platform::Value>& ScratchSaver::events() const
+{
+    return m_recorder->events;
+}
+
+std::string ScratchSaver::eventText(std::size_t index, const char* key) const
+{
+    if (index >= m_recorder->events.size())
+        return {};
+    auto found = m_recorder->events[index].find(key);
+    return found && found->text() ? *found->text() : std::string();
+}
+
+HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored)
+{
+    return [stored = std::move(stored)](const std::string& key) -> std::optional<platform::Value> {
+        auto found = stored.find(key);
+        if (found == stored.end())
+            return std::nullopt;
+        return platform::Value(found->second);
+    };
+}
+
+std::vector<std::uint8_t> renderedPixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!context)
+        throw std::runtime_error("no bitmap for the picture");
+    platform::CurrentGraphicsContext current(context.get());
+    renderer.render(context->bounds(), frame);
+    return context->unpremultipliedRGBA();
+}
+
+void expectRepeatableFrames(const std::function<std::shared_ptr<HVSaverRenderer>()>& make, const HVFrame& early,
+    const HVFrame& late, platform::Size size)
+{
+    auto renderer = make();
+    ASSERT_TRUE(renderer);
+    const auto lateBytes = renderedPixels(*renderer, late, size);
+    const auto earlyBytes = renderedPixels(*renderer, early, size);
+    EXPECT_EQ(renderedPixels(*renderer, late, size), lateBytes) << "frame " << late.index << " drawn again";
+    EXPECT_EQ(renderedPixels(*make(), early, size), earlyBytes) << "frame " << early.index << " on a fresh renderer";
+    EXPECT_NE(earlyBytes, lateBytes);
+}
+
+std::vector<platform::RecordedOperation> recordedOperations(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
+{
+    platform::RecordingGraphicsContext context(rect.size);
+    platform::CurrentGraphicsContext current(&context);
+    renderer.render(rect, frame);
+    return context.operations();
 }
 
 std::shared_ptr<EventRecorder> EventRecorder::registerFor(const std::shared_ptr<platform::Bundle>& bundle)

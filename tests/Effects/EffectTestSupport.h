@@ -2,16 +2,27 @@
 
 #include "tests/Platform/FoundationFixtures.h"
 
+#include "HVCoreScreenSaver/HVFrame.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/RecordedOperation.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Bundle;
+}
+
+namespace hv {
+class HVSaverRenderer;
 }
 
 namespace hv::effects::test {
@@ -32,6 +43,25 @@ std::filesystem::path builtStarfoldSaver();
 // The effect image inside the built saver.
 std::filesystem::path builtStarfoldEffectImage();
 
+// The built saver `name`, opened as a bundle (null when it is not built).
+std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name);
+
+// A settings reader that answers the given numbers and nothing for any other key.
+HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored = {});
+
+// One render into a transparent bitmap of its own, as unpremultiplied RGBA
+// bytes: equal bytes mean the same picture.
+std::vector<std::uint8_t> renderedPixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size);
+
+// Draws `late`, then `early`, then `late` again with one renderer and
+// `early` with a fresh one from `make`: a frame's bytes must not depend on
+// the frames drawn before it, and the two frames must differ.
+void expectRepeatableFrames(const std::function<std::shared_ptr<HVSaverRenderer>()>& make, const HVFrame& early,
+    const HVFrame& late, platform::Size size);
+
+// The operations one render drew into a recording context of the rectangle's size.
+std::vector<platform::RecordedOperation> recordedOperations(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+
 // Collects the diagnostic events the router delivers for one saver bundle.
 class EventRecorder : public platform::Object {
 public:
@@ -42,6 +72,30 @@ public:
     static std::shared_ptr<EventRecorder> registerFor(const std::shared_ptr<platform::Bundle>& bundle);
 
     std::vector<platform::Value> events;
+};
+
+// A saver bundle of its own in a scratch folder, holding only the resources
+// copied into it, with a recorder registered for its diagnostic events.
+// The router's registry is emptied when it is made and when it goes away.
+class ScratchSaver {
+public:
+    explicit ScratchSaver(const std::string& identifier = "com.example.scratch");
+    ~ScratchSaver();
+
+    // Copies the resource at `relative` (below Contents/Resources) of the
+    // built saver `saver` into this one.
+    void copyBuiltResource(const std::string& saver, const std::string& relative) const;
+
+    const std::shared_ptr<platform::Bundle>& bundle() const { return m_bundle; }
+    const std::vector<platform::Value>& events() const;
+    // The text under `key` of the event at `index`; empty when there is none.
+    std::string eventText(std::size_t index, const char* key) const;
+
+private:
+    TemporaryDirectory m_folder;
+    std::filesystem::path m_saver;
+    std::shared_ptr<platform::Bundle> m_bundle;
+    std::shared_ptr<EventRecorder> m_recorder;
 };
 
 } // namespace hv::effects::test
