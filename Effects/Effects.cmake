@@ -9,5 +9,7 @@ hv_add_effect(NAME Quotewire RESOURCES ${CMAKE_SOURCE_DIR}/Resources/Quotewire/Q
 hv_add_effect(NAME Kissring)
 hv_add_effect(NAME Wedgetrail)
 hv_add_effect(NAME Gasketfall)
+hv_add_effect(NAME Towerstack)
+hv_add_effect_resources(Towerstack)
 
 hv_finish_effects()
