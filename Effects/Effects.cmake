@@ -11,5 +11,7 @@ hv_add_effect(NAME Wedgetrail)
 hv_add_effect(NAME Gasketfall)
 hv_add_effect(NAME Towerstack)
 hv_add_effect_resources(Towerstack)
+hv_add_effect(NAME Stonefly)
+hv_add_effect_resources(Stonefly)
 
 hv_finish_effects()
