@@ -13,5 +13,7 @@ hv_add_effect(NAME Towerstack)
 hv_add_effect_resources(Towerstack)
 hv_add_effect(NAME Stonefly)
 hv_add_effect_resources(Stonefly)
+hv_add_effect(NAME Pebblerun)
+hv_add_effect_resources(Pebblerun)
 
 hv_finish_effects()
