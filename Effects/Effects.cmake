@@ -15,5 +15,7 @@ hv_add_effect(NAME Stonefly)
 hv_add_effect_resources(Stonefly)
 hv_add_effect(NAME Pebblerun)
 hv_add_effect_resources(Pebblerun)
+hv_add_effect(NAME Duskwatch)
+hv_add_effect_resources(Duskwatch)
 
 hv_finish_effects()
