@@ -8,6 +8,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hv {
 
@@ -153,15 +154,21 @@ void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
     const std::int64_t linger = preferences()[lingerKey];
     const std::uint64_t latest = t / static_cast<std::uint64_t>(appear);
     const double z = eyeSize(rect);
+    // Whole device pixels, within what a bitmap may hold.
+    const int pixels = static_cast<int>(std::clamp(std::round(z * context->backingScale()), 1.0, 4096.0));
     const double roomX = std::max(0.0, rect.width() - z);
     const double roomY = std::max(0.0, rect.height() - z);
+    // The copies already have the drawn pixel size: they are placed, not filtered again.
+    platform::GraphicsStateSaver saved(*context);
+    context->setInterpolationQuality(platform::InterpolationQuality::none);
     for (std::uint64_t n = firstVisibleArrival(latest, appear, linger); n <= latest; ++n) {
         const Pair eyes = pair(n, frame.seed, linger);
         const auto blink = stage(t - n * static_cast<std::uint64_t>(appear), eyes.life);
         if (!blink)
             continue;
         if (const platform::Image* image = tinted(eyes.kind, *blink, eyes.tint))
-            context->drawImage(*image, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
+            context->drawImage(m_drawn.resampled(*image, pixels, pixels, platform::InterpolationQuality::medium),
+                { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <cstdint>
 #include <map>
@@ -77,6 +78,10 @@ private:
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
     std::map<std::int64_t, platform::Image> m_tinted;
+    // The tinted images at the pixel size they are drawn at, so a frame
+    // copies them instead of filtering every pair down anew; one entry per
+    // tinted image and size, the least recently drawn dropped first.
+    platform::ResampledImageCache m_drawn { kinds * stages * tints };
 };
 
 } // namespace hv

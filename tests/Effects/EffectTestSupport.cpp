@@ -1,9 +1,14 @@
 #include "EffectTestSupport.h"
 
+#include "HVCoreScreenSaver/HVAudioController.h"
+#include "HVCoreScreenSaver/HVConfiguredSaverView.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "Platform/Audio/AudioOutput.h"
+#include "Platform/Audio/SilentAudioOutput.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
@@ -88,6 +93,25 @@ std::string ScratchSaver::eventText(std::size_t index, const char* key) const
         return {};
     auto found = m_recorder->events[index].find(key);
     return found && found->text() ? *found->text() : std::string();
+}
+
+std::shared_ptr<HVConfiguredSaverView> makeBuiltSaverView(const std::string& name, const EffectViewMaker& make)
+{
+    auto context = HVSaverContext::make(openBuiltSaver(name));
+    if (!context)
+        return nullptr;
+    return make({ 0, 0, 320, 200 }, false, *context, platform::ScreenSaverDefaults::makeInMemory(context->preferenceDomain()));
+}
+
+std::int64_t soundsStartedOver(HVConfiguredSaverView& view, std::uint64_t frames, std::int64_t rate)
+{
+    platform::AudioOutput::setSharedForTesting(platform::SilentAudioOutput::make());
+    for (std::uint64_t index = 1; index <= frames; ++index)
+        view.animationDidAdvance({ index, rate, 42 });
+    const std::int64_t started = view.audio().playCount();
+    view.stopAnimation();
+    platform::AudioOutput::setSharedForTesting(nullptr);
+    return started;
 }
 
 HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored)

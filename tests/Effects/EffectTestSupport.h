@@ -4,6 +4,7 @@
 
 #include "HVCoreScreenSaver/HVFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVSaverContext.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
@@ -19,9 +20,11 @@
 
 namespace platform {
 class Bundle;
+class UserDefaults;
 }
 
 namespace hv {
+class HVConfiguredSaverView;
 class HVSaverRenderer;
 }
 
@@ -61,6 +64,18 @@ void expectRepeatableFrames(const std::function<std::shared_ptr<HVSaverRenderer>
 
 // The operations one render drew into a recording context of the rectangle's size.
 std::vector<platform::RecordedOperation> recordedOperations(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+
+// The saver view of the built saver `name` made by `make` (an effect view's
+// make(frame, isPreview, context, defaults)), not a preview, 320 x 200, with
+// in-memory defaults holding nothing.
+using EffectViewMaker = std::function<std::shared_ptr<HVConfiguredSaverView>(platform::Rect, bool, const HVSaverContext&,
+    std::shared_ptr<platform::UserDefaults>)>;
+std::shared_ptr<HVConfiguredSaverView> makeBuiltSaverView(const std::string& name, const EffectViewMaker& make);
+
+// Hands frames 1...`frames` at `rate` to the view as the host's animation
+// does, with sound going to a silent output, and returns how many sounds its
+// audio controller started; the view is stopped afterwards.
+std::int64_t soundsStartedOver(HVConfiguredSaverView& view, std::uint64_t frames, std::int64_t rate);
 
 // Collects the diagnostic events the router delivers for one saver bundle.
 class EventRecorder : public platform::Object {

@@ -1,5 +1,7 @@
 #include "Duskwatch/DuskwatchConfiguration.h"
 #include "Duskwatch/DuskwatchRenderer.h"
+#include "Duskwatch/DuskwatchView.h"
+#include "HVCoreScreenSaver/HVAudioController.h"
 #include "HVCoreScreenSaver/HVSpriteSheet.h"
 #include "Platform/Audio/SoundFile.h"
 #include "Platform/Foundation/Bundle.h"
@@ -215,6 +217,23 @@ TEST(DuskwatchResources, AMissingSheetFailsTheRendererWithOneEvent)
     ASSERT_EQ(saver.events().size(), 1u);
     EXPECT_EQ(saver.eventText(0, "resource"), "EyesBig.tiff");
     EXPECT_EQ(saver.eventText(0, "reason"), "spriteResourceUnavailable");
+}
+
+// The installed saver's view plays its own sound files through its audio
+// controller: every name loads, and nothing is reported.
+TEST(DuskwatchSaver, TheViewPlaysTheSaversOwnSounds)
+{
+    ScratchSaver quiet; // empties the router, so the built saver's events are recorded below
+    auto recorder = EventRecorder::registerFor(openBuiltSaver("Duskwatch"));
+    auto view = makeBuiltSaverView("Duskwatch", [](platform::Rect frame, bool isPreview, const HVSaverContext& context,
+                                                   std::shared_ptr<platform::UserDefaults> defaults) -> std::shared_ptr<HVConfiguredSaverView> {
+        return DuskwatchView::make(frame, isPreview, context, std::move(defaults));
+    });
+    ASSERT_TRUE(view);
+    // The cricket loop starts at once and calls of arriving pairs follow
+    // (each call once: the silent output's clock stands still).
+    EXPECT_GE(soundsStartedOver(*view, 400, 35), 3);
+    EXPECT_TRUE(recorder->events.empty());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "HVCoreScreenSaver/HVSpriteSheet.h"
 #include "Pebblerun/PebblerunConfiguration.h"
 #include "Pebblerun/PebblerunRenderer.h"
+#include "Pebblerun/PebblerunView.h"
+#include "HVCoreScreenSaver/HVAudioController.h"
 #include "Platform/Audio/SoundFile.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -224,6 +226,24 @@ TEST(PebblerunResources, EachMissingSheetFailsTheRendererWithItsOwnEvent)
     EXPECT_EQ(saver.eventText(1, "reason"), "spriteResourceUnavailable");
     saver.copyBuiltResource("Pebblerun", "icon_128.tiff");
     EXPECT_TRUE(PebblerunRenderer::make(saver.bundle(), storedNumbers()));
+}
+
+// The installed saver's view plays its own sound files through its audio
+// controller: every name loads, and nothing is reported.
+TEST(PebblerunSaver, TheViewPlaysTheSaversOwnSounds)
+{
+    ScratchSaver quiet; // empties the router, so the built saver's events are recorded below
+    auto recorder = EventRecorder::registerFor(openBuiltSaver("Pebblerun"));
+    auto view = makeBuiltSaverView("Pebblerun", [](platform::Rect frame, bool isPreview, const HVSaverContext& context,
+                                                   std::shared_ptr<platform::UserDefaults> defaults) -> std::shared_ptr<HVConfiguredSaverView> {
+        return PebblerunView::make(frame, isPreview, context, std::move(defaults));
+    });
+    ASSERT_TRUE(view);
+    // Clicks start on the frames whose scene bounced; the silent output's
+    // clock stands still, so each of the three clicks starts once and is then
+    // still playing.
+    EXPECT_EQ(soundsStartedOver(*view, 300, 30), 3);
+    EXPECT_TRUE(recorder->events.empty());
 }
 
 } // namespace
