@@ -53,6 +53,26 @@ fs::path builtStarfoldEffectImage()
     return builtEffectImage("Starfold");
 }
 
+fs::path builtResource(const std::string& name, const std::string& relative)
+{
+    return builtSaver(name) / "Contents" / "Resources" / relative;
+}
+
+std::string fileSignature(const fs::path& path, std::size_t length)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(length, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
+bool isTIFFFile(const fs::path& path)
+{
+    const std::string start = fileSignature(path, 4);
+    return start == std::string("II*\0", 4) || start == std::string("MM\0*", 4);
+}
+
 std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name)
 {
     return platform::Bundle::open(builtSaver(name).string());

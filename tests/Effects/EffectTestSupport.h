@@ -46,6 +46,13 @@ std::filesystem::path builtStarfoldSaver();
 // The effect image inside the built saver.
 std::filesystem::path builtStarfoldEffectImage();
 
+// The resource at `relative` (below Contents/Resources) of the built saver `name`.
+std::filesystem::path builtResource(const std::string& name, const std::string& relative);
+// The first bytes of a file, as text (fewer when the file is shorter).
+std::string fileSignature(const std::filesystem::path& path, std::size_t length);
+// Whether a file begins like a TIFF file, of either byte order.
+bool isTIFFFile(const std::filesystem::path& path);
+
 // The built saver `name`, opened as a bundle (null when it is not built).
 std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name);
 

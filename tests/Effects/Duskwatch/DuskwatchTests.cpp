@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace hv {
 namespace {
@@ -166,6 +165,7 @@ TEST(DuskwatchResources, EyeSheetHoldsFiveKindsInThreeStages)
     auto renderer = makeRenderer();
     ASSERT_TRUE(renderer);
     HVSpriteSheet& sheet = renderer->sheet();
+    EXPECT_TRUE(isTIFFFile(builtResource("Duskwatch", DuskwatchRenderer::sheetName)));
     EXPECT_EQ(sheet.image().pointSize(), (platform::Size { 192, 320 }));
     EXPECT_EQ(sheet.pixels().pixelWidth(), 384);
     EXPECT_EQ(sheet.pixels().pixelHeight(), 640);
@@ -189,19 +189,17 @@ TEST(DuskwatchResources, EyeSheetHoldsFiveKindsInThreeStages)
 TEST(DuskwatchResources, SoundsAreMonoWAVAndTheLoopJoinsWithoutAClick)
 {
     for (const auto& name : makeRenderer()->soundNames()) {
-        const auto path = builtSaver("Duskwatch") / "Contents" / "Resources" / name;
-        std::ifstream file(path, std::ios::binary);
-        char header[12] = {};
-        file.read(header, sizeof header);
-        EXPECT_EQ(std::string(header, 4), "RIFF") << name;
-        EXPECT_EQ(std::string(header + 8, 4), "WAVE") << name;
+        const auto path = builtResource("Duskwatch", name);
+        const std::string header = fileSignature(path, 12);
+        EXPECT_EQ(header.substr(0, 4), "RIFF") << name;
+        EXPECT_EQ(header.substr(8, 4), "WAVE") << name;
         const auto sound = platform::SoundFile::read(path.string());
         ASSERT_TRUE(sound) << name;
         EXPECT_EQ(sound->channels, 1);
         EXPECT_GT(sound->duration(), 0.3) << name;
         EXPECT_LT(sound->duration(), 5.0) << name;
     }
-    const auto loop = platform::SoundFile::read((builtSaver("Duskwatch") / "Contents" / "Resources" / "Crickets.wav").string());
+    const auto loop = platform::SoundFile::read(builtResource("Duskwatch", "Crickets.wav").string());
     ASSERT_TRUE(loop);
     float largestStep = 0;
     for (std::size_t i = 1; i < loop->samples.size(); ++i)

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace hv {
 namespace {
@@ -168,6 +167,8 @@ TEST(PebblerunResources, SheetsHoldTheCellsTheRendererDraws)
 {
     auto renderer = makeRenderer();
     ASSERT_TRUE(renderer);
+    EXPECT_TRUE(isTIFFFile(builtResource("Pebblerun", PebblerunRenderer::marbleSheetName)));
+    EXPECT_TRUE(isTIFFFile(builtResource("Pebblerun", PebblerunRenderer::iconSheetName)));
     EXPECT_EQ(renderer->marbles().image().pointSize(), (platform::Size { 34, 306 }));
     EXPECT_EQ(renderer->marbles().pixels().pixelHeight(), 612);
     EXPECT_EQ(renderer->icon().image().pointSize(), (platform::Size { 128, 128 }));
@@ -198,12 +199,10 @@ TEST(PebblerunResources, SheetsHoldTheCellsTheRendererDraws)
 TEST(PebblerunResources, ClicksAreShortMonoAIFFAtTwentyTwoKilohertz)
 {
     for (const auto& name : makeRenderer()->soundNames()) {
-        const auto path = builtSaver("Pebblerun") / "Contents" / "Resources" / name;
-        std::ifstream file(path, std::ios::binary);
-        char header[12] = {};
-        file.read(header, sizeof header);
-        EXPECT_EQ(std::string(header, 4), "FORM") << name;
-        EXPECT_EQ(std::string(header + 8, 4), "AIFF") << name;
+        const auto path = builtResource("Pebblerun", name);
+        const std::string header = fileSignature(path, 12);
+        EXPECT_EQ(header.substr(0, 4), "FORM") << name;
+        EXPECT_EQ(header.substr(8, 4), "AIFF") << name;
         const auto sound = platform::SoundFile::read(path.string());
         ASSERT_TRUE(sound) << name;
         EXPECT_EQ(sound->sampleRate, 22050);

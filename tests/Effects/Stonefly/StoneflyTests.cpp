@@ -60,6 +60,7 @@ TEST(StoneflyFrames, BanksHoldTheirFramesAtTheirSpriteSizes)
         for (std::int64_t f = 0; f < count; ++f) {
             const auto& image = renderer->image(bank, f);
             EXPECT_EQ(image.pointSize(), sizes[bank]) << bank << "/" << f;
+            EXPECT_TRUE(isTIFFFile(builtResource("Stonefly", StoneflyRenderer::framePath(bank, f + 1)))) << bank << "/" << f;
             EXPECT_EQ(image.pixelWidth(), static_cast<int>(2 * sizes[bank].width));
             EXPECT_NE(image.pixels(), renderer->image(bank, (f + 1) % count).pixels()) << bank << "/" << f;
         }

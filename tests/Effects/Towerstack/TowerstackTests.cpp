@@ -87,6 +87,7 @@ TEST(TowerstackSheet, GeneratedSheetHoldsEveryCellTheRendererReads)
     auto renderer = makeRenderer();
     ASSERT_TRUE(renderer);
     HVSpriteSheet& sheet = renderer->sheet();
+    EXPECT_TRUE(isTIFFFile(builtResource("Towerstack", TowerstackRenderer::sheetName)));
     EXPECT_EQ(sheet.image().pointSize(), (platform::Size { 480, 450 }));
     EXPECT_EQ(sheet.pixels().pixelWidth(), 960);
     EXPECT_EQ(sheet.pixels().pixelHeight(), 900);
