@@ -42,6 +42,8 @@ void GasketfallRenderer::reset()
     // clear() keeps the storage for the next cycle.
     m_cachedSeed.reset();
     m_dots.clear();
+    m_pathsKey.reset();
+    m_paths = {};
 }
 
 void GasketfallRenderer::generate(std::uint64_t seed)
@@ -62,6 +64,19 @@ void GasketfallRenderer::generate(std::uint64_t seed)
     }
 }
 
+void GasketfallRenderer::buildPaths(const PathsKey& key)
+{
+    const platform::Rect& rect = key.rect;
+    const double side = dotSide(rect);
+    m_paths = {};
+    for (std::size_t i = 0; i < key.shown; ++i) {
+        const Dot& dot = m_dots[i];
+        m_paths[static_cast<std::size_t>(dot.corner)].addRect(
+            { rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side });
+    }
+    m_pathsKey = key;
+}
+
 void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     platform::GraphicsContext* context = beginFrame(rect);
@@ -69,25 +84,21 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
 
     const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    generate(cycleSeed(frame.seed, tick));
-    const std::size_t shown = std::min(visibleCount(tick), m_dots.size());
-    const double side = dotSide(rect);
+    const std::uint64_t seed = cycleSeed(frame.seed, tick);
+    generate(seed);
+    const PathsKey key { seed, rect, std::min(visibleCount(tick), m_dots.size()) };
+    if (m_pathsKey != key)
+        buildPaths(key);
     const double hueOffset = static_cast<double>(tick % cycleTicks) * 0.0004;
 
     platform::GraphicsStateSaver saved(*context);
     // Dots a pixel or more across are filled whole-pixel: the same picture
     // at half the cost of blending the edges of 12,000 overlapping squares.
     // Smaller dots keep their blended edges, or many would vanish.
-    context->setShouldAntialias(side * context->backingScale() < 1);
-    for (std::int64_t corner = 0; corner < 3; ++corner) {
-        platform::Path path;
-        for (std::size_t i = 0; i < shown; ++i) {
-            const Dot& dot = m_dots[i];
-            if (dot.corner == corner)
-                path.addRect({ rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side });
-        }
+    context->setShouldAntialias(dotSide(rect) * context->backingScale() < 1);
+    for (std::size_t corner = 0; corner < m_paths.size(); ++corner) {
         context->setFillColor(HVGeometry::color(static_cast<double>(corner) / 3 + hueOffset, 1.0));
-        context->fillPath(path);
+        context->fillPath(m_paths[corner]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Path.h"
 
 #include <array>
 #include <cstdint>
@@ -19,8 +20,10 @@ namespace hv {
 // A triangle fractal grown by the chaos game (again and again halfway towards
 // a randomly chosen corner), revealed dot by dot on black in one colour per
 // corner, and started over with new dots every 800 ticks. The dots of the
-// current cycle are generated once and kept, keyed by the cycle's seed;
-// reset() drops them. [main thread]
+// current cycle are generated once and kept, keyed by the cycle's seed, and
+// so are the three corner paths of the last frame, keyed by the seed, the
+// rectangle and the number of dots shown (all 12,000 for most of a cycle);
+// reset() drops both. [main thread]
 class GasketfallRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t cycleTicks = 800;
@@ -57,11 +60,23 @@ public:
     const std::vector<Dot>& dots() const { return m_dots; }
 
 private:
+    // What the corner paths were built for.
+    struct PathsKey {
+        std::uint64_t seed = 0;
+        platform::Rect rect;
+        std::size_t shown = 0;
+        friend bool operator==(const PathsKey&, const PathsKey&) = default;
+    };
+
     // Rebuilds the dots for `seed` unless they are already for it.
     void generate(std::uint64_t seed);
+    // The squares of the first `key.shown` dots in one path per corner.
+    void buildPaths(const PathsKey& key);
 
     std::optional<std::uint64_t> m_cachedSeed;
     std::vector<Dot> m_dots;
+    std::optional<PathsKey> m_pathsKey;
+    std::array<platform::Path, 3> m_paths;
 };
 
 } // namespace hv
