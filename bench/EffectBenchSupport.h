@@ -1,6 +1,8 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "Platform/Foundation/Bundle.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace hv::bench {
@@ -64,6 +67,34 @@ inline void renderAfterReset1080p(benchmark::State& state, hv::HVSaverRenderer& 
     for (auto _ : state) {
         renderer.reset();
         renderer.render(rect, { index, rate, 0x5EED });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
+// The saver `name` as the build assembles it, with its generated resources.
+inline std::shared_ptr<platform::Bundle> builtSaver(const std::string& name)
+{
+    return platform::Bundle::open(std::string(HV_BUILD_ROOT) + "/Savers/" + name + ".saver");
+}
+
+// Frames of a renderer made from a built saver's resources (skipped when it
+// could not be made), each also asked for its sounds first as the live view
+// does before drawing it.
+inline void renderLiveFrames1080p(benchmark::State& state, const std::shared_ptr<HVEffectRenderer>& renderer, std::int64_t rate,
+    std::uint64_t from)
+{
+    if (!renderer) {
+        state.SkipWithError("the renderer could not be made (is the saver built?)");
+        return;
+    }
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = from;
+    for (auto _ : state) {
+        const HVFrame frame { index++, rate, 0x5EED };
+        benchmark::DoNotOptimize(renderer->sounds(rect, frame));
+        renderer->render(rect, frame);
         benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }
 }

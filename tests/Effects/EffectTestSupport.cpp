@@ -1,15 +1,20 @@
 #include "EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
+#include "HVCoreScreenSaver/HVAudioController.h"
+#include "HVCoreScreenSaver/HVConfiguredSaverView.h"
 #include "HVCoreScreenSaver/HVEffectControlLists.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "Platform/Audio/AudioOutput.h"
+#include "Platform/Audio/SilentAudioOutput.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/Loader/DynamicLoader.h"
+#include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "tests/Platform/ScopedEnvironment.h"
 
@@ -226,5 +231,86 @@ const platform::ClassRegistrar recorderClass({ EventRecorder::className, platfor
        } } } });
 
 } // namespace
+
+fs::path builtResource(const std::string& name, const std::string& relative)
+{
+    return builtSaver(name) / "Contents" / "Resources" / relative;
+}
+
+std::string fileSignature(const fs::path& path, std::size_t length)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(length, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
+bool isTIFFFile(const fs::path& path)
+{
+    const std::string start = fileSignature(path, 4);
+    return start == std::string("II*\0", 4) || start == std::string("MM\0*", 4);
+}
+
+std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name)
+{
+    return platform::Bundle::open(builtSaver(name).string());
+}
+
+ScratchSaver::ScratchSaver(const std::string& identifier)
+    : m_saver(m_folder.path() / "Scratch.saver")
+{
+    HVSaverDiagnosticRouter::resetRegistryForTesting();
+    writeBundleInfo(m_saver, identifier);
+    fs::create_directories(m_saver / "Contents" / "Resources");
+    m_bundle = platform::Bundle::open(m_saver.string());
+    if (!m_bundle)
+        throw std::runtime_error("the scratch saver does not open");
+    m_recorder = EventRecorder::registerFor(m_bundle);
+}
+
+ScratchSaver::~ScratchSaver()
+{
+    HVSaverDiagnosticRouter::resetRegistryForTesting();
+}
+
+void ScratchSaver::copyBuiltResource(const std::string& saver, const std::string& relative) const
+{
+    const fs::path to = m_saver / "Contents" / "Resources" / relative;
+    fs::create_directories(to.parent_path());
+    fs::copy_file(builtSaver(saver) / "Contents" / "Resources" / relative, to, fs::copy_options::overwrite_existing);
+}
+
+const std::vector<platform::Value>& ScratchSaver::events() const
+{
+    return m_recorder->events;
+}
+
+std::string ScratchSaver::eventText(std::size_t index, const char* key) const
+{
+    if (index >= m_recorder->events.size())
+        return {};
+    auto found = m_recorder->events[index].find(key);
+    return found && found->text() ? *found->text() : std::string();
+}
+
+std::shared_ptr<HVConfiguredSaverView> makeBuiltSaverView(const std::string& name, const EffectViewMaker& make)
+{
+    auto context = HVSaverContext::make(openBuiltSaver(name));
+    if (!context)
+        return nullptr;
+    return make({ 0, 0, 320, 200 }, false, *context, platform::ScreenSaverDefaults::makeInMemory(context->preferenceDomain()));
+}
+
+std::int64_t soundsStartedOver(HVConfiguredSaverView& view, std::uint64_t frames, std::int64_t rate)
+{
+    platform::AudioOutput::setSharedForTesting(platform::SilentAudioOutput::make());
+    for (std::uint64_t index = 1; index <= frames; ++index)
+        view.animationDidAdvance({ index, rate, 42 });
+    const std::int64_t started = view.audio().playCount();
+    view.stopAnimation();
+    platform::AudioOutput::setSharedForTesting(nullptr);
+    return started;
+}
 
 } // namespace hv::effects::test

@@ -4,6 +4,7 @@
 
 #include "HVCoreScreenSaver/HVFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVSaverContext.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
@@ -21,9 +22,11 @@
 
 namespace platform {
 class Bundle;
+class UserDefaults;
 }
 
 namespace hv {
+class HVConfiguredSaverView;
 class HVSaverRenderer;
 }
 
@@ -81,6 +84,28 @@ std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std:
 // installed effect makes from a frame (and never from an archive).
 void expectInstalledSaver(const std::string& effect);
 
+// The resource at `relative` (below Contents/Resources) of the built saver `name`.
+std::filesystem::path builtResource(const std::string& name, const std::string& relative);
+// The first bytes of a file, as text (fewer when the file is shorter).
+std::string fileSignature(const std::filesystem::path& path, std::size_t length);
+// Whether a file begins like a TIFF file, of either byte order.
+bool isTIFFFile(const std::filesystem::path& path);
+
+// The built saver `name`, opened as a bundle (null when it is not built).
+std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name);
+
+// The saver view of the built saver `name` made by `make` (an effect view's
+// make(frame, isPreview, context, defaults)), not a preview, 320 x 200, with
+// in-memory defaults holding nothing.
+using EffectViewMaker = std::function<std::shared_ptr<HVConfiguredSaverView>(platform::Rect, bool, const HVSaverContext&,
+    std::shared_ptr<platform::UserDefaults>)>;
+std::shared_ptr<HVConfiguredSaverView> makeBuiltSaverView(const std::string& name, const EffectViewMaker& make);
+
+// Hands frames 1...`frames` at `rate` to the view as the host's animation
+// does, with sound going to a silent output, and returns how many sounds its
+// audio controller started; the view is stopped afterwards.
+std::int64_t soundsStartedOver(HVConfiguredSaverView& view, std::uint64_t frames, std::int64_t rate);
+
 // Collects the diagnostic events the router delivers for one saver bundle.
 class EventRecorder : public platform::Object {
 public:
@@ -91,6 +116,30 @@ public:
     static std::shared_ptr<EventRecorder> registerFor(const std::shared_ptr<platform::Bundle>& bundle);
 
     std::vector<platform::Value> events;
+};
+
+// A saver bundle of its own in a scratch folder, holding only the resources
+// copied into it, with a recorder registered for its diagnostic events.
+// The router's registry is emptied when it is made and when it goes away.
+class ScratchSaver {
+public:
+    explicit ScratchSaver(const std::string& identifier = "com.example.scratch");
+    ~ScratchSaver();
+
+    // Copies the resource at `relative` (below Contents/Resources) of the
+    // built saver `saver` into this one.
+    void copyBuiltResource(const std::string& saver, const std::string& relative) const;
+
+    const std::shared_ptr<platform::Bundle>& bundle() const { return m_bundle; }
+    const std::vector<platform::Value>& events() const;
+    // The text under `key` of the event at `index`; empty when there is none.
+    std::string eventText(std::size_t index, const char* key) const;
+
+private:
+    TemporaryDirectory m_folder;
+    std::filesystem::path m_saver;
+    std::shared_ptr<platform::Bundle> m_bundle;
+    std::shared_ptr<EventRecorder> m_recorder;
 };
 
 } // namespace hv::effects::test

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class Bundle;
+}
+
+namespace hv {
+
+class HVSpriteSheet;
+
+// A wall of square tiles from a tile sheet, each tile running through its 21
+// frames in a slow or fast diagonal sweep or fading at its own pace on white;
+// or, as a fourth mode, a rain of tumbling tiles falling across black. Every
+// picture is a function of the tick, the seed and the settings: nothing is
+// kept between frames but the sheet. [main thread]
+class TowerstackRenderer final : public HVEffectRenderer {
+public:
+    static constexpr const char* sheetName = "Towerstack_tiles.tiff";
+    static constexpr double cellPoints = 30;
+    static constexpr int tileCount = 6;
+    static constexpr int lastFrame = 20;
+    static constexpr double largestWallSide = 512; // cells per row and per column
+    static constexpr double mostDrops = 4096;
+
+    enum class Animation : std::int64_t { slowSweep = 1, sweep = 2, fade = 3, rain = 4 };
+
+    // Cells of the wall that a rectangle needs, at most 512 each way.
+    struct Wall {
+        std::int64_t columns = 0;
+        std::int64_t rows = 0;
+        friend bool operator==(const Wall&, const Wall&) = default;
+    };
+
+    // Null, after the sheet's own failure event, when the tile sheet cannot be opened.
+    static std::shared_ptr<TowerstackRenderer> make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read);
+    TowerstackRenderer(std::vector<HVControl>, std::string, const HVPreferences::Reader&) = delete;
+    ~TowerstackRenderer() override;
+
+    // The sheet cell of frame `frame` of tile `tile`, in the sheet's points.
+    static platform::Rect cell(std::int64_t tile, std::int64_t frame);
+    // The cell side on a rectangle: 30 points per 500 of height or 800 of width, at least 3.
+    static double cellSide(platform::Rect rect);
+    static Wall wall(platform::Rect rect, double side);
+    // Raindrops on a rectangle at `amount` percent: at least 1, at most 4096.
+    static std::int64_t dropCount(platform::Rect rect, double side, std::int64_t amount);
+    // The frame a frame value shows: truncated toward zero, within 0...20.
+    static std::int64_t frameNumber(double value);
+
+    void render(platform::Rect in, const HVFrame& frame) override;
+
+    HVSpriteSheet& sheet() const { return *m_sheet; }
+
+private:
+    TowerstackRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
+    void drawWall(platform::Rect rect, const HVFrame& frame, Animation animation, double t, double side);
+    void drawRain(platform::Rect rect, const HVFrame& frame, double t, double side);
+
+    const std::shared_ptr<HVSpriteSheet> m_sheet;
+};
+
+} // namespace hv

@@ -1,0 +1,155 @@
+#include "Gasketfall/GasketfallConfiguration.h"
+#include "Gasketfall/GasketfallRenderer.h"
+#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/RecordedOperation.h"
+
+#include "tests/Effects/EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace hv {
+namespace {
+
+using namespace effects::test;
+using platform::RecordedOperation;
+using Kind = RecordedOperation::Kind;
+
+std::shared_ptr<GasketfallRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
+{
+    return GasketfallRenderer::make(nullptr, storedNumbers(std::move(stored)));
+}
+
+// The frame at `tick` of the default 35-per-second clock.
+HVFrame frameAt(std::uint64_t tick, std::uint64_t seed = 42)
+{
+    return { tick, 35, seed };
+}
+
+const platform::Rect wide { 0, 0, 1600, 1000 };
+
+// Squares of the three corner fills, in corner order.
+std::size_t squaresDrawn(const std::vector<RecordedOperation>& operations)
+{
+    std::size_t squares = 0;
+    for (const RecordedOperation& op : operations)
+        if (op.kind == Kind::fillPath)
+            squares += op.path.elements().size() / 5; // move, three lines, close
+    return squares;
+}
+
+TEST(GasketfallSettings, OneRateControlThatTreatsZeroAsMissing)
+{
+    const std::vector<HVControl>& controls = gasketfallControls();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].key, "GasketfallFrameRate");
+    EXPECT_EQ(controls[0].title, "Frames per second");
+    EXPECT_EQ(controls[0].kind, HVControl::Kind::integer(10, 100));
+    EXPECT_EQ(controls[0].initial, 35);
+    EXPECT_TRUE(controls[0].zeroIsMissing);
+    EXPECT_EQ(makeRenderer()->framesPerSecond(), 35);
+    EXPECT_EQ(makeRenderer({ { "GasketfallFrameRate", 0 } })->framesPerSecond(), 35);
+    EXPECT_EQ(makeRenderer({ { "GasketfallFrameRate", 500 } })->framesPerSecond(), 100);
+}
+
+TEST(GasketfallGame, TwelveThousandDotsInsideTheTriangleAfterTwentyDiscardedSteps)
+{
+    auto renderer = makeRenderer();
+    (void)recordFrame(*renderer, wide, frameAt(0));
+    ASSERT_EQ(renderer->dots().size(), GasketfallRenderer::dotCount);
+    // The first kept dot is the 21st step of the game from the centre.
+    HVRandom g(42);
+    platform::Point p { 0.5, 0.5 };
+    for (int i = 0; i <= GasketfallRenderer::discardedSteps; ++i) {
+        const auto k = g.integer(3);
+        p = { (p.x + GasketfallRenderer::corners[k].x) * 0.5, (p.y + GasketfallRenderer::corners[k].y) * 0.5 };
+        if (i == GasketfallRenderer::discardedSteps) {
+            EXPECT_EQ(renderer->dots().front().point, p);
+            EXPECT_EQ(renderer->dots().front().corner, static_cast<std::int64_t>(k));
+        }
+    }
+    for (const auto& dot : renderer->dots()) {
+        EXPECT_GE(dot.point.x, 0.05);
+        EXPECT_LE(dot.point.x, 0.95);
+        EXPECT_GE(dot.point.y, 0.05);
+        EXPECT_LE(dot.point.y, 0.95);
+    }
+}
+
+TEST(GasketfallReveal, DotsAppearEightyPerTickFromAHundred)
+{
+    struct Case {
+        std::uint64_t tick;
+        std::size_t shown;
+    };
+    const Case cases[] = { { 0, 100 }, { 1, 180 }, { 148, 11'940 }, { 149, 12'000 }, { 799, 12'000 }, { 800, 100 }, { 801, 180 } };
+    auto renderer = makeRenderer();
+    for (const Case& c : cases) {
+        EXPECT_EQ(GasketfallRenderer::visibleCount(c.tick), c.shown) << c.tick;
+        EXPECT_EQ(squaresDrawn(recordFrame(*renderer, wide, frameAt(c.tick))), c.shown) << c.tick;
+    }
+}
+
+TEST(GasketfallReveal, EachCornerFilledOnceInItsHueTurningOverTheCycle)
+{
+    auto renderer = makeRenderer();
+    const auto operations = recordFrame(*renderer, wide, frameAt(250));
+    std::vector<RecordedOperation> fills;
+    for (const auto& op : operations)
+        if (op.kind == Kind::fillPath)
+            fills.push_back(op);
+    ASSERT_EQ(fills.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fills[i].fillColor, HVGeometry::color(i / 3.0 + 250 * 0.0004, 1.0)) << i;
+    // Squares sit at the stretched point with the dot side of the rectangle.
+    const auto& dot = renderer->dots().front();
+    const auto& first = fills[static_cast<std::size_t>(dot.corner)].path.elements();
+    EXPECT_NEAR(first[0].points[0].x, 1600 * dot.point.x, 1e-9);
+    EXPECT_NEAR(first[0].points[0].y, 1000 * dot.point.y, 1e-9);
+}
+
+TEST(GasketfallReveal, DotSideFollowsTheShorterSide)
+{
+    EXPECT_NEAR(GasketfallRenderer::dotSide(wide), 1000.0 / 450, 1e-12);
+    EXPECT_EQ(GasketfallRenderer::dotSide({ 0, 0, 200, 150 }), 0.6);
+}
+
+TEST(GasketfallCache, OneGameRunPerCycleKeyedByTheCycleSeedAndDroppedByReset)
+{
+    auto renderer = makeRenderer();
+    EXPECT_FALSE(renderer->cachedSeed());
+    (void)recordFrame(*renderer, wide, frameAt(10));
+    EXPECT_EQ(renderer->cachedSeed(), 42u);
+    const auto firstCycle = renderer->dots();
+    (void)recordFrame(*renderer, wide, frameAt(1700));
+    EXPECT_EQ(renderer->cachedSeed(), 44u);
+    EXPECT_NE(renderer->dots(), firstCycle);
+    renderer->reset();
+    EXPECT_FALSE(renderer->cachedSeed());
+    EXPECT_TRUE(renderer->dots().empty());
+    (void)recordFrame(*renderer, wide, frameAt(10));
+    EXPECT_EQ(renderer->dots(), firstCycle);
+    // An invalid rectangle draws nothing and leaves the cache alone.
+    EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 100 }, frameAt(1700)).empty());
+    EXPECT_EQ(renderer->cachedSeed(), 42u);
+}
+
+TEST(GasketfallCache, CycleSeedWrapsPastTheLargestSeed)
+{
+    const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(GasketfallRenderer::cycleSeed(largest, 1600), 1u);
+    auto renderer = makeRenderer();
+    (void)recordFrame(*renderer, wide, frameAt(1600, largest));
+    EXPECT_EQ(renderer->cachedSeed(), 1u);
+    EXPECT_EQ(renderer->dots().size(), GasketfallRenderer::dotCount);
+}
+
+TEST(GasketfallPicture, SameFrameGivesTheSameBytesInAnyOrderAndOnAnyRenderer)
+{
+    EXPECT_TRUE(drawsTheSameInAnyOrder([] { return makeRenderer(); }, { frameAt(900), frameAt(30) }, { 180, 120 }));
+}
+
+} // namespace
+} // namespace hv
