@@ -1,9 +1,17 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVFrame.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace hv::bench {
 
@@ -16,6 +24,31 @@ inline void blackFill1080p(benchmark::State& state)
     for (auto _ : state) {
         context->fillRect(context->bounds());
         benchmark::DoNotOptimize(context->pixelAt(0, 0));
+    }
+}
+
+// A reader that answers the given numbers and nothing for any other key.
+inline HVPreferences::Reader benchSettings(std::map<std::string, std::int64_t> stored)
+{
+    return [stored = std::move(stored)](const std::string& key) -> std::optional<platform::Value> {
+        auto found = stored.find(key);
+        if (found == stored.end())
+            return std::nullopt;
+        return platform::Value(found->second);
+    };
+}
+
+// Consecutive frames of `renderer` at full HD, black fill included, from
+// frame `first` on at `rate` frames per second.
+inline void renderFrames1080p(benchmark::State& state, HVSaverRenderer& renderer, std::uint64_t first, std::int64_t rate)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = first;
+    for (auto _ : state) {
+        renderer.render(rect, { index++, rate, 0x5EED });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }
 }
 

@@ -72,16 +72,11 @@ GlintfieldRenderer::Disc GlintfieldRenderer::disc(const Point& p, double angle, 
     };
 }
 
-void GlintfieldRenderer::render(platform::Rect rect, const HVFrame& frame)
+std::vector<GlintfieldRenderer::Disc> GlintfieldRenderer::discs(platform::Rect rect, const HVFrame& frame) const
 {
-    m_drawn = 0;
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
-        return;
-
     const std::uint64_t tick = HVGeometry::tick(frame, ticksPerSecond);
     const double turn = angle(tick, preferences()["GlintfieldRotation"]);
-    const std::int64_t count = preferences()["GlintfieldCount"];
+    const std::int64_t count = std::max<std::int64_t>(preferences()["GlintfieldCount"], 0);
     const double shorter = std::min(rect.width(), rect.height());
     const platform::Point centre { rect.midX(), rect.midY() };
     const double radius = 0.35 * shorter;
@@ -89,14 +84,22 @@ void GlintfieldRenderer::render(platform::Rect rect, const HVFrame& frame)
 
     // The same seed gives the same points for the whole life of the view.
     HVRandom g(frame.seed);
-    platform::GraphicsStateSaver saved(*context);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const Disc d = disc(point(g), turn, tick, centre, radius, unit);
-        const double half = d.diameter / 2;
-        context->setFillColor(d.color);
-        context->fillEllipse({ { d.centre.x - half, d.centre.y - half }, { d.diameter, d.diameter } });
-        ++m_drawn;
-    }
+    std::vector<Disc> all;
+    all.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        all.push_back(disc(point(g), turn, tick, centre, radius, unit));
+    return all;
+}
+
+void GlintfieldRenderer::render(platform::Rect rect, const HVFrame& frame)
+{
+    m_drawn = 0;
+    platform::GraphicsContext* context = beginFrame(rect);
+    if (!context)
+        return;
+    const std::vector<Disc> all = discs(rect, frame);
+    m_raster.fillDiscs(*context, all);
+    m_drawn = static_cast<std::int64_t>(all.size());
 }
 
 } // namespace hv

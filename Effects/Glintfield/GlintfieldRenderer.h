@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVDiscRaster.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
@@ -41,11 +42,7 @@ public:
     };
 
     // Where and how one point is drawn in one frame.
-    struct Disc {
-        platform::Point centre;
-        double diameter = 0;
-        platform::Color color;
-    };
+    using Disc = HVDiscRaster::Disc;
 
     // Never fails: the effect loads nothing and keeps nothing of the bundle.
     static std::shared_ptr<GlintfieldRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
@@ -61,6 +58,11 @@ public:
     // a ball of radius `radius` around `centre` with size unit `unit`.
     static Disc disc(const Point& p, double angle, std::uint64_t tick, platform::Point centre, double radius, double unit);
 
+    // Every point of the frame in `rect` with the current settings, in drawing order.
+    std::vector<Disc> discs(platform::Rect rect, const HVFrame& frame) const;
+
+    // Fills the discs through a pixel layer (HVDiscRaster): a path per disc
+    // would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
 
     // Points drawn by the most recent render (0 when it drew nothing). Only
@@ -70,6 +72,8 @@ public:
 
 private:
     std::int64_t m_drawn = 0;
+    // Scratch of the disc layer; holds nothing between frames.
+    HVDiscRaster m_raster;
 };
 
 } // namespace hv

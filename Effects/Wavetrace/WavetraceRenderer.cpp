@@ -49,19 +49,16 @@ platform::Point WavetraceRenderer::centre(const Figure& f, double s, platform::R
     return { rect.midX() + reach * rect.width() * std::sin(f.horizontal * s + f.phase), rect.midY() + reach * rect.height() * std::sin(f.vertical * s) };
 }
 
-void WavetraceRenderer::render(platform::Rect rect, const HVFrame& frame)
+std::vector<HVDiscRaster::Disc> WavetraceRenderer::dots(platform::Rect rect, std::uint64_t seed, std::uint64_t tick)
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
-        return;
-
-    const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()));
+    const CyclePosition at = position(tick);
     // Each cycle has figures of its own.
-    HVRandom g(frame.seed + at.cycle);
+    HVRandom g(seed + at.cycle);
     const double tau = static_cast<double>(at.tick) * timeStep;
     const double shorter = std::min(rect.width(), rect.height());
 
-    platform::GraphicsStateSaver saved(*context);
+    std::vector<HVDiscRaster::Disc> all;
+    all.reserve(static_cast<std::size_t>(figureCount * dotsPerFigure));
     // Figure by figure, each tail oldest first, so later figures and newer
     // dots lie on top.
     for (int j = 0; j < figureCount; ++j) {
@@ -71,12 +68,19 @@ void WavetraceRenderer::render(platform::Rect rect, const HVFrame& frame)
         for (int i = 1; i <= dotsPerFigure; ++i) {
             // The tail reaches back before the cycle's start at its first ticks.
             const double s = tau - timeStep * (dotsPerFigure - i);
-            const platform::Point c = centre(f, s, rect);
             const double fade = i / static_cast<double>(dotsPerFigure);
-            context->setFillColor(HVGeometry::color(hue, fade * fade));
-            context->fillEllipse({ { c.x - radius, c.y - radius }, { 2 * radius, 2 * radius } });
+            all.push_back({ centre(f, s, rect), 2 * radius, HVGeometry::color(hue, fade * fade) });
         }
     }
+    return all;
+}
+
+void WavetraceRenderer::render(platform::Rect rect, const HVFrame& frame)
+{
+    platform::GraphicsContext* context = beginFrame(rect);
+    if (!context)
+        return;
+    m_raster.fillDiscs(*context, dots(rect, frame.seed, HVGeometry::tick(frame, framesPerSecond())));
 }
 
 } // namespace hv

@@ -51,14 +51,16 @@ TEST(GlintfieldRenderer, OpensEveryFrameOnBlack)
     expectFrameOpening(*makeRenderer(), at(77));
 }
 
-// One disc per point; the count of the last render is kept for inspection.
+// One disc per point, filled through one layer image over the black fill;
+// the count of the last render is kept for inspection.
 TEST(GlintfieldRenderer, DrawsOneDiscPerPointAndCountsThem)
 {
     for (std::int64_t count : { 200, 900, 1800 }) {
         auto renderer = makeRenderer({ { "GlintfieldCount", count } });
+        EXPECT_EQ(renderer->discs(wide, at(500)).size(), static_cast<std::size_t>(count));
         const auto operations = recordFrame(*renderer, wide, at(500));
-        EXPECT_EQ(operationsOf(operations, Kind::fillEllipse).size(), static_cast<std::size_t>(count));
-        EXPECT_EQ(operations.size(), static_cast<std::size_t>(count) + 1);
+        ASSERT_EQ(operations.size(), 2u);
+        EXPECT_EQ(operations[1].kind, Kind::drawImage);
         EXPECT_EQ(renderer->glintfieldDrawn(), count);
         (void)recordFrame(*renderer, { 0, 0, 0, 100 }, at(500));
         EXPECT_EQ(renderer->glintfieldDrawn(), 0);
@@ -102,13 +104,13 @@ TEST(GlintfieldRenderer, BallFillsTheShorterSideAndDiscsKeepTheirSizes)
 {
     auto renderer = makeRenderer({ { "GlintfieldCount", 1800 } });
     for (std::uint64_t index : { 0u, 1u, 1350u, 4000u }) {
-        for (const auto& disc : operationsOf(recordFrame(*renderer, wide, at(index)), Kind::fillEllipse)) {
-            const double d = disc.rect.width();
+        for (const auto& disc : renderer->discs(wide, at(index))) {
+            const double d = disc.diameter;
             EXPECT_GE(d, 1.4 * 1.25 * 0.75 - 1e-9);
             EXPECT_LE(d, 2.8 * 1.25 * 1.5 + 1e-9);
             // Within the ball's radius, seen at most 1.5 times larger.
-            EXPECT_LE(std::hypot(disc.rect.midX() - 800, disc.rect.midY() - 500), 350 * 1.5 + 1e-9);
-            const auto& color = disc.fillColor;
+            EXPECT_LE(std::hypot(disc.centre.x - 800, disc.centre.y - 500), 350 * 1.5 + 1e-9);
+            const auto& color = disc.color;
             EXPECT_GE(color.alpha(), 0.12 - 1e-12);
             EXPECT_LE(color.alpha(), 1.0);
             EXPECT_GE(color.red(), 0.78);
@@ -116,8 +118,8 @@ TEST(GlintfieldRenderer, BallFillsTheShorterSideAndDiscsKeepTheirSizes)
             EXPECT_EQ(color.blue(), 1.0);
         }
     }
-    for (const auto& disc : operationsOf(recordFrame(*renderer, { 0, 0, 200, 150 }, at(10)), Kind::fillEllipse))
-        EXPECT_EQ(disc.rect.width(), 1.1);
+    for (const auto& disc : renderer->discs({ 0, 0, 200, 150 }, at(10)))
+        EXPECT_EQ(disc.diameter, 1.1);
 }
 
 // The clock is a fixed 60 ticks per second, whatever the frame rate.
@@ -134,6 +136,7 @@ TEST(GlintfieldRenderer, FramesAreRepeatableInAnyOrder)
     expectRepeatableFrames([] { return makeRenderer({ { "GlintfieldCount", 1800 }, { "GlintfieldRotation", 20 } }); }, { at(0), at(600) });
 }
 
+// Too large for a layer, the points are filled one path each.
 TEST(GlintfieldRenderer, HugeRectanglesDrawEveryPoint)
 {
     auto renderer = makeRenderer();

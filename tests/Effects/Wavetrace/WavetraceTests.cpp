@@ -31,10 +31,6 @@ HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
 
 const platform::Rect fullHD { 0, 0, 1920, 1080 };
 
-std::vector<platform::RecordedOperation> dots(WavetraceRenderer& renderer, const HVFrame& frame, platform::Rect rect = fullHD)
-{
-    return operationsOf(recordFrame(renderer, rect, frame), Kind::fillEllipse);
-}
 
 TEST(WavetraceSettings, FrameRateOnly)
 {
@@ -55,9 +51,12 @@ TEST(WavetraceRenderer, OpensEveryFrameOnBlack)
 TEST(WavetraceRenderer, ThreeFiguresOfNinetyFadingDots)
 {
     auto renderer = makeRenderer();
+    const auto operations = recordFrame(*renderer, fullHD, at(10));
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(operations[1].kind, Kind::drawImage);
     for (std::uint64_t tick : { 0u, 1u, 1500u }) {
         SCOPED_TRACE(tick);
-        const auto drawn = dots(*renderer, at(tick));
+        const auto drawn = WavetraceRenderer::dots(fullHD, 42, tick);
         ASSERT_EQ(drawn.size(), 270u);
         HVRandom g(42);
         const double tau = static_cast<double>(tick) * 0.018;
@@ -66,11 +65,9 @@ TEST(WavetraceRenderer, ThreeFiguresOfNinetyFadingDots)
             for (int i = 1; i <= 90; ++i) {
                 const auto& dot = drawn[static_cast<std::size_t>(j * 90 + i - 1)];
                 const double fade = i / 90.0;
-                EXPECT_EQ(dot.fillColor, HVGeometry::color(j / 3.0 + 0.03 * tau, fade * fade));
-                const auto centre = WavetraceRenderer::centre(figure, tau - 0.018 * (90 - i), fullHD);
-                EXPECT_NEAR(dot.rect.midX(), centre.x, 1e-9);
-                EXPECT_NEAR(dot.rect.midY(), centre.y, 1e-9);
-                EXPECT_NEAR(dot.rect.width(), 2 * figure.sizeFactor * 1080, 1e-9);
+                EXPECT_EQ(dot.color, HVGeometry::color(j / 3.0 + 0.03 * tau, fade * fade));
+                EXPECT_EQ(dot.centre, WavetraceRenderer::centre(figure, tau - 0.018 * (90 - i), fullHD));
+                EXPECT_NEAR(dot.diameter, 2 * figure.sizeFactor * 1080, 1e-9);
             }
         }
     }
@@ -81,15 +78,14 @@ TEST(WavetraceRenderer, ThreeFiguresOfNinetyFadingDots)
 TEST(WavetraceRenderer, DotsStayNearTheScreen)
 {
     for (std::uint64_t seed : { 1u, 2u, 3u, 4u }) {
-        auto renderer = makeRenderer();
-        for (const auto& dot : dots(*renderer, at(777, seed))) {
-            const double radius = dot.rect.width() / 2;
+        for (const auto& dot : WavetraceRenderer::dots(fullHD, seed, 777)) {
+            const double radius = dot.diameter / 2;
             EXPECT_GE(radius, 9.72 - 1e-9);
             EXPECT_LT(radius, 27.0);
-            EXPECT_GE(dot.rect.midX(), -radius);
-            EXPECT_LE(dot.rect.midX(), 1920 + radius);
-            EXPECT_GE(dot.rect.midY(), -radius);
-            EXPECT_LE(dot.rect.midY(), 1080 + radius);
+            EXPECT_GE(dot.centre.x, -radius);
+            EXPECT_LE(dot.centre.x, 1920 + radius);
+            EXPECT_GE(dot.centre.y, -radius);
+            EXPECT_LE(dot.centre.y, 1080 + radius);
         }
     }
 }
@@ -113,6 +109,7 @@ TEST(WavetraceRenderer, FramesAreRepeatableInAnyOrder)
     expectRepeatableFrames([] { return makeRenderer(); }, { at(0), at(1), at(2399), at(2400), at(987'654'321), at(3, 8) });
 }
 
+// Too large for a layer, the dots are filled one path each.
 TEST(WavetraceRenderer, HugeRectanglesDrawEveryDot)
 {
     EXPECT_EQ(operationsOf(expectHugeRectangleDraws(*makeRenderer(), at(500)), Kind::fillEllipse).size(), 270u);

@@ -1,0 +1,28 @@
+#include "Glintfield/GlintfieldRenderer.h"
+#include "bench/EffectBenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace hv;
+
+namespace {
+
+// One Glintfield frame at full HD: the default 900 points and the most, 1,800.
+void glintfieldDefault1080p(benchmark::State& state)
+{
+    auto renderer = GlintfieldRenderer::make(nullptr, hv::bench::benchSettings({}));
+    hv::bench::renderFrames1080p(state, *renderer, 1000, 30);
+}
+BENCHMARK(glintfieldDefault1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void glintfieldMostStars1080p(benchmark::State& state)
+{
+    auto renderer = GlintfieldRenderer::make(nullptr, hv::bench::benchSettings({ { "GlintfieldCount", 1800 } }));
+    hv::bench::renderFrames1080p(state, *renderer, 1000, 30);
+}
+BENCHMARK(glintfieldMostStars1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The black fill alone, the floor every frame pays.
+BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "HVCoreScreenSaver/HVDiscRaster.h"
+
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace hv {
+namespace {
+
+using Disc = HVDiscRaster::Disc;
+using Kind = platform::RecordedOperation::Kind;
+
+// Small and large, opaque and translucent, overlapping, cut by the frame's
+// edge, at whole and fractional positions.
+const std::vector<Disc> sample {
+    { { 20.5, 30.5 }, 1.1, platform::Color::rgb(0.9, 0.95, 1, 0.8) },
+    { { 33.2, 12.7 }, 2.6, platform::Color::rgb(1, 1, 1, 1) },
+    { { 60.3, 40.6 }, 4.9, platform::Color::rgb(0.2, 0.6, 1, 0.5) },
+    { { 90, 45 }, 36, platform::Color::rgb(1, 0.2, 0.1, 0.7) },
+    { { 100.4, 40.2 }, 30, platform::Color::rgb(0.1, 1, 0.3, 0.35) },
+    { { 2, 70 }, 18, platform::Color::rgb(1, 1, 0, 1) },
+};
+
+std::vector<std::uint8_t> drawnWithPaths(const std::vector<Disc>& discs)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    for (const Disc& d : discs) {
+        bitmap->setFillColor(d.color);
+        bitmap->fillEllipse({ { d.centre.x - d.diameter / 2, d.centre.y - d.diameter / 2 }, { d.diameter, d.diameter } });
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+std::vector<std::uint8_t> drawnWithLayer(const std::vector<Disc>& discs)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    HVDiscRaster raster;
+    raster.fillDiscs(*bitmap, discs);
+    return bitmap->unpremultipliedRGBA();
+}
+
+// The layer paints what filling each disc as a path paints, up to the
+// rounding of edge coverage: the same total light, the same pixels inside.
+TEST(HVDiscRaster, PaintsWhatFillingEachDiscPaints)
+{
+    const auto paths = drawnWithPaths(sample);
+    const auto layer = drawnWithLayer(sample);
+    ASSERT_EQ(paths.size(), layer.size());
+    double pathLight = 0, layerLight = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < paths.size(); i += 4) {
+        const double a = paths[i + 3] / 255.0, b = layer[i + 3] / 255.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            pathLight += paths[i + k] * a;
+            layerLight += layer[i + k] * b;
+            if (std::abs(paths[i + k] * a - layer[i + k] * b) > 48)
+                ++differing;
+        }
+    }
+    EXPECT_NEAR(layerLight / pathLight, 1.0, 0.03);
+    // Only edge pixels may differ noticeably.
+    EXPECT_LT(differing, 60);
+    // A pixel well inside the opaque yellow disc is exactly yellow.
+    const std::size_t inside = ((80 - 70) * 140 + 3) * 4;
+    EXPECT_EQ(layer[inside], 255);
+    EXPECT_EQ(layer[inside + 1], 255);
+    EXPECT_EQ(layer[inside + 2], 0);
+    EXPECT_EQ(layer[inside + 3], 255);
+}
+
+// A disc of 1.1 points lights about its own area, not the 3 × 3 pixels its
+// edge ramp reaches.
+TEST(HVDiscRaster, SmallDiscsKeepTheirArea)
+{
+    HVDiscRaster raster;
+    auto bitmap = platform::BitmapContext::make(20, 20);
+    raster.fillDiscs(*bitmap, { { { 10.3, 9.6 }, 1.1, platform::Color::white() } });
+    double light = 0;
+    const auto pixels = bitmap->unpremultipliedRGBA();
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        light += pixels[i + 3] / 255.0;
+    EXPECT_NEAR(light, std::numbers::pi * 0.55 * 0.55, 0.05);
+}
+
+// One image over the discs' bounds and a point more, widened to whole pixels.
+TEST(HVDiscRaster, DrawsOneImageOverTheDiscsBounds)
+{
+    platform::RecordingGraphicsContext context({ 200, 100 });
+    HVDiscRaster raster;
+    raster.fillDiscs(context, { { { 50.5, 40.25 }, 10, platform::Color::white() }, { { 80, 60 }, 4, platform::Color::white() } });
+    const auto images = context.operations(Kind::drawImage);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images.front().rect, (platform::Rect { 44, 34, 39, 29 }));
+    EXPECT_EQ(images.front().imagePixelSize, (platform::Size { 39, 29 }));
+    EXPECT_FALSE(raster.active());
+
+    context.clear();
+    raster.fillDiscs(context, {});
+    EXPECT_TRUE(context.operations().empty());
+}
+
+TEST(HVDiscRaster, LayersFollowThePixelDensityWithinLimits)
+{
+    HVDiscRaster raster;
+    ASSERT_TRUE(raster.begin({ 0, 0, 10.5, 20 }, 2));
+    EXPECT_EQ(raster.pixelWidth(), 21);
+    EXPECT_EQ(raster.pixelHeight(), 40);
+    ASSERT_TRUE(raster.begin({ 0, 0, 10, 10 }, 100));
+    EXPECT_EQ(raster.pixelWidth(), 40);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (platform::Rect refused : { platform::Rect { 0, 0, 9000, 10 }, platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { nan, 0, 10, 10 },
+             platform::Rect { 0, 0, std::numeric_limits<double>::infinity(), 10 } }) {
+        EXPECT_FALSE(raster.begin(refused, 1)) << refused.width();
+        EXPECT_FALSE(raster.active());
+    }
+}
+
+// Bounds too large for a layer: every disc becomes a path of its own, in
+// order, and the context's state is left as it was.
+TEST(HVDiscRaster, HugeBoundsFallBackToOnePathPerDisc)
+{
+    platform::RecordingGraphicsContext context({ 200, 100 });
+    HVDiscRaster raster;
+    const std::vector<Disc> far { { { 0, 0 }, 2, platform::Color::white() }, { { 1e9, 5 }, 3, platform::Color::rgb(1, 0, 0) } };
+    raster.fillDiscs(context, far);
+    const auto ellipses = context.operations(Kind::fillEllipse);
+    ASSERT_EQ(ellipses.size(), 2u);
+    EXPECT_EQ(ellipses[1].rect, (platform::Rect { 1e9 - 1.5, 3.5, 3, 3 }));
+    EXPECT_EQ(ellipses[1].fillColor, platform::Color::rgb(1, 0, 0));
+    EXPECT_EQ(context.fillColor(), platform::Color::black());
+    EXPECT_EQ(context.saveDepth(), 0u);
+}
+
+} // namespace
+} // namespace hv
