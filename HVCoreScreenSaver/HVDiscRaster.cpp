@@ -39,7 +39,8 @@ void HVDiscRaster::fillDiscs(platform::GraphicsContext& context, const std::vect
 
 bool HVDiscRaster::begin(platform::Rect area, double scale)
 {
-    m_pixels.clear();
+    m_tiles.clear();
+    m_tilesAcross = 0;
     m_width = 0;
     m_height = 0;
     const double s = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
@@ -58,8 +59,27 @@ bool HVDiscRaster::begin(platform::Rect area, double scale)
     m_area = { left / s, bottom / s, width / s, height / s };
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
-    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
+    m_tilesAcross = (m_width + tileSide - 1) / tileSide;
+    const int tilesDown = (m_height + tileSide - 1) / tileSide;
+    m_tiles.resize(static_cast<std::size_t>(m_tilesAcross) * static_cast<std::size_t>(tilesDown));
     return true;
+}
+
+void HVDiscRaster::touch(int top, int bottom, int left, int right)
+{
+    for (int row = top / tileSide; row <= (bottom - 1) / tileSide; ++row) {
+        for (int column = left / tileSide; column <= (right - 1) / tileSide; ++column) {
+            auto& tile = m_tiles[static_cast<std::size_t>(row * m_tilesAcross + column)];
+            if (tile.empty())
+                tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);
+        }
+    }
+}
+
+std::uint8_t* HVDiscRaster::pixelAt(int row, int column)
+{
+    auto& tile = m_tiles[static_cast<std::size_t>((row / tileSide) * m_tilesAcross + column / tileSide)];
+    return tile.data() + static_cast<std::size_t>(((row % tileSide) * tileSide + column % tileSide) * 4);
 }
 
 namespace {
@@ -111,9 +131,7 @@ void HVDiscRaster::fillDisc(platform::Point centre, double diameter, const platf
     const Source source { static_cast<float>(255 * std::clamp(color.red(), 0.0, 1.0) * alpha),
         static_cast<float>(255 * std::clamp(color.green(), 0.0, 1.0) * alpha),
         static_cast<float>(255 * std::clamp(color.blue(), 0.0, 1.0) * alpha), static_cast<float>(255 * alpha) };
-    auto pixelAt = [&](int row, int column) {
-        return m_pixels.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)) * 4;
-    };
+    touch(top, top + rows, left, left + columns);
     // Coverage of a pixel whose centre lies d from the disc's: how far it is
     // inside the edge, as a ramp one pixel wide.
     auto coverage = [r](double d) { return std::clamp(r - d + 0.5, 0.0, 1.0); };
@@ -173,11 +191,20 @@ void HVDiscRaster::drawInto(platform::GraphicsContext& context)
 {
     if (!active())
         return;
-    auto image = platform::Image::make(m_width, m_height, std::exchange(m_pixels, {}), m_area.size);
+    const double side = tileSide / m_scale;
+    for (std::size_t index = 0; index < m_tiles.size(); ++index) {
+        if (m_tiles[index].empty())
+            continue;
+        const auto row = static_cast<double>(index / static_cast<std::size_t>(m_tilesAcross));
+        const auto column = static_cast<double>(index % static_cast<std::size_t>(m_tilesAcross));
+        auto image = platform::Image::make(tileSide, tileSide, std::move(m_tiles[index]), { side, side });
+        if (image)
+            context.drawImage(*image, { m_area.minX() + column * side, m_area.maxY() - (row + 1) * side, side, side });
+    }
+    m_tiles.clear();
+    m_tilesAcross = 0;
     m_width = 0;
     m_height = 0;
-    if (image)
-        context.drawImage(*image, m_area);
 }
 
 } // namespace hv

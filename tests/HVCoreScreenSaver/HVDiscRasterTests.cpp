@@ -89,16 +89,21 @@ TEST(HVDiscRaster, SmallDiscsKeepTheirArea)
     EXPECT_NEAR(light, std::numbers::pi * 0.55 * 0.55, 0.05);
 }
 
-// One image over the discs' bounds and a point more, widened to whole pixels.
-TEST(HVDiscRaster, DrawsOneImageOverTheDiscsBounds)
+// The layer spans the discs' bounds and a point more, widened to whole
+// pixels; of its tiles only those a disc touched are drawn, each in its place.
+TEST(HVDiscRaster, DrawsOnlyTheTouchedTiles)
 {
-    platform::RecordingGraphicsContext context({ 200, 100 });
+    platform::RecordingGraphicsContext context({ 400, 200 });
     HVDiscRaster raster;
-    raster.fillDiscs(context, { { { 50.5, 40.25 }, 10, platform::Color::white() }, { { 80, 60 }, 4, platform::Color::white() } });
+    const std::vector<Disc> apart { { { 10, 10 }, 4, platform::Color::white() }, { { 300, 150 }, 4, platform::Color::white() } };
+    raster.fillDiscs(context, apart);
     const auto images = context.operations(Kind::drawImage);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images.front().rect, (platform::Rect { 44, 34, 39, 29 }));
-    EXPECT_EQ(images.front().imagePixelSize, (platform::Size { 39, 29 }));
+    ASSERT_EQ(images.size(), 2u);
+    // Layer 7...303 by 7...153: the first tile holds the upper disc, the second the lower.
+    EXPECT_EQ(images[0].rect, (platform::Rect { 263, 89, 64, 64 }));
+    EXPECT_EQ(images[1].rect, (platform::Rect { 7, -39, 64, 64 }));
+    for (const auto& image : images)
+        EXPECT_EQ(image.imagePixelSize, (platform::Size { 64, 64 }));
     EXPECT_FALSE(raster.active());
 
     context.clear();

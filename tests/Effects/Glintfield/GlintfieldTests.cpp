@@ -51,7 +51,7 @@ TEST(GlintfieldRenderer, OpensEveryFrameOnBlack)
     expectFrameOpening(*makeRenderer(), at(77));
 }
 
-// One disc per point, filled through one layer image over the black fill;
+// One disc per point, filled through the tiles of a layer over the black fill;
 // the count of the last render is kept for inspection.
 TEST(GlintfieldRenderer, DrawsOneDiscPerPointAndCountsThem)
 {
@@ -59,8 +59,8 @@ TEST(GlintfieldRenderer, DrawsOneDiscPerPointAndCountsThem)
         auto renderer = makeRenderer({ { "GlintfieldCount", count } });
         EXPECT_EQ(renderer->discs(wide, at(500)).size(), static_cast<std::size_t>(count));
         const auto operations = recordFrame(*renderer, wide, at(500));
-        ASSERT_EQ(operations.size(), 2u);
-        EXPECT_EQ(operations[1].kind, Kind::drawImage);
+        ASSERT_GT(operations.size(), 1u);
+        EXPECT_EQ(operationsOf(operations, Kind::drawImage).size(), operations.size() - 1);
         EXPECT_EQ(renderer->glintfieldDrawn(), count);
         (void)recordFrame(*renderer, { 0, 0, 0, 100 }, at(500));
         EXPECT_EQ(renderer->glintfieldDrawn(), 0);

@@ -52,8 +52,8 @@ TEST(WavetraceRenderer, ThreeFiguresOfNinetyFadingDots)
 {
     auto renderer = makeRenderer();
     const auto operations = recordFrame(*renderer, fullHD, at(10));
-    ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(operations[1].kind, Kind::drawImage);
+    ASSERT_GT(operations.size(), 1u);
+    EXPECT_EQ(operationsOf(operations, Kind::drawImage).size(), operations.size() - 1);
     for (std::uint64_t tick : { 0u, 1u, 1500u }) {
         SCOPED_TRACE(tick);
         const auto drawn = WavetraceRenderer::dots(fullHD, 42, tick);
