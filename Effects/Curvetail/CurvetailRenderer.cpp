@@ -4,8 +4,6 @@
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/StrokeStyle.h"
 
 #include <algorithm>
 
@@ -66,33 +64,30 @@ double CurvetailRenderer::lineWidth(platform::Rect rect)
     return std::max(std::min(rect.width(), rect.height()) / 500, 0.6);
 }
 
+std::vector<HVRasterLayer::Curve> CurvetailRenderer::trail(platform::Rect rect, std::uint64_t seed, std::uint64_t tick, std::int64_t length)
+{
+    const std::int64_t l = std::max<std::int64_t>(length, 1);
+    const std::uint64_t count = curveCount(tick, l);
+    const Phases ph = phases(seed);
+    const auto fadeLength = static_cast<double>(l);
+    std::vector<HVRasterLayer::Curve> curves;
+    curves.reserve(static_cast<std::size_t>(count));
+    // Oldest first, so the newest curve lies on top. Ages never exceed the
+    // tick, so the difference below cannot wrap.
+    for (std::uint64_t age = count; age-- > 0;) {
+        const std::uint64_t m = (tick - age) % tickPeriod;
+        curves.push_back({ curve(m, ph, rect), HVGeometry::color(static_cast<double>(m) * hueStep, (fadeLength - static_cast<double>(age)) / fadeLength) });
+    }
+    return curves;
+}
+
 void CurvetailRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     platform::GraphicsContext* context = beginFrame(rect);
     if (!context)
         return;
-
-    const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    const std::int64_t length = std::max<std::int64_t>(preferences()[lengthKey], 1);
-    const std::uint64_t count = curveCount(tick, length);
-    const Phases ph = phases(frame.seed);
-    const auto l = static_cast<double>(length);
-
-    platform::GraphicsStateSaver saved(*context);
-    platform::StrokeStyle style;
-    style.lineWidth = lineWidth(rect);
-    context->setStrokeStyle(style);
-    // Oldest first, so the newest curve lies on top. Ages never exceed the
-    // tick, so the difference below cannot wrap.
-    for (std::uint64_t age = count; age-- > 0;) {
-        const std::uint64_t m = (tick - age) % tickPeriod;
-        const Curve c = curve(m, ph, rect);
-        platform::Path path;
-        path.moveTo(c[0]);
-        path.curveTo(c[1], c[2], c[3]);
-        context->setStrokeColor(HVGeometry::color(static_cast<double>(m) * hueStep, (l - static_cast<double>(age)) / l));
-        context->strokePath(path);
-    }
+    const auto curves = trail(rect, frame.seed, HVGeometry::tick(frame, framesPerSecond()), preferences()[lengthKey]);
+    m_layer.strokeCurves(*context, curves, lineWidth(rect));
 }
 
 } // namespace hv

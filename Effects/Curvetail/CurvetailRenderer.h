@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 
@@ -51,7 +52,17 @@ public:
     // Line width: one point per 500 of the shorter side, at least 0.6.
     static double lineWidth(platform::Rect rect);
 
+    // The curves of the trail at `tick` in `rect` for a trail length of
+    // `length`, oldest first, each with its colour.
+    static std::vector<HVRasterLayer::Curve> trail(platform::Rect rect, std::uint64_t seed, std::uint64_t tick, std::int64_t length);
+
+    // Strokes the trail through a pixel layer (HVRasterLayer): a path per
+    // curve would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
+
+private:
+    // Scratch of the layer; holds nothing between frames.
+    HVRasterLayer m_layer;
 };
 
 } // namespace hv

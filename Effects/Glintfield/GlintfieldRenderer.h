@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVDiscRaster.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
@@ -42,7 +42,7 @@ public:
     };
 
     // Where and how one point is drawn in one frame.
-    using Disc = HVDiscRaster::Disc;
+    using Disc = HVRasterLayer::Disc;
 
     // Never fails: the effect loads nothing and keeps nothing of the bundle.
     static std::shared_ptr<GlintfieldRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
@@ -61,7 +61,7 @@ public:
     // Every point of the frame in `rect` with the current settings, in drawing order.
     std::vector<Disc> discs(platform::Rect rect, const HVFrame& frame) const;
 
-    // Fills the discs through a pixel layer (HVDiscRaster): a path per disc
+    // Fills the discs through a pixel layer (HVRasterLayer): a path per disc
     // would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
 
@@ -73,7 +73,7 @@ public:
 private:
     std::int64_t m_drawn = 0;
     // Scratch of the disc layer; holds nothing between frames.
-    HVDiscRaster m_raster;
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

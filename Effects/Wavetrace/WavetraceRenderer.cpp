@@ -49,7 +49,7 @@ platform::Point WavetraceRenderer::centre(const Figure& f, double s, platform::R
     return { rect.midX() + reach * rect.width() * std::sin(f.horizontal * s + f.phase), rect.midY() + reach * rect.height() * std::sin(f.vertical * s) };
 }
 
-std::vector<HVDiscRaster::Disc> WavetraceRenderer::dots(platform::Rect rect, std::uint64_t seed, std::uint64_t tick)
+std::vector<HVRasterLayer::Disc> WavetraceRenderer::dots(platform::Rect rect, std::uint64_t seed, std::uint64_t tick)
 {
     const CyclePosition at = position(tick);
     // Each cycle has figures of its own.
@@ -57,7 +57,7 @@ std::vector<HVDiscRaster::Disc> WavetraceRenderer::dots(platform::Rect rect, std
     const double tau = static_cast<double>(at.tick) * timeStep;
     const double shorter = std::min(rect.width(), rect.height());
 
-    std::vector<HVDiscRaster::Disc> all;
+    std::vector<HVRasterLayer::Disc> all;
     all.reserve(static_cast<std::size_t>(figureCount * dotsPerFigure));
     // Figure by figure, each tail oldest first, so later figures and newer
     // dots lie on top.

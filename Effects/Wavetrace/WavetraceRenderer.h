@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVDiscRaster.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
@@ -57,15 +57,15 @@ public:
     static platform::Point centre(const Figure& figure, double s, platform::Rect rect);
 
     // The 270 dots of the frame at `tick` in `rect`, in drawing order.
-    static std::vector<HVDiscRaster::Disc> dots(platform::Rect rect, std::uint64_t seed, std::uint64_t tick);
+    static std::vector<HVRasterLayer::Disc> dots(platform::Rect rect, std::uint64_t seed, std::uint64_t tick);
 
-    // Fills the dots through a pixel layer (HVDiscRaster): a path per dot
+    // Fills the dots through a pixel layer (HVRasterLayer): a path per dot
     // would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
 
 private:
     // Scratch of the disc layer; holds nothing between frames.
-    HVDiscRaster m_raster;
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

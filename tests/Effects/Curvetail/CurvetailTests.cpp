@@ -32,9 +32,18 @@ HVFrame at(std::uint64_t tick, std::uint64_t seed = 42)
 
 const platform::Rect wide { 0, 0, 1600, 1000 };
 
-std::vector<platform::RecordedOperation> curves(CurvetailRenderer& renderer, std::uint64_t tick, platform::Rect rect = wide)
+std::vector<HVRasterLayer::Curve> curves(std::uint64_t tick, std::int64_t length = 55, platform::Rect rect = wide)
 {
-    return operationsOf(recordFrame(renderer, rect, at(tick)), Kind::strokePath);
+    return CurvetailRenderer::trail(rect, 42, tick, length);
+}
+
+// The trail as the renderer strokes it: through a layer drawn as tiles over
+// the black fill.
+TEST(CurvetailRenderer, StrokesTheTrailThroughALayer)
+{
+    const auto operations = recordFrame(*makeRenderer(), wide, at(1000));
+    ASSERT_GT(operations.size(), 1u);
+    EXPECT_EQ(operationsOf(operations, Kind::drawImage).size(), operations.size() - 1);
 }
 
 TEST(CurvetailSettings, TrailLengthAndFrameRate)
@@ -64,25 +73,27 @@ TEST(CurvetailRenderer, TrailGrowsOneCurvePerTickUpToItsLength)
     };
     for (auto [tick, length, count] : cases)
         EXPECT_EQ(CurvetailRenderer::curveCount(tick, length), count) << tick << " " << length;
-    auto renderer = makeRenderer();
     for (std::uint64_t tick : { 0u, 1u, 54u, 55u })
-        EXPECT_EQ(curves(*renderer, tick).size(), CurvetailRenderer::curveCount(tick, 55)) << tick;
-    EXPECT_EQ(operationsOf(recordFrame(*renderer, wide, { largest, 35, 1 }), Kind::strokePath).size(), 55u);
+        EXPECT_EQ(curves(tick).size(), CurvetailRenderer::curveCount(tick, 55)) << tick;
+    // The oldest curves of the first ticks are those of ticks 0, 1, ...: none before the start.
+    const auto early = curves(3);
+    ASSERT_EQ(early.size(), 4u);
+    EXPECT_EQ(early.front().points, CurvetailRenderer::curve(0, CurvetailRenderer::phases(42), wide));
+    EXPECT_EQ(curves(largest).size(), 55u);
 }
 
 // Oldest first with alpha 1 / L, newest last and opaque; the hue turns with
 // the tick of each curve.
 TEST(CurvetailRenderer, TrailFadesTowardItsOldEnd)
 {
-    auto renderer = makeRenderer({ { "CurvetailTailLength", 20 } });
-    const auto drawn = curves(*renderer, 1000);
+    const auto drawn = curves(1000, 20);
     ASSERT_EQ(drawn.size(), 20u);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const double age = static_cast<double>(19 - i);
-        EXPECT_EQ(drawn[i].strokeColor, HVGeometry::color((1000 - age) * 0.004, (20 - age) / 20)) << i;
+        EXPECT_EQ(drawn[i].color, HVGeometry::color((1000 - age) * 0.004, (20 - age) / 20)) << i;
     }
-    EXPECT_DOUBLE_EQ(drawn.front().strokeColor.alpha(), 1.0 / 20);
-    EXPECT_DOUBLE_EQ(drawn.back().strokeColor.alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(drawn.front().color.alpha(), 1.0 / 20);
+    EXPECT_DOUBLE_EQ(drawn.back().color.alpha(), 1.0);
 }
 
 // Each curve runs from point 0 to point 3 with points 1 and 2 as controls,
@@ -94,16 +105,9 @@ TEST(CurvetailRenderer, CurvesAreCubicsBetweenBouncingPoints)
     HVRandom g(42);
     for (double phase : ph)
         EXPECT_EQ(phase, g.unit());
-    auto renderer = makeRenderer();
-    const auto drawn = curves(*renderer, 777, offset);
     const auto c = CurvetailRenderer::curve(777, ph, offset);
-    const auto& elements = drawn.back().path.elements();
-    ASSERT_EQ(elements.size(), 2u);
-    EXPECT_EQ(elements[0].points[0], c[0]);
-    EXPECT_EQ(elements[1].kind, platform::PathElement::Kind::curveTo);
-    EXPECT_EQ(elements[1].points[0], c[1]);
-    EXPECT_EQ(elements[1].points[1], c[2]);
-    EXPECT_EQ(elements[1].points[2], c[3]);
+    EXPECT_EQ(curves(777, 55, offset).back().points, c);
+    EXPECT_NEAR(CurvetailRenderer::point(2, 777, ph, offset).x, offset.minX() + 640 * HVGeometry::bounce(0.0016 * 777 + ph[4], 1), 1e-9);
     for (std::uint64_t m : { 0u, 333u, 50'000u, 999'999u }) {
         for (const auto& p : CurvetailRenderer::curve(m, ph, offset)) {
             EXPECT_GE(p.x, offset.minX());
@@ -116,22 +120,16 @@ TEST(CurvetailRenderer, CurvesAreCubicsBetweenBouncingPoints)
 
 TEST(CurvetailRenderer, LineWidthFollowsTheShorterSideWithAMinimum)
 {
-    auto renderer = makeRenderer();
-    const std::pair<platform::Rect, double> cases[] = { { wide, 2.0 }, { { 0, 0, 200, 100 }, 0.6 } };
-    for (auto [rect, width] : cases) {
-        EXPECT_DOUBLE_EQ(CurvetailRenderer::lineWidth(rect), width);
-        for (const auto& curve : curves(*renderer, 300, rect))
-            EXPECT_DOUBLE_EQ(curve.lineWidth(), width);
-    }
+    EXPECT_DOUBLE_EQ(CurvetailRenderer::lineWidth(wide), 2.0);
+    EXPECT_DOUBLE_EQ(CurvetailRenderer::lineWidth({ 0, 0, 200, 100 }), 0.6);
 }
 
 // Positions and hue count the tick modulo a million, so the newest curve
 // jumps back to that of tick 0.
 TEST(CurvetailRenderer, TickStartsOverAfterAMillion)
 {
-    auto renderer = makeRenderer();
-    EXPECT_EQ(curves(*renderer, 1'000'000).back().path, curves(*renderer, 0).back().path);
-    EXPECT_EQ(curves(*renderer, 1'000'000).front().path, curves(*renderer, 999'946).back().path);
+    EXPECT_EQ(curves(1'000'000).back().points, curves(0).back().points);
+    EXPECT_EQ(curves(1'000'000).front().points, curves(999'946).back().points);
 }
 
 TEST(CurvetailRenderer, FramesAreRepeatableInAnyOrder)
@@ -140,9 +138,15 @@ TEST(CurvetailRenderer, FramesAreRepeatableInAnyOrder)
     expectRepeatableFrames([] { return makeRenderer({ { "CurvetailTailLength", 100 } }); }, { at(100), at(6000) });
 }
 
+// Too large for a layer, the curves are stroked one path each, at the line width.
 TEST(CurvetailRenderer, HugeRectanglesDrawTheWholeTrail)
 {
-    EXPECT_EQ(operationsOf(expectHugeRectangleDraws(*makeRenderer(), at(500)), Kind::strokePath).size(), 55u);
+    const auto strokes = operationsOf(expectHugeRectangleDraws(*makeRenderer(), at(500)), Kind::strokePath);
+    ASSERT_EQ(strokes.size(), 55u);
+    for (const auto& stroke : strokes) {
+        EXPECT_DOUBLE_EQ(stroke.lineWidth(), 1e300 / 500);
+        EXPECT_EQ(stroke.strokeStyle.cap, platform::LineCap::butt);
+    }
 }
 
 TEST(CurvetailSaver, IsInstalledWithItsLauncherAndView)

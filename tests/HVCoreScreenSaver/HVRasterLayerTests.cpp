@@ -1,6 +1,8 @@
-#include "HVCoreScreenSaver/HVDiscRaster.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/StrokeStyle.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,8 @@
 namespace hv {
 namespace {
 
-using Disc = HVDiscRaster::Disc;
+using Disc = HVRasterLayer::Disc;
+using Curve = HVRasterLayer::Curve;
 using Kind = platform::RecordedOperation::Kind;
 
 // Small and large, opaque and translucent, overlapping, cut by the frame's
@@ -27,6 +30,15 @@ const std::vector<Disc> sample {
     { { 100.4, 40.2 }, 30, platform::Color::rgb(0.1, 1, 0.3, 0.35) },
     { { 2, 70 }, 18, platform::Color::rgb(1, 1, 0, 1) },
 };
+
+// The light of a picture: its premultiplied colour, summed.
+double lightOf(const std::vector<std::uint8_t>& pixels)
+{
+    double light = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        light += (pixels[i] + pixels[i + 1] + pixels[i + 2]) * (pixels[i + 3] / 255.0);
+    return light;
+}
 
 std::vector<std::uint8_t> drawnWithPaths(const std::vector<Disc>& discs)
 {
@@ -41,14 +53,14 @@ std::vector<std::uint8_t> drawnWithPaths(const std::vector<Disc>& discs)
 std::vector<std::uint8_t> drawnWithLayer(const std::vector<Disc>& discs)
 {
     auto bitmap = platform::BitmapContext::make(140, 80);
-    HVDiscRaster raster;
+    HVRasterLayer raster;
     raster.fillDiscs(*bitmap, discs);
     return bitmap->unpremultipliedRGBA();
 }
 
 // The layer paints what filling each disc as a path paints, up to the
 // rounding of edge coverage: the same total light, the same pixels inside.
-TEST(HVDiscRaster, PaintsWhatFillingEachDiscPaints)
+TEST(HVRasterLayer, PaintsWhatFillingEachDiscPaints)
 {
     const auto paths = drawnWithPaths(sample);
     const auto layer = drawnWithLayer(sample);
@@ -77,9 +89,9 @@ TEST(HVDiscRaster, PaintsWhatFillingEachDiscPaints)
 
 // A disc of 1.1 points lights about its own area, not the 3 × 3 pixels its
 // edge ramp reaches.
-TEST(HVDiscRaster, SmallDiscsKeepTheirArea)
+TEST(HVRasterLayer, SmallDiscsKeepTheirArea)
 {
-    HVDiscRaster raster;
+    HVRasterLayer raster;
     auto bitmap = platform::BitmapContext::make(20, 20);
     raster.fillDiscs(*bitmap, { { { 10.3, 9.6 }, 1.1, platform::Color::white() } });
     double light = 0;
@@ -91,10 +103,10 @@ TEST(HVDiscRaster, SmallDiscsKeepTheirArea)
 
 // The layer spans the discs' bounds and a point more, widened to whole
 // pixels; of its tiles only those a disc touched are drawn, each in its place.
-TEST(HVDiscRaster, DrawsOnlyTheTouchedTiles)
+TEST(HVRasterLayer, DrawsOnlyTheTouchedTiles)
 {
     platform::RecordingGraphicsContext context({ 400, 200 });
-    HVDiscRaster raster;
+    HVRasterLayer raster;
     const std::vector<Disc> apart { { { 10, 10 }, 4, platform::Color::white() }, { { 300, 150 }, 4, platform::Color::white() } };
     raster.fillDiscs(context, apart);
     const auto images = context.operations(Kind::drawImage);
@@ -111,9 +123,9 @@ TEST(HVDiscRaster, DrawsOnlyTheTouchedTiles)
     EXPECT_TRUE(context.operations().empty());
 }
 
-TEST(HVDiscRaster, LayersFollowThePixelDensityWithinLimits)
+TEST(HVRasterLayer, LayersFollowThePixelDensityWithinLimits)
 {
-    HVDiscRaster raster;
+    HVRasterLayer raster;
     ASSERT_TRUE(raster.begin({ 0, 0, 10.5, 20 }, 2));
     EXPECT_EQ(raster.pixelWidth(), 21);
     EXPECT_EQ(raster.pixelHeight(), 40);
@@ -127,12 +139,60 @@ TEST(HVDiscRaster, LayersFollowThePixelDensityWithinLimits)
     }
 }
 
-// Bounds too large for a layer: every disc becomes a path of its own, in
-// order, and the context's state is left as it was.
-TEST(HVDiscRaster, HugeBoundsFallBackToOnePathPerDisc)
+// Thin and wide, translucent curves over each other, a loop and one cut by
+// the frame's edge.
+const std::vector<Curve> curves {
+    { { platform::Point { 5, 5 }, { 60, 90 }, { 90, -20 }, { 135, 70 } }, platform::Color::rgb(1, 0.3, 0.2, 0.9) },
+    { { platform::Point { 10, 70 }, { 140, 70 }, { 0, 0 }, { 130, 10 } }, platform::Color::rgb(0.2, 1, 0.4, 0.5) },
+    { { platform::Point { -30, 40 }, { 40, 40 }, { 80, 45 }, { 120, 41 } }, platform::Color::rgb(0.3, 0.5, 1, 1) },
+};
+
+std::vector<std::uint8_t> strokedWith(double width, bool layer)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    if (layer) {
+        HVRasterLayer raster;
+        raster.strokeCurves(*bitmap, curves, width);
+        return bitmap->unpremultipliedRGBA();
+    }
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    bitmap->setStrokeStyle(style);
+    for (const Curve& c : curves) {
+        platform::Path path;
+        path.moveTo(c.points[0]);
+        path.curveTo(c.points[1], c.points[2], c.points[3]);
+        bitmap->setStrokeColor(c.color);
+        bitmap->strokePath(path);
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+// The layer strokes what stroking each curve as a path strokes, up to edge
+// rounding: the same light, and the same pixels on the lines.
+TEST(HVRasterLayer, StrokesWhatStrokingEachCurvePaints)
+{
+    for (double width : { 0.6, 2.0, 5.0 }) {
+        SCOPED_TRACE(width);
+        const auto paths = strokedWith(width, false);
+        const auto layer = strokedWith(width, true);
+        EXPECT_NEAR(lightOf(layer) / lightOf(paths), 1.0, 0.06);
+        int differing = 0;
+        for (std::size_t i = 0; i < paths.size(); i += 4) {
+            for (std::size_t k = 0; k < 3; ++k)
+                differing += std::abs(paths[i + k] * paths[i + 3] / 255.0 - layer[i + k] * layer[i + 3] / 255.0) > 64;
+        }
+        EXPECT_LT(differing, 40);
+    }
+}
+
+// Bounds too large for a layer (for curves, larger than 4096 × 4096
+// pixels): every shape becomes a path of its own, in order, and the
+// context's state is left as it was.
+TEST(HVRasterLayer, HugeBoundsFallBackToOnePathPerDisc)
 {
     platform::RecordingGraphicsContext context({ 200, 100 });
-    HVDiscRaster raster;
+    HVRasterLayer raster;
     const std::vector<Disc> far { { { 0, 0 }, 2, platform::Color::white() }, { { 1e9, 5 }, 3, platform::Color::rgb(1, 0, 0) } };
     raster.fillDiscs(context, far);
     const auto ellipses = context.operations(Kind::fillEllipse);
@@ -141,6 +201,15 @@ TEST(HVDiscRaster, HugeBoundsFallBackToOnePathPerDisc)
     EXPECT_EQ(ellipses[1].fillColor, platform::Color::rgb(1, 0, 0));
     EXPECT_EQ(context.fillColor(), platform::Color::black());
     EXPECT_EQ(context.saveDepth(), 0u);
+
+    context.clear();
+    const std::vector<Curve> wide { { { platform::Point { 0, 0 }, { 5000, 0 }, { 0, 5000 }, { 5000, 5000 } }, platform::Color::white() } };
+    raster.strokeCurves(context, wide, 3);
+    const auto strokes = context.operations(Kind::strokePath);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].lineWidth(), 3);
+    EXPECT_EQ(strokes[0].path.elements().size(), 2u);
+    EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
 }
 
 } // namespace
