@@ -186,7 +186,9 @@ void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const plat
         double total = 0;
         for (int j = 0; j < rows; ++j) {
             for (int i = 0; i < columns; ++i) {
-                const double c = coverage(std::hypot(left + i + 0.5 - cx, top + j + 0.5 - cy));
+                const double dx = left + i + 0.5 - cx;
+                const double dy = top + j + 0.5 - cy;
+                const double c = coverage(std::sqrt(dx * dx + dy * dy));
                 m_coverage[static_cast<std::size_t>(j * columns + i)] = static_cast<float>(c);
                 total += c;
             }
