@@ -297,10 +297,14 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
             if (c <= 0)
                 continue;
             c = std::min(c, 1.0) * gain;
-            float& covered = m_strokeCoverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
+            // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.
+            const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
+            if (level == 0)
+                continue;
+            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
             if (covered == 0)
                 m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });
-            covered = std::max(covered, static_cast<float>(c));
+            covered = std::max(covered, level);
         }
     }
 }
@@ -319,7 +323,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
     }
     if (!(half > 0) || !std::isfinite(half))
         return;
-    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0.0f);
+    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
 
     // Flattened into as many equal steps of the parameter as keep every
     // segment within a tenth of a pixel of the curve: with second
@@ -344,11 +348,11 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
         static_cast<float>(255 * std::clamp(curve.color.green(), 0.0, 1.0) * alpha),
         static_cast<float>(255 * std::clamp(curve.color.blue(), 0.0, 1.0) * alpha), static_cast<float>(255 * alpha) };
     for (const Covered pixel : m_covered) {
-        float& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
+        std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
         auto& tile = m_tiles[static_cast<std::size_t>(pixel.row / tileSide) * static_cast<std::size_t>(m_tilesAcross) + pixel.column / tileSide];
         if (tile.empty())
             tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);
-        source.over(tile.data() + static_cast<std::size_t>(((pixel.row % tileSide) * tileSide + pixel.column % tileSide) * 4), covered);
+        source.over(tile.data() + static_cast<std::size_t>(((pixel.row % tileSide) * tileSide + pixel.column % tileSide) * 4), covered / 255.0f);
         covered = 0;
     }
     m_covered.clear();

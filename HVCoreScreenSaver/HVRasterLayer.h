@@ -93,13 +93,13 @@ private:
     std::vector<std::vector<std::uint8_t>> m_tiles;
     int m_tilesAcross = 0;
     std::vector<float> m_coverage;      // one disc's coverage, scratch
-    // One curve's coverage over the whole layer (row × width + column), all
-    // zero between curves, and the pixels it covers.
+    // One curve's coverage in 255ths over the whole layer (row × width +
+    // column), all zero between curves, and the pixels it covers.
     struct Covered {
         std::uint16_t row = 0;
         std::uint16_t column = 0;
     };
-    std::vector<float> m_strokeCoverage;
+    std::vector<std::uint8_t> m_strokeCoverage;
     std::vector<Covered> m_covered;
     platform::Rect m_area;
     double m_scale = 1;
