@@ -63,7 +63,7 @@ void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::
             drawInto(context);
             return;
         }
-        begin({}, 1);
+        end();
     }
     platform::GraphicsStateSaver saved(context);
     platform::StrokeStyle style;
@@ -80,10 +80,7 @@ void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::
 
 bool HVRasterLayer::begin(platform::Rect area, double scale)
 {
-    m_tiles.clear();
-    m_tilesAcross = 0;
-    m_width = 0;
-    m_height = 0;
+    end();
     const double s = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
     const double left = std::floor(area.minX() * s);
     const double bottom = std::floor(area.minY() * s);
@@ -133,6 +130,13 @@ namespace {
 struct Source {
     float red = 0, green = 0, blue = 0, alpha = 0;
 
+    static Source of(const platform::Color& color)
+    {
+        const double a = std::clamp(color.alpha(), 0.0, 1.0);
+        return { static_cast<float>(255 * std::clamp(color.red(), 0.0, 1.0) * a), static_cast<float>(255 * std::clamp(color.green(), 0.0, 1.0) * a),
+            static_cast<float>(255 * std::clamp(color.blue(), 0.0, 1.0) * a), static_cast<float>(255 * a) };
+    }
+
     void over(std::uint8_t* pixel, float c) const
     {
         const float keep = 1 - alpha * c / 255;
@@ -172,10 +176,7 @@ void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const plat
     const int columns = static_cast<int>(x1 - x0);
     const int rows = static_cast<int>(y1 - y0);
 
-    const double alpha = std::clamp(color.alpha(), 0.0, 1.0);
-    const Source source { static_cast<float>(255 * std::clamp(color.red(), 0.0, 1.0) * alpha),
-        static_cast<float>(255 * std::clamp(color.green(), 0.0, 1.0) * alpha),
-        static_cast<float>(255 * std::clamp(color.blue(), 0.0, 1.0) * alpha), static_cast<float>(255 * alpha) };
+    const Source source = Source::of(color);
     touch(top, top + rows, left, left + columns);
     // Coverage of a pixel whose centre lies d from the disc's: how far it is
     // inside the edge, as a ramp one pixel wide.
@@ -343,10 +344,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
         from = to;
     }
 
-    const double alpha = std::clamp(curve.color.alpha(), 0.0, 1.0);
-    const Source source { static_cast<float>(255 * std::clamp(curve.color.red(), 0.0, 1.0) * alpha),
-        static_cast<float>(255 * std::clamp(curve.color.green(), 0.0, 1.0) * alpha),
-        static_cast<float>(255 * std::clamp(curve.color.blue(), 0.0, 1.0) * alpha), static_cast<float>(255 * alpha) };
+    const Source source = Source::of(curve.color);
     for (const Covered pixel : m_covered) {
         std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
         auto& tile = m_tiles[static_cast<std::size_t>(pixel.row / tileSide) * static_cast<std::size_t>(m_tilesAcross) + pixel.column / tileSide];
@@ -372,6 +370,11 @@ void HVRasterLayer::drawInto(platform::GraphicsContext& context)
         if (image)
             context.drawImage(*image, { m_area.minX() + column * side, m_area.maxY() - (row + 1) * side, side, side });
     }
+    end();
+}
+
+void HVRasterLayer::end()
+{
     m_tiles.clear();
     m_tilesAcross = 0;
     m_width = 0;

@@ -79,6 +79,8 @@ public:
     int pixelHeight() const { return m_height; }
 
 private:
+    // Forgets the layer and its tiles.
+    void end();
     std::uint8_t* pixelAt(int row, int column);
     // Layer pixels: x rightward from the left edge, y downward from the top row.
     platform::Point toPixels(platform::Point p) const;
