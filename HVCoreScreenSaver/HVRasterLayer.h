@@ -59,7 +59,7 @@ public:
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not
     // finite and positive or would exceed the largest side: the caller then
-    // draws its discs as paths.
+    // draws its shapes as paths.
     bool begin(platform::Rect area, double scale);
     bool active() const { return m_width > 0; }
 
