@@ -287,17 +287,18 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
             const double across = std::fabs(px * uy - py * ux);
             if (across >= band)
                 continue;
-            double c = band - across;
-            if (along < 0) {
-                // Square at a butt end; elsewhere round, so the segments join.
-                c = buttStart ? c * std::clamp(0.5 + along, 0.0, 1.0) : band - std::sqrt(along * along + across * across);
-            } else if (along > length) {
-                const double beyond = along - length;
-                c = buttEnd ? c * std::clamp(0.5 - beyond, 0.0, 1.0) : band - std::sqrt(beyond * beyond + across * across);
-            }
+            // Coverage across the line, then cut square at a butt end or
+            // rounded elsewhere, so the segments join.
+            const double side = std::min(band - across, 1.0);
+            double c = side;
+            if (along < 0)
+                c = buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(band - std::sqrt(along * along + across * across), 1.0);
+            else if (along > length)
+                c = buttEnd ? side * std::clamp(0.5 - (along - length), 0.0, 1.0)
+                            : std::min(band - std::sqrt((along - length) * (along - length) + across * across), 1.0);
             if (c <= 0)
                 continue;
-            c = std::min(c, 1.0) * gain;
+            c *= gain;
             // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.
             const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
             if (level == 0)

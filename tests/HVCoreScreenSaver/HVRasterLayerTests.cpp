@@ -186,6 +186,22 @@ TEST(HVRasterLayer, StrokesWhatStrokingEachCurvePaints)
     }
 }
 
+// A wide line ends square at its end point: the pixel it enters three
+// tenths of the way is covered three tenths, as by a path.
+TEST(HVRasterLayer, ButtEndsStopWithinTheirPixel)
+{
+    auto bitmap = platform::BitmapContext::make(60, 40);
+    HVRasterLayer raster;
+    const Curve straight { { platform::Point { 10.7, 20 }, { 20, 20 }, { 30, 20 }, { 50.3, 20 } }, platform::Color::white() };
+    raster.strokeCurves(*bitmap, { straight }, 6);
+    const int row = 40 - 20; // the row just above the line's axis, well inside it
+    EXPECT_NEAR(bitmap->pixelAt(10, row).a, 0.3 * 255, 8);
+    EXPECT_EQ(bitmap->pixelAt(9, row).a, 0);
+    EXPECT_EQ(bitmap->pixelAt(30, row).a, 255);
+    EXPECT_NEAR(bitmap->pixelAt(50, row).a, 0.3 * 255, 8);
+    EXPECT_EQ(bitmap->pixelAt(51, row).a, 0);
+}
+
 // Bounds too large for a layer (for curves, larger than 4096 × 4096
 // pixels): every shape becomes a path of its own, in order, and the
 // context's state is left as it was.
