@@ -52,4 +52,20 @@ inline void renderFrames1080p(benchmark::State& state, HVSaverRenderer& renderer
     }
 }
 
+// The same frames drawn the plain way for comparison: the black fill, then
+// every shape `shapes` gives for a frame index as a path of its own.
+template <typename Shapes>
+void drawShapesAsPaths1080p(benchmark::State& state, std::uint64_t first, const Shapes& shapes)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = first;
+    for (auto _ : state) {
+        context->setFillColor(platform::Color::black());
+        context->fillRect(rect);
+        shapes(*context, rect, index++);
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
 } // namespace hv::bench

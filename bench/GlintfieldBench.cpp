@@ -22,6 +22,20 @@ void glintfieldMostStars1080p(benchmark::State& state)
 }
 BENCHMARK(glintfieldMostStars1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// For comparison: the default frame's discs filled one path each, as the
+// drawing system does it.
+void glintfieldDiscsAsPaths1080p(benchmark::State& state)
+{
+    auto renderer = GlintfieldRenderer::make(nullptr, hv::bench::benchSettings({}));
+    hv::bench::drawShapesAsPaths1080p(state, 1000, [&](platform::GraphicsContext& context, platform::Rect rect, std::uint64_t index) {
+        for (const auto& d : renderer->discs(rect, { index, 30, 0x5EED })) {
+            context.setFillColor(d.color);
+            context.fillEllipse({ { d.centre.x - d.diameter / 2, d.centre.y - d.diameter / 2 }, { d.diameter, d.diameter } });
+        }
+    });
+}
+BENCHMARK(glintfieldDiscsAsPaths1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The black fill alone, the floor every frame pays.
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
