@@ -2,14 +2,15 @@
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
-#include "Platform/Foundation/Bundle.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,22 @@ inline void renderLiveFrames1080p(benchmark::State& state, const std::shared_ptr
         const HVFrame frame { index++, rate, 0x5EED };
         benchmark::DoNotOptimize(renderer->sounds(rect, frame));
         renderer->render(rect, frame);
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
+// The same frames drawn the plain way for comparison: the black fill, then
+// every shape `shapes` gives for a frame index as a path of its own.
+template <typename Shapes>
+void drawShapesAsPaths1080p(benchmark::State& state, std::uint64_t first, const Shapes& shapes)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = first;
+    for (auto _ : state) {
+        context->setFillColor(platform::Color::black());
+        context->fillRect(rect);
+        shapes(*context, rect, index++);
         benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }
 }

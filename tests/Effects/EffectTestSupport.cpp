@@ -73,9 +73,11 @@ HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored)
     };
 }
 
-std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame)
+std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame,
+    platform::CompositingOperation operation)
 {
     platform::RecordingGraphicsContext context(rect.size);
+    context.setCompositingOperation(operation);
     platform::CurrentGraphicsContext current(&context);
     renderer.render(rect, frame);
     return context.operations();
@@ -150,6 +152,73 @@ testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_
     if (second == first)
         return testing::AssertionFailure() << "the second frame looks like the first";
     return testing::AssertionSuccess();
+}
+
+void expectFrameOpening(HVSaverRenderer& renderer, const HVFrame& frame)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (platform::Rect rect : { platform::Rect { 0, 0, 0, 400 }, platform::Rect { 0, 0, 640, -0.0 }, platform::Rect { 0, 0, 640, nan },
+             platform::Rect { 0, 0, inf, 400 } })
+        EXPECT_TRUE(recordFrame(renderer, rect, frame).empty()) << rect.width() << " x " << rect.height();
+
+    const platform::Rect screen { 20, 10, 640, 400 };
+    for (auto operation : { platform::CompositingOperation::sourceOver, platform::CompositingOperation::copy }) {
+        const auto operations = recordFrame(renderer, screen, frame, operation);
+        ASSERT_FALSE(operations.empty());
+        EXPECT_EQ(operations.front().kind, platform::RecordedOperation::Kind::fillRect);
+        EXPECT_EQ(operations.front().rect, screen);
+        EXPECT_EQ(operations.front().fillColor, platform::Color::black());
+        EXPECT_EQ(operations.front().compositingOperation, operation);
+    }
+}
+
+std::vector<platform::RecordedOperation> expectHugeRectangleDraws(HVSaverRenderer& renderer, const HVFrame& frame)
+{
+    const platform::Rect huge { 0, 0, 1e300, 1e300 };
+    auto operations = recordFrame(renderer, huge, frame);
+    EXPECT_GT(operations.size(), 1u);
+    for (const auto& operation : operations) {
+        const platform::Rect box = operation.rect;
+        EXPECT_TRUE(std::isfinite(box.minX()) && std::isfinite(box.minY()) && std::isfinite(box.width()) && std::isfinite(box.height()))
+            << platform::recordedOperationKindName(operation.kind);
+    }
+    auto bitmap = platform::BitmapContext::make(64, 64);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    renderer.render(huge, frame);
+    return operations;
+}
+
+void expectRepeatableFrames(const std::function<std::shared_ptr<HVSaverRenderer>()>& make, const std::vector<HVFrame>& frames)
+{
+    auto renderer = make();
+    std::vector<std::vector<std::uint8_t>> forward;
+    for (const HVFrame& frame : frames) {
+        forward.push_back(framePixels(*renderer, frame, { 96, 60 }));
+        EXPECT_TRUE(hasColour(forward.back())) << "frame " << frame.index;
+    }
+    for (std::size_t i = frames.size(); i-- > 0;)
+        EXPECT_EQ(framePixels(*renderer, frames[i], { 96, 60 }), forward[i]) << "frame " << frames[i].index << " drawn again";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(framePixels(*make(), frames[i], { 96, 60 }), forward[i]) << "frame " << frames[i].index << " by a new renderer";
+}
+
+void expectControls(const std::vector<HVControl>& actual, const std::vector<HVControl>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const HVControl& a = actual[i];
+        const HVControl& e = expected[i];
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(a.key, e.key);
+        EXPECT_EQ(a.title, e.title);
+        EXPECT_EQ(a.kind, e.kind);
+        EXPECT_EQ(a.initial, e.initial);
+        EXPECT_EQ(a.initialText, e.initialText);
+        EXPECT_EQ(a.zeroIsMissing, e.zeroIsMissing);
+        EXPECT_EQ(a.offset, e.offset);
+        EXPECT_EQ(a.suffix, e.suffix);
+    }
 }
 
 void expectInstalledSaver(const std::string& effect)

@@ -2,11 +2,13 @@
 
 #include "tests/Platform/FoundationFixtures.h"
 
+#include "AboutContent/Shared/HVControl.h"
 #include "HVCoreScreenSaver/HVFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVSaverContext.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/CompositingOperation.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/RecordedOperation.h"
 
@@ -52,7 +54,8 @@ std::filesystem::path builtStarfoldEffectImage();
 HVPreferences::Reader storedNumbers(std::map<std::string, std::int64_t> stored = {});
 
 // What one render drew into a recording context of the rectangle's size.
-std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame);
+std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, platform::Rect rect, const HVFrame& frame,
+    platform::CompositingOperation operation = platform::CompositingOperation::sourceOver);
 // The operations of one kind among `operations`, in order.
 std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform::RecordedOperation>& operations,
     platform::RecordedOperation::Kind kind);
@@ -77,6 +80,23 @@ testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_
 // as a running saver does, and returns the picture of the last.
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
     std::uint64_t seed = 42);
+
+// The opening every frame shares: rectangles that are not valid draw
+// nothing at all; a valid one starts with one black fill of the whole
+// rectangle in the context's compositing operation.
+void expectFrameOpening(HVSaverRenderer& renderer, const HVFrame& frame);
+// A rectangle of 1e300 points a side still draws, in a bounded amount of
+// work, with finite geometry only; drawn into a small bitmap nothing traps.
+// Gives what was recorded.
+std::vector<platform::RecordedOperation> expectHugeRectangleDraws(HVSaverRenderer& renderer, const HVFrame& frame);
+// Every frame is a function of the frame record and the settings: drawing
+// `frames` in order, again in reverse order and with a renderer just made
+// gives the same bytes for each, and something besides black.
+void expectRepeatableFrames(const std::function<std::shared_ptr<HVSaverRenderer>()>& make, const std::vector<HVFrame>& frames);
+
+
+// `actual` holds exactly the controls of `expected`, field by field, in order.
+void expectControls(const std::vector<HVControl>& actual, const std::vector<HVControl>& expected);
 
 // Checks the saver `effect` as the build installs it: its identifier,
 // launcher, manifest, the strings of every control of the core's list, the

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVPreferences.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Bundle;
+}
+
+namespace hv {
+
+// Five nearly coincident copies of one harmonic curve (three waves across,
+// four up) plotted as rows of tiny squares on black, each copy a little later
+// in phase, further along the colour circle and more opaque than the one
+// before, so that the figure shows as a glowing band that slowly turns.
+// Nothing is stored between frames. [main thread]
+class DimscribeRenderer final : public HVEffectRenderer {
+public:
+    static constexpr int copyCount = 5;
+    static constexpr int pointsPerCopy = 300;
+    // The time starts over after this many ticks.
+    static constexpr std::uint64_t tickPeriod = 200'000;
+    // Radians of the horizontal wave per tick.
+    static constexpr double timeStep = 0.008;
+
+    // Never fails: the effect loads nothing and keeps nothing of the bundle.
+    static std::shared_ptr<DimscribeRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
+    DimscribeRenderer(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read);
+    DimscribeRenderer(std::vector<HVControl>, std::string, const HVPreferences::Reader&) = delete;
+
+    // The vertical phase of the seed's figure (one draw), radians.
+    static double verticalPhase(std::uint64_t seed);
+    // The wave time at `tick`.
+    static double time(std::uint64_t tick);
+    // Width and height of one plotted square in `rect`, at least 1.2 each.
+    static platform::Size squareSize(platform::Rect rect);
+    // Point `p` of copy `copy` at time `t`: the lower-left corner of its square.
+    static platform::Point plotted(int copy, int p, double t, double verticalPhase, platform::Rect rect);
+
+    void render(platform::Rect in, const HVFrame& frame) override;
+};
+
+} // namespace hv

@@ -1,0 +1,385 @@
+#include "HVCoreScreenSaver/HVRasterLayer.h"
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/StrokeStyle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace hv {
+
+void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs)
+{
+    if (discs.empty())
+        return;
+    double minX = discs.front().centre.x, maxX = minX, minY = discs.front().centre.y, maxY = minY;
+    for (const Disc& d : discs) {
+        // A point more than the radius: room for the half pixel of edge ramp.
+        const double half = d.diameter / 2 + 1;
+        minX = std::min(minX, d.centre.x - half);
+        maxX = std::max(maxX, d.centre.x + half);
+        minY = std::min(minY, d.centre.y - half);
+        maxY = std::max(maxY, d.centre.y + half);
+    }
+    if (begin({ minX, minY, maxX - minX, maxY - minY }, context.backingScale())) {
+        for (const Disc& d : discs)
+            fillDisc(d.centre, d.diameter, d.color);
+        drawInto(context);
+        return;
+    }
+    platform::GraphicsStateSaver saved(context);
+    for (const Disc& d : discs) {
+        const double half = d.diameter / 2;
+        context.setFillColor(d.color);
+        context.fillEllipse({ { d.centre.x - half, d.centre.y - half }, { d.diameter, d.diameter } });
+    }
+}
+
+void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width)
+{
+    if (curves.empty())
+        return;
+    // A curve lies within the hull of its four points.
+    const platform::Point first = curves.front().points[0];
+    double minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
+    for (const Curve& c : curves) {
+        for (const platform::Point& p : c.points) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    const double margin = width / 2 + 1;
+    if (begin({ minX - margin, minY - margin, maxX - minX + 2 * margin, maxY - minY + 2 * margin }, context.backingScale())) {
+        // A stroke keeps a coverage value for every pixel of the layer.
+        if (static_cast<double>(m_width) * m_height <= largestStrokeArea) {
+            for (const Curve& c : curves)
+                strokeCurve(c, width);
+            drawInto(context);
+            return;
+        }
+        end();
+    }
+    platform::GraphicsStateSaver saved(context);
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    context.setStrokeStyle(style);
+    for (const Curve& c : curves) {
+        platform::Path path;
+        path.moveTo(c.points[0]);
+        path.curveTo(c.points[1], c.points[2], c.points[3]);
+        context.setStrokeColor(c.color);
+        context.strokePath(path);
+    }
+}
+
+bool HVRasterLayer::begin(platform::Rect area, double scale)
+{
+    end();
+    const double s = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
+    const double left = std::floor(area.minX() * s);
+    const double bottom = std::floor(area.minY() * s);
+    const double right = std::ceil(area.maxX() * s);
+    const double top = std::ceil(area.maxY() * s);
+    // Every bound is checked in floating point before it becomes a count.
+    if (!std::isfinite(left) || !std::isfinite(bottom) || !std::isfinite(right) || !std::isfinite(top))
+        return false;
+    const double width = right - left;
+    const double height = top - bottom;
+    if (!(width >= 1 && height >= 1 && width <= largestSide && height <= largestSide))
+        return false;
+    m_scale = s;
+    m_area = { left / s, bottom / s, width / s, height / s };
+    m_width = static_cast<int>(width);
+    m_height = static_cast<int>(height);
+    m_tilesAcross = (m_width + tileSide - 1) / tileSide;
+    const int tilesDown = (m_height + tileSide - 1) / tileSide;
+    m_tiles.resize(static_cast<std::size_t>(m_tilesAcross) * static_cast<std::size_t>(tilesDown));
+    return true;
+}
+
+void HVRasterLayer::touch(int top, int bottom, int left, int right)
+{
+    for (int row = top / tileSide; row <= (bottom - 1) / tileSide; ++row) {
+        for (int column = left / tileSide; column <= (right - 1) / tileSide; ++column) {
+            auto& tile = m_tiles[static_cast<std::size_t>(row * m_tilesAcross + column)];
+            if (tile.empty())
+                tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);
+        }
+    }
+}
+
+std::uint8_t* HVRasterLayer::pixelAt(int row, int column)
+{
+    // Rows and columns are never negative: unsigned, the divisions are shifts.
+    const auto r = static_cast<unsigned>(row);
+    const auto c = static_cast<unsigned>(column);
+    constexpr auto side = static_cast<unsigned>(tileSide);
+    auto& tile = m_tiles[static_cast<std::size_t>(r / side) * static_cast<std::size_t>(m_tilesAcross) + c / side];
+    return tile.data() + static_cast<std::size_t>(((r % side) * side + c % side) * 4);
+}
+
+namespace {
+
+// Premultiplied source colour in 0...255 units, laid over one pixel with coverage c.
+struct Source {
+    float red = 0, green = 0, blue = 0, alpha = 0;
+
+    static Source of(const platform::Color& color)
+    {
+        const double a = std::clamp(color.alpha(), 0.0, 1.0);
+        return { static_cast<float>(255 * std::clamp(color.red(), 0.0, 1.0) * a), static_cast<float>(255 * std::clamp(color.green(), 0.0, 1.0) * a),
+            static_cast<float>(255 * std::clamp(color.blue(), 0.0, 1.0) * a), static_cast<float>(255 * a) };
+    }
+
+    void over(std::uint8_t* pixel, float c) const
+    {
+        const float keep = 1 - alpha * c / 255;
+        const float a = std::min(alpha * c + pixel[3] * keep + 0.5f, 255.0f);
+        pixel[0] = static_cast<std::uint8_t>(std::min(red * c + pixel[0] * keep + 0.5f, a));
+        pixel[1] = static_cast<std::uint8_t>(std::min(green * c + pixel[1] * keep + 0.5f, a));
+        pixel[2] = static_cast<std::uint8_t>(std::min(blue * c + pixel[2] * keep + 0.5f, a));
+        pixel[3] = static_cast<std::uint8_t>(a);
+    }
+};
+
+// Below this radius (in pixels) the one-pixel ramp overstates a disc's area
+// enough to show, so the coverage is scaled to the true area.
+constexpr double smallRadius = 2;
+
+} // namespace
+
+void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const platform::Color& color)
+{
+    if (!active())
+        return;
+    // In layer pixels, x rightward from the left edge, y downward from the top row.
+    const double cx = (centre.x - m_area.minX()) * m_scale;
+    const double cy = (m_area.maxY() - centre.y) * m_scale;
+    const double r = diameter / 2 * m_scale;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !(r > 0) || !std::isfinite(r))
+        return;
+    const double outer = r + 0.5;
+    const double x0 = std::clamp(std::floor(cx - outer), 0.0, static_cast<double>(m_width));
+    const double x1 = std::clamp(std::ceil(cx + outer), 0.0, static_cast<double>(m_width));
+    const double y0 = std::clamp(std::floor(cy - outer), 0.0, static_cast<double>(m_height));
+    const double y1 = std::clamp(std::ceil(cy + outer), 0.0, static_cast<double>(m_height));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int left = static_cast<int>(x0);
+    const int top = static_cast<int>(y0);
+    const int columns = static_cast<int>(x1 - x0);
+    const int rows = static_cast<int>(y1 - y0);
+
+    const Source source = Source::of(color);
+    touch(top, top + rows, left, left + columns);
+    // Coverage of a pixel whose centre lies d from the disc's: how far it is
+    // inside the edge, as a ramp one pixel wide.
+    auto coverage = [r](double d) { return std::clamp(r - d + 0.5, 0.0, 1.0); };
+
+    if (r < smallRadius) {
+        m_coverage.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0.0f);
+        double total = 0;
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                const double dx = left + i + 0.5 - cx;
+                const double dy = top + j + 0.5 - cy;
+                const double c = coverage(std::sqrt(dx * dx + dy * dy));
+                m_coverage[static_cast<std::size_t>(j * columns + i)] = static_cast<float>(c);
+                total += c;
+            }
+        }
+        // Cut by the layer's edge, a disc keeps its ramp as it is.
+        const bool inside = cx - outer >= 0 && cy - outer >= 0 && cx + outer <= m_width && cy + outer <= m_height;
+        const double area = std::numbers::pi * r * r;
+        const float gain = static_cast<float>(inside && total > area ? area / total : 1.0);
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                const float c = m_coverage[static_cast<std::size_t>(j * columns + i)] * gain;
+                if (c > 0)
+                    source.over(pixelAt(top + j, left + i), c);
+            }
+        }
+        return;
+    }
+
+    // Larger discs row by row: a fully covered run in the middle, the ramp
+    // only at its two ends.
+    const double inner = r - 0.5;
+    for (int j = 0; j < rows; ++j) {
+        const double dy = top + j + 0.5 - cy;
+        const double reach2 = outer * outer - dy * dy;
+        if (reach2 <= 0)
+            continue;
+        const double reach = std::sqrt(reach2);
+        const int from = static_cast<int>(std::clamp(std::floor(cx - reach - 0.5), x0, x1));
+        const int to = static_cast<int>(std::clamp(std::ceil(cx + reach - 0.5), x0, x1));
+        double solid = -1;
+        if (inner * inner > dy * dy)
+            solid = std::sqrt(inner * inner - dy * dy);
+        for (int i = from; i < to; ++i) {
+            const double dx = i + 0.5 - cx;
+            if (std::fabs(dx) <= solid) {
+                source.over(pixelAt(top + j, i), 1.0f);
+                continue;
+            }
+            const double c = coverage(std::sqrt(dx * dx + dy * dy));
+            if (c > 0)
+                source.over(pixelAt(top + j, i), static_cast<float>(c));
+        }
+    }
+}
+
+platform::Point HVRasterLayer::toPixels(platform::Point p) const
+{
+    return { (p.x - m_area.minX()) * m_scale, (m_area.maxY() - p.y) * m_scale };
+}
+
+void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // A segment of no length has no direction; its neighbours cover the spot.
+    if (!(length > 0))
+        return;
+    const double ux = dx / length;
+    const double uy = dy / length;
+    // Nothing beyond this distance from the line or past its ends is touched.
+    const double band = half + 0.5;
+    // Across a line under a pixel wide the ramp would cover (half + 0.5)²
+    // where the line covers 2 × half: scaled to the line's own width.
+    const double gain = half < 0.5 ? 2 * half / (band * band) : 1.0;
+    const int top = static_cast<int>(std::clamp(std::floor(std::min(a.y, b.y) - band), 0.0, static_cast<double>(m_height)));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + band), 0.0, static_cast<double>(m_height)));
+    const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), 0.0, static_cast<double>(m_width));
+    const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), 0.0, static_cast<double>(m_width));
+    constexpr double flat = 1e-9;
+    for (int row = top; row < bottom; ++row) {
+        const double py = row + 0.5 - a.y;
+        // The columns (as x from a) where |px uy - py ux| <= band ...
+        double low = -1e300, high = 1e300;
+        if (std::fabs(uy) > flat) {
+            const double p1 = (py * ux - band) / uy, p2 = (py * ux + band) / uy;
+            low = std::min(p1, p2);
+            high = std::max(p1, p2);
+        } else if (std::fabs(py * ux) > band) {
+            continue;
+        }
+        // ... and -band <= px ux + py uy <= length + band.
+        if (std::fabs(ux) > flat) {
+            const double p1 = (-band - py * uy) / ux, p2 = (length + band - py * uy) / ux;
+            low = std::max(low, std::min(p1, p2));
+            high = std::min(high, std::max(p1, p2));
+        } else if (py * uy < -band || py * uy > length + band) {
+            continue;
+        }
+        const int from = static_cast<int>(std::clamp(std::floor(low + a.x - 0.5), firstColumn, endColumn));
+        const int to = static_cast<int>(std::clamp(std::ceil(high + a.x + 0.5), firstColumn, endColumn));
+        for (int column = from; column < to; ++column) {
+            const double px = column + 0.5 - a.x;
+            const double along = px * ux + py * uy;
+            const double across = std::fabs(px * uy - py * ux);
+            if (across >= band)
+                continue;
+            // Coverage across the line, then cut square at a butt end or
+            // rounded elsewhere, so the segments join.
+            const double side = std::min(band - across, 1.0);
+            double c = side;
+            if (along < 0)
+                c = buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(band - std::sqrt(along * along + across * across), 1.0);
+            else if (along > length)
+                c = buttEnd ? side * std::clamp(0.5 - (along - length), 0.0, 1.0)
+                            : std::min(band - std::sqrt((along - length) * (along - length) + across * across), 1.0);
+            if (c <= 0)
+                continue;
+            c *= gain;
+            // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.
+            const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
+            if (level == 0)
+                continue;
+            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
+            if (covered == 0)
+                m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });
+            covered = std::max(covered, level);
+        }
+    }
+}
+
+void HVRasterLayer::strokeCurve(const Curve& curve, double width)
+{
+    if (!active())
+        return;
+    std::array<platform::Point, 4> p;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = toPixels(curve.points[i]);
+    const double half = width / 2 * m_scale;
+    for (const platform::Point& q : p) {
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return;
+    }
+    if (!(half > 0) || !std::isfinite(half))
+        return;
+    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+
+    // Flattened into as many equal steps of the parameter as keep every
+    // segment within a tenth of a pixel of the curve: with second
+    // differences of at most M the chords stray up to 0.75 M / n².
+    const double m = std::max(std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y),
+        std::hypot(p[1].x - 2 * p[2].x + p[3].x, p[1].y - 2 * p[2].y + p[3].y));
+    const int segments = static_cast<int>(std::clamp(std::ceil(std::sqrt(7.5 * m)), 1.0, 1024.0));
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        return platform::Point { a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y };
+    };
+    platform::Point from = p[0];
+    for (int i = 1; i <= segments; ++i) {
+        const platform::Point to = at(static_cast<double>(i) / segments);
+        coverSegment(from, to, half, i == 1, i == segments);
+        from = to;
+    }
+
+    const Source source = Source::of(curve.color);
+    for (const Covered pixel : m_covered) {
+        std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
+        auto& tile = m_tiles[static_cast<std::size_t>(pixel.row / tileSide) * static_cast<std::size_t>(m_tilesAcross) + pixel.column / tileSide];
+        if (tile.empty())
+            tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);
+        source.over(tile.data() + static_cast<std::size_t>(((pixel.row % tileSide) * tileSide + pixel.column % tileSide) * 4), covered / 255.0f);
+        covered = 0;
+    }
+    m_covered.clear();
+}
+
+void HVRasterLayer::drawInto(platform::GraphicsContext& context)
+{
+    if (!active())
+        return;
+    const double side = tileSide / m_scale;
+    for (std::size_t index = 0; index < m_tiles.size(); ++index) {
+        if (m_tiles[index].empty())
+            continue;
+        const auto row = static_cast<double>(index / static_cast<std::size_t>(m_tilesAcross));
+        const auto column = static_cast<double>(index % static_cast<std::size_t>(m_tilesAcross));
+        auto image = platform::Image::make(tileSide, tileSide, std::move(m_tiles[index]), { side, side });
+        if (image)
+            context.drawImage(*image, { m_area.minX() + column * side, m_area.maxY() - (row + 1) * side, side, side });
+    }
+    end();
+}
+
+void HVRasterLayer::end()
+{
+    m_tiles.clear();
+    m_tilesAcross = 0;
+    m_width = 0;
+    m_height = 0;
+}
+
+} // namespace hv

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+class GraphicsContext;
+}
+
+namespace hv {
+
+// A layer of antialiased shapes painted straight into pixels, for effects
+// that fill hundreds of small circles or stroke dozens of thin curves a
+// frame: the drawing system scan-converts every shape as a path at a cost
+// several times that of the few pixels a small disc or a thin line covers.
+// The layer spans an area of the frame at the context's pixel density,
+// starts transparent, takes shapes source-over in the order they are given,
+// and is then drawn into the frame with the context's state as square tiles
+// of pixels: only the tiles some shape touched are kept, cleared and drawn.
+// Composited over the frame it gives what drawing each shape in turn as a
+// path gives, up to the rounding of edge coverage and the joins of a curve's
+// flattened segments. [main thread]
+class HV_EXPORT HVRasterLayer {
+public:
+    // No side of a layer exceeds this many pixels; a larger area is refused.
+    static constexpr double largestSide = 8192;
+    // Curves are stroked through a layer of at most this many pixels.
+    static constexpr double largestStrokeArea = 4096.0 * 4096.0;
+    // Pixels on each side of a tile.
+    static constexpr int tileSide = 64;
+
+    // One filled circle.
+    struct Disc {
+        platform::Point centre;
+        double diameter = 0;
+        platform::Color color;
+    };
+
+    // A cubic Bezier curve from points[0] to points[3], points[1] and
+    // points[2] its control points, and the colour it is stroked with.
+    struct Curve {
+        std::array<platform::Point, 4> points;
+        platform::Color color;
+    };
+
+    // Fills `discs` in order into the current frame of `context`: through a
+    // layer over their bounds at the context's pixel density, or one path
+    // each when the bounds are too large for a layer.
+    void fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs);
+    // Strokes `curves` in order, `width` wide with butt caps, likewise (the
+    // layer no larger than the largest stroke area).
+    void strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
+
+    // Starts an empty layer over `area` (user space) with `scale` pixels per
+    // point (limited to 1...4). False, with no layer, when the area is not
+    // finite and positive or would exceed the largest side: the caller then
+    // draws its shapes as paths.
+    bool begin(platform::Rect area, double scale);
+    bool active() const { return m_width > 0; }
+
+    // Fills the disc of `diameter` centred on `centre` (user space) with
+    // `color`, over what the layer holds. Parts outside the layer are lost.
+    void fillDisc(platform::Point centre, double diameter, const platform::Color& color);
+
+    // Strokes `curve` `width` wide with butt caps, over what the layer holds.
+    // Parts outside the layer are lost.
+    void strokeCurve(const Curve& curve, double width);
+
+    // Draws the touched tiles into `context` over the layer's area and ends the layer.
+    void drawInto(platform::GraphicsContext& context);
+
+    // Pixel size of the current layer (0 when there is none).
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+
+private:
+    // Forgets the layer and its tiles.
+    void end();
+    std::uint8_t* pixelAt(int row, int column);
+    // Layer pixels: x rightward from the left edge, y downward from the top row.
+    platform::Point toPixels(platform::Point p) const;
+    // Raises the stroke coverage of the pixels near the segment a→b (layer
+    // pixels) to how much a line `half` on each side of it covers them; at
+    // a butt end the line stops square.
+    void coverSegment(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd);
+    // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
+    void touch(int top, int bottom, int left, int right);
+
+    // Premultiplied RGBA8 tiles, top row first, across then down; empty where untouched.
+    std::vector<std::vector<std::uint8_t>> m_tiles;
+    int m_tilesAcross = 0;
+    std::vector<float> m_coverage;      // one disc's coverage, scratch
+    // One curve's coverage in 255ths over the whole layer (row × width +
+    // column), all zero between curves, and the pixels it covers.
+    struct Covered {
+        std::uint16_t row = 0;
+        std::uint16_t column = 0;
+    };
+    std::vector<std::uint8_t> m_strokeCoverage;
+    std::vector<Covered> m_covered;
+    platform::Rect m_area;
+    double m_scale = 1;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace hv

@@ -1,0 +1,232 @@
+#include "HVCoreScreenSaver/HVRasterLayer.h"
+
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/StrokeStyle.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace hv {
+namespace {
+
+using Disc = HVRasterLayer::Disc;
+using Curve = HVRasterLayer::Curve;
+using Kind = platform::RecordedOperation::Kind;
+
+// Small and large, opaque and translucent, overlapping, cut by the frame's
+// edge, at whole and fractional positions.
+const std::vector<Disc> sample {
+    { { 20.5, 30.5 }, 1.1, platform::Color::rgb(0.9, 0.95, 1, 0.8) },
+    { { 33.2, 12.7 }, 2.6, platform::Color::rgb(1, 1, 1, 1) },
+    { { 60.3, 40.6 }, 4.9, platform::Color::rgb(0.2, 0.6, 1, 0.5) },
+    { { 90, 45 }, 36, platform::Color::rgb(1, 0.2, 0.1, 0.7) },
+    { { 100.4, 40.2 }, 30, platform::Color::rgb(0.1, 1, 0.3, 0.35) },
+    { { 2, 70 }, 18, platform::Color::rgb(1, 1, 0, 1) },
+};
+
+// The light of a picture: its premultiplied colour, summed.
+double lightOf(const std::vector<std::uint8_t>& pixels)
+{
+    double light = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        light += (pixels[i] + pixels[i + 1] + pixels[i + 2]) * (pixels[i + 3] / 255.0);
+    return light;
+}
+
+std::vector<std::uint8_t> drawnWithPaths(const std::vector<Disc>& discs)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    for (const Disc& d : discs) {
+        bitmap->setFillColor(d.color);
+        bitmap->fillEllipse({ { d.centre.x - d.diameter / 2, d.centre.y - d.diameter / 2 }, { d.diameter, d.diameter } });
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+std::vector<std::uint8_t> drawnWithLayer(const std::vector<Disc>& discs)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    HVRasterLayer raster;
+    raster.fillDiscs(*bitmap, discs);
+    return bitmap->unpremultipliedRGBA();
+}
+
+// The layer paints what filling each disc as a path paints, up to the
+// rounding of edge coverage: the same total light, the same pixels inside.
+TEST(HVRasterLayer, PaintsWhatFillingEachDiscPaints)
+{
+    const auto paths = drawnWithPaths(sample);
+    const auto layer = drawnWithLayer(sample);
+    ASSERT_EQ(paths.size(), layer.size());
+    double pathLight = 0, layerLight = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < paths.size(); i += 4) {
+        const double a = paths[i + 3] / 255.0, b = layer[i + 3] / 255.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            pathLight += paths[i + k] * a;
+            layerLight += layer[i + k] * b;
+            if (std::abs(paths[i + k] * a - layer[i + k] * b) > 48)
+                ++differing;
+        }
+    }
+    EXPECT_NEAR(layerLight / pathLight, 1.0, 0.03);
+    // Only edge pixels may differ noticeably.
+    EXPECT_LT(differing, 60);
+    // A pixel well inside the opaque yellow disc is exactly yellow.
+    const std::size_t inside = ((80 - 70) * 140 + 3) * 4;
+    EXPECT_EQ(layer[inside], 255);
+    EXPECT_EQ(layer[inside + 1], 255);
+    EXPECT_EQ(layer[inside + 2], 0);
+    EXPECT_EQ(layer[inside + 3], 255);
+}
+
+// A disc of 1.1 points lights about its own area, not the 3 × 3 pixels its
+// edge ramp reaches.
+TEST(HVRasterLayer, SmallDiscsKeepTheirArea)
+{
+    HVRasterLayer raster;
+    auto bitmap = platform::BitmapContext::make(20, 20);
+    raster.fillDiscs(*bitmap, { { { 10.3, 9.6 }, 1.1, platform::Color::white() } });
+    double light = 0;
+    const auto pixels = bitmap->unpremultipliedRGBA();
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        light += pixels[i + 3] / 255.0;
+    EXPECT_NEAR(light, std::numbers::pi * 0.55 * 0.55, 0.05);
+}
+
+// The layer spans the discs' bounds and a point more, widened to whole
+// pixels; of its tiles only those a disc touched are drawn, each in its place.
+TEST(HVRasterLayer, DrawsOnlyTheTouchedTiles)
+{
+    platform::RecordingGraphicsContext context({ 400, 200 });
+    HVRasterLayer raster;
+    const std::vector<Disc> apart { { { 10, 10 }, 4, platform::Color::white() }, { { 300, 150 }, 4, platform::Color::white() } };
+    raster.fillDiscs(context, apart);
+    const auto images = context.operations(Kind::drawImage);
+    ASSERT_EQ(images.size(), 2u);
+    // Layer 7...303 by 7...153: the first tile holds the upper disc, the second the lower.
+    EXPECT_EQ(images[0].rect, (platform::Rect { 263, 89, 64, 64 }));
+    EXPECT_EQ(images[1].rect, (platform::Rect { 7, -39, 64, 64 }));
+    for (const auto& image : images)
+        EXPECT_EQ(image.imagePixelSize, (platform::Size { 64, 64 }));
+    EXPECT_FALSE(raster.active());
+
+    context.clear();
+    raster.fillDiscs(context, {});
+    EXPECT_TRUE(context.operations().empty());
+}
+
+TEST(HVRasterLayer, LayersFollowThePixelDensityWithinLimits)
+{
+    HVRasterLayer raster;
+    ASSERT_TRUE(raster.begin({ 0, 0, 10.5, 20 }, 2));
+    EXPECT_EQ(raster.pixelWidth(), 21);
+    EXPECT_EQ(raster.pixelHeight(), 40);
+    ASSERT_TRUE(raster.begin({ 0, 0, 10, 10 }, 100));
+    EXPECT_EQ(raster.pixelWidth(), 40);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (platform::Rect refused : { platform::Rect { 0, 0, 9000, 10 }, platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { nan, 0, 10, 10 },
+             platform::Rect { 0, 0, std::numeric_limits<double>::infinity(), 10 } }) {
+        EXPECT_FALSE(raster.begin(refused, 1)) << refused.width();
+        EXPECT_FALSE(raster.active());
+    }
+}
+
+// Thin and wide, translucent curves over each other, a loop and one cut by
+// the frame's edge.
+const std::vector<Curve> curves {
+    { { platform::Point { 5, 5 }, { 60, 90 }, { 90, -20 }, { 135, 70 } }, platform::Color::rgb(1, 0.3, 0.2, 0.9) },
+    { { platform::Point { 10, 70 }, { 140, 70 }, { 0, 0 }, { 130, 10 } }, platform::Color::rgb(0.2, 1, 0.4, 0.5) },
+    { { platform::Point { -30, 40 }, { 40, 40 }, { 80, 45 }, { 120, 41 } }, platform::Color::rgb(0.3, 0.5, 1, 1) },
+};
+
+std::vector<std::uint8_t> strokedWith(double width, bool layer)
+{
+    auto bitmap = platform::BitmapContext::make(140, 80);
+    if (layer) {
+        HVRasterLayer raster;
+        raster.strokeCurves(*bitmap, curves, width);
+        return bitmap->unpremultipliedRGBA();
+    }
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    bitmap->setStrokeStyle(style);
+    for (const Curve& c : curves) {
+        platform::Path path;
+        path.moveTo(c.points[0]);
+        path.curveTo(c.points[1], c.points[2], c.points[3]);
+        bitmap->setStrokeColor(c.color);
+        bitmap->strokePath(path);
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+// The layer strokes what stroking each curve as a path strokes, up to edge
+// rounding: the same light, and the same pixels on the lines.
+TEST(HVRasterLayer, StrokesWhatStrokingEachCurvePaints)
+{
+    for (double width : { 0.6, 2.0, 5.0 }) {
+        SCOPED_TRACE(width);
+        const auto paths = strokedWith(width, false);
+        const auto layer = strokedWith(width, true);
+        EXPECT_NEAR(lightOf(layer) / lightOf(paths), 1.0, 0.06);
+        int differing = 0;
+        for (std::size_t i = 0; i < paths.size(); i += 4) {
+            for (std::size_t k = 0; k < 3; ++k)
+                differing += std::abs(paths[i + k] * paths[i + 3] / 255.0 - layer[i + k] * layer[i + 3] / 255.0) > 64;
+        }
+        EXPECT_LT(differing, 40);
+    }
+}
+
+// A wide line ends square at its end point: the pixel it enters three
+// tenths of the way is covered three tenths, as by a path.
+TEST(HVRasterLayer, ButtEndsStopWithinTheirPixel)
+{
+    auto bitmap = platform::BitmapContext::make(60, 40);
+    HVRasterLayer raster;
+    const Curve straight { { platform::Point { 10.7, 20 }, { 20, 20 }, { 30, 20 }, { 50.3, 20 } }, platform::Color::white() };
+    raster.strokeCurves(*bitmap, { straight }, 6);
+    const int row = 40 - 20; // the row just above the line's axis, well inside it
+    EXPECT_NEAR(bitmap->pixelAt(10, row).a, 0.3 * 255, 8);
+    EXPECT_EQ(bitmap->pixelAt(9, row).a, 0);
+    EXPECT_EQ(bitmap->pixelAt(30, row).a, 255);
+    EXPECT_NEAR(bitmap->pixelAt(50, row).a, 0.3 * 255, 8);
+    EXPECT_EQ(bitmap->pixelAt(51, row).a, 0);
+}
+
+// Bounds too large for a layer (for curves, larger than 4096 × 4096
+// pixels): every shape becomes a path of its own, in order, and the
+// context's state is left as it was.
+TEST(HVRasterLayer, HugeBoundsFallBackToOnePathPerDisc)
+{
+    platform::RecordingGraphicsContext context({ 200, 100 });
+    HVRasterLayer raster;
+    const std::vector<Disc> far { { { 0, 0 }, 2, platform::Color::white() }, { { 1e9, 5 }, 3, platform::Color::rgb(1, 0, 0) } };
+    raster.fillDiscs(context, far);
+    const auto ellipses = context.operations(Kind::fillEllipse);
+    ASSERT_EQ(ellipses.size(), 2u);
+    EXPECT_EQ(ellipses[1].rect, (platform::Rect { 1e9 - 1.5, 3.5, 3, 3 }));
+    EXPECT_EQ(ellipses[1].fillColor, platform::Color::rgb(1, 0, 0));
+    EXPECT_EQ(context.fillColor(), platform::Color::black());
+    EXPECT_EQ(context.saveDepth(), 0u);
+
+    context.clear();
+    const std::vector<Curve> wide { { { platform::Point { 0, 0 }, { 5000, 0 }, { 0, 5000 }, { 5000, 5000 } }, platform::Color::white() } };
+    raster.strokeCurves(context, wide, 3);
+    const auto strokes = context.operations(Kind::strokePath);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].lineWidth(), 3);
+    EXPECT_EQ(strokes[0].path.elements().size(), 2u);
+    EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
+}
+
+} // namespace
+} // namespace hv
