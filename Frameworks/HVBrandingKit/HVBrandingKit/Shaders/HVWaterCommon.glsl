@@ -1,0 +1,21 @@
+// What the water kernels share: the uniforms (32 bytes, as push constants),
+// the thread group size set when the pipeline is made, and the rule that a
+// height that is not finite counts as still water.
+
+layout(local_size_x_id = 0, local_size_y_id = 1, local_size_z = 1) in;
+
+layout(push_constant) uniform HVWaterUniforms {
+    uint width;
+    uint height;
+    float damping;
+    float rippleOpacity;
+    float rippleThreshold;
+    float heightScale;
+    float unitScale;
+    uint dropCount;
+} uniforms;
+
+float finiteOrZero(float value)
+{
+    return (isnan(value) || isinf(value)) ? 0.0 : value;
+}
