@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/Export.h"
+
 #include <cstdint>
 
 namespace hv {
@@ -10,15 +12,15 @@ namespace hv {
 namespace HVWaterRandom {
 
 // state ← state × 0x5851f42d4c957f2d + 0x14057b7ef767814f (mod 2^64).
-void step(std::uint64_t& state);
+HV_EXPORT void step(std::uint64_t& state);
 // One step, then the top 24 bits over 16777215: a float in [0, 1].
-float uniform(std::uint64_t& state);
+HV_EXPORT float uniform(std::uint64_t& state);
 // A pause between two bounds in seconds (order free; negative, infinite or
 // NaN bounds count as 0), with one uniform draw.
-double delay(std::uint64_t& state, double minimum, double maximum);
+HV_EXPORT double delay(std::uint64_t& state, double minimum, double maximum);
 // A whole number between two bounds (order free), with one uniform draw. The
 // span is counted in unsigned 64-bit, so any two bounds work.
-std::int64_t integer(std::uint64_t& state, std::int64_t minimum, std::int64_t maximum);
+HV_EXPORT std::int64_t integer(std::uint64_t& state, std::int64_t minimum, std::int64_t maximum);
 
 } // namespace HVWaterRandom
 
