@@ -102,6 +102,18 @@ void GPUCommandBuffer::copyTextureToBuffer(const std::shared_ptr<GPUTexture>& te
     vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
 }
 
+void GPUCommandBuffer::makeWritesVisibleToHost()
+{
+    if (m_status != Status::recording || m_encoderOpen)
+        return;
+    VkMemoryBarrier toHost {};
+    toHost.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    toHost.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
+    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(m_native->commands, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
+        &toHost, 0, nullptr, 0, nullptr);
+}
+
 void GPUCommandBuffer::addCompletedHandler(CompletedHandler handler)
 {
     if (m_status == Status::recording && handler)

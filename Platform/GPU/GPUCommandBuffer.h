@@ -38,6 +38,9 @@ public:
     // Copies a whole texture into a buffer, rows top first, tightly packed;
     // the buffer must hold width × height × 4 bytes (else nothing happens).
     void copyTextureToBuffer(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer);
+    // Makes every shader write recorded so far visible to the CPU once the
+    // buffer has completed (for results read from shared buffers).
+    void makeWritesVisibleToHost();
     // Before commit.
     void addCompletedHandler(CompletedHandler handler);
     // Keeps `object` alive as long as this buffer.

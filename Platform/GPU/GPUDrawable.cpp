@@ -3,7 +3,6 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
-#include "Platform/GPU/GPUTexture.h"
 
 #include <cstring>
 
@@ -13,28 +12,23 @@ std::shared_ptr<GPUDrawable> GPUDrawable::make(const std::shared_ptr<GPUDevice>&
 {
     if (!device || !Image::sizeIsAllowed(pixelWidth, pixelHeight))
         return nullptr;
-    GPUTextureDescriptor descriptor;
-    descriptor.pixelFormat = GPUPixelFormat::rgba8Unorm;
-    descriptor.width = pixelWidth;
-    descriptor.height = pixelHeight;
-    descriptor.usage = GPUTextureUsage::shaderRead | GPUTextureUsage::shaderWrite | GPUTextureUsage::copySource;
-    auto texture = GPUTexture::make(device, descriptor);
-    auto readBack = texture ? GPUBuffer::make(device, std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4, nullptr) : nullptr;
-    if (!readBack)
+    auto pixels = GPUBuffer::make(device, std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4, nullptr);
+    if (!pixels)
         return nullptr;
-    return std::shared_ptr<GPUDrawable>(new GPUDrawable(std::move(texture), std::move(readBack), pointSize));
+    return std::shared_ptr<GPUDrawable>(new GPUDrawable(std::move(pixels), pixelWidth, pixelHeight, pointSize));
 }
 
-GPUDrawable::GPUDrawable(std::shared_ptr<GPUTexture> texture, std::shared_ptr<GPUBuffer> readBack, Size pointSize)
-    : m_texture(std::move(texture))
-    , m_readBack(std::move(readBack))
+GPUDrawable::GPUDrawable(std::shared_ptr<GPUBuffer> pixels, int width, int height, Size pointSize)
+    : m_pixels(std::move(pixels))
+    , m_width(width)
+    , m_height(height)
     , m_pointSize(pointSize)
 {
 }
 
 void GPUDrawable::present(GPUCommandBuffer& commandBuffer)
 {
-    commandBuffer.copyTextureToBuffer(m_texture, m_readBack);
+    commandBuffer.makeWritesVisibleToHost();
     commandBuffer.retain(shared_from_this());
     commandBuffer.addCompletedHandler([weakSelf = weak_from_this()](GPUCommandBuffer& done) {
         if (auto self = weakSelf.lock())
@@ -63,11 +57,9 @@ void GPUDrawable::deliver(GPUCommandBuffer& commandBuffer)
     m_presenting.reset();
     if (commandBuffer.status() != GPUCommandBuffer::Status::completed)
         return;
-    const int width = m_texture->width();
-    const int height = m_texture->height();
-    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
-    std::memcpy(pixels.data(), m_readBack->contents(), pixels.size());
-    auto image = Image::make(width, height, std::move(pixels), m_pointSize);
+    std::vector<std::uint8_t> bytes(m_pixels->length());
+    std::memcpy(bytes.data(), m_pixels->contents(), bytes.size());
+    auto image = Image::make(m_width, m_height, std::move(bytes), m_pointSize);
     if (image && m_onPresent)
         m_onPresent(*image);
 }

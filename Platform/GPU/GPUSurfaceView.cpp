@@ -3,7 +3,6 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUDrawable.h"
-#include "Platform/GPU/GPUTexture.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Window.h"
 
@@ -90,7 +89,7 @@ std::shared_ptr<GPUDrawable> GPUSurfaceView::currentDrawable()
     if (m_drawable && m_drawable->isBusy())
         return nullptr;
     const Size size = drawableSize();
-    if (!m_drawable || m_drawable->texture()->width() != int(size.width) || m_drawable->texture()->height() != int(size.height)) {
+    if (!m_drawable || m_drawable->width() != int(size.width) || m_drawable->height() != int(size.height)) {
         m_drawable = GPUDrawable::make(m_device, int(size.width), int(size.height), bounds().size);
         if (!m_drawable)
             return nullptr;

@@ -26,6 +26,8 @@ static_assert(sizeof(HVWaterColor) == 16);
 // The shader library among the framework's resources.
 constexpr const char* libraryName = "default";
 constexpr const char* libraryExtension = "metallib";
+// As the render kernel's pixelsPerRun.
+constexpr std::int64_t renderPixelsPerThread = 4;
 
 } // namespace
 
@@ -219,7 +221,6 @@ std::optional<Failure> HVWaterRenderer::drawFrame(const HVWaterConfiguration& co
 {
     if (!drawable)
         return std::nullopt;
-    const auto& target = drawable->texture();
     if (!m_heightTextures)
         return std::nullopt;
     auto commandBuffer = m_commandQueue->makeCommandBuffer();
@@ -229,7 +230,14 @@ std::optional<Failure> HVWaterRenderer::drawFrame(const HVWaterConfiguration& co
     const HVWaterHeightTextures textures = *m_heightTextures;
     if (auto failure = encodeSimulation(*commandBuffer, textures, configuration, drops))
         return failure;
-    const auto uniforms = HVWaterUniforms::make(configuration, m_simulationSize, 0);
+    // The render pass reads the uniforms and, after them, the drawable's size.
+    struct RenderConstants {
+        HVWaterUniforms uniforms;
+        std::uint32_t drawableWidth;
+        std::uint32_t drawableHeight;
+    };
+    const RenderConstants constants { HVWaterUniforms::make(configuration, m_simulationSize, 0), std::uint32_t(drawable->width()),
+        std::uint32_t(drawable->height()) };
     if (auto failure = makeColorRampBuffer(configuration.colorRamp))
         return failure;
     auto encoder = commandBuffer->makeComputeEncoder();
@@ -237,10 +245,12 @@ std::optional<Failure> HVWaterRenderer::drawFrame(const HVWaterConfiguration& co
         return Failure(Failure::CommandEncoderUnavailable {});
     encoder->setComputePipeline(m_renderPipeline);
     encoder->setTexture(textures.next, 0);
-    encoder->setTexture(target, 1);
-    encoder->setBytes(&uniforms, sizeof uniforms);
+    encoder->setBytes(&constants, sizeof constants);
     encoder->setBuffer(m_colorRampBuffer, 0, 1);
-    dispatchThreads(*target, *encoder);
+    encoder->setBuffer(drawable->pixels(), 0, 2);
+    // The render kernel colours a run of four pixels of a row per thread.
+    const auto runs = std::uint32_t((std::int64_t(drawable->width()) + renderPixelsPerThread - 1) / renderPixelsPerThread);
+    encoder->dispatchThreads({ runs, std::uint32_t(drawable->height()), 1 });
     encoder->endEncoding();
 
     drawable->present(*commandBuffer);

@@ -31,7 +31,8 @@ namespace hv {
 // Runs the water on the GPU: three height fields of a damped wave take turns
 // as previous, current and next; each frame stamps its drops into the current
 // field, steps the wave into the next one and colours it through the ramp's
-// 1024-entry table into the drawable. At most one frame is in flight: the
+// 1024-entry table into the drawable (its pixels, bound as buffer 2 after
+// the colour table; its size follows the uniforms). At most one frame is in flight: the
 // renderer keeps that frame's command buffer, waits for it before it rewrites
 // anything the frame reads, and waits for it when it goes. Failures come
 // back as values; nothing throws. [main thread]

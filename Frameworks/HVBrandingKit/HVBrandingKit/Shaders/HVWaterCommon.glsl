@@ -1,4 +1,5 @@
-// What the water kernels share: the uniforms (32 bytes, as push constants),
+// What the water kernels share: the uniforms (32 bytes, as push constants,
+// followed by the drawable's size for the render kernel),
 // the thread group size set when the pipeline is made, and the rule that a
 // height that is not finite counts as still water.
 
@@ -13,6 +14,8 @@ layout(push_constant) uniform HVWaterUniforms {
     float heightScale;
     float unitScale;
     uint dropCount;
+    uint drawableWidth;
+    uint drawableHeight;
 } uniforms;
 
 float finiteOrZero(float value)

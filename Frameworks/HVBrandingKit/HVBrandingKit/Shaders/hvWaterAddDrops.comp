@@ -12,16 +12,24 @@ layout(std430, binding = 8) readonly buffer Drops {
 const uint maximumDrops = 128u;
 const float pi = 3.14159265358979;
 
+// The frame's drops, read once per group.
+shared vec4 groupDrops[maximumDrops];
+
 void main()
 {
+    uint count = min(min(uniforms.dropCount, maximumDrops), uint(drops.length()));
+    uint threads = gl_WorkGroupSize.x * gl_WorkGroupSize.y;
+    for (uint i = gl_LocalInvocationIndex; i < count; i += threads)
+        groupDrops[i] = drops[i];
+    barrier();
+
     ivec2 cell = ivec2(gl_GlobalInvocationID.xy);
     if (any(greaterThanEqual(cell, imageSize(current))))
         return;
     float height = finiteOrZero(imageLoad(current, cell).r);
-    uint count = min(min(uniforms.dropCount, maximumDrops), uint(drops.length()));
     vec2 here = vec2(cell);
     for (uint i = 0u; i < count; ++i) {
-        vec4 drop = drops[i];
+        vec4 drop = groupDrops[i];
         float radius = drop.z;
         if (!(radius > 0.0))
             continue;
