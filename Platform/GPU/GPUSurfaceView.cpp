@@ -31,6 +31,7 @@ GPUSurfaceView::GPUSurfaceView(std::shared_ptr<GPUDevice> device, Rect frame)
 
 GPUSurfaceView::~GPUSurfaceView()
 {
+    m_alive.reset(); // a picture that arrives from here on finds no view
     if (m_timer)
         m_timer->invalidate();
     if (m_drawable)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace hv;
@@ -100,6 +101,30 @@ TEST_F(WaterRendererTest, OneDropSpreadsSymmetricallyAsTheCPUReferenceDoes)
         reference.step(configuration.damping);
         ASSERT_FALSE(renderer->drawFrame(configuration, {}, 1.0 / 60, target));
     }
+}
+
+TEST_F(WaterRendererTest, DropsAtTheEdgesAndUnusualDropsAreStampedLikeTheReference)
+{
+    constexpr int width = 9;
+    constexpr int height = 7;
+    auto renderer = makeWaterRenderer(device);
+    ASSERT_FALSE(renderer->resize({ width, height }));
+    const std::vector<HVWaterDrop> drops {
+        { { 0, 0 }, 2.5f, 100 },
+        { { 8.5f, 6.5f }, 1.5f, 50 },
+        { { std::nanf(""), 3 }, 2, 100 },
+        { { 4, 3 }, 0, 100 },
+        { { 4, 3 }, std::numeric_limits<float>::infinity(), 1 },
+    };
+    CPUWater reference(width, height);
+    for (const auto& drop : drops)
+        reference.addDrop(drop);
+    reference.step(0.96875f);
+    ASSERT_FALSE(renderer->drawFrame(quietConfiguration(), drops, 0.01, drawable()));
+    const auto heights = readHeights(*renderer, *renderer->heightTextures()->current);
+    ASSERT_EQ(heights.size(), reference.current.size());
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        EXPECT_NEAR(heights[i], reference.current[i], 0.05) << "cell " << i;
 }
 
 TEST_F(WaterRendererTest, EnergyDecaysWithDampingAndNonFiniteDampingTakesTheDefault)

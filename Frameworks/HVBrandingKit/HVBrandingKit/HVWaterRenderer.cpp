@@ -13,6 +13,7 @@
 #include "Platform/GPU/GPUTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace hv {
@@ -28,6 +29,41 @@ constexpr const char* libraryName = "default";
 constexpr const char* libraryExtension = "metallib";
 // As the render kernel's pixelsPerRun.
 constexpr std::int64_t renderPixelsPerThread = 4;
+
+// What a pass reads: the uniforms, then two words of its own.
+struct PassConstants {
+    HVWaterUniforms uniforms;
+    std::uint32_t passX = 0;
+    std::uint32_t passY = 0;
+};
+
+// The cells the drops can reach: the first cell and the size of the box,
+// within the grid; one cell when no drop reaches any. Worked out in floating
+// point and clamped before anything becomes a whole number.
+struct CellBox {
+    std::uint32_t x = 0, y = 0, width = 1, height = 1;
+};
+
+CellBox cellsReachedBy(const std::vector<HVWaterDrop>& drops, HVWaterSimulationSize grid)
+{
+    double minX = grid.width, minY = grid.height, maxX = -1, maxY = -1;
+    for (const auto& drop : drops) {
+        const double r = drop.radius;
+        if (!(r > 0) || !std::isfinite(drop.position.x) || !std::isfinite(drop.position.y))
+            continue;
+        minX = std::min(minX, std::floor(drop.position.x - r));
+        minY = std::min(minY, std::floor(drop.position.y - r));
+        maxX = std::max(maxX, std::ceil(drop.position.x + r));
+        maxY = std::max(maxY, std::ceil(drop.position.y + r));
+    }
+    minX = std::clamp(minX, 0.0, double(grid.width - 1));
+    minY = std::clamp(minY, 0.0, double(grid.height - 1));
+    maxX = std::clamp(maxX, 0.0, double(grid.width - 1));
+    maxY = std::clamp(maxY, 0.0, double(grid.height - 1));
+    if (maxX < minX || maxY < minY)
+        return {};
+    return { std::uint32_t(minX), std::uint32_t(minY), std::uint32_t(maxX - minX + 1), std::uint32_t(maxY - minY + 1) };
+}
 
 } // namespace
 
@@ -181,11 +217,14 @@ std::optional<Failure> HVWaterRenderer::encodeSimulation(platform::GPUCommandBuf
             return Failure(Failure::CommandEncoderUnavailable {});
         waitForFrameInFlight();
         std::memcpy(m_dropBuffer->contents(), drops.data(), drops.size() * sizeof(HVWaterDrop));
+        // Only the cells the drops reach: a frame's few drops cost little.
+        const CellBox box = cellsReachedBy(drops, m_simulationSize);
+        const PassConstants constants { uniforms, box.x, box.y };
         encoder->setComputePipeline(m_addDropsPipeline);
         encoder->setTexture(textures.current, 0);
         encoder->setBuffer(m_dropBuffer, 0, 0);
-        encoder->setBytes(&uniforms, sizeof uniforms);
-        dispatchThreads(*textures.current, *encoder);
+        encoder->setBytes(&constants, sizeof constants);
+        encoder->dispatchThreads({ box.width, box.height, 1 });
         encoder->endEncoding();
     }
     auto encoder = commandBuffer.makeComputeEncoder();
@@ -231,12 +270,7 @@ std::optional<Failure> HVWaterRenderer::drawFrame(const HVWaterConfiguration& co
     if (auto failure = encodeSimulation(*commandBuffer, textures, configuration, drops))
         return failure;
     // The render pass reads the uniforms and, after them, the drawable's size.
-    struct RenderConstants {
-        HVWaterUniforms uniforms;
-        std::uint32_t drawableWidth;
-        std::uint32_t drawableHeight;
-    };
-    const RenderConstants constants { HVWaterUniforms::make(configuration, m_simulationSize, 0), std::uint32_t(drawable->width()),
+    const PassConstants constants { HVWaterUniforms::make(configuration, m_simulationSize, 0), std::uint32_t(drawable->width()),
         std::uint32_t(drawable->height()) };
     if (auto failure = makeColorRampBuffer(configuration.colorRamp))
         return failure;

@@ -1,5 +1,6 @@
 // What the water kernels share: the uniforms (32 bytes, as push constants,
-// followed by the drawable's size for the render kernel),
+// followed by two words of the pass: the drawable's size for the render
+// kernel, the first cell of the covered box for the add-drops kernel),
 // the thread group size set when the pipeline is made, and the rule that a
 // height that is not finite counts as still water.
 
@@ -14,8 +15,8 @@ layout(push_constant) uniform HVWaterUniforms {
     float heightScale;
     float unitScale;
     uint dropCount;
-    uint drawableWidth;
-    uint drawableHeight;
+    uint passX;
+    uint passY;
 } uniforms;
 
 float finiteOrZero(float value)

@@ -1,6 +1,7 @@
 #version 450
 // Adds each drop to the current field: a smooth cosine bump of the drop's
-// radius (in cells) peaking at its strength over the drop's position.
+// radius (in cells) peaking at its strength over the drop's position. The
+// grid covers the box of cells the drops reach, from the cell (passX, passY).
 #extension GL_GOOGLE_include_directive : require
 #include "HVWaterCommon.glsl"
 
@@ -23,7 +24,7 @@ void main()
         groupDrops[i] = drops[i];
     barrier();
 
-    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 cell = ivec2(gl_GlobalInvocationID.xy + uvec2(uniforms.passX, uniforms.passY));
     if (any(greaterThanEqual(cell, imageSize(current))))
         return;
     float height = finiteOrZero(imageLoad(current, cell).r);

@@ -65,7 +65,7 @@ uint shade(uint x, uint y, ivec2 target, ivec2 size, float scale, float threshol
 
 void main()
 {
-    ivec2 target = ivec2(uniforms.drawableWidth, uniforms.drawableHeight);
+    ivec2 target = ivec2(uniforms.passX, uniforms.passY);
     uint y = gl_GlobalInvocationID.y;
     uint first = gl_GlobalInvocationID.x * pixelsPerRun;
     if (y >= uint(target.y) || first >= uint(target.x))
