@@ -4,7 +4,7 @@
 // wave step, colouring, read-back into an image), without drops, with the
 // most drops a frame takes, and as the simulation alone (a one-pixel
 // drawable, so the colouring costs nothing). The render kernel colours
-// four pixels of a row per thread: the software device pays per thread.
+// eight pixels of a row per thread: the software device pays per thread.
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRenderer.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUDrawable.h"

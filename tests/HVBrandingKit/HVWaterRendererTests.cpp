@@ -265,6 +265,25 @@ TEST_F(WaterRendererTest, TheRenderedPictureShowsRingsInTheRampsColours)
     EXPECT_GT(covered, 5) << "a ring has spread from the centre";
 }
 
+TEST_F(WaterRendererTest, EveryPixelOfAnOddSizedDrawableIsColoured)
+{
+    auto renderer = makeWaterRenderer(device);
+    ASSERT_FALSE(renderer->resize({ 6, 4 }));
+    auto target = drawable(13, 5);
+    std::optional<platform::Image> picture;
+    target->setPresentHandler([&](const platform::Image& image) { picture = image; });
+    auto configuration = quietConfiguration();
+    configuration.rippleOpacity = 1;
+    // A drop without bounds raises the whole field.
+    ASSERT_FALSE(renderer->drawFrame(configuration, { { { 3, 2 }, std::numeric_limits<float>::infinity(), 450 } }, 0.016, target));
+    target->waitUntilPresented();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->pixelWidth(), 13);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 13; ++x)
+            EXPECT_GT(picture->pixelAt(x, y).a, 0) << x << "," << y;
+}
+
 // Every failure of the renderer, each driven for real.
 struct FailureCase {
     const char* name;

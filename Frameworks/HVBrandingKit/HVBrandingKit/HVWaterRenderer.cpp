@@ -28,7 +28,7 @@ static_assert(sizeof(HVWaterColor) == 16);
 constexpr const char* libraryName = "default";
 constexpr const char* libraryExtension = "metallib";
 // As the render kernel's pixelsPerRun.
-constexpr std::int64_t renderPixelsPerThread = 4;
+constexpr std::int64_t renderPixelsPerThread = 8;
 
 // What a pass reads: the uniforms, then two words of its own.
 struct PassConstants {
@@ -282,7 +282,7 @@ std::optional<Failure> HVWaterRenderer::drawFrame(const HVWaterConfiguration& co
     encoder->setBytes(&constants, sizeof constants);
     encoder->setBuffer(m_colorRampBuffer, 0, 1);
     encoder->setBuffer(drawable->pixels(), 0, 2);
-    // The render kernel colours a run of four pixels of a row per thread.
+    // The render kernel colours a run of eight pixels of a row per thread.
     const auto runs = std::uint32_t((std::int64_t(drawable->width()) + renderPixelsPerThread - 1) / renderPixelsPerThread);
     encoder->dispatchThreads({ runs, std::uint32_t(drawable->height()), 1 });
     encoder->endEncoding();

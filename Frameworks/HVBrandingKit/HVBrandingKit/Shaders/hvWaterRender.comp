@@ -28,21 +28,14 @@ float unit(float value)
 }
 
 // One invocation colours a run of this many pixels of a row: the software
-// device pays per invocation, so a run keeps that cost small.
-const uint pixelsPerRun = 4u;
+// device pays per invocation, so a run keeps that cost small, and pixels of
+// a run that fall in the same cells read them once.
+const uint pixelsPerRun = 8u;
 
-uint shade(uint x, uint y, ivec2 target, ivec2 size, float scale, float threshold, float opacity)
+// The colour of a pixel from the four cells around its place: the height is
+// their bilinear blend at (f.x, f.y), the slope the patch's gradient.
+uint shade(float h00, float h10, float h01, float h11, vec2 f, float scale, float threshold, float opacity)
 {
-    vec2 place = (vec2(x, y) + 0.5) * vec2(size) / vec2(target) - 0.5;
-    // The four cells around the pixel's place give its height (bilinear)
-    // and its slope (the patch's gradient), so a pixel costs four reads.
-    vec2 base = floor(place);
-    vec2 f = place - base;
-    ivec2 c = ivec2(base);
-    float h00 = heightAt(c, size);
-    float h10 = heightAt(c + ivec2(1, 0), size);
-    float h01 = heightAt(c + ivec2(0, 1), size);
-    float h11 = heightAt(c + ivec2(1, 1), size);
     // Still water (no corner above the threshold) stays clear.
     if (max(max(abs(h00), abs(h10)), max(abs(h01), abs(h11))) * scale <= threshold)
         return 0u;
@@ -74,11 +67,27 @@ void main()
     float scale = finiteOrZero(uniforms.heightScale) * finiteOrZero(uniforms.unitScale);
     float threshold = unit(uniforms.rippleThreshold);
     float opacity = unit(uniforms.rippleOpacity);
+    vec2 step = vec2(size) / vec2(target);
+    float placeY = (float(y) + 0.5) * step.y - 0.5;
+    float baseY = floor(placeY);
+    int row = int(baseY);
+    int column = -2; // the cell column whose corners are loaded; none yet
+    float h00 = 0.0, h10 = 0.0, h01 = 0.0, h11 = 0.0;
     uint last = min(first + pixelsPerRun, uint(target.x));
     for (uint x = first; x < last; ++x) {
         uint index = y * uint(target.x) + x;
         if (index >= uint(pixels.length()))
             return;
-        pixels[index] = shade(x, y, target, size, scale, threshold, opacity);
+        float placeX = (float(x) + 0.5) * step.x - 0.5;
+        float baseX = floor(placeX);
+        int c = int(baseX);
+        if (c != column) {
+            h00 = heightAt(ivec2(c, row), size);
+            h10 = heightAt(ivec2(c + 1, row), size);
+            h01 = heightAt(ivec2(c, row + 1), size);
+            h11 = heightAt(ivec2(c + 1, row + 1), size);
+            column = c;
+        }
+        pixels[index] = shade(h00, h10, h01, h11, vec2(placeX - baseX, placeY - baseY), scale, threshold, opacity);
     }
 }
