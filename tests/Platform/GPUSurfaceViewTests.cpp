@@ -1,0 +1,81 @@
+#include "Platform/GPU/GPUCommandBuffer.h"
+#include "Platform/GPU/GPUCommandQueue.h"
+#include "Platform/GPU/GPUDrawable.h"
+#include "Platform/GPU/GPUSurfaceView.h"
+#include "Platform/UI/Window.h"
+#include "tests/Support/GPUTestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// Presents each drawable it gets without drawing into it.
+class PresentingDelegate : public GPUSurfaceView::Delegate {
+public:
+    explicit PresentingDelegate(std::shared_ptr<GPUCommandQueue> queue) : m_queue(std::move(queue)) { }
+
+    void surfaceViewDrawableSizeWillChange(GPUSurfaceView&, Size size) override { sizes.push_back(size); }
+    void drawInSurfaceView(GPUSurfaceView& view) override
+    {
+        auto drawable = view.currentDrawable();
+        if (!drawable) {
+            ++missed;
+            return;
+        }
+        auto commandBuffer = m_queue->makeCommandBuffer();
+        drawable->present(*commandBuffer);
+        commandBuffer->commit();
+        last = commandBuffer;
+        ++presented;
+    }
+
+    std::vector<Size> sizes;
+    std::shared_ptr<GPUCommandBuffer> last;
+    int presented = 0;
+    int missed = 0;
+
+private:
+    std::shared_ptr<GPUCommandQueue> m_queue;
+};
+
+using GPUSurfaceViewTest = GPUTest;
+
+TEST_F(GPUSurfaceViewTest, OneFrameInFlightAtMost)
+{
+    auto view = std::make_shared<GPUSurfaceView>(device, Rect { { 0, 0 }, { 40, 30 } });
+    PresentingDelegate delegate(device->makeCommandQueue());
+    view->setDelegate(&delegate);
+    view->draw();
+    ASSERT_EQ(delegate.presented, 1);
+    delegate.last->waitUntilCompleted();
+    // Finished on the GPU, but its picture has not reached the main loop yet.
+    view->draw();
+    EXPECT_EQ(delegate.missed, 1);
+    ASSERT_TRUE(runMainLoopUntil([&] { return view->presentedImage().has_value(); }));
+    EXPECT_EQ(view->presentedImage()->pixelWidth(), 40);
+    view->draw();
+    EXPECT_EQ(delegate.presented, 2);
+    view->setDelegate(nullptr);
+}
+
+TEST_F(GPUSurfaceViewTest, TheDrawableFollowsTheWindowsScaleWithinLimits)
+{
+    Window window(Rect { { 0, 0 }, { 50, 20 } }, 2);
+    auto view = std::make_shared<GPUSurfaceView>(device);
+    window.setContentView(view);
+    EXPECT_EQ(view->drawableSize(), (Size { 100, 40 }));
+    view->setFrameSize({ 0, 1e9 });
+    EXPECT_EQ(view->drawableSize(), (Size { 1, double(std::min(device->maximumTextureSide(), Image::maxSide)) }));
+    PresentingDelegate delegate(device->makeCommandQueue());
+    view->setDelegate(&delegate);
+    view->setFrameSize({ 50, 20 });
+    view->setPresentsSynchronously(true);
+    view->draw();
+    EXPECT_TRUE(view->presentedImage()) << "a synchronous view has its picture at once";
+    EXPECT_EQ(delegate.sizes, (std::vector<Size> { { 100, 40 } }));
+    view->setPreferredFramesPerSecond(1000);
+    EXPECT_EQ(view->preferredFramesPerSecond(), 240);
+    view->setDelegate(nullptr);
+}
+
+} // namespace
