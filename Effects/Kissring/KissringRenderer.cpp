@@ -132,7 +132,7 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
     if (m_drawn < at.disc)
         addDiscs(at.disc);
     if (platform::GraphicsContext* context = platform::GraphicsContext::current())
-        context->drawImage(m_bitmap->makeImage(), rect);
+        context->drawBitmap(*m_bitmap, rect);
 }
 
 } // namespace hv
