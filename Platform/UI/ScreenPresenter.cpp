@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -24,36 +25,25 @@ int windowLength(double pixels)
     return static_cast<int>(std::min(std::round(pixels), 16384.0));
 }
 
+// A window surface whose pixels are 32-bit words with red, green and blue where
+// cairo keeps them (ARGB8888, or XRGB8888 without alpha) takes a frame's rows
+// as they are.
+bool takesCairoRows(const SDL_Surface& surface)
+{
+    const SDL_PixelFormat& f = *surface.format;
+    return f.BytesPerPixel == 4 && f.Rmask == 0x00ff0000 && f.Gmask == 0x0000ff00 && f.Bmask == 0x000000ff;
+}
+
 } // namespace
 
 struct ScreenPresenter::Impl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
 
     ~Impl()
     {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    bool prepareTexture(int width, int height)
-    {
-        if (texture && textureWidth == width && textureHeight == height)
-            return true;
-        if (texture)
-            SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth = texture ? width : 0;
-        textureHeight = texture ? height : 0;
-        return texture != nullptr;
     }
 };
 
@@ -66,17 +56,16 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
 {
     if (!displayAvailable())
         return nullptr;
+    // Frames are drawn by cairo; the window only has to show them. Its own
+    // surface (shared-memory images on X11) takes them as they are, with no
+    // renderer, no OpenGL and no threads of the driver's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     auto impl = std::make_unique<Impl>(); // from here on, Impl's destructor undoes the set-up
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!impl->window)
-        return nullptr;
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer)
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer)
+    if (!impl->window || !SDL_GetWindowSurface(impl->window))
         return nullptr;
     return std::unique_ptr<ScreenPresenter>(new ScreenPresenter(std::move(impl)));
 }
@@ -90,18 +79,63 @@ ScreenPresenter::~ScreenPresenter() = default;
 
 void ScreenPresenter::present(const BitmapContext& frame)
 {
-    int width = frame.pixelWidth();
-    int height = frame.pixelHeight();
-    if (width <= 0 || height <= 0 || !m_impl->prepareTexture(width, height))
+    // The window's frame is opaque: what it shows is the frame over black,
+    // which for premultiplied pixels is their colour as it stands. So the
+    // premultiplied words go to the window unchanged and alpha is ignored.
+    const BitmapContext::PremultipliedPixels pixels = frame.premultipliedPixels();
+    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.rows)
         return;
-    auto pixels = frame.unpremultipliedRGBA();
-    if (pixels.size() != std::size_t(width) * std::size_t(height) * 4)
+    // Asked every time: a resized window gets a new surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    if (!surface)
         return;
-    SDL_UpdateTexture(m_impl->texture, nullptr, pixels.data(), width * 4);
-    SDL_SetRenderDrawColor(m_impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_impl->renderer);
-    SDL_RenderCopy(m_impl->renderer, m_impl->texture, nullptr, nullptr);
-    SDL_RenderPresent(m_impl->renderer);
+    if (surface->w == pixels.width && surface->h == pixels.height && takesCairoRows(*surface)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        auto* target = static_cast<std::uint8_t*>(surface->pixels);
+        const std::size_t rowBytes = std::size_t(pixels.width) * 4;
+        if (surface->pitch == pixels.bytesPerRow)
+            std::memcpy(target, pixels.rows, rowBytes + std::size_t(pixels.height - 1) * std::size_t(pixels.bytesPerRow));
+        else
+            for (int y = 0; y < pixels.height; ++y)
+                std::memcpy(target + std::ptrdiff_t(y) * surface->pitch, pixels.row(y), rowBytes);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+    } else {
+        // Another size or layout: SDL converts and scales, still without a copy
+        // of the frame. The source is opaque black wherever alpha leaves it
+        // uncovered, so it replaces the surface rather than blending over it.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.rows), pixels.width, pixels.height, 32,
+            pixels.bytesPerRow, SDL_PIXELFORMAT_RGB888);
+        if (!source)
+            return;
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(source, nullptr, surface, nullptr);
+        SDL_FreeSurface(source);
+    }
+    SDL_UpdateWindowSurface(m_impl->window);
+}
+
+std::optional<PixelRGBA8> ScreenPresenter::shownPixelAt(int x, int y) const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h || surface->format->BytesPerPixel != 4)
+        return std::nullopt;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return std::nullopt;
+    std::uint32_t word = 0;
+    std::memcpy(&word, static_cast<const std::uint8_t*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch + std::ptrdiff_t(x) * 4, 4);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    PixelRGBA8 pixel;
+    SDL_GetRGBA(word, surface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
+    return pixel;
+}
+
+Size ScreenPresenter::surfaceSize() const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    return surface ? Size { double(surface->w), double(surface->h) } : Size {};
 }
 
 void ScreenPresenter::pumpEvents()

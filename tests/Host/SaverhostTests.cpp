@@ -1,6 +1,7 @@
 // saverhost as a program: each case spawns it, so every run loads its saver
 // into a fresh process as the engine would.
 #include "HostTestSupport.h"
+#include "tests/Support/AnimatedPNGDecoding.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -32,7 +33,8 @@ TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
     EXPECT_NE(result.out.find(" to /"), std::string::npos) << result.out;
     EXPECT_TRUE(result.out.ends_with("/run.png\n")) << result.out;
 
-    auto png = readAnimatedPNG(readFile(directory.path() / "run.png"));
+    const auto bytes = readFile(directory.path() / "run.png");
+    auto png = readAnimatedPNG(bytes);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 64u);
     EXPECT_EQ(png->height, 36u);
@@ -46,10 +48,15 @@ TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
         total += delay;
     EXPECT_NEAR(total, 1.0, 1e-9);
     // The fixture's picture turns with the frame index through eight places.
-    std::set<std::vector<std::uint8_t>> pictures(png->frameData.begin(), png->frameData.end());
+    auto decoded = apngtest::decodeAnimation(bytes);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), png->declaredFrames);
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (const auto& picture : *decoded)
+        pictures.insert(picture.rgba);
     EXPECT_EQ(pictures.size(), 8u);
-    for (std::size_t i = 1; i < png->frameData.size(); ++i)
-        EXPECT_NE(png->frameData[i], png->frameData[i - 1]) << i;
+    for (std::size_t i = 1; i < decoded->size(); ++i)
+        EXPECT_NE((*decoded)[i].rgba, (*decoded)[i - 1].rgba) << i;
 }
 
 TEST(Saverhost, AFixedSeedRepeatsTheRunByteForByte)
