@@ -24,7 +24,7 @@ constexpr std::size_t maxChunkData = 1u << 20;
 constexpr std::size_t frameCountOffset = 8 + 25 + 8;
 constexpr std::size_t actlCRCOffset = frameCountOffset + 8;
 
-enum : std::uint8_t { disposeNone = 0, blendSource = 0 };
+enum : std::uint8_t { disposeNone = 0, blendSource = 0, blendOver = 1 };
 
 Error writeError(const std::string& path, int code)
 {
@@ -177,10 +177,19 @@ struct APNGWriter::State {
             return makeImageIOError(ImageIOError::encodingFailed, "An animation frame is " + std::to_string(rows.width) + " × " + std::to_string(rows.height) + " pixels; the animation is " + std::to_string(width) + " × " + std::to_string(height) + ".");
         PixelRegion region { 0, 0, width, height };
         const bool comparable = canvas.valid && canvas.layout == rows.layout;
-        if (comparable)
+        std::optional<std::span<const std::uint8_t>> compressed;
+        bool over = false;
+        if (comparable) {
             region = changedRegion(canvas, rows).value_or(PixelRegion { 0, 0, 1, 1 });
-        const auto compressed = encoder.compress(rows, region);
-        if (compressed.empty())
+            // Opaque changes are drawn over the canvas, everything unchanged
+            // left transparent: mostly nothing, which costs next to nothing.
+            const PremultipliedRows previous { canvas.pixels.data(), rows.width * std::ptrdiff_t(4), rows.width, rows.height, rows.layout };
+            compressed = encoder.compressChanges(rows, previous, region);
+            over = compressed.has_value();
+        }
+        if (!compressed)
+            compressed = encoder.compress(rows, region);
+        if (compressed->empty())
             return makeImageIOError(ImageIOError::encodingFailed, "An animation frame could not be compressed.");
         // Keep the canvas for the next frame: only the changed rows moved.
         const std::size_t rowBytes = std::size_t(width) * 4;
@@ -191,7 +200,7 @@ struct APNGWriter::State {
             std::memcpy(canvas.pixels.data() + std::size_t(y) * rowBytes, rows.base + y * rows.bytesPerRow, rowBytes);
         canvas.layout = rows.layout;
         canvas.valid = true;
-        return EncodedFrame { region.x, region.y, region.width, region.height, { compressed.begin(), compressed.end() } };
+        return EncodedFrame { region.x, region.y, region.width, region.height, over, { compressed->begin(), compressed->end() } };
     }
 };
 
@@ -260,7 +269,7 @@ ErrorOrSuccess APNGWriter::write(const EncodedFrame& frame, std::uint16_t delayN
     if (s.framesWritten >= 0x7fffffffu / 4)
         return makeImageIOError(ImageIOError::encodingFailed, "The animation has too many frames.");
     const bool first = s.framesWritten == 0;
-    if (first && (frame.x != 0 || frame.y != 0 || frame.width != s.width || frame.height != s.height))
+    if (first && (frame.x != 0 || frame.y != 0 || frame.width != s.width || frame.height != s.height || frame.drawnOver))
         return makeImageIOError(ImageIOError::encodingFailed, "The first frame of an animation must cover the whole canvas.");
     std::vector<std::uint8_t> fctl;
     PNGEncoder::putU32(fctl, s.sequence++);
@@ -271,7 +280,7 @@ ErrorOrSuccess APNGWriter::write(const EncodedFrame& frame, std::uint16_t delayN
     PNGEncoder::putU16(fctl, delayNumerator);
     PNGEncoder::putU16(fctl, delayDenominator);
     fctl.push_back(disposeNone);
-    fctl.push_back(blendSource);
+    fctl.push_back(frame.drawnOver ? blendOver : blendSource);
     PNGEncoder::putChunk(s.output, "fcTL", fctl);
     std::vector<std::uint8_t> data;
     for (std::size_t offset = 0; offset < frame.compressed.size(); offset += maxChunkData) {

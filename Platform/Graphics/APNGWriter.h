@@ -16,9 +16,12 @@ class BitmapContext;
 // Writes an animated PNG: IHDR, acTL, then per frame fcTL and the frame's
 // data (IDAT for the first frame, so plain PNG readers show it; fdAT after),
 // IEND. The first frame covers the whole canvas; every later one only the
-// rectangle that changed since the frame before (at least one pixel), drawn
-// over the canvas as it was left (dispose none) and replacing what it covers
-// (blend source), so each decoded picture is the frame that was added.
+// rectangle that changed since the frame before (at least one pixel), on the
+// canvas as it was left (dispose none). When every changed pixel is opaque,
+// as in a saver's frames, the rectangle holds only those and is drawn over
+// the canvas (blend over; unchanged pixels are transparent); otherwise it
+// replaces what it covers (blend source). Either way each decoded picture is
+// the frame that was added.
 //
 // Frames are written out as they come, so a writer holds one picture (the
 // canvas to compare the next frame with) however long the animation. The frame
@@ -41,6 +44,7 @@ public:
     // A frame compressed and ready to be written once its delay is known.
     struct EncodedFrame {
         int x = 0, y = 0, width = 0, height = 0; // on the canvas, top-left origin
+        bool drawnOver = false;                  // blend over (only the changes) or source
         std::vector<std::uint8_t> compressed;    // zlib stream of the filtered rows
     };
     // Encodes the frame against the one encoded before it. Frames must be

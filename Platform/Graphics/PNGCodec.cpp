@@ -128,9 +128,9 @@ png_uint_32 pixelsPerMetre(int pixels, double points)
     return ppm >= 4.0e9 ? 4000000000u : static_cast<png_uint_32>(std::lround(ppm));
 }
 
-ErrorOr<std::vector<std::uint8_t>> encodeRows(const PremultipliedRows& rows, Size points)
+ErrorOr<std::vector<std::uint8_t>> encodeRows(const PremultipliedRows& rows, Size points, PNGEncoder::Effort effort)
 {
-    PNGEncoder encoder(PNGEncoder::Effort::fast);
+    PNGEncoder encoder(effort);
     const auto compressed = encoder.compress(rows, { 0, 0, rows.width, rows.height });
     if (compressed.empty())
         return makeImageIOError(ImageIOError::encodingFailed, "The PNG image could not be encoded: the compressor failed.");
@@ -186,14 +186,14 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes)
 
 ErrorOr<std::vector<std::uint8_t>> encode(const Image& image)
 {
-    return encodeRows({ image.data(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), PremultipliedRows::Layout::rgba8 }, image.pointSize());
+    return encodeRows({ image.data(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), PremultipliedRows::Layout::rgba8 }, image.pointSize(), PNGEncoder::Effort::small);
 }
 
 ErrorOr<std::vector<std::uint8_t>> encode(const BitmapContext& bitmap)
 {
     const auto pixels = bitmap.premultipliedPixels();
     const Size points = bitmap.size();
-    return encodeRows({ reinterpret_cast<const std::uint8_t*>(pixels.rows), pixels.bytesPerRow, pixels.width, pixels.height, PremultipliedRows::Layout::argb32 }, points);
+    return encodeRows({ reinterpret_cast<const std::uint8_t*>(pixels.rows), pixels.bytesPerRow, pixels.width, pixels.height, PremultipliedRows::Layout::argb32 }, points, PNGEncoder::Effort::fast);
 }
 
 } // namespace platform::PNGCodec

@@ -20,8 +20,10 @@ bool hasSignature(std::span<const std::uint8_t> bytes);
 [[nodiscard]] ErrorOr<Image> decode(std::span<const std::uint8_t> bytes);
 // 8-bit RGBA, unpremultiplied, no interlacing; writes pHYs when the point size
 // differs from the pixel size. The same pixels always give the same bytes.
+// Compressed to keep (resources, artwork).
 [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> encode(const Image& image);
-// The same for a bitmap context's pixels, read in place.
+// The same for a bitmap context's pixels, read in place and compressed fast
+// (a captured frame).
 [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> encode(const BitmapContext& bitmap);
 
 } // namespace PNGCodec

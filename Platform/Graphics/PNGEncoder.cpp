@@ -1,5 +1,6 @@
 #include "Platform/Graphics/PNGEncoder.h"
 
+#include "Platform/Graphics/RunLengthDeflate.h"
 #include "Platform/Graphics/Unpremultiply.h"
 
 #include <algorithm>
@@ -10,22 +11,44 @@ namespace platform {
 
 namespace {
 
-// libdeflate's levels: 1 is the fastest, 6 its usual trade.
-constexpr int fastLevel = 1;
+// libdeflate's usual trade between time and size.
 constexpr int smallLevel = 6;
 
 enum FilterType : std::uint8_t { none = 0, sub = 1, up = 2 };
 
-// The sum of the filtered bytes read as signed values: the usual guess at
-// which filter compresses best.
-std::uint32_t residue(const std::uint8_t* bytes, std::size_t count)
+constexpr std::uint64_t highBits = 0x8080808080808080ull;
+constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t load(const std::uint8_t* p)
 {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t b = bytes[i];
-        sum += b < 128 ? b : 256u - b;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// a - b in each byte, without borrows between bytes.
+std::uint64_t byteDifferences(std::uint64_t a, std::uint64_t b)
+{
+    return ((a | highBits) - (b & lowBits)) ^ ((a ^ ~b) & highBits);
+}
+
+// out = row - reference byte by byte; returns how many bytes came out zero,
+// counted in whole words of eight (runs are what the compressor wants, and a
+// count per word costs nothing beside the subtraction).
+std::size_t differences(const std::uint8_t* row, const std::uint8_t* reference, std::size_t bytes, std::uint8_t* out)
+{
+    std::size_t zeros = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        const std::uint64_t d = byteDifferences(load(row + i), load(reference + i));
+        std::memcpy(out + i, &d, 8);
+        zeros += d == 0 ? 8 : 0;
     }
-    return sum;
+    for (; i < bytes; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - reference[i]);
+        zeros += out[i] == 0;
+    }
+    return zeros;
 }
 
 } // namespace
@@ -36,7 +59,8 @@ void PNGEncoder::CompressorDeleter::operator()(libdeflate_compressor* c) const
 }
 
 PNGEncoder::PNGEncoder(Effort effort)
-    : m_compressor(libdeflate_alloc_compressor(effort == Effort::fast ? fastLevel : smallLevel))
+    : m_effort(effort)
+    , m_compressor(effort == Effort::small ? libdeflate_alloc_compressor(smallLevel) : nullptr)
 {
 }
 
@@ -46,51 +70,102 @@ PNGEncoder& PNGEncoder::operator=(PNGEncoder&&) noexcept = default;
 
 void PNGEncoder::filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::uint8_t* out)
 {
-    // Up: the difference to the row above (none on the first row).
+    // Whichever of up (the difference to the row above) and sub (to the pixel
+    // on the left) leaves more zero bytes: zeros are what runs are made of.
     std::uint8_t* best = out + 1;
-    out[0] = above ? up : none;
-    if (above)
-        for (std::size_t i = 0; i < bytes; ++i)
-            best[i] = static_cast<std::uint8_t>(row[i] - above[i]);
-    else
-        std::memcpy(best, row, bytes);
-    std::uint32_t bestResidue = residue(best, bytes);
-    if (bestResidue == 0)
+    if (above && std::memcmp(row, above, bytes) == 0) {
+        out[0] = up;
+        std::memset(best, 0, bytes);
         return;
-    // Sub: the difference to the pixel on the left.
+    }
+    // The first row has nothing above: up is none there.
+    if (!above)
+        m_zeros.assign(bytes, 0);
+    out[0] = above ? up : none;
+    const std::size_t upZeros = differences(row, above ? above : m_zeros.data(), bytes, best);
+    if (upZeros == bytes || bytes < 4)
+        return;
+    // row[i] - row[i - 4], the first pixel as it is.
     m_candidate.resize(bytes);
-    std::uint8_t* candidate = m_candidate.data();
-    std::memcpy(candidate, row, std::min<std::size_t>(bytes, 4));
-    for (std::size_t i = 4; i < bytes; ++i)
-        candidate[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
-    if (residue(candidate, bytes) < bestResidue) {
+    std::memcpy(m_candidate.data(), row, 4);
+    const std::size_t subZeros = std::count(row, row + 4, 0) + differences(row + 4, row, bytes - 4, m_candidate.data() + 4);
+    if (subZeros > upZeros) {
         out[0] = sub;
-        std::memcpy(best, candidate, bytes);
+        std::memcpy(best, m_candidate.data(), bytes);
     }
 }
 
-std::span<const std::uint8_t> PNGEncoder::compress(const PremultipliedRows& pixels, PixelRegion region)
+bool PNGEncoder::straightRow(const PremultipliedRows& pixels, const PremultipliedRows* previous, PixelRegion region, int y, std::uint8_t* out)
 {
-    if (!m_compressor || region.width <= 0 || region.height <= 0)
-        return {};
+    const std::ptrdiff_t offset = (region.y + y) * pixels.bytesPerRow + std::ptrdiff_t(region.x) * 4;
+    const std::uint8_t* source = pixels.base + offset;
+    const bool words = pixels.layout == PremultipliedRows::Layout::argb32;
+    if (!previous) {
+        if (words)
+            unpremultiplyARGB32ToRGBA(reinterpret_cast<const std::uint32_t*>(source), out, region.width);
+        else
+            unpremultiplyRGBAToRGBA(source, out, static_cast<std::size_t>(region.width));
+        return true;
+    }
+    const std::uint8_t* before = previous->base + (region.y + y) * previous->bytesPerRow + std::ptrdiff_t(region.x) * 4;
+    // Where the row did not change at all, it is transparent throughout.
+    if (std::memcmp(source, before, std::size_t(region.width) * 4) == 0) {
+        std::memset(out, 0, std::size_t(region.width) * 4);
+        return true;
+    }
+    for (int x = 0; x < region.width; ++x, out += 4) {
+        std::uint32_t now, then;
+        std::memcpy(&now, source + std::ptrdiff_t(x) * 4, 4);
+        std::memcpy(&then, before + std::ptrdiff_t(x) * 4, 4);
+        if (now == then) {
+            std::memset(out, 0, 4);
+            continue;
+        }
+        if (words) {
+            if (now >> 24 != 255)
+                return false;
+            unpremultiplyARGB32ToRGBA(&now, out, 1);
+        } else {
+            if (source[std::ptrdiff_t(x) * 4 + 3] != 255)
+                return false;
+            std::memcpy(out, &now, 4);
+        }
+    }
+    return true;
+}
+
+std::optional<std::span<const std::uint8_t>> PNGEncoder::encodeRegion(const PremultipliedRows& pixels, const PremultipliedRows* previous, PixelRegion region)
+{
+    if ((m_effort == Effort::small && !m_compressor) || region.width <= 0 || region.height <= 0)
+        return std::span<const std::uint8_t> {};
     const std::size_t rowBytes = static_cast<std::size_t>(region.width) * 4;
     m_filtered.resize((rowBytes + 1) * static_cast<std::size_t>(region.height));
     m_rows[0].resize(rowBytes);
     m_rows[1].resize(rowBytes);
     for (int y = 0; y < region.height; ++y) {
         std::uint8_t* straight = m_rows[y % 2].data();
-        const std::uint8_t* source = pixels.base + (region.y + y) * pixels.bytesPerRow + std::ptrdiff_t(region.x) * 4;
-        if (pixels.layout == PremultipliedRows::Layout::argb32)
-            unpremultiplyARGB32ToRGBA(reinterpret_cast<const std::uint32_t*>(source), straight, region.width);
-        else
-            unpremultiplyRGBAToRGBA(source, straight, static_cast<std::size_t>(region.width));
+        if (!straightRow(pixels, previous, region, y, straight))
+            return std::nullopt;
         filterRow(straight, y > 0 ? m_rows[(y + 1) % 2].data() : nullptr, rowBytes, m_filtered.data() + static_cast<std::size_t>(y) * (rowBytes + 1));
+    }
+    m_compressed.clear();
+    if (m_effort == Effort::fast) {
+        runLengthDeflate(m_filtered, m_compressed);
+        return std::span<const std::uint8_t>(m_compressed);
     }
     m_compressed.resize(libdeflate_zlib_compress_bound(m_compressor.get(), m_filtered.size()));
     const std::size_t size = libdeflate_zlib_compress(m_compressor.get(), m_filtered.data(), m_filtered.size(), m_compressed.data(), m_compressed.size());
-    if (size == 0)
-        return {};
-    return { m_compressed.data(), size };
+    return std::span<const std::uint8_t>(m_compressed.data(), size);
+}
+
+std::span<const std::uint8_t> PNGEncoder::compress(const PremultipliedRows& pixels, PixelRegion region)
+{
+    return encodeRegion(pixels, nullptr, region).value_or(std::span<const std::uint8_t> {});
+}
+
+std::optional<std::span<const std::uint8_t>> PNGEncoder::compressChanges(const PremultipliedRows& pixels, const PremultipliedRows& previous, PixelRegion region)
+{
+    return encodeRegion(pixels, &previous, region);
 }
 
 void PNGEncoder::putU32(std::vector<std::uint8_t>& out, std::uint32_t v)

@@ -2,13 +2,15 @@
 
 // Internal to the graphics module: the PNG writing shared by still images and
 // animations. Rows are turned straight (unpremultiplied) through a table,
-// filtered per row (none, sub or up, whichever leaves the smallest residue)
-// and compressed with libdeflate in one call. The output depends only on the
-// pixels, so the same picture always gives the same bytes.
+// filtered per row (up or sub, whichever leaves more zero bytes)
+// and compressed in one call: with runs made in one pass for frames (fast),
+// with libdeflate for files meant to stay (small). The output depends only
+// on the pixels, so the same picture always gives the same bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,11 @@ public:
     // The zlib stream of the region's straight RGBA rows, filtered; empty when
     // the compressor cannot be made. Valid until the next call.
     std::span<const std::uint8_t> compress(const PremultipliedRows& pixels, PixelRegion region);
+    // The same for the pixels of the region that differ from `previous` (in
+    // the same layout): those as they are, every other pixel transparent
+    // black, so that drawn over `previous` the region becomes `pixels`. Only
+    // opaque changes can be drawn over; nothing when a changed pixel is not.
+    std::optional<std::span<const std::uint8_t>> compressChanges(const PremultipliedRows& pixels, const PremultipliedRows& previous, PixelRegion region);
 
     static constexpr std::uint8_t signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     static void putU32(std::vector<std::uint8_t>& out, std::uint32_t v);
@@ -58,15 +65,21 @@ public:
     static void putHeader(std::vector<std::uint8_t>& out, int width, int height);
 
 private:
+    // Straight row y of the region into `out`; with `previous`, unchanged
+    // pixels as 0. False when a changed pixel is not opaque.
+    static bool straightRow(const PremultipliedRows& pixels, const PremultipliedRows* previous, PixelRegion region, int y, std::uint8_t* out);
+    std::optional<std::span<const std::uint8_t>> encodeRegion(const PremultipliedRows& pixels, const PremultipliedRows* previous, PixelRegion region);
     void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, std::uint8_t* out);
 
     struct CompressorDeleter {
         void operator()(libdeflate_compressor* c) const;
     };
+    Effort m_effort;
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> m_compressor;
     std::vector<std::uint8_t> m_filtered;
     std::vector<std::uint8_t> m_rows[2]; // this row and the one above, straight
     std::vector<std::uint8_t> m_candidate;
+    std::vector<std::uint8_t> m_zeros; // the row above the first
     std::vector<std::uint8_t> m_compressed;
 };
 

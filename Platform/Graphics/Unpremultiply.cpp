@@ -1,6 +1,8 @@
 #include "Platform/Graphics/Unpremultiply.h"
 
 #include <array>
+#include <cstring>
+#include <endian.h>
 #include <cstddef>
 
 namespace platform {
@@ -35,10 +37,9 @@ void unpremultiplyARGB32ToRGBA(const std::uint32_t* in, std::uint8_t* out, int c
         const std::uint32_t v = in[x];
         const std::uint32_t a = v >> 24;
         if (a == 255) {
-            out[0] = static_cast<std::uint8_t>(v >> 16);
-            out[1] = static_cast<std::uint8_t>(v >> 8);
-            out[2] = static_cast<std::uint8_t>(v);
-            out[3] = 255;
+            // Opaque pixels are straight already: only the byte order changes.
+            const std::uint32_t rgba = htole32((v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
+            std::memcpy(out, &rgba, 4);
             continue;
         }
         const auto& row = t[a];

@@ -133,6 +133,11 @@ TEST(APNGWriter, DecodedPicturesAreTheFramesAndLaterFramesCoverOnlyWhatChanged)
     EXPECT_EQ(region(4), (std::vector<std::uint32_t> { 0, 0, 1, 1 }));          // nothing changed
     EXPECT_EQ(region(5), (std::vector<std::uint32_t> { w - 1, h - 1, 1, 1 }));  // one corner pixel
     EXPECT_EQ(region(6), (std::vector<std::uint32_t> { 0, 0, w, h }));
+    // Opaque changes are drawn over the canvas; the clear to transparent
+    // cannot be, so it replaces the region.
+    for (std::size_t i = 1; i <= 5; ++i)
+        EXPECT_EQ((*pictures)[i].blend, 1) << i;
+    EXPECT_EQ((*pictures)[6].blend, 0);
 
     // Images and bitmaps of the same pixels give the same file.
     auto fromImages = APNGWriter::make(w, h);

@@ -24,6 +24,7 @@ struct Picture {
     double delay = 0;               // seconds
     // The frame's own region on the canvas.
     std::uint32_t x = 0, y = 0, regionWidth = 0, regionHeight = 0;
+    std::uint8_t blend = 0; // 0 source, 1 over
 };
 
 inline std::uint32_t be32(const std::uint8_t* p) { return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3]; }
@@ -128,7 +129,7 @@ inline std::optional<std::vector<Picture>> decodeAnimation(const std::vector<std
                     t[3] = std::uint8_t(oa * 255 + 0.5);
                 }
             }
-        pictures.push_back({ width, height, canvas, control.delay, control.x, control.y, control.w, control.h });
+        pictures.push_back({ width, height, canvas, control.delay, control.x, control.y, control.w, control.h, control.blend });
         if (control.dispose == 1) {
             for (std::uint32_t y = 0; y < control.h; ++y)
                 std::fill_n(&canvas[((std::size_t(control.y) + y) * width + control.x) * 4], std::size_t(control.w) * 4, 0);
