@@ -2,7 +2,8 @@
 # What running each built saver in a window costs: on a virtual X display of
 # its own at 1920×1080, every saver `saverhost list` names runs in a window of
 # that size for SECONDS (20 unless given), and one line per saver shows
-#   cpu   the share of one core taken by saverhost and Xvfb together,
+#   cpu   the share of one core taken by saverhost and Xvfb together (and
+#         each apart: host, X),
 #   rss   saverhost's peak resident memory,
 #   fps   the frames presented per second, beside the rate the saver asks for.
 #
@@ -29,21 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=$(( 200 + $$ % 700 ))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$(( display + 1 ))
-done
-Xvfb ":$display" -nolisten tcp -br -screen 0 "${size}x24" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-if [ ! -e "/tmp/.X11-unix/X$display" ]; then
-  echo "window-cost: Xvfb did not start on :$display" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
+source "$(dirname "$0")/../scripts/xvfb-display.sh"
+start_xvfb "$size" "$work/xvfb.log" || exit 1
 
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks (fields 14 and 15 of its stat).
@@ -55,7 +43,7 @@ stats=""
 "$saverhost" --help 2>&1 | grep -q -- --stats && stats="--stats"
 
 savers="${SAVERS:-$("$saverhost" list | cut -f1)}"
-printf '%-12s %6s %8s %8s %6s\n' saver cpu rss_MB fps rate
+printf '%-12s %6s %6s %6s %8s %8s %6s\n' saver cpu host X rss_MB fps rate
 for saver in $savers; do
   [ "$saver" = Fixture ] && [ -z "${SAVERS:-}" ] && continue
   xvfb_before=$(cpu_ticks "$xvfb_pid")
@@ -93,5 +81,5 @@ for saver in $savers; do
   fi
   awk -v name="$saver" -v h="$host_ticks" -v x="$xvfb_ticks" -v tck="$ticks" -v el="$elapsed" -v kb="$peak" \
       -v f="${frames:-0}" -v s="${run_seconds:-0}" -v r="${rate:-?}" \
-    'BEGIN { printf "%-12s %6.3f %8.1f %8.1f %6s\n", name, (h + x) / tck / el, kb / 1024, (s > 0 ? f / s : 0), r }'
+    'BEGIN { printf "%-12s %6.3f %6.3f %6.3f %8.1f %8.1f %6s\n", name, (h + x) / tck / el, h / tck / el, x / tck / el, kb / 1024, (s > 0 ? f / s : 0), r }'
 done

@@ -20,6 +20,7 @@ HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Window*, SDL_CreateWindow, (const char* ti
 HV_LAZY_FUNCTION(libSDL, , void, SDL_DestroyWindow, (SDL_Window * window), (window))
 HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))
 HV_LAZY_FUNCTION(libSDL, -1, int, SDL_UpdateWindowSurface, (SDL_Window * window), (window))
+HV_LAZY_FUNCTION(libSDL, -1, int, SDL_UpdateWindowSurfaceRects, (SDL_Window * window, const SDL_Rect* rects, int count), (window, rects, count))
 HV_LAZY_FUNCTION(libSDL, -1, int, SDL_LockSurface, (SDL_Surface * surface), (surface))
 HV_LAZY_FUNCTION(libSDL, , void, SDL_UnlockSurface, (SDL_Surface * surface), (surface))
 HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,

@@ -38,6 +38,10 @@ bool takesCairoRows(const SDL_Surface& surface)
 
 struct ScreenPresenter::Impl {
     SDL_Window* window = nullptr;
+    // The surface holds the last frame as it was put there, unless the window
+    // was exposed, resized or shown something else since.
+    bool surfaceHoldsLastFrame = false;
+    const SDL_Surface* lastSurface = nullptr;
 
     ~Impl()
     {
@@ -89,30 +93,45 @@ void ScreenPresenter::present(const BitmapContext& frame)
     SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
     if (!surface)
         return;
+    if (surface != m_impl->lastSurface)
+        m_impl->surfaceHoldsLastFrame = false;
+    m_impl->lastSurface = surface;
     if (surface->w == pixels.width && surface->h == pixels.height && takesCairoRows(*surface)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
             return;
+        // Only the rows that changed are copied and sent to the display: a
+        // saver that adds a little to its picture costs a comparison.
         auto* target = static_cast<std::uint8_t*>(surface->pixels);
         const std::size_t rowBytes = std::size_t(pixels.width) * 4;
-        if (surface->pitch == pixels.bytesPerRow)
-            std::memcpy(target, pixels.rows, rowBytes + std::size_t(pixels.height - 1) * std::size_t(pixels.bytesPerRow));
-        else
-            for (int y = 0; y < pixels.height; ++y)
-                std::memcpy(target + std::ptrdiff_t(y) * surface->pitch, pixels.row(y), rowBytes);
+        int top = pixels.height, bottom = -1;
+        for (int y = 0; y < pixels.height; ++y) {
+            std::uint8_t* row = target + std::ptrdiff_t(y) * surface->pitch;
+            if (m_impl->surfaceHoldsLastFrame && std::memcmp(row, pixels.row(y), rowBytes) == 0)
+                continue;
+            std::memcpy(row, pixels.row(y), rowBytes);
+            top = std::min(top, y);
+            bottom = y;
+        }
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);
-    } else {
-        // Another size or layout: SDL converts and scales, still without a copy
-        // of the frame. The source is opaque black wherever alpha leaves it
-        // uncovered, so it replaces the surface rather than blending over it.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.rows), pixels.width, pixels.height, 32,
-            pixels.bytesPerRow, SDL_PIXELFORMAT_RGB888);
-        if (!source)
-            return;
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(source, nullptr, surface, nullptr);
-        SDL_FreeSurface(source);
+        m_impl->surfaceHoldsLastFrame = true;
+        if (bottom >= top) {
+            const SDL_Rect changed { 0, top, pixels.width, bottom - top + 1 };
+            SDL_UpdateWindowSurfaceRects(m_impl->window, &changed, 1);
+        }
+        return;
     }
+    // Another size or layout: SDL converts and scales, still without a copy
+    // of the frame. The source's alpha is ignored, so it replaces the surface
+    // rather than blending over it.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.rows), pixels.width, pixels.height, 32,
+        pixels.bytesPerRow, SDL_PIXELFORMAT_RGB888);
+    if (!source)
+        return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    m_impl->surfaceHoldsLastFrame = false;
     SDL_UpdateWindowSurface(m_impl->window);
 }
 
@@ -146,6 +165,10 @@ void ScreenPresenter::pumpEvents()
         bool closed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
         if (escape || closed || event.type == SDL_QUIT)
             m_shouldClose = true;
+        // The display lost what it showed, or the surface is a new one: the
+        // next frame goes out whole.
+        if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
+            m_impl->surfaceHoldsLastFrame = false;
     }
 }
 

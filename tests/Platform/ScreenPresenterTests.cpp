@@ -46,6 +46,22 @@ PixelRGBA8 overBlack(const BitmapContext::PremultipliedPixels& pixels, int x, in
     return { static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), 255 };
 }
 
+// How many pixels of the window's surface differ from the frame shown over black.
+int differingPixels(const ScreenPresenter& presenter, const BitmapContext& frame)
+{
+    const auto pixels = frame.premultipliedPixels();
+    int differing = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            auto shown = presenter.shownPixelAt(x, y);
+            if (!shown)
+                return -1;
+            shown->a = 255; // the window is opaque, whatever the surface keeps
+            differing += *shown != overBlack(pixels, x, y);
+        }
+    return differing;
+}
+
 TEST_F(DummyDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
 {
     constexpr int width = 64, height = 40;
@@ -54,22 +70,24 @@ TEST_F(DummyDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
     ASSERT_EQ(presenter->surfaceSize(), (Size { width, height }));
     auto frame = drawnFrame(width, height);
     presenter->present(*frame);
-    const auto pixels = frame->premultipliedPixels();
-    int differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            auto shown = presenter->shownPixelAt(x, y);
-            ASSERT_TRUE(shown);
-            shown->a = 255; // the window is opaque, whatever the surface keeps
-            differing += *shown != overBlack(pixels, x, y);
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(*presenter, *frame), 0);
     EXPECT_FALSE(presenter->shownPixelAt(width, 0));
 
-    // A second frame replaces the first everywhere, transparent pixels too.
+    // Frames after the first send only the rows that changed; what the
+    // surface holds is still each frame whole.
+    auto changed = BitmapContext::make(width, height);
+    changed->drawBitmap(*frame, changed->bounds());
+    changed->setFillColor(Color::rgb(1, 1, 0.5));
+    changed->fillRect({ 10, 17, 7, 3 });
+    presenter->present(*changed);
+    EXPECT_EQ(differingPixels(*presenter, *changed), 0);
+    presenter->present(*changed);
+    EXPECT_EQ(differingPixels(*presenter, *changed), 0);
+
+    // A cleared frame replaces everything, transparent pixels showing black.
     auto cleared = BitmapContext::make(width, height);
     presenter->present(*cleared);
-    EXPECT_EQ(presenter->shownPixelAt(0, 0), (PixelRGBA8 { 0, 0, 0, presenter->shownPixelAt(0, 0)->a }));
+    EXPECT_EQ(differingPixels(*presenter, *cleared), 0);
 }
 
 TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
