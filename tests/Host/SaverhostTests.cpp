@@ -59,6 +59,23 @@ TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
         EXPECT_NE((*decoded)[i].rgba, (*decoded)[i - 1].rgba) << i;
 }
 
+// --stats reports the frames shown, the run's length and the rate the saver
+// asks for; an output that cannot be made fails before the run, leaving
+// nothing behind.
+TEST(Saverhost, StatisticsAndAnOutputThatCannotBeMade)
+{
+    TemporaryDirectory directory;
+    auto result = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--stats", "--out", "s.png" }, directory.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("saverhost: stats frames=31 seconds=1.000 rate=30.00\n"), std::string::npos) << result.out;
+
+    auto unwritable = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--out", "missing/run.png" }, directory.path());
+    EXPECT_EQ(unwritable.exitStatus, 1);
+    EXPECT_TRUE(isOneLine(unwritable.err)) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("cannot record the run into missing/run.png"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1); // s.png alone
+}
+
 TEST(Saverhost, AFixedSeedRepeatsTheRunByteForByte)
 {
     TemporaryDirectory directory;
