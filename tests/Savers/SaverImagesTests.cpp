@@ -60,7 +60,10 @@ struct ElfFile {
         return std::nullopt;
     }
     // DT_RUNPATH and DT_RPATH texts.
-    std::vector<std::string> runPaths() const
+    std::vector<std::string> runPaths() const { return dynamicTexts({ DT_RUNPATH, DT_RPATH }); }
+    std::vector<std::string> neededLibraries() const { return dynamicTexts({ DT_NEEDED }); }
+
+    std::vector<std::string> dynamicTexts(std::initializer_list<std::int64_t> tags) const
     {
         std::vector<std::string> out;
         for (const auto& s : segments()) {
@@ -74,7 +77,7 @@ struct ElfFile {
                     break;
                 if (entry->d_tag == DT_STRTAB)
                     strings = entry->d_un.d_ptr;
-                if (entry->d_tag == DT_RUNPATH || entry->d_tag == DT_RPATH)
+                if (std::find(tags.begin(), tags.end(), entry->d_tag) != tags.end())
                     paths.push_back(entry->d_un.d_val);
             }
             const auto table = fileOffset(strings);
@@ -117,6 +120,18 @@ TEST(SaverImages, RunPathsStayInsideTheSaverAndCopiesCarryNoDebugInformation)
         for (const auto& name : names)
             EXPECT_FALSE(name.starts_with(".debug_")) << image.path << " keeps " << name;
     }
+}
+
+// The host's platform library opens what only some runs need (windows and
+// sound, TIFF images, sound files) when first used, so loading a saver or
+// listing them never loads those libraries.
+TEST(PlatformLibrary, LinksNoLibraryOnlySomeRunsNeed)
+{
+    const auto needed = read(fs::path(HV_BUILD_ROOT) / "lib" / "libPlatform.so").neededLibraries();
+    ASSERT_FALSE(needed.empty());
+    for (const auto& library : needed)
+        for (const char* lazy : { "libSDL2", "libtiff", "libsndfile" })
+            EXPECT_FALSE(library.starts_with(lazy)) << library;
 }
 
 } // namespace
