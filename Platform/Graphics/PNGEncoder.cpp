@@ -83,7 +83,9 @@ void PNGEncoder::filterRow(const std::uint8_t* row, const std::uint8_t* above, s
         m_zeros.assign(bytes, 0);
     out[0] = above ? up : none;
     const std::size_t upZeros = differences(row, above ? above : m_zeros.data(), bytes, best);
-    if (upZeros == bytes || bytes < 4)
+    // Nearly all zero already (a row of a frame's changes mostly is): sub
+    // could gain little for what it costs.
+    if (upZeros >= bytes - bytes / 8 || bytes < 4)
         return;
     // row[i] - row[i - 4], the first pixel as it is.
     m_candidate.resize(bytes);
@@ -114,6 +116,13 @@ bool PNGEncoder::straightRow(const PremultipliedRows& pixels, const Premultiplie
         return true;
     }
     for (int x = 0; x < region.width; ++x, out += 4) {
+        // Two unchanged pixels at a time where they come in pairs.
+        if (x + 2 <= region.width && std::memcmp(source + std::ptrdiff_t(x) * 4, before + std::ptrdiff_t(x) * 4, 8) == 0) {
+            std::memset(out, 0, 8);
+            out += 4;
+            ++x;
+            continue;
+        }
         std::uint32_t now, then;
         std::memcpy(&now, source + std::ptrdiff_t(x) * 4, 4);
         std::memcpy(&then, before + std::ptrdiff_t(x) * 4, 4);
