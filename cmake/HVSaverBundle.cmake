@@ -35,6 +35,9 @@ set(HV_SAVER_BUNDLE_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # frameworks and never a library of the build tree. libPlatform.so is the
 # system's, found by the host that loads the saver.
 find_program(HV_PATCHELF patchelf REQUIRED)
+if(NOT CMAKE_OBJCOPY)
+  message(FATAL_ERROR "objcopy is needed to copy images into savers without their debug information")
+endif()
 # From Implementation.bundle/Contents/MacOS four levels up is the saver's Contents folder.
 set(HV_EFFECT_RPATH "$ORIGIN/../../../../Frameworks/HVCoreScreenSaver.framework:$ORIGIN/../../../../Frameworks/HVBrandingKit.framework")
 set(HV_CORE_RPATH "$ORIGIN/../HVBrandingKit.framework")
