@@ -208,8 +208,11 @@ function(hv_add_effect)
 
   hv_add_image(${effect}Effect SOURCES $<TARGET_OBJECTS:${effect}EffectObjects>)
   target_link_libraries(${effect}Effect PRIVATE HVCoreScreenSaver)
-  string(REPLACE ":" ";" effect_rpath "${HV_EFFECT_RPATH}")
-  set_target_properties(${effect}Effect PROPERTIES BUILD_RPATH "${effect_rpath}" INSTALL_RPATH "${effect_rpath}")
+  # From Implementation.bundle/Contents/MacOS four levels up is the saver's Contents folder.
+  set(frameworks "$ORIGIN/../../../../Frameworks")
+  set_target_properties(${effect}Effect PROPERTIES
+    BUILD_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework"
+    INSTALL_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework")
 
   # The core's own copy of the settings list comes from the same source.
   target_sources(HVCoreScreenSaver PRIVATE ${folder}/${effect}Configuration.cpp)
