@@ -16,6 +16,7 @@ platform::LazyLibrary libSDL("libSDL2-2.0.so.0");
 HV_LAZY_FUNCTION(libSDL, SDL_FALSE, SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
 HV_LAZY_FUNCTION(libSDL, -1, int, SDL_InitSubSystem, (Uint32 flags), (flags))
 HV_LAZY_FUNCTION(libSDL, , void, SDL_QuitSubSystem, (Uint32 flags), (flags))
+HV_LAZY_FUNCTION(libSDL, nullptr, const char*, SDL_GetCurrentVideoDriver, (), ())
 HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
 HV_LAZY_FUNCTION(libSDL, , void, SDL_DestroyWindow, (SDL_Window * window), (window))
 HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))

@@ -60,12 +60,17 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
 {
     if (!displayAvailable())
         return nullptr;
-    // Frames are drawn by cairo; the window only has to show them. Its own
-    // surface (shared-memory images on X11) takes them as they are, with no
-    // renderer, no OpenGL and no threads of the driver's.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    // Frames are drawn by cairo; the window only has to show them. Where the
+    // video driver has surfaces of its own (shared-memory images on X11),
+    // they take the frames as they are, with no renderer, no OpenGL and no
+    // threads of the driver's. Elsewhere (Wayland) SDL keeps its default: a
+    // streaming texture of a renderer. SDL reads the hint at the first
+    // SDL_GetWindowSurface.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool ownSurfaces = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurfaces ? "0" : "1");
     auto impl = std::make_unique<Impl>(); // from here on, Impl's destructor undoes the set-up
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
