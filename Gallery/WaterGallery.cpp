@@ -121,13 +121,9 @@ void reportUnavailableWater(const WaterScene& scene, std::ostream& err)
 
 int writeRecording(host::RunRecorder& recorder, double seconds, const std::string& path, std::ostream& out, std::ostream& err)
 {
-    auto bytes = recorder.finish(seconds);
-    if (!bytes) {
-        err << "brandinggallery: cannot encode the run: " << bytes.error().description << '\n';
-        return host::exitOutputFailed;
-    }
-    if (auto written = platform::ImageIO::writeFile(path, *bytes); !written) {
-        err << "brandinggallery: cannot write " << path << ": " << written.error().description << '\n';
+    // The recorder streams into its file; finishing puts it in place.
+    if (auto finished = recorder.finish(seconds); !finished) {
+        err << "brandinggallery: cannot write " << path << ": " << finished.error().description << '\n';
         return host::exitOutputFailed;
     }
     std::error_code ignored;
@@ -138,10 +134,11 @@ int writeRecording(host::RunRecorder& recorder, double seconds, const std::strin
 
 int runHeadless(const WaterOptions& options, std::ostream& out, std::ostream& err)
 {
-    auto recorder = host::RunRecorder::make(int(options.size.width), int(options.size.height));
+    const std::string path = options.outputPath.value_or(defaultOutputPath);
+    auto recorder = host::RunRecorder::make(path, int(options.size.width), int(options.size.height));
     if (!recorder) {
-        err << "brandinggallery: cannot record frames of that size\n";
-        return host::exitUsage;
+        err << "brandinggallery: cannot record into " << path << ": " << recorder.error().description << '\n';
+        return host::exitOutputFailed;
     }
     host::VirtualTimeScope time; // before the scene, so it sees only scripted time
     WaterScene scene(options);
@@ -161,14 +158,20 @@ int runHeadless(const WaterOptions& options, std::ostream& out, std::ostream& er
     const double seconds = options.seconds.value_or(defaultHeadlessSeconds);
     runScene(scene, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
     pointer->invalidate();
-    return writeRecording(*recorder, seconds, options.outputPath.value_or(defaultOutputPath), out, err);
+    return writeRecording(*recorder, seconds, path, out, err);
 }
 
 int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
 {
     std::optional<host::RunRecorder> recorder;
-    if (options.outputPath)
-        recorder = host::RunRecorder::make(int(options.size.width), int(options.size.height));
+    if (options.outputPath) {
+        auto made = host::RunRecorder::make(*options.outputPath, int(options.size.width), int(options.size.height));
+        if (!made) {
+            err << "brandinggallery: cannot record into " << *options.outputPath << ": " << made.error().description << '\n';
+            return host::exitOutputFailed;
+        }
+        recorder.emplace(std::move(made.value()));
+    }
     WaterScene scene(options);
     reportUnavailableWater(scene, err);
     auto& loop = platform::RunLoop::main();

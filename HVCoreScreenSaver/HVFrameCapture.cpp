@@ -50,7 +50,7 @@ bool HVFrameCapture::defaultWatermark(platform::Rect in, platform::GraphicsConte
 
 std::optional<std::vector<std::uint8_t>> HVFrameCapture::defaultEncoder(const platform::BitmapContext& bitmap)
 {
-    auto encoded = platform::PNGCodec::encode(bitmap.makeImage());
+    auto encoded = platform::PNGCodec::encode(bitmap);
     if (!encoded)
         return std::nullopt;
     return std::move(encoded).value();

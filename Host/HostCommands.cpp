@@ -5,7 +5,6 @@
 #include "Host/SaverLoader.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Graphics/ImageIO.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "Platform/UI/ScreenPresenter.h"
 
@@ -29,15 +28,10 @@ std::string windowTitle(const LoadedSaver& saver)
     return saver.name;
 }
 
-int writeRecording(RunRecorder& recorder, const RunSummary& summary, const std::string& path, std::ostream& out, std::ostream& err)
+int finishRecording(RunRecorder& recorder, const RunSummary& summary, const std::string& path, std::ostream& out, std::ostream& err)
 {
-    auto bytes = recorder.finish(summary.seconds);
-    if (!bytes) {
-        reportFailure(err, "cannot encode the run: " + bytes.error().description);
-        return exitOutputFailed;
-    }
-    if (auto written = platform::ImageIO::writeFile(path, *bytes); !written) {
-        reportFailure(err, "cannot write " + path + ": " + written.error().description);
+    if (auto finished = recorder.finish(summary.seconds); !finished) {
+        reportFailure(err, "cannot write " + path + ": " + finished.error().description);
         return exitOutputFailed;
     }
     std::error_code ignored;
@@ -46,13 +40,31 @@ int writeRecording(RunRecorder& recorder, const RunSummary& summary, const std::
     return exitSuccess;
 }
 
+// The figures --stats asks for, on one line a script can read.
+void printStatistics(const RunOptions& options, const RunSummary& summary, std::ostream& out)
+{
+    if (!options.printStatistics)
+        return;
+    out << "saverhost: stats frames=" << summary.frames << " seconds=" << std::fixed << std::setprecision(3) << summary.seconds
+        << " rate=" << std::setprecision(2) << summary.requestedRate << '\n';
+}
+
+std::optional<RunRecorder> makeRecorder(const RunOptions& options, const std::string& path, std::ostream& err)
+{
+    auto recorder = RunRecorder::make(path, int(options.size.width), int(options.size.height));
+    if (!recorder) {
+        reportFailure(err, "cannot record the run into " + path + ": " + recorder.error().description);
+        return std::nullopt;
+    }
+    return std::move(*recorder);
+}
+
 int runHeadless(const LoadedSaver& saver, const RunOptions& options, std::ostream& out, std::ostream& err)
 {
-    auto recorder = RunRecorder::make(int(options.size.width), int(options.size.height));
-    if (!recorder) {
-        reportFailure(err, "cannot record frames of that size");
-        return exitUsage;
-    }
+    const std::string path = options.outputPath.value_or(defaultOutputPath(saver.name));
+    auto recorder = makeRecorder(options, path, err);
+    if (!recorder)
+        return exitOutputFailed;
     VirtualTimeScope time; // before the view exists, so it sees only scripted time
     auto view = SaverLoader::makeView(saver, platform::Rect { { 0, 0 }, options.size }, options.isPreview);
     if (!view) {
@@ -61,15 +73,19 @@ int runHeadless(const LoadedSaver& saver, const RunOptions& options, std::ostrea
     }
     const auto summary = SaverRun::run(*view, options.size, options.seconds.value_or(defaultHeadlessSeconds),
         [&](const platform::BitmapContext& frame, double time) { recorder->addFrame(frame, time); });
-    return writeRecording(*recorder, summary, options.outputPath.value_or(defaultOutputPath(saver.name)), out, err);
+    printStatistics(options, summary, out);
+    return finishRecording(*recorder, summary, path, out, err);
 }
 
 int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
 {
     // Frames are recorded too when an output file is named.
     std::optional<RunRecorder> recorder;
-    if (options.outputPath)
-        recorder = RunRecorder::make(int(options.size.width), int(options.size.height));
+    if (options.outputPath) {
+        recorder = makeRecorder(options, *options.outputPath, err);
+        if (!recorder)
+            return exitOutputFailed;
+    }
     auto view = SaverLoader::makeView(saver, platform::Rect { { 0, 0 }, options.size }, options.isPreview);
     if (!view) {
         reportFailure(err, view.error().description);
@@ -86,8 +102,9 @@ int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::S
             presenter.pumpEvents();
             return presenter.shouldClose();
         });
+    printStatistics(options, summary, out);
     if (recorder)
-        return writeRecording(*recorder, summary, *options.outputPath, out, err);
+        return finishRecording(*recorder, summary, *options.outputPath, out, err);
     out << "saverhost: showed " << summary.frames << " frames of " << saver.name << " in a window\n";
     return exitSuccess;
 }

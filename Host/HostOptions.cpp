@@ -41,6 +41,10 @@ OptionProblem applyRunOption(RunOptions& options, std::string_view option, Argum
         options.isPreview = true;
         return std::nullopt;
     }
+    if (option == "--stats") {
+        options.printStatistics = true;
+        return std::nullopt;
+    }
     if (option == "--window" || option == "--headless") {
         options.presentation = option == "--window" ? Presentation::window : Presentation::headless;
         return std::nullopt;
@@ -118,7 +122,7 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
 std::string usageText()
 {
     return "usage: saverhost run NAME-or-PATH [--savers DIR] [--out FILE.png] [--size WxH] [--seconds S]\n"
-           "                     [--preview] [--window | --headless]\n"
+           "                     [--preview] [--window | --headless] [--stats]\n"
            "       saverhost list [--savers DIR]\n"
            "       saverhost probe NAME-or-PATH [--savers DIR] [--size WxH] [--preview]\n"
            "       saverhost capture NAME-or-PATH --width W --height H --frame N --rate R --seed S\n"
@@ -128,6 +132,8 @@ std::string usageText()
            "         principal view: in a window when a display is there (Escape or closing it ends the\n"
            "         run), otherwise headless on a virtual clock, writing an animated PNG of the run\n"
            "         (--out, default saverhost-NAME.png; --seconds, default 5). --size defaults to 800x450.\n"
+           "         --stats prints at the end: saverhost: stats frames=N seconds=S rate=R (the frames\n"
+           "         presented, the run's length and the frames per second the saver asks for).\n"
            "list     the savers found: name and bundle identifier, one per line.\n"
            "probe    creates the saver's view in a window and prints its diagnostic snapshot and\n"
            "         bootstrap status as one JSON object {\"snapshot\": ..., \"status\": ...}.\n"

@@ -34,6 +34,7 @@ struct RunOptions {
     std::optional<double> seconds;
     bool isPreview = false;
     Presentation presentation = Presentation::automatic;
+    bool printStatistics = false;
 };
 
 // `saverhost list …`

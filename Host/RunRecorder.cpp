@@ -8,11 +8,11 @@
 
 namespace host {
 
-std::optional<RunRecorder> RunRecorder::make(int pixelWidth, int pixelHeight)
+platform::ErrorOr<RunRecorder> RunRecorder::make(const std::string& path, int pixelWidth, int pixelHeight)
 {
-    auto writer = platform::APNGWriter::make(pixelWidth, pixelHeight);
+    auto writer = platform::APNGWriter::create(path, pixelWidth, pixelHeight);
     if (!writer)
-        return std::nullopt;
+        return writer.error();
     return RunRecorder(std::move(*writer));
 }
 
@@ -31,8 +31,16 @@ RunRecorder::Delay RunRecorder::delayFor(double seconds)
 
 void RunRecorder::addFrame(const platform::BitmapContext& frame, double time)
 {
+    if (m_error)
+        return; // the file is lost already; drawing goes on without it
     writePending(time);
-    m_pending = PendingFrame { frame.makeImage(), time };
+    auto encoded = m_writer.encode(frame);
+    if (!encoded) {
+        if (!m_error)
+            m_error = encoded.error();
+        return;
+    }
+    m_pending = PendingFrame { std::move(*encoded), time };
 }
 
 void RunRecorder::writePending(double until)
@@ -40,13 +48,13 @@ void RunRecorder::writePending(double until)
     if (!m_pending)
         return;
     const auto delay = delayFor(until - m_pending->time);
-    auto written = m_writer.addFrame(m_pending->image, delay.numerator, delay.denominator);
+    auto written = m_writer.write(m_pending->frame, delay.numerator, delay.denominator);
     if (!written && !m_error)
         m_error = written.error();
     m_pending.reset();
 }
 
-platform::ErrorOr<std::vector<std::uint8_t>> RunRecorder::finish(double endTime)
+platform::ErrorOrSuccess RunRecorder::finish(double endTime)
 {
     // A frame drawn at the very end of the run would be shown for no time.
     if (m_pending && m_writer.frameCount() > 0 && delayFor(endTime - m_pending->time).numerator == 0)
@@ -54,7 +62,10 @@ platform::ErrorOr<std::vector<std::uint8_t>> RunRecorder::finish(double endTime)
     writePending(endTime);
     if (m_error)
         return *m_error;
-    return m_writer.finish();
+    auto finished = m_writer.finish();
+    if (!finished)
+        return finished.error();
+    return platform::Success {};
 }
 
 } // namespace host

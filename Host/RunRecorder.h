@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/APNGWriter.h"
-#include "Platform/Graphics/Image.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -14,20 +14,22 @@ class BitmapContext;
 
 namespace host {
 
-// Turns the frames of a run into an animated PNG. Each frame is shown until
-// the next one arrives, so a frame is written only once the time of the next
-// (or the end of the run) is known; at most one frame is held uncompressed.
+// Turns the frames of a run into an animated PNG file, written as the run
+// goes. Each frame is shown until the next one arrives, so a frame is
+// compressed when it is drawn and written once the time of the next (or the
+// end of the run) is known; one compressed frame waits at a time.
 // [main thread]
 class RunRecorder {
 public:
-    // Empty when an image cannot have that pixel size.
-    static std::optional<RunRecorder> make(int pixelWidth, int pixelHeight);
+    // Fails when an image cannot have that pixel size or the file cannot be
+    // created (it appears at `path` only when finish() succeeds).
+    [[nodiscard]] static platform::ErrorOr<RunRecorder> make(const std::string& path, int pixelWidth, int pixelHeight);
 
     // A frame drawn at `time` (seconds on the run's clock).
     void addFrame(const platform::BitmapContext& frame, double time);
-    // Ends the last frame at `endTime` and returns the file's bytes. A last
+    // Ends the last frame at `endTime` and puts the file in place. A last
     // frame drawn at `endTime` itself is left out, unless it is the only one.
-    [[nodiscard]] platform::ErrorOr<std::vector<std::uint8_t>> finish(double endTime);
+    [[nodiscard]] platform::ErrorOrSuccess finish(double endTime);
 
     std::size_t frameCount() const { return m_writer.frameCount() + (m_pending ? 1 : 0); }
 
@@ -46,7 +48,7 @@ private:
     void writePending(double until);
 
     struct PendingFrame {
-        platform::Image image;
+        platform::APNGWriter::EncodedFrame frame;
         double time = 0;
     };
 

@@ -12,6 +12,20 @@
 
 namespace host {
 
+namespace {
+
+// The innermost running saver view of a tree: the one whose timer drives it.
+const platform::ScreenSaverView* animatingView(const platform::View& view)
+{
+    for (const auto& subview : view.subviews())
+        if (const auto* inner = animatingView(*subview))
+            return inner;
+    const auto* saverView = dynamic_cast<const platform::ScreenSaverView*>(&view);
+    return saverView && saverView->isAnimating() ? saverView : nullptr;
+}
+
+} // namespace
+
 RunSummary SaverRun::run(std::shared_ptr<platform::ScreenSaverView> view, platform::Size size,
     std::optional<double> seconds, const FrameHandler& onFrame, const EndCondition& shouldEnd)
 {
@@ -32,7 +46,9 @@ RunSummary SaverRun::run(std::shared_ptr<platform::ScreenSaverView> view, platfo
         const double slice = shouldEnd ? sliceSeconds : end - loop.now();
         driver.runFor(std::min(slice, end - loop.now()));
     }
-    const RunSummary summary { driver.framesDelivered(), loop.now() - start };
+    RunSummary summary { driver.framesDelivered(), loop.now() - start };
+    if (const auto* animating = window.contentView() ? animatingView(*window.contentView()) : nullptr)
+        summary.requestedRate = animating->animationTimeInterval() > 0 ? 1 / animating->animationTimeInterval() : 0;
     driver.stop();
     return summary;
 }

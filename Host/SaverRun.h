@@ -18,6 +18,9 @@ namespace host {
 struct RunSummary {
     std::uint64_t frames = 0;
     double seconds = 0; // on the run's clock
+    // The frames per second the animating view asked for as the run ended:
+    // one over the animation interval of the innermost running saver view.
+    double requestedRate = 0;
 };
 
 // One run of a saver view as the engine drives it: the view fills a window of

@@ -95,37 +95,38 @@ struct Table {
     std::uint64_t entry(std::uint64_t index) const { return offset + index * entrySize; }
 };
 
-// A table lies wholly inside the file and has entries of the expected size.
-std::optional<Table> table(Bytes bytes, std::uint64_t offset, std::uint64_t entrySize, std::uint64_t count, std::uint64_t expectedEntrySize)
+// A table lies wholly inside a file of `length` bytes and has entries of the
+// expected size.
+std::optional<Table> table(std::uint64_t length, std::uint64_t offset, std::uint64_t entrySize, std::uint64_t count, std::uint64_t expectedEntrySize)
 {
     if (count == 0)
         return Table {};
     // count is 16-bit, so the product cannot wrap.
-    if (entrySize != expectedEntrySize || !rangeInside(bytes.size(), offset, count * entrySize))
+    if (entrySize != expectedEntrySize || !rangeInside(length, offset, count * entrySize))
         return std::nullopt;
     return Table { offset, count, entrySize };
 }
 
 // Extended numbering (the real count kept in the first section header) is
 // not read: such an image gives nothing.
-std::optional<Table> programHeaderTable(Bytes bytes)
+std::optional<Table> programHeaderTable(Bytes header, std::uint64_t length)
 {
-    const auto offset = field(bytes, 32, 8);
-    const auto entrySize = field(bytes, 54, 2);
-    const auto count = field(bytes, 56, 2);
+    const auto offset = field(header, 32, 8);
+    const auto entrySize = field(header, 54, 2);
+    const auto count = field(header, 56, 2);
     if (!offset || !entrySize || !count || *count == PN_XNUM)
         return std::nullopt;
-    return table(bytes, *offset, *entrySize, *count, programHeaderSize);
+    return table(length, *offset, *entrySize, *count, programHeaderSize);
 }
 
-std::optional<Table> sectionHeaderTable(Bytes bytes)
+std::optional<Table> sectionHeaderTable(Bytes header, std::uint64_t length)
 {
-    const auto offset = field(bytes, 40, 8);
-    const auto entrySize = field(bytes, 58, 2);
-    const auto count = field(bytes, 60, 2);
+    const auto offset = field(header, 40, 8);
+    const auto entrySize = field(header, 58, 2);
+    const auto count = field(header, 60, 2);
     if (!offset || !entrySize || !count || (*count == 0 && *offset != 0))
         return std::nullopt;
-    return table(bytes, *offset, *entrySize, *count, sectionHeaderSize);
+    return table(length, *offset, *entrySize, *count, sectionHeaderSize);
 }
 
 // The file bytes of one segment or section, which must lie inside the file.
@@ -157,15 +158,32 @@ std::optional<Region> regionAt(Bytes bytes, std::uint64_t entry, const RegionLay
     return Region { *type, *offset, *size, *alignment };
 }
 
-// Every segment's file bytes lie inside the file; note segments add their notes.
-bool readSegments(Bytes bytes, const Table& segments, BuildIdNotes& notes)
+// The entries of a header table, read from the file in one piece.
+std::optional<std::vector<std::uint8_t>> tableBytes(const ElfBuildId::FileReader& file, const Table& t)
 {
+    if (t.count == 0)
+        return std::vector<std::uint8_t> {};
+    return file.read(t.offset, t.count * t.entrySize);
+}
+
+// Adds the notes of a note segment or section, read at its offset.
+bool readNotes(const ElfBuildId::FileReader& file, const Region& region, BuildIdNotes& notes)
+{
+    const auto bytes = file.read(region.offset, region.size);
+    return bytes && collectNotes(*bytes, region.alignment, region.offset, notes);
+}
+
+// Every segment's file bytes lie inside the file; note segments add their notes.
+bool readSegments(const ElfBuildId::FileReader& file, const Table& segments, BuildIdNotes& notes)
+{
+    const auto entries = tableBytes(file, segments);
+    if (!entries)
+        return false;
     for (std::uint64_t i = 0; i < segments.count; ++i) {
-        const auto segment = regionAt(bytes, segments.entry(i), segmentLayout);
-        if (!segment || !rangeInside(bytes.size(), segment->offset, segment->size))
+        const auto segment = regionAt(*entries, i * segments.entrySize, segmentLayout);
+        if (!segment || !rangeInside(file.size(), segment->offset, segment->size))
             return false;
-        if (segment->type == PT_NOTE
-            && !collectNotes(bytes.subspan(segment->offset, segment->size), segment->alignment, segment->offset, notes))
+        if (segment->type == PT_NOTE && !readNotes(file, *segment, notes))
             return false;
     }
     return true;
@@ -173,22 +191,41 @@ bool readSegments(Bytes bytes, const Table& segments, BuildIdNotes& notes)
 
 // Every section that occupies file bytes lies inside the file; note sections
 // add their notes.
-bool readSections(Bytes bytes, const Table& sections, BuildIdNotes& notes)
+bool readSections(const ElfBuildId::FileReader& file, const Table& sections, BuildIdNotes& notes)
 {
+    const auto entries = tableBytes(file, sections);
+    if (!entries)
+        return false;
     for (std::uint64_t i = 0; i < sections.count; ++i) {
-        const auto section = regionAt(bytes, sections.entry(i), sectionLayout);
+        const auto section = regionAt(*entries, i * sections.entrySize, sectionLayout);
         if (!section)
             return false;
         if (section->type == SHT_NULL || section->type == SHT_NOBITS)
             continue;
-        if (!rangeInside(bytes.size(), section->offset, section->size))
+        if (!rangeInside(file.size(), section->offset, section->size))
             return false;
-        if (section->type == SHT_NOTE
-            && !collectNotes(bytes.subspan(section->offset, section->size), section->alignment, section->offset, notes))
+        if (section->type == SHT_NOTE && !readNotes(file, *section, notes))
             return false;
     }
     return true;
 }
+
+// A file held in memory.
+class BufferReader final : public ElfBuildId::FileReader {
+public:
+    explicit BufferReader(Bytes bytes) : m_bytes(bytes) { }
+    std::uint64_t size() const override { return m_bytes.size(); }
+    std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t count) const override
+    {
+        if (!rangeInside(m_bytes.size(), offset, count))
+            return std::nullopt;
+        const Bytes part = m_bytes.subspan(offset, count);
+        return std::vector<std::uint8_t>(part.begin(), part.end());
+    }
+
+private:
+    Bytes m_bytes;
+};
 
 } // namespace
 
@@ -211,14 +248,22 @@ std::optional<std::uint16_t> ElfBuildId::machineOfCpuType(std::uint32_t cpuType)
 
 std::optional<std::string> ElfBuildId::fromFile(Bytes bytes, std::uint16_t machine)
 {
-    if (!headerMatches(bytes, machine))
+    return fromFile(BufferReader(bytes), machine);
+}
+
+std::optional<std::string> ElfBuildId::fromFile(const FileReader& file, std::uint16_t machine)
+{
+    if (file.size() < headerSize)
         return std::nullopt;
-    const auto segments = programHeaderTable(bytes);
-    const auto sections = sectionHeaderTable(bytes);
+    const auto header = file.read(0, headerSize);
+    if (!header || !headerMatches(*header, machine))
+        return std::nullopt;
+    const auto segments = programHeaderTable(*header, file.size());
+    const auto sections = sectionHeaderTable(*header, file.size());
     if (!segments || !sections)
         return std::nullopt;
     BuildIdNotes notes;
-    if (!readSegments(bytes, *segments, notes) || !readSections(bytes, *sections, notes))
+    if (!readSegments(file, *segments, notes) || !readSections(file, *sections, notes))
         return std::nullopt;
     return onlyBuildId(notes);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hv {
 
@@ -17,6 +18,18 @@ namespace hv {
 // Keeps no state. [any thread]
 class ElfBuildId {
 public:
+    // The parts of an image file the reader asks for: its length and the
+    // bytes of ranges that lie inside it (the headers and the notes), so that
+    // an image on disk is never read whole.
+    class FileReader {
+    public:
+        virtual ~FileReader() = default;
+        virtual std::uint64_t size() const = 0;
+        // The `count` bytes at `offset`, a range inside the file; nothing
+        // when they cannot all be read.
+        virtual std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t count) const = 0;
+    };
+
     ElfBuildId() = delete;
 
     static constexpr std::uint64_t buildIdSize = 16;
@@ -32,6 +45,9 @@ public:
     // note segment, a note section or both (the same note counted once).
     // The build id as 32 upper-case hexadecimal digits.
     [[nodiscard]] static std::optional<std::string> fromFile(Bytes bytes, std::uint16_t machine);
+    // The same, reading only the file header, the header tables and the note
+    // segments and sections, each at its offset.
+    [[nodiscard]] static std::optional<std::string> fromFile(const FileReader& file, std::uint16_t machine);
 
     // From an image mapped into this process by the dynamic loader: only its
     // file header and the note segments its program headers name are read.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace hv {
 
@@ -58,43 +59,85 @@ struct ByteRange {
     }
 };
 
-// Reads `expectedSize` bytes to the end of the file. A file that turns out
-// longer than its size said is being rewritten and is not read.
-std::optional<std::vector<std::uint8_t>> readAll(int descriptor, std::size_t expectedSize)
+// Reads `count` bytes at `offset`, all of them or nothing.
+bool readAt(int descriptor, std::uint64_t offset, std::uint8_t* out, std::size_t count)
 {
-    std::vector<std::uint8_t> buffer(expectedSize + 1);
     std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = ::read(descriptor, buffer.data() + filled, buffer.size() - filled);
+    while (filled < count) {
+        const ssize_t got = ::pread(descriptor, out + filled, count - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
+        if (got <= 0)
+            return false;
         filled += static_cast<std::size_t>(got);
     }
-    if (filled > expectedSize)
-        return std::nullopt;
-    buffer.resize(filled);
-    return buffer;
+    return true;
 }
 
-// Reads a regular file whole, refusing anything larger than `limit`. Opened
-// non-blocking so that a FIFO cannot stall the caller before it is refused.
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::uint64_t limit)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0)
-        return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> contents;
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0
-        && static_cast<std::uint64_t>(status.st_size) <= limit)
-        contents = readAll(descriptor, static_cast<std::size_t>(status.st_size));
-    ::close(descriptor);
-    return contents;
-}
+// A regular file of at most `limit` bytes, opened non-blocking so that a FIFO
+// cannot stall the caller before it is refused.
+class ImageFile final : public ElfBuildId::FileReader {
+public:
+    static std::optional<ImageFile> open(const std::filesystem::path& path, std::uint64_t limit)
+    {
+        ImageFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat status {};
+        if (file.m_descriptor < 0 || ::fstat(file.m_descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0
+            || static_cast<std::uint64_t>(status.st_size) > limit)
+            return std::nullopt;
+        file.m_size = static_cast<std::uint64_t>(status.st_size);
+        return file;
+    }
+    ImageFile(ImageFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)), m_size(other.m_size) { }
+    ImageFile& operator=(ImageFile&&) = delete;
+    ~ImageFile() override
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+    std::uint64_t size() const override { return m_size; }
+
+    std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t count) const override
+    {
+        if (!rangeInside(m_size, offset, count))
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+        if (!readAt(m_descriptor, offset, bytes.data(), bytes.size()))
+            return std::nullopt;
+        return bytes;
+    }
+
+    // The whole file. One that turns out longer than its size said is being
+    // rewritten and is not read.
+    std::optional<std::vector<std::uint8_t>> readAll() const
+    {
+        if (::lseek(m_descriptor, 0, SEEK_SET) != 0)
+            return std::nullopt;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(m_size) + 1);
+        std::size_t filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t got = ::read(m_descriptor, buffer.data() + filled, buffer.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        if (filled > m_size)
+            return std::nullopt;
+        buffer.resize(filled);
+        return buffer;
+    }
+
+private:
+    explicit ImageFile(int descriptor) : m_descriptor(descriptor) { }
+
+    int m_descriptor = -1;
+    std::uint64_t m_size = 0;
+};
 
 std::string resolvedPath(const std::filesystem::path& path)
 {
@@ -217,7 +260,17 @@ std::optional<std::string> ImageIdentity::thin(Bytes bytes, std::uint64_t offset
 
 std::optional<std::string> ImageIdentity::disk(const std::filesystem::path& url)
 {
-    const auto contents = readFile(url, maximumFileSize);
+    const auto file = ImageFile::open(url, maximumFileSize);
+    if (!file)
+        return std::nullopt;
+    // An ELF image is read at the offsets its headers give; a Mach-O file,
+    // whose load commands follow its header, is read whole.
+    const auto magic = file->size() >= 4 ? file->read(0, 4) : std::nullopt;
+    if (magic && ElfBuildId::hasElfMagic(*magic)) {
+        const auto machine = ElfBuildId::machineOfCpuType(cpuType);
+        return machine ? ElfBuildId::fromFile(*file, *machine) : std::nullopt;
+    }
+    const auto contents = file->readAll();
     if (!contents)
         return std::nullopt;
     return uuid(*contents, cpuType);

@@ -50,8 +50,10 @@ public:
     // file, or a 64-bit little-endian ELF image for that CPU's machine.
     [[nodiscard]] static std::optional<std::string> uuid(Bytes bytes, std::uint32_t cpu = cpuType);
 
-    // `uuid` of the whole file with `cpuType`; nothing when the file cannot
-    // be read, is not a regular file or is larger than `maximumFileSize`.
+    // `uuid` of the file with `cpuType`; nothing when the file cannot be
+    // read, is not a regular file or is larger than `maximumFileSize`. An
+    // ELF image is read only where its headers and notes stand; other files
+    // are read whole.
     [[nodiscard]] static std::optional<std::string> disk(const std::filesystem::path& url);
 
     // The identities of every resident image that is the executable of the

@@ -7,7 +7,11 @@
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +54,49 @@ void BM_FullSaverLoadInFreshProcess(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_FullSaverLoadInFreshProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSaverLoadInFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// saverhost as a person starts it: a new program that links the platform,
+// lists the installed savers and ends. Wall time per run.
+void runSaverhost(benchmark::State& state, std::vector<std::string> arguments)
+{
+    const std::string program = std::string(HV_BUILD_ROOT) + "/Host/saverhost";
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0 || waitpid(child, &status, 0) != child
+            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("saverhost failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_SaverhostList(benchmark::State& state) { runSaverhost(state, { "list" }); }
+BENCHMARK(BM_SaverhostList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A saver's full load in a new saverhost: the program's own start, then the
+// gate, the frameworks, the effect and its view, asked for its snapshot.
+void BM_SaverhostProbe(benchmark::State& state) { runSaverhost(state, { "probe", "Starfold" }); }
+BENCHMARK(BM_SaverhostProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A capture at full HD end to end: start, load Starfold, draw, encode, write.
+void BM_SaverhostCapture1080p(benchmark::State& state)
+{
+    const std::string out = (std::filesystem::temp_directory_path() / ("hv-capture-bench-" + std::to_string(::getpid()) + ".png")).string();
+    runSaverhost(state, { "capture", "Starfold", "--width", "1920", "--height", "1080", "--frame", "120", "--rate", "30", "--seed", "42", "--out", out });
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_SaverhostCapture1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -9,6 +9,9 @@ if(HV_SANITIZE)
 endif()
 # The 16-byte build id is an image's identity (its UUID).
 add_link_options(-Wl,--build-id=md5)
+# A library is a dependency only when something of it is used: every image
+# and program loads no more than it needs.
+add_link_options(-Wl,--as-needed)
 
 # Effects include each other's headers as "<Effect>/<Effect>Renderer.h".
 include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Effects ${CMAKE_BINARY_DIR}/generated)

@@ -33,6 +33,19 @@
 set(HV_SAVERS_DIR ${CMAKE_BINARY_DIR}/Savers CACHE INTERNAL "Where savers are assembled")
 set(HV_SAVER_BUNDLE_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# The images a saver carries are copies without debug information (the build
+# id stays, so the compatibility manifest made from the copies matches), and
+# with run paths inside the saver only: a saver copied anywhere loads its own
+# frameworks and never a library of the build tree. libPlatform.so is the
+# system's, found by the host that loads the saver.
+find_program(HV_PATCHELF patchelf REQUIRED)
+if(NOT CMAKE_OBJCOPY)
+  message(FATAL_ERROR "objcopy is needed to copy images into savers without their debug information")
+endif()
+# From Implementation.bundle/Contents/MacOS four levels up is the saver's Contents folder.
+set(HV_EFFECT_RPATH "$ORIGIN/../../../../Frameworks/HVCoreScreenSaver.framework:$ORIGIN/../../../../Frameworks/HVBrandingKit.framework")
+set(HV_CORE_RPATH "$ORIGIN/../HVBrandingKit.framework")
+
 # Effects whose configuration the core compiles, in the order they were added.
 set_property(GLOBAL PROPERTY HV_EFFECTS "")
 
@@ -163,9 +176,12 @@ function(hv_add_saver_bundle)
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${frameworks}/HVBrandingKit.framework ${frameworks}/HVCoreScreenSaver.framework
             ${implementation}/MacOS ${contents}/Resources/en.lproj
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:HVBrandingKit> ${frameworks}/HVBrandingKit.framework/HVBrandingKit
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:HVCoreScreenSaver> ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${ARG_EFFECT}> ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:HVBrandingKit> ${frameworks}/HVBrandingKit.framework/HVBrandingKit
+    COMMAND ${HV_PATCHELF} --remove-rpath ${frameworks}/HVBrandingKit.framework/HVBrandingKit
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:HVCoreScreenSaver> ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
+    COMMAND ${HV_PATCHELF} --set-rpath ${HV_CORE_RPATH} ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${ARG_EFFECT}> ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
+    COMMAND ${HV_PATCHELF} --set-rpath ${HV_EFFECT_RPATH} ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
     ${resource_commands}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     BYPRODUCTS ${resource_outputs}

@@ -131,8 +131,13 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     if (m_drawn < at.disc)
         addDiscs(at.disc);
-    if (platform::GraphicsContext* context = platform::GraphicsContext::current())
-        context->drawImage(m_bitmap->makeImage(), rect);
+    if (platform::GraphicsContext* context = platform::GraphicsContext::current()) {
+        // The kept picture is opaque and covers the rectangle: it replaces
+        // what is there, a copy rather than a blend.
+        platform::GraphicsStateSaver saver(*context);
+        context->setCompositingOperation(platform::CompositingOperation::copy);
+        context->drawBitmap(*m_bitmap, rect);
+    }
 }
 
 } // namespace hv

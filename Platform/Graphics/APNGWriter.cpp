@@ -1,140 +1,339 @@
 #include "Platform/Graphics/APNGWriter.h"
 
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGEncoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <string_view>
-#include <zlib.h>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace platform {
 
 namespace {
 
-constexpr std::uint8_t pngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
 // Frame data is split into chunks no larger than this.
 constexpr std::size_t maxChunkData = 1u << 20;
+// Where acTL's frame count and the chunk's CRC stand: after the signature
+// (8 bytes) and IHDR (25), past acTL's length and type.
+constexpr std::size_t frameCountOffset = 8 + 25 + 8;
+constexpr std::size_t actlCRCOffset = frameCountOffset + 8;
 
-void putU32(std::vector<std::uint8_t>& out, std::uint32_t v)
+enum : std::uint8_t { disposeNone = 0, blendSource = 0, blendOver = 1 };
+
+Error writeError(const std::string& path, int code)
 {
-    out.push_back(static_cast<std::uint8_t>(v >> 24));
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
+    return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be written: " + std::strerror(code));
 }
 
-void putU16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-// length, type, data, CRC of type and data.
-void putChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data)
-{
-    putU32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeStart = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, nullptr, 0);
-    crc = crc32(crc, out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
-    putU32(out, static_cast<std::uint32_t>(crc));
-}
-
-// Rows with filter type 0 (none) in front of each, straight RGBA.
-std::vector<std::uint8_t> filteredRows(const Image& frame)
-{
-    const std::vector<std::uint8_t> rgba = frame.unpremultipliedRGBA();
-    const std::size_t rowBytes = static_cast<std::size_t>(frame.bytesPerRow());
-    std::vector<std::uint8_t> out;
-    out.reserve((rowBytes + 1) * static_cast<std::size_t>(frame.pixelHeight()));
-    for (int y = 0; y < frame.pixelHeight(); ++y) {
-        out.push_back(0);
-        const auto start = rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes);
-        out.insert(out.end(), start, start + static_cast<std::ptrdiff_t>(rowBytes));
+// A file being written, under a temporary name beside its final path.
+class PartialFile {
+public:
+    PartialFile() = default;
+    PartialFile(PartialFile&& other) noexcept { *this = std::move(other); }
+    PartialFile& operator=(PartialFile&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        std::swap(m_path, other.m_path);
+        std::swap(m_temporary, other.m_temporary);
+        return *this;
     }
-    return out;
-}
+    ~PartialFile() { discard(); }
 
-std::optional<std::vector<std::uint8_t>> deflate(const std::vector<std::uint8_t>& raw)
+    static ErrorOr<PartialFile> create(const std::string& path)
+    {
+        const std::filesystem::path target(path);
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+        PartialFile file;
+        file.m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (file.m_fd < 0)
+            return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be created: " + std::strerror(errno));
+        ::fchmod(file.m_fd, 0644);
+        file.m_path = path;
+        file.m_temporary = pattern;
+        return file;
+    }
+
+    ErrorOrSuccess append(const std::vector<std::uint8_t>& bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return writeError(m_path, n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+        return Success {};
+    }
+
+    ErrorOrSuccess overwrite(std::size_t offset, const std::uint8_t* bytes, std::size_t size)
+    {
+        if (::pwrite(m_fd, bytes, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
+            return writeError(m_path, errno ? errno : EIO);
+        return Success {};
+    }
+
+    // Closes the file and renames it over the final path.
+    ErrorOrSuccess commit()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0 || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+            const int code = errno;
+            ::unlink(m_temporary.c_str());
+            return writeError(m_path, code);
+        }
+        return Success {};
+    }
+
+private:
+    void discard()
+    {
+        if (m_fd < 0)
+            return;
+        ::close(m_fd);
+        ::unlink(m_temporary.c_str());
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_temporary;
+};
+
+// The canvas as the last encoded frame left it, in that frame's own layout.
+struct Canvas {
+    std::vector<std::uint8_t> pixels;
+    PremultipliedRows::Layout layout = PremultipliedRows::Layout::rgba8;
+    bool valid = false;
+};
+
+// Where `rows` differs from the canvas, or nothing when it does not.
+std::optional<PixelRegion> changedRegion(const Canvas& canvas, const PremultipliedRows& rows)
 {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    const std::size_t rowBytes = std::size_t(rows.width) * 4;
+    auto canvasRow = [&](int y) { return canvas.pixels.data() + std::size_t(y) * rowBytes; };
+    auto frameRow = [&](int y) { return rows.base + y * rows.bytesPerRow; };
+    int top = 0;
+    while (top < rows.height && std::memcmp(canvasRow(top), frameRow(top), rowBytes) == 0)
+        ++top;
+    if (top == rows.height)
         return std::nullopt;
-    out.resize(size);
-    out.shrink_to_fit(); // frames stay in memory until finish(): keep only what compression needed
-    return out;
+    int bottom = rows.height - 1;
+    while (bottom > top && std::memcmp(canvasRow(bottom), frameRow(bottom), rowBytes) == 0)
+        --bottom;
+    int left = rows.width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* a = canvasRow(y);
+        const std::uint8_t* b = frameRow(y);
+        int x = 0;
+        while (x < left && std::memcmp(a + x * 4, b + x * 4, 4) == 0)
+            ++x;
+        left = std::min(left, x);
+        if (x == rows.width)
+            continue; // this row is unchanged
+        int last = rows.width - 1;
+        while (last > right && std::memcmp(a + last * 4, b + last * 4, 4) == 0)
+            --last;
+        right = std::max(right, last);
+    }
+    return PixelRegion { left, top, right - left + 1, bottom - top + 1 };
 }
 
 } // namespace
+
+struct APNGWriter::State {
+    int width = 0;
+    int height = 0;
+    std::uint32_t loops = 0;
+    std::uint32_t framesWritten = 0;
+    std::uint32_t sequence = 0;
+    bool finished = false;
+    PNGEncoder encoder { PNGEncoder::Effort::fast };
+    Canvas canvas;
+    std::vector<std::uint8_t> output; // the whole file (in memory) or what waits to be written
+    std::optional<PartialFile> file;
+
+    ErrorOrSuccess flush()
+    {
+        if (!file || output.empty())
+            return Success {};
+        auto written = file->append(output);
+        output.clear();
+        return written;
+    }
+
+    ErrorOr<EncodedFrame> encode(const PremultipliedRows& rows)
+    {
+        if (finished)
+            return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
+        if (rows.width != width || rows.height != height)
+            return makeImageIOError(ImageIOError::encodingFailed, "An animation frame is " + std::to_string(rows.width) + " × " + std::to_string(rows.height) + " pixels; the animation is " + std::to_string(width) + " × " + std::to_string(height) + ".");
+        PixelRegion region { 0, 0, width, height };
+        const bool comparable = canvas.valid && canvas.layout == rows.layout;
+        std::optional<std::span<const std::uint8_t>> compressed;
+        bool over = false;
+        if (comparable) {
+            region = changedRegion(canvas, rows).value_or(PixelRegion { 0, 0, 1, 1 });
+            // Opaque changes are drawn over the canvas, everything unchanged
+            // left transparent: mostly nothing, which costs next to nothing.
+            const PremultipliedRows previous { canvas.pixels.data(), rows.width * std::ptrdiff_t(4), rows.width, rows.height, rows.layout };
+            compressed = encoder.compressChanges(rows, previous, region);
+            over = compressed.has_value();
+        }
+        if (!compressed)
+            compressed = encoder.compress(rows, region);
+        if (compressed->empty())
+            return makeImageIOError(ImageIOError::encodingFailed, "An animation frame could not be compressed.");
+        // Keep the canvas for the next frame: only the changed rows moved.
+        const std::size_t rowBytes = std::size_t(width) * 4;
+        canvas.pixels.resize(rowBytes * std::size_t(height));
+        const int firstRow = comparable ? region.y : 0;
+        const int lastRow = comparable ? region.y + region.height : height;
+        for (int y = firstRow; y < lastRow; ++y)
+            std::memcpy(canvas.pixels.data() + std::size_t(y) * rowBytes, rows.base + y * rows.bytesPerRow, rowBytes);
+        canvas.layout = rows.layout;
+        canvas.valid = true;
+        return EncodedFrame { region.x, region.y, region.width, region.height, over, { compressed->begin(), compressed->end() } };
+    }
+};
+
+APNGWriter::APNGWriter(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+    State& s = *m_state;
+    s.output.assign(std::begin(PNGEncoder::signature), std::end(PNGEncoder::signature));
+    PNGEncoder::putHeader(s.output, s.width, s.height);
+    std::vector<std::uint8_t> actl;
+    PNGEncoder::putU32(actl, 0); // the frame count, filled in by finish()
+    PNGEncoder::putU32(actl, s.loops);
+    PNGEncoder::putChunk(s.output, "acTL", actl);
+}
+
+APNGWriter::APNGWriter(APNGWriter&&) noexcept = default;
+APNGWriter& APNGWriter::operator=(APNGWriter&&) noexcept = default;
+APNGWriter::~APNGWriter() = default;
 
 std::optional<APNGWriter> APNGWriter::make(int pixelWidth, int pixelHeight, std::uint32_t loopCount)
 {
     if (!Image::sizeIsAllowed(pixelWidth, pixelHeight))
         return std::nullopt;
-    return APNGWriter(pixelWidth, pixelHeight, loopCount);
+    auto state = std::make_unique<State>();
+    state->width = pixelWidth;
+    state->height = pixelHeight;
+    state->loops = loopCount;
+    return APNGWriter(std::move(state));
+}
+
+ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount)
+{
+    auto writer = make(pixelWidth, pixelHeight, loopCount);
+    if (!writer)
+        return makeImageIOError(ImageIOError::encodingFailed, "An animation cannot be " + std::to_string(pixelWidth) + " × " + std::to_string(pixelHeight) + " pixels.");
+    auto file = PartialFile::create(path);
+    if (!file)
+        return file.error();
+    writer->m_state->file = std::move(*file);
+    if (auto flushed = writer->m_state->flush(); !flushed)
+        return flushed.error();
+    return std::move(*writer);
+}
+
+std::size_t APNGWriter::frameCount() const
+{
+    return m_state->framesWritten;
+}
+
+ErrorOr<APNGWriter::EncodedFrame> APNGWriter::encode(const BitmapContext& frame)
+{
+    const auto pixels = frame.premultipliedPixels();
+    return m_state->encode({ reinterpret_cast<const std::uint8_t*>(pixels.rows), pixels.bytesPerRow, pixels.width, pixels.height, PremultipliedRows::Layout::argb32 });
+}
+
+ErrorOr<APNGWriter::EncodedFrame> APNGWriter::encode(const Image& frame)
+{
+    return m_state->encode({ frame.data(), frame.bytesPerRow(), frame.pixelWidth(), frame.pixelHeight(), PremultipliedRows::Layout::rgba8 });
+}
+
+ErrorOrSuccess APNGWriter::write(const EncodedFrame& frame, std::uint16_t delayNumerator, std::uint16_t delayDenominator)
+{
+    State& s = *m_state;
+    if (s.finished)
+        return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
+    if (s.framesWritten >= 0x7fffffffu / 4)
+        return makeImageIOError(ImageIOError::encodingFailed, "The animation has too many frames.");
+    const bool first = s.framesWritten == 0;
+    if (first && (frame.x != 0 || frame.y != 0 || frame.width != s.width || frame.height != s.height || frame.drawnOver))
+        return makeImageIOError(ImageIOError::encodingFailed, "The first frame of an animation must cover the whole canvas.");
+    std::vector<std::uint8_t> fctl;
+    PNGEncoder::putU32(fctl, s.sequence++);
+    PNGEncoder::putU32(fctl, static_cast<std::uint32_t>(frame.width));
+    PNGEncoder::putU32(fctl, static_cast<std::uint32_t>(frame.height));
+    PNGEncoder::putU32(fctl, static_cast<std::uint32_t>(frame.x));
+    PNGEncoder::putU32(fctl, static_cast<std::uint32_t>(frame.y));
+    PNGEncoder::putU16(fctl, delayNumerator);
+    PNGEncoder::putU16(fctl, delayDenominator);
+    fctl.push_back(disposeNone);
+    fctl.push_back(frame.drawnOver ? blendOver : blendSource);
+    PNGEncoder::putChunk(s.output, "fcTL", fctl);
+    std::vector<std::uint8_t> data;
+    for (std::size_t offset = 0; offset < frame.compressed.size(); offset += maxChunkData) {
+        const auto begin = frame.compressed.begin() + static_cast<std::ptrdiff_t>(offset);
+        const auto end = frame.compressed.begin() + static_cast<std::ptrdiff_t>(std::min(frame.compressed.size(), offset + maxChunkData));
+        data.clear();
+        if (!first)
+            PNGEncoder::putU32(data, s.sequence++);
+        data.insert(data.end(), begin, end);
+        PNGEncoder::putChunk(s.output, first ? "IDAT" : "fdAT", data);
+    }
+    ++s.framesWritten;
+    return s.flush();
 }
 
 ErrorOrSuccess APNGWriter::addFrame(const Image& frame, std::uint16_t delayNumerator, std::uint16_t delayDenominator)
 {
-    if (frame.pixelWidth() != m_width || frame.pixelHeight() != m_height)
-        return makeImageIOError(ImageIOError::encodingFailed, "An animation frame is " + std::to_string(frame.pixelWidth()) + " × " + std::to_string(frame.pixelHeight()) + " pixels; the animation is " + std::to_string(m_width) + " × " + std::to_string(m_height) + ".");
-    if (m_frames.size() >= 0x7fffffffu / 4)
-        return makeImageIOError(ImageIOError::encodingFailed, "The animation has too many frames.");
-    auto compressed = deflate(filteredRows(frame));
-    if (!compressed)
-        return makeImageIOError(ImageIOError::encodingFailed, "An animation frame could not be compressed.");
-    m_frames.push_back({ std::move(*compressed), delayNumerator, delayDenominator });
-    return Success {};
+    auto encoded = encode(frame);
+    if (!encoded)
+        return encoded.error();
+    return write(*encoded, delayNumerator, delayDenominator);
 }
 
-ErrorOr<std::vector<std::uint8_t>> APNGWriter::finish() const
+ErrorOr<std::vector<std::uint8_t>> APNGWriter::finish()
 {
-    if (m_frames.empty())
+    State& s = *m_state;
+    if (s.finished)
+        return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
+    if (s.framesWritten == 0)
         return makeImageIOError(ImageIOError::encodingFailed, "An animated PNG needs at least one frame.");
-    std::vector<std::uint8_t> out(std::begin(pngSignature), std::end(pngSignature));
-
-    std::vector<std::uint8_t> ihdr;
-    putU32(ihdr, static_cast<std::uint32_t>(m_width));
-    putU32(ihdr, static_cast<std::uint32_t>(m_height));
-    ihdr.insert(ihdr.end(), { 8, 6, 0, 0, 0 }); // 8 bits, RGBA, deflate, adaptive filters, no interlace
-    putChunk(out, "IHDR", ihdr);
-
-    std::vector<std::uint8_t> actl;
-    putU32(actl, static_cast<std::uint32_t>(m_frames.size()));
-    putU32(actl, m_loops);
-    putChunk(out, "acTL", actl);
-
-    std::uint32_t sequence = 0;
-    for (std::size_t i = 0; i < m_frames.size(); ++i) {
-        const Frame& frame = m_frames[i];
-        std::vector<std::uint8_t> fctl;
-        putU32(fctl, sequence++);
-        putU32(fctl, static_cast<std::uint32_t>(m_width));
-        putU32(fctl, static_cast<std::uint32_t>(m_height));
-        putU32(fctl, 0); // x offset
-        putU32(fctl, 0); // y offset
-        putU16(fctl, frame.delayNumerator);
-        putU16(fctl, frame.delayDenominator);
-        fctl.push_back(0); // dispose: none
-        fctl.push_back(0); // blend: source (every frame replaces the canvas)
-        putChunk(out, "fcTL", fctl);
-        for (std::size_t offset = 0; offset < frame.compressed.size(); offset += maxChunkData) {
-            const auto begin = frame.compressed.begin() + static_cast<std::ptrdiff_t>(offset);
-            const auto end = frame.compressed.begin() + static_cast<std::ptrdiff_t>(std::min(frame.compressed.size(), offset + maxChunkData));
-            std::vector<std::uint8_t> data;
-            if (i == 0) {
-                data.assign(begin, end);
-                putChunk(out, "IDAT", data);
-            } else {
-                putU32(data, sequence++);
-                data.insert(data.end(), begin, end);
-                putChunk(out, "fdAT", data);
-            }
-        }
+    s.finished = true;
+    PNGEncoder::putChunk(s.output, "IEND", {});
+    // acTL's frame count and CRC, now that the count is known.
+    std::vector<std::uint8_t> actl { 'a', 'c', 'T', 'L' };
+    PNGEncoder::putU32(actl, s.framesWritten);
+    PNGEncoder::putU32(actl, s.loops);
+    std::vector<std::uint8_t> crc;
+    PNGEncoder::putU32(crc, PNGEncoder::crc(actl));
+    if (!s.file) {
+        std::copy(actl.begin() + 4, actl.begin() + 8, s.output.begin() + frameCountOffset);
+        std::copy(crc.begin(), crc.end(), s.output.begin() + actlCRCOffset);
+        return std::move(s.output);
     }
-    putChunk(out, "IEND", {});
-    return out;
+    if (auto flushed = s.flush(); !flushed)
+        return flushed.error();
+    if (auto patched = s.file->overwrite(frameCountOffset, actl.data() + 4, 4); !patched)
+        return patched.error();
+    if (auto patched = s.file->overwrite(actlCRCOffset, crc.data(), crc.size()); !patched)
+        return patched.error();
+    if (auto committed = s.file->commit(); !committed)
+        return committed.error();
+    s.file.reset();
+    return std::vector<std::uint8_t> {};
 }
 
 } // namespace platform

@@ -4,44 +4,72 @@
 #include "Platform/Graphics/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
 
+class BitmapContext;
+
 // Writes an animated PNG: IHDR, acTL, then per frame fcTL and the frame's
 // data (IDAT for the first frame, so plain PNG readers show it; fdAT after),
-// IEND. Every frame covers the whole canvas. The frame count in acTL is only
-// known at the end, so frames are kept compressed until finish().
+// IEND. The first frame covers the whole canvas; every later one only the
+// rectangle that changed since the frame before (at least one pixel), on the
+// canvas as it was left (dispose none). When every changed pixel is opaque,
+// as in a saver's frames, the rectangle holds only those and is drawn over
+// the canvas (blend over; unchanged pixels are transparent); otherwise it
+// replaces what it covers (blend source). Either way each decoded picture is
+// the frame that was added.
+//
+// Frames are written out as they come, so a writer holds one picture (the
+// canvas to compare the next frame with) however long the animation. The frame
+// count in acTL is known only at the end; finish() fills it in.
 // [any thread] One writer is used by one thread at a time.
 class APNGWriter {
 public:
+    // A writer that keeps the file in memory; finish() hands it out.
     // Empty when the canvas size is not allowed (Image::sizeIsAllowed).
     // loopCount 0 loops forever.
     static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
+    // A writer that streams into a temporary file beside `path`; finish()
+    // puts it in place. An unfinished file is removed when the writer ends.
+    [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
 
-    // The frame must have the canvas's pixel size. The delay is a fraction
-    // delayNumerator / delayDenominator of a second (a denominator of 0 means
-    // 1/100 s, as the format says).
+    APNGWriter(APNGWriter&&) noexcept;
+    APNGWriter& operator=(APNGWriter&&) noexcept;
+    ~APNGWriter();
+
+    // A frame compressed and ready to be written once its delay is known.
+    struct EncodedFrame {
+        int x = 0, y = 0, width = 0, height = 0; // on the canvas, top-left origin
+        bool drawnOver = false;                  // blend over (only the changes) or source
+        std::vector<std::uint8_t> compressed;    // zlib stream of the filtered rows
+    };
+    // Encodes the frame against the one encoded before it. Frames must be
+    // written in the order they were encoded; the last one encoded may be
+    // left unwritten when the animation ends with it.
+    [[nodiscard]] ErrorOr<EncodedFrame> encode(const BitmapContext& frame);
+    [[nodiscard]] ErrorOr<EncodedFrame> encode(const Image& frame);
+    // The delay is a fraction delayNumerator / delayDenominator of a second (a
+    // denominator of 0 means 1/100 s, as the format says).
+    [[nodiscard]] ErrorOrSuccess write(const EncodedFrame& frame, std::uint16_t delayNumerator, std::uint16_t delayDenominator);
+
+    // encode() then write(). The frame must have the canvas's pixel size.
     [[nodiscard]] ErrorOrSuccess addFrame(const Image& frame, std::uint16_t delayNumerator, std::uint16_t delayDenominator);
-    std::size_t frameCount() const { return m_frames.size(); }
+    std::size_t frameCount() const;
 
-    // The whole file. Fails when no frame was added.
-    [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> finish() const;
+    // Ends the file. A writer made by make() returns the whole file; one made
+    // by create() returns no bytes once the file is in place. Fails when no
+    // frame was written; a writer is finished once.
+    [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> finish();
 
 private:
-    APNGWriter(int width, int height, std::uint32_t loops) : m_width(width), m_height(height), m_loops(loops) { }
+    struct State;
+    explicit APNGWriter(std::unique_ptr<State> state);
 
-    struct Frame {
-        std::vector<std::uint8_t> compressed; // zlib stream of filtered rows
-        std::uint16_t delayNumerator = 0;
-        std::uint16_t delayDenominator = 0;
-    };
-
-    int m_width;
-    int m_height;
-    std::uint32_t m_loops;
-    std::vector<Frame> m_frames;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include "Platform/Graphics/CairoBackend.h"
+#include "Platform/Graphics/Unpremultiply.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,10 +175,6 @@ CairoSurface surfaceFromImage(const Image& image)
     return surface;
 }
 
-std::uint8_t unpremultiply(std::uint32_t v, std::uint32_t a)
-{
-    return a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
-}
 
 // What a drawing call covers.
 enum class ShapeKind { fill, stroke, paint };
@@ -248,12 +245,24 @@ PixelRGBA8 BitmapContext::pixelAt(int x, int y) const
     const int stride = cairo_image_surface_get_stride(m_impl->surface.get());
     const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride)[x];
     const std::uint32_t a = v >> 24;
-    return { unpremultiply((v >> 16) & 0xff, a), unpremultiply((v >> 8) & 0xff, a), unpremultiply(v & 0xff, a), static_cast<std::uint8_t>(a) };
+    return { unpremultipliedSample((v >> 16) & 0xff, a), unpremultipliedSample((v >> 8) & 0xff, a), unpremultipliedSample(v & 0xff, a), static_cast<std::uint8_t>(a) };
 }
 
 std::vector<std::uint8_t> BitmapContext::unpremultipliedRGBA() const
 {
-    return makeImage().unpremultipliedRGBA();
+    const PremultipliedPixels pixels = premultipliedPixels();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4);
+    for (int y = 0; y < pixels.height; ++y)
+        unpremultiplyARGB32ToRGBA(pixels.row(y), out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) * 4, pixels.width);
+    return out;
+}
+
+BitmapContext::PremultipliedPixels BitmapContext::premultipliedPixels() const
+{
+    cairo_surface_t* surface = m_impl->surface.get();
+    cairo_surface_flush(surface);
+    return { reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
+        cairo_image_surface_get_stride(surface) };
 }
 
 Image BitmapContext::makeImage() const
@@ -507,37 +516,60 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest)
     drawImage(image, dest, Rect { { 0, 0 }, image.pointSize() });
 }
 
-void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& source)
+// Draws the whole or a part (`source`, in the surface's y-up points) of a
+// premultiplied ARGB32 surface upright into dest.
+static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTransform& device, const cairo_surface_t* strokeClip,
+    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source)
 {
     if (dest.isEmpty() || source.isEmpty() || !std::isfinite(dest.width()) || !std::isfinite(dest.height()) || !std::isfinite(source.width()) || !std::isfinite(source.height()))
         return;
-    CairoSurface surface = surfaceFromImage(image);
-    if (!surface)
-        return;
-    const Size points = image.pointSize();
+    const int pixelWidth = cairo_image_surface_get_width(surface);
+    const int pixelHeight = cairo_image_surface_get_height(surface);
     // User space (inside dest) → image points (y-up) → image pixels (top-down).
     const AffineTransform userToPoints = AffineTransform::makeTranslation(-dest.minX(), -dest.minY())
                                              .concatenated(AffineTransform::makeScale(source.width() / dest.width(), source.height() / dest.height()))
                                              .concatenated(AffineTransform::makeTranslation(source.minX(), source.minY()));
-    const AffineTransform pointsToPixels { image.pixelWidth() / points.width, 0, 0, -image.pixelHeight() / points.height, 0, double(image.pixelHeight()) };
+    const AffineTransform pointsToPixels { pixelWidth / points.width, 0, 0, -pixelHeight / points.height, 0, double(pixelHeight) };
     const AffineTransform userToPixels = userToPoints.concatenated(pointsToPixels);
     if (!isInvertible(userToPixels))
         return;
-    CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()), cairo_pattern_destroy);
+    CairoPattern pattern(cairo_pattern_create_for_surface(surface), cairo_pattern_destroy);
     const cairo_matrix_t m = cairoMatrix(userToPixels);
     cairo_pattern_set_matrix(pattern.get(), &m);
-    cairo_pattern_set_filter(pattern.get(), cairoFilter(interpolationQuality()));
+    cairo_pattern_set_filter(pattern.get(), cairoFilter(state.interpolationQuality));
     // Inside the image the edge pixels repeat so a drawn sub-rectangle keeps
     // crisp edges; a source reaching past the image shows nothing there.
     const bool inside = source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height;
     cairo_pattern_set_extend(pattern.get(), inside ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { std::nullopt, pattern.get() }, ShapeKind::fill,
-        [&](cairo_t* cr) {
-            cairo_new_path(cr);
-            cairo_rectangle(cr, dest.minX(), dest.minY(), dest.width(), dest.height());
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    drawCovered(cr, state, device, { std::nullopt, pattern.get() }, ShapeKind::fill,
+        [&](cairo_t* c) {
+            cairo_new_path(c);
+            cairo_rectangle(c, dest.minX(), dest.minY(), dest.width(), dest.height());
+            cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
         },
-        m_impl->strokeClip.get(), 1);
+        strokeClip, 1);
+}
+
+void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& source)
+{
+    if (dest.isEmpty() || source.isEmpty())
+        return;
+    CairoSurface surface = surfaceFromImage(image);
+    if (!surface)
+        return;
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface.get(), image.pointSize(), dest, source);
+}
+
+void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)
+{
+    // Cairo cannot read the surface it is drawing into.
+    if (&source == this) {
+        GraphicsContext::drawBitmap(source, dest);
+        return;
+    }
+    cairo_surface_t* surface = source.m_impl->surface.get();
+    cairo_surface_flush(surface);
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface, source.size(), dest, source.bounds());
 }
 
 // ---------------------------------------------------------------------------

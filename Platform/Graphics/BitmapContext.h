@@ -3,6 +3,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,22 @@ public:
     // A snapshot of the bitmap (premultiplied), with this context's point size.
     Image makeImage() const;
 
+    // The bitmap itself, read in place: premultiplied pixels as native-endian
+    // 32-bit words 0xAARRGGBB (the layout of SDL's ARGB8888), top row first,
+    // rows `bytesPerRow` apart. Valid until the next drawing call or the end
+    // of the context.
+    struct PremultipliedPixels {
+        const std::uint32_t* rows = nullptr;
+        int width = 0;
+        int height = 0;
+        int bytesPerRow = 0;
+        const std::uint32_t* row(int y) const
+        {
+            return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(rows) + std::ptrdiff_t(y) * bytesPerRow);
+        }
+    };
+    PremultipliedPixels premultipliedPixels() const;
+
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void strokePath(const Path& path) override;
@@ -44,6 +61,8 @@ public:
     void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options = {}) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
+    // Reads the source's pixels in place (a copy only when it is this context).
+    void drawBitmap(const BitmapContext& source, const Rect& dest) override;
     void clipToPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void clipToStrokedPath(const Path& path, const StrokeStyle& style) override;
     void beginTransparencyLayer(double alpha = 1) override;

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 
+#include "Platform/Graphics/BitmapContext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,11 @@ std::vector<GraphicsContext*>& currentStack()
 } // namespace
 
 GraphicsContext::~GraphicsContext() = default;
+
+void GraphicsContext::drawBitmap(const BitmapContext& source, const Rect& dest)
+{
+    drawImage(source.makeImage(), dest);
+}
 
 GraphicsContext* GraphicsContext::current()
 {

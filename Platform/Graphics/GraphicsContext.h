@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class BitmapContext;
 class Image;
 // Opaque to everyone but the cairo backend and the text module; see
 // Platform/Graphics/CairoBackend.h.
@@ -105,6 +106,10 @@ public:
     // the image's own y-up point space (origin at its bottom-left corner).
     virtual void drawImage(const Image& image, const Rect& dest) = 0;
     virtual void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) = 0;
+    // Draws the whole of another context's bitmap upright into dest, as
+    // drawImage(source.makeImage(), dest) would. A context that can read the
+    // bitmap in place does so without the copy.
+    virtual void drawBitmap(const BitmapContext& source, const Rect& dest);
 
     // --- Clipping: intersects the clip; only restore() widens it again. ---
     virtual void clipToRect(const Rect& r);

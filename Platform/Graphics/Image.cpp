@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Image.h"
 
+#include "Platform/Graphics/Unpremultiply.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,12 +29,6 @@ bool validPointSize(Size s)
     return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
 }
 
-std::uint8_t unpremultiply(std::uint8_t v, std::uint8_t a)
-{
-    if (a == 0)
-        return 0;
-    return static_cast<std::uint8_t>(std::min(255u, (v * 255u + a / 2u) / a));
-}
 
 } // namespace
 
@@ -73,14 +69,7 @@ PixelRGBA8 Image::pixelAt(int x, int y) const
 std::vector<std::uint8_t> Image::unpremultipliedRGBA() const
 {
     std::vector<std::uint8_t> out(m_pixels->size());
-    const std::uint8_t* in = data();
-    for (std::size_t i = 0; i < out.size(); i += 4) {
-        const std::uint8_t a = in[i + 3];
-        out[i] = unpremultiply(in[i], a);
-        out[i + 1] = unpremultiply(in[i + 1], a);
-        out[i + 2] = unpremultiply(in[i + 2], a);
-        out[i + 3] = a;
-    }
+    unpremultiplyRGBAToRGBA(data(), out.data(), out.size() / 4);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "Platform/Graphics/PNGCodec.h"
 
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGEncoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,30 +121,6 @@ bool runDecode(png_structp png, png_infop info, ReadState& state)
     return true;
 }
 
-// Everything an encode keeps across libpng's longjmp.
-struct WriteState {
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> pixels;
-    std::vector<png_bytep> rows;
-    std::string message;
-};
-
-void writeBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    state->out.insert(state->out.end(), data, data + length);
-}
-
-void flushNothing(png_structp) { }
-
-void onWriteError(png_structp png, png_const_charp message)
-{
-    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    if (state && state->message.empty())
-        state->message = message ? message : "unknown error";
-    png_longjmp(png, 1);
-}
-
 png_uint_32 pixelsPerMetre(int pixels, double points)
 {
     const double ppm = pixels / points * 72.0 / metresPerInch;
@@ -151,21 +129,24 @@ png_uint_32 pixelsPerMetre(int pixels, double points)
     return ppm >= 4.0e9 ? 4000000000u : static_cast<png_uint_32>(std::lround(ppm));
 }
 
-bool runEncode(png_structp png, png_infop info, const Image& image, WriteState& state)
+ErrorOr<std::vector<std::uint8_t>> encodeRows(const PremultipliedRows& rows, Size points, PNGEncoder::Effort effort)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_write_fn(png, &state, writeBytes, flushNothing);
-    const auto w = static_cast<png_uint_32>(image.pixelWidth());
-    const auto h = static_cast<png_uint_32>(image.pixelHeight());
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const Size points = image.pointSize();
-    if (points.width != image.pixelWidth() || points.height != image.pixelHeight())
-        png_set_pHYs(png, info, pixelsPerMetre(image.pixelWidth(), points.width), pixelsPerMetre(image.pixelHeight(), points.height), PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    png_write_image(png, state.rows.data());
-    png_write_end(png, nullptr);
-    return true;
+    PNGEncoder encoder(effort);
+    const auto compressed = encoder.compress(rows, { 0, 0, rows.width, rows.height });
+    if (compressed.empty())
+        return makeImageIOError(ImageIOError::encodingFailed, "The PNG image could not be encoded: the compressor failed.");
+    std::vector<std::uint8_t> out(std::begin(PNGEncoder::signature), std::end(PNGEncoder::signature));
+    PNGEncoder::putHeader(out, rows.width, rows.height);
+    if (points.width != rows.width || points.height != rows.height) {
+        std::vector<std::uint8_t> phys;
+        PNGEncoder::putU32(phys, pixelsPerMetre(rows.width, points.width));
+        PNGEncoder::putU32(phys, pixelsPerMetre(rows.height, points.height));
+        phys.push_back(PNG_RESOLUTION_METER);
+        PNGEncoder::putChunk(out, "pHYs", phys);
+    }
+    PNGEncoder::putChunk(out, "IDAT", compressed);
+    PNGEncoder::putChunk(out, "IEND", {});
+    return out;
 }
 
 } // namespace
@@ -207,20 +188,14 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 
 ErrorOr<std::vector<std::uint8_t>> encode(const Image& image)
 {
-    WriteState state;
-    state.pixels = image.unpremultipliedRGBA();
-    state.rows.resize(static_cast<std::size_t>(image.pixelHeight()));
-    for (std::size_t y = 0; y < state.rows.size(); ++y)
-        state.rows[y] = state.pixels.data() + y * static_cast<std::size_t>(image.bytesPerRow());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onWriteError, onWarning);
-    if (!png)
-        return makeImageIOError(ImageIOError::encodingFailed, "The PNG writer could not be created.");
-    png_infop info = png_create_info_struct(png);
-    const bool ok = info && runEncode(png, info, image, state);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!ok)
-        return makeImageIOError(ImageIOError::encodingFailed, "The PNG image could not be encoded: " + state.message + ".");
-    return std::move(state.out);
+    return encodeRows({ image.data(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), PremultipliedRows::Layout::rgba8 }, image.pointSize(), PNGEncoder::Effort::small);
+}
+
+ErrorOr<std::vector<std::uint8_t>> encode(const BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    const Size points = bitmap.size();
+    return encodeRows({ reinterpret_cast<const std::uint8_t*>(pixels.rows), pixels.bytesPerRow, pixels.width, pixels.height, PremultipliedRows::Layout::argb32 }, points, PNGEncoder::Effort::fast);
 }
 
 } // namespace platform::PNGCodec

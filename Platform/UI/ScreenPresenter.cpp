@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -24,36 +25,29 @@ int windowLength(double pixels)
     return static_cast<int>(std::min(std::round(pixels), 16384.0));
 }
 
+// A window surface whose pixels are 32-bit words with red, green and blue where
+// cairo keeps them (ARGB8888, or XRGB8888 without alpha) takes a frame's rows
+// as they are.
+bool takesCairoRows(const SDL_Surface& surface)
+{
+    const SDL_PixelFormat& f = *surface.format;
+    return f.BytesPerPixel == 4 && f.Rmask == 0x00ff0000 && f.Gmask == 0x0000ff00 && f.Bmask == 0x000000ff;
+}
+
 } // namespace
 
 struct ScreenPresenter::Impl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    // The surface holds the last frame as it was put there, unless the window
+    // was exposed, resized or shown something else since.
+    bool surfaceHoldsLastFrame = false;
+    const SDL_Surface* lastSurface = nullptr;
 
     ~Impl()
     {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    bool prepareTexture(int width, int height)
-    {
-        if (texture && textureWidth == width && textureHeight == height)
-            return true;
-        if (texture)
-            SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth = texture ? width : 0;
-        textureHeight = texture ? height : 0;
-        return texture != nullptr;
     }
 };
 
@@ -68,15 +62,19 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
         return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    // Frames are drawn by cairo; the window only has to show them. Where the
+    // video driver has surfaces of its own (shared-memory images on X11),
+    // they take the frames as they are, with no renderer, no OpenGL and no
+    // threads of the driver's. Elsewhere (Wayland) SDL keeps its default: a
+    // streaming texture of a renderer. SDL reads the hint at the first
+    // SDL_GetWindowSurface.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool ownSurfaces = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurfaces ? "0" : "1");
     auto impl = std::make_unique<Impl>(); // from here on, Impl's destructor undoes the set-up
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!impl->window)
-        return nullptr;
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer)
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer)
+    if (!impl->window || !SDL_GetWindowSurface(impl->window))
         return nullptr;
     return std::unique_ptr<ScreenPresenter>(new ScreenPresenter(std::move(impl)));
 }
@@ -90,18 +88,78 @@ ScreenPresenter::~ScreenPresenter() = default;
 
 void ScreenPresenter::present(const BitmapContext& frame)
 {
-    int width = frame.pixelWidth();
-    int height = frame.pixelHeight();
-    if (width <= 0 || height <= 0 || !m_impl->prepareTexture(width, height))
+    // The window's frame is opaque: what it shows is the frame over black,
+    // which for premultiplied pixels is their colour as it stands. So the
+    // premultiplied words go to the window unchanged and alpha is ignored.
+    const BitmapContext::PremultipliedPixels pixels = frame.premultipliedPixels();
+    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.rows)
         return;
-    auto pixels = frame.unpremultipliedRGBA();
-    if (pixels.size() != std::size_t(width) * std::size_t(height) * 4)
+    // Asked every time: a resized window gets a new surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    if (!surface)
         return;
-    SDL_UpdateTexture(m_impl->texture, nullptr, pixels.data(), width * 4);
-    SDL_SetRenderDrawColor(m_impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_impl->renderer);
-    SDL_RenderCopy(m_impl->renderer, m_impl->texture, nullptr, nullptr);
-    SDL_RenderPresent(m_impl->renderer);
+    if (surface != m_impl->lastSurface)
+        m_impl->surfaceHoldsLastFrame = false;
+    m_impl->lastSurface = surface;
+    if (surface->w == pixels.width && surface->h == pixels.height && takesCairoRows(*surface)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        // Only the rows that changed are copied and sent to the display: a
+        // saver that adds a little to its picture costs a comparison.
+        auto* target = static_cast<std::uint8_t*>(surface->pixels);
+        const std::size_t rowBytes = std::size_t(pixels.width) * 4;
+        int top = pixels.height, bottom = -1;
+        for (int y = 0; y < pixels.height; ++y) {
+            std::uint8_t* row = target + std::ptrdiff_t(y) * surface->pitch;
+            if (m_impl->surfaceHoldsLastFrame && std::memcmp(row, pixels.row(y), rowBytes) == 0)
+                continue;
+            std::memcpy(row, pixels.row(y), rowBytes);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        m_impl->surfaceHoldsLastFrame = true;
+        if (bottom >= top) {
+            const SDL_Rect changed { 0, top, pixels.width, bottom - top + 1 };
+            SDL_UpdateWindowSurfaceRects(m_impl->window, &changed, 1);
+        }
+        return;
+    }
+    // Another size or layout: SDL converts and scales, still without a copy
+    // of the frame. The source's alpha is ignored, so it replaces the surface
+    // rather than blending over it.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.rows), pixels.width, pixels.height, 32,
+        pixels.bytesPerRow, SDL_PIXELFORMAT_RGB888);
+    if (!source)
+        return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    m_impl->surfaceHoldsLastFrame = false;
+    SDL_UpdateWindowSurface(m_impl->window);
+}
+
+std::optional<PixelRGBA8> ScreenPresenter::shownPixelAt(int x, int y) const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h || surface->format->BytesPerPixel != 4)
+        return std::nullopt;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return std::nullopt;
+    std::uint32_t word = 0;
+    std::memcpy(&word, static_cast<const std::uint8_t*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch + std::ptrdiff_t(x) * 4, 4);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    PixelRGBA8 pixel;
+    SDL_GetRGBA(word, surface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
+    return pixel;
+}
+
+Size ScreenPresenter::surfaceSize() const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    return surface ? Size { double(surface->w), double(surface->h) } : Size {};
 }
 
 void ScreenPresenter::pumpEvents()
@@ -116,6 +174,10 @@ void ScreenPresenter::pumpEvents()
             deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
         else if (event.type == SDL_KEYDOWN && m_onKey)
             m_onKey(SDL_GetKeyName(event.key.keysym.sym));
+        // The display lost what it showed, or the surface is a new one: the
+        // next frame goes out whole.
+        if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
+            m_impl->surfaceHoldsLastFrame = false;
     }
 }
 

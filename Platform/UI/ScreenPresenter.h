@@ -2,18 +2,21 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
 
 class BitmapContext;
 
-// Shows rendered frames in a window on the user's display. Frames are RGBA8
-// bitmaps (a window's rendering); each one is uploaded whole and scaled to the
-// screen window's size.
+// Shows rendered frames in a window on the user's display. Frames are a
+// window's bitmap; each one goes into the window's own surface as its pixels
+// stand (the window is opaque, so a premultiplied pixel shows its colour over
+// black), scaled when the window has another size.
 // [main thread]
 class HV_EXPORT ScreenPresenter {
 public:
@@ -26,8 +29,13 @@ public:
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
 
-    // Uploads the frame and shows it.
+    // Puts the frame into the window's surface and shows it.
     void present(const BitmapContext& frame);
+    // What the window's surface holds at column x, row y (row 0 the top);
+    // nothing outside it. Alpha is what the surface keeps, 255 when it keeps none.
+    std::optional<PixelRGBA8> shownPixelAt(int x, int y) const;
+    // The window surface's size in pixels.
+    Size surfaceSize() const;
     // Handles the window's pending events. Escape, closing the window and a
     // quit request make shouldClose() true.
     void pumpEvents();

@@ -2,6 +2,7 @@
 // into a fresh process as the engine would.
 #include "HostTestSupport.h"
 #include "tests/Platform/BinaryPropertyListFixture.h"
+#include "tests/Support/AnimatedPNGDecoding.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -34,7 +35,8 @@ TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
     EXPECT_NE(result.out.find(" to /"), std::string::npos) << result.out;
     EXPECT_TRUE(result.out.ends_with("/run.png\n")) << result.out;
 
-    auto png = readAnimatedPNG(readFile(directory.path() / "run.png"));
+    const auto bytes = readFile(directory.path() / "run.png");
+    auto png = readAnimatedPNG(bytes);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 64u);
     EXPECT_EQ(png->height, 36u);
@@ -48,10 +50,32 @@ TEST(Saverhost, HeadlessRunWritesTheFramesOfTheRun)
         total += delay;
     EXPECT_NEAR(total, 1.0, 1e-9);
     // The fixture's picture turns with the frame index through eight places.
-    std::set<std::vector<std::uint8_t>> pictures(png->frameData.begin(), png->frameData.end());
+    auto decoded = apngtest::decodeAnimation(bytes);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), png->declaredFrames);
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (const auto& picture : *decoded)
+        pictures.insert(picture.rgba);
     EXPECT_EQ(pictures.size(), 8u);
-    for (std::size_t i = 1; i < png->frameData.size(); ++i)
-        EXPECT_NE(png->frameData[i], png->frameData[i - 1]) << i;
+    for (std::size_t i = 1; i < decoded->size(); ++i)
+        EXPECT_NE((*decoded)[i].rgba, (*decoded)[i - 1].rgba) << i;
+}
+
+// --stats reports the frames shown, the run's length and the rate the saver
+// asks for; an output that cannot be made fails before the run, leaving
+// nothing behind.
+TEST(Saverhost, StatisticsAndAnOutputThatCannotBeMade)
+{
+    TemporaryDirectory directory;
+    auto result = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--stats", "--out", "s.png" }, directory.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("saverhost: stats frames=31 seconds=1.000 rate=30.00\n"), std::string::npos) << result.out;
+
+    auto unwritable = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--out", "missing/run.png" }, directory.path());
+    EXPECT_EQ(unwritable.exitStatus, 1);
+    EXPECT_TRUE(isOneLine(unwritable.err)) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("cannot record the run into missing/run.png"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1); // s.png alone
 }
 
 TEST(Saverhost, AFixedSeedRepeatsTheRunByteForByte)

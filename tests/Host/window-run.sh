@@ -23,21 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses, starting from one derived from our PID.
-display=$(( 100 + $$ % 800 ))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$(( display + 1 ))
-done
-
-Xvfb ":$display" -nolisten tcp -br -screen 0 800x600x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-if [ ! -e "/tmp/.X11-unix/X$display" ]; then
-  echo "FAIL: Xvfb did not start on :$display"; cat "$work/xvfb.log"; exit 1
-fi
+source "$(dirname "$0")/../../scripts/xvfb-display.sh"
+start_xvfb 800x600 "$work/xvfb.log" || { echo "FAIL: no virtual display"; exit 1; }
 
 DISPLAY=":$display" "$saverhost" run Fixture --savers "$savers" --window --seconds 4 >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace platform;
@@ -287,6 +288,48 @@ TEST(BitmapContext, DrawsImagesUprightAndPartially)
     EXPECT_EQ(snapshot.pixelAt(0, 0), opaqueRed);
     EXPECT_EQ(snapshot.cropped({ 0, 1, 2, 1 })->pixelAt(1, 0), opaqueBlue);
     EXPECT_FALSE(snapshot.cropped({ 5, 5, 1, 1 }));
+}
+
+// Drawing a bitmap in place must give the very bytes of drawing its snapshot,
+// whatever the state: transform, alpha, operation, a scaled source, clips,
+// a stroke clip, or drawing a context into itself.
+TEST(BitmapContext, DrawsAnotherBitmapAsItsSnapshotWouldBe)
+{
+    auto source = makeContext(6, 4, 2); // 3 × 2 points
+    source->setFillColor(Color::rgb(0.2, 0.6, 0.9, 0.5));
+    source->fillEllipse({ 0, 0, 3, 2 });
+    source->setFillColor(Color::rgb(1, 0.5, 0));
+    source->fillRect({ 0, 0, 1, 1 });
+
+    struct Case {
+        const char* name;
+        std::function<void(GraphicsContext&)> prepare;
+        bool fromItself = false;
+    };
+    const std::vector<Case> cases {
+        { "plain", [](GraphicsContext&) { } },
+        { "transformed", [](GraphicsContext& c) { c.translate(1.5, 0.5); c.rotate(0.3); c.scale(1.7, 0.8); } },
+        { "translucent", [](GraphicsContext& c) { c.setAlpha(0.4); } },
+        { "operation", [](GraphicsContext& c) { c.setCompositingOperation(CompositingOperation::sourceIn); } },
+        { "clipped", [](GraphicsContext& c) { c.clipToRect({ 1, 1, 4, 3 }); } },
+        { "stroke clip", [](GraphicsContext& c) { StrokeStyle s; s.lineWidth = 2; c.clipToStrokedPath(Path::line({ 0, 0 }, { 8, 8 }), s); } },
+        { "nearest", [](GraphicsContext& c) { c.setInterpolationQuality(InterpolationQuality::none); } },
+        { "into itself", [](GraphicsContext& c) { c.scale(0.5, 0.5); }, true },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto viaImage = makeContext(8, 8);
+        auto inPlace = makeContext(8, 8);
+        for (BitmapContext* target : { viaImage.get(), inPlace.get() }) {
+            target->setFillColor(Color::rgb(0.1, 0.3, 0.1, 0.7));
+            target->fillRect({ 0, 0, 8, 5 });
+            test.prepare(*target);
+        }
+        const BitmapContext& inPlaceSource = test.fromItself ? *inPlace : *source;
+        viaImage->drawImage((test.fromItself ? *viaImage : *source).makeImage(), { 0.5, 1, 7, 6 });
+        inPlace->drawBitmap(inPlaceSource, { 0.5, 1, 7, 6 });
+        EXPECT_EQ(inPlace->makeImage().pixels(), viaImage->makeImage().pixels());
+    }
 }
 
 TEST(BitmapContext, SurvivesUnusableInput)

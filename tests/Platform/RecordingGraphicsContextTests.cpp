@@ -1,3 +1,4 @@
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
@@ -25,6 +26,19 @@ TEST(RecordingGraphicsContext, RecordsGeometryWithTheStateItWasDrawnIn)
     EXPECT_EQ(op.alpha, 0.5);
     EXPECT_EQ(op.compositingOperation, CompositingOperation::plusLighter);
     EXPECT_EQ(recordedOperationKindName(op.kind), "fillRect");
+}
+
+TEST(RecordingGraphicsContext, RecordsADrawnBitmapAsAnImage)
+{
+    auto bitmap = BitmapContext::make(8, 6, 2);
+    ASSERT_NE(bitmap, nullptr);
+    RecordingGraphicsContext context;
+    context.drawBitmap(*bitmap, { 1, 2, 40, 30 });
+    ASSERT_EQ(context.count(Kind::drawImage), 1u);
+    const RecordedOperation& op = context.operations().front();
+    EXPECT_EQ(op.rect, (Rect { 1, 2, 40, 30 }));
+    EXPECT_EQ(op.imagePixelSize, (Size { 8, 6 }));
+    EXPECT_EQ(op.sourceRect, (Rect { 0, 0, 4, 3 }));
 }
 
 TEST(RecordingGraphicsContext, RecordsEveryKindOfOperation)

@@ -1,46 +1,105 @@
 #include "Platform/UI/ScreenPresenter.h"
 
-#include <cstdlib>
+#include "Platform/Graphics/BitmapContext.h"
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
-#include <optional>
-#include <string>
 
 using namespace platform;
 
 namespace {
 
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(ScreenPresenter, NoWindowWithoutADisplay)
 {
-    ScopedEnvironment display("DISPLAY", nullptr);
+    ScopedEnvironment display("DISPLAY", std::nullopt);
     ScopedEnvironment wayland("WAYLAND_DISPLAY", "");
     EXPECT_FALSE(ScreenPresenter::displayAvailable());
     EXPECT_EQ(ScreenPresenter::make("Saver", { 320, 200 }), nullptr);
+}
+
+// SDL's dummy video driver keeps a window's surface in memory, so what a
+// presented frame put there can be read back without a display.
+class DummyDisplay : public ::testing::Test {
+protected:
+    ScopedEnvironment m_display { "DISPLAY", ":hv-dummy" };
+    ScopedEnvironment m_driver { "SDL_VIDEODRIVER", "dummy" };
+};
+
+// A frame with every kind of pixel: opaque colours, translucent ones (a
+// window shows them over black) and uncovered transparent black.
+std::unique_ptr<BitmapContext> drawnFrame(int width, int height)
+{
+    auto frame = BitmapContext::make(width, height);
+    frame->setFillColor(Color::rgb(0.9, 0.2, 0.1));
+    frame->fillRect({ 0, 0, width / 2.0, double(height) });
+    frame->setFillColor(Color::rgb(0.1, 0.5, 0.95, 0.6));
+    frame->fillEllipse({ width / 4.0, height / 4.0, width / 2.0, height / 2.0 });
+    frame->setFillColor(Color::rgb(0.3, 0.9, 0.4, 0.25));
+    frame->fillRect({ 1, 1, width / 3.0, height / 5.0 });
+    return frame;
+}
+
+// The colour a premultiplied pixel shows over black.
+PixelRGBA8 overBlack(const BitmapContext::PremultipliedPixels& pixels, int x, int y)
+{
+    const std::uint32_t v = pixels.row(y)[x];
+    return { static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), 255 };
+}
+
+// How many pixels of the window's surface differ from the frame shown over black.
+int differingPixels(const ScreenPresenter& presenter, const BitmapContext& frame)
+{
+    const auto pixels = frame.premultipliedPixels();
+    int differing = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            auto shown = presenter.shownPixelAt(x, y);
+            if (!shown)
+                return -1;
+            shown->a = 255; // the window is opaque, whatever the surface keeps
+            differing += *shown != overBlack(pixels, x, y);
+        }
+    return differing;
+}
+
+TEST_F(DummyDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
+{
+    constexpr int width = 64, height = 40;
+    auto presenter = ScreenPresenter::make("Saver", { width, height });
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_EQ(presenter->surfaceSize(), (Size { width, height }));
+    auto frame = drawnFrame(width, height);
+    presenter->present(*frame);
+    EXPECT_EQ(differingPixels(*presenter, *frame), 0);
+    EXPECT_FALSE(presenter->shownPixelAt(width, 0));
+
+    // Frames after the first send only the rows that changed; what the
+    // surface holds is still each frame whole.
+    auto changed = BitmapContext::make(width, height);
+    changed->drawBitmap(*frame, changed->bounds());
+    changed->setFillColor(Color::rgb(1, 1, 0.5));
+    changed->fillRect({ 10, 17, 7, 3 });
+    presenter->present(*changed);
+    EXPECT_EQ(differingPixels(*presenter, *changed), 0);
+    presenter->present(*changed);
+    EXPECT_EQ(differingPixels(*presenter, *changed), 0);
+
+    // A cleared frame replaces everything, transparent pixels showing black.
+    auto cleared = BitmapContext::make(width, height);
+    presenter->present(*cleared);
+    EXPECT_EQ(differingPixels(*presenter, *cleared), 0);
+}
+
+TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
+{
+    auto presenter = ScreenPresenter::make("Saver", { 40, 20 });
+    ASSERT_NE(presenter, nullptr);
+    auto frame = BitmapContext::make(20, 10);
+    frame->setFillColor(Color::rgb(1, 0, 0));
+    frame->fillRect({ 0, 0, 10, 10 }); // the left half
+    presenter->present(*frame);
+    EXPECT_EQ(presenter->shownPixelAt(2, 10)->r, 255);
+    EXPECT_EQ(presenter->shownPixelAt(37, 10)->r, 0);
 }
 
 } // namespace

@@ -123,6 +123,29 @@ TEST(ElfIdentity, EveryTruncationOfASmallImageGivesNothing)
         EXPECT_EQ(ImageIdentity::uuid(ByteVector(image.begin(), image.begin() + std::ptrdiff_t(length))), std::nullopt) << length;
 }
 
+// A file on disk is read at the offsets its headers give, never whole, and
+// gives what its bytes in memory give: every case of the table, and every
+// truncation of a small image.
+TEST(ElfIdentity, DiskGivesWhatTheBytesGive)
+{
+    const fs::path folder = fs::temp_directory_path() / ("ElfDiskIdentity-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    auto onDisk = [&](const ByteVector& bytes) {
+        const fs::path path = folder / "image";
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return ImageIdentity::disk(path);
+    };
+    for (const Case& c : elfCases()) {
+        if (c.cpu == ImageIdentity::cpuType) {
+            EXPECT_EQ(onDisk(c.bytes), c.expected) << c.name;
+        }
+    }
+    const ByteVector image = typicalImage().bytes();
+    for (std::size_t length = 0; length < image.size(); ++length)
+        EXPECT_EQ(onDisk(ByteVector(image.begin(), image.begin() + std::ptrdiff_t(length))), std::nullopt) << length;
+    fs::remove_all(folder);
+}
+
 // The fixture serves as its own mapping: its segments' addresses are their
 // file offsets, so the load bias is where the bytes are.
 platform::LoadedImage residentImage(const ByteVector& bytes, std::string path)
@@ -215,6 +238,33 @@ TEST(RealImages, DiskIdentityIsTheBuildIdAndEqualsTheResidentOne)
         EXPECT_EQ(onDisk, scannedBuildId(readWhole(path))) << path;
         EXPECT_EQ(ImageIdentity::loadedExecutable(path), std::vector<std::string> { *onDisk }) << path;
     }
+}
+
+// Only the headers and the notes of a real image are read: a few kilobytes
+// of a file of megabytes.
+TEST(RealImages, OnlyHeadersAndNotesAreRead)
+{
+    class CountingReader final : public ElfBuildId::FileReader {
+    public:
+        explicit CountingReader(ByteVector bytes) : m_bytes(std::move(bytes)) { }
+        std::uint64_t size() const override { return m_bytes.size(); }
+        std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t count) const override
+        {
+            if (offset > m_bytes.size() || count > m_bytes.size() - offset)
+                return std::nullopt;
+            m_read += count;
+            return std::vector<std::uint8_t>(m_bytes.begin() + std::ptrdiff_t(offset), m_bytes.begin() + std::ptrdiff_t(offset + count));
+        }
+        std::uint64_t bytesRead() const { return m_read; }
+
+    private:
+        ByteVector m_bytes;
+        mutable std::uint64_t m_read = 0;
+    };
+    const CountingReader file(readWhole(platformLibrary()));
+    ASSERT_GT(file.size(), 1u << 20);
+    EXPECT_EQ(ElfBuildId::fromFile(file, ElfBuildId::machineOfCpuType(ImageIdentity::cpuType).value()), ImageIdentity::disk(platformLibrary()));
+    EXPECT_LT(file.bytesRead(), 64u * 1024);
 }
 
 TEST(RealImages, ResidentImageIsFoundThroughASymbolicLink)

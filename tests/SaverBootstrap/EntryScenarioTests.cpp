@@ -199,6 +199,9 @@ std::vector<FailureRow> failureRows()
                  auto path = t.m_directory / copy / "HVCoreScreenSaver.framework/HVCoreScreenSaver";
                  fs::create_directories(path.parent_path());
                  fs::copy_file(t / coreFile, path);
+                 // Each copy finds the branding framework beside it, as in a saver.
+                 fs::create_directories(t.m_directory / copy / "HVBrandingKit.framework");
+                 fs::copy_file(t / brandingFile, t.m_directory / copy / "HVBrandingKit.framework/HVBrandingKit");
                  if (std::string(copy) == "b")
                      changeBuildId(path);
                  s.preload.push_back(path);
