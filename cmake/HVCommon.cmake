@@ -55,5 +55,5 @@ function(hv_add_test_suite name dir)
     HV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
     HV_BUILD_ROOT="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HV_TEST=1")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HV_TEST=1;HV_GPU_DEVICE=software")
 endfunction()

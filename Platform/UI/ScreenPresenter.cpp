@@ -112,7 +112,23 @@ void ScreenPresenter::pumpEvents()
         bool closed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
         if (escape || closed || event.type == SDL_QUIT)
             m_shouldClose = true;
+        else if (event.type == SDL_MOUSEMOTION && m_onMouseMoved)
+            deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
+        else if (event.type == SDL_KEYDOWN && m_onKey)
+            m_onKey(SDL_GetKeyName(event.key.keysym.sym));
     }
+}
+
+void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)
+{
+    if (windowID != SDL_GetWindowID(m_impl->window))
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_impl->window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    m_onMouseMoved({ (x + 0.5) / width, 1 - (y + 0.5) / height });
 }
 
 } // namespace platform

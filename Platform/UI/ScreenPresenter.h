@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ public:
     // quit request make shouldClose() true.
     void pumpEvents();
     bool shouldClose() const { return m_shouldClose; }
+    // Receives each mouse move over the window handled by pumpEvents(), as
+    // fractions of the window's size (0...1, y up from the bottom edge).
+    using MouseMovedHandler = std::function<void(Point fraction)>;
+    void setMouseMovedHandler(MouseMovedHandler handler) { m_onMouseMoved = std::move(handler); }
+    // Receives each key pressed (the key's name as SDL spells it), Escape aside.
+    using KeyHandler = std::function<void(const std::string& key)>;
+    void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
 
     // Whether a display is there to show windows on.
     static bool displayAvailable();
@@ -38,9 +46,12 @@ public:
 private:
     struct Impl;
     explicit ScreenPresenter(std::unique_ptr<Impl> impl);
+    void deliverMouseMoved(unsigned windowID, int x, int y);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
+    MouseMovedHandler m_onMouseMoved;
+    KeyHandler m_onKey;
 };
 
 } // namespace platform

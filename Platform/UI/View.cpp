@@ -223,6 +223,20 @@ void View::setHidden(bool hidden)
     setNeedsDisplay(true);
     if (m_superview)
         m_superview->setNeedsDisplay(true);
+    notifyHiddenChange(hidden);
+}
+
+void View::notifyHiddenChange(bool hidden)
+{
+    if (hidden)
+        viewDidHide();
+    else
+        viewDidUnhide();
+    const auto subviews = m_subviews;
+    for (const auto& subview : subviews) {
+        if (!subview->m_hidden) // a hidden subview stays hidden either way
+            subview->notifyHiddenChange(hidden);
+    }
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const

@@ -78,8 +78,12 @@ public:
     bool needsDisplayInTree() const;
 
     bool isHidden() const { return m_hidden; }
-    // Showing or hiding a view marks what lies under it for display.
+    // Showing or hiding a view marks what lies under it for display. The view
+    // and its descendants hear of it through viewDidHide / viewDidUnhide.
     void setHidden(bool hidden);
+    // [main thread]
+    virtual void viewDidHide() { }
+    virtual void viewDidUnhide() { }
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return m_alphaValue; }
     // Limited to 0...1; not a number counts as 1.
@@ -129,6 +133,7 @@ private:
     std::shared_ptr<View> detachFromSuperview();
     void drawHierarchy(GraphicsContext& context);
     void drawSubview(GraphicsContext& context, View& subview);
+    void notifyHiddenChange(bool hidden);
 
     Rect m_frame;
     Point m_boundsOrigin;

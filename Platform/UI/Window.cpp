@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/GeometryValues.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/View.h"
 
 #include <algorithm>
@@ -146,6 +147,31 @@ std::optional<Image> Window::renderToImage()
     if (!display())
         return std::nullopt;
     return m_bitmap->makeImage();
+}
+
+Window::MonitorID Window::addMouseMovedMonitor(MouseMovedMonitor monitor)
+{
+    const MonitorID id = m_nextMonitorID++;
+    m_mouseMovedMonitors.emplace_back(id, std::move(monitor));
+    return id;
+}
+
+void Window::removeMouseMovedMonitor(MonitorID id)
+{
+    std::erase_if(m_mouseMovedMonitors, [&](const auto& entry) { return entry.first == id; });
+}
+
+void Window::sendMouseMoved(Point locationInWindow, double timestamp)
+{
+    if (!m_acceptsMouseMovedEvents)
+        return;
+    const MouseEvent event { locationInWindow, timestamp, this };
+    // A monitor may remove itself or others while it runs: walk a copy.
+    const auto monitors = m_mouseMovedMonitors;
+    for (const auto& [id, monitor] : monitors) {
+        if (monitor)
+            monitor(event);
+    }
 }
 
 } // namespace platform

@@ -5,15 +5,18 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class BitmapContext;
 class Image;
 class View;
+struct MouseEvent;
 
 // A window hosts one content view, which always fills the content area, and
 // draws its view tree headless into a bitmap of the content's size. Whoever
@@ -66,6 +69,18 @@ public:
     // The view under a point of the content area; null when none takes it.
     View* hitTest(Point pointInContent);
 
+    // --- Mouse moves. ---
+    // Moves reach the window's monitors only while it accepts them.
+    bool acceptsMouseMovedEvents() const { return m_acceptsMouseMovedEvents; }
+    void setAcceptsMouseMovedEvents(bool accepts) { m_acceptsMouseMovedEvents = accepts; }
+    using MouseMovedMonitor = std::function<void(const MouseEvent&)>;
+    using MonitorID = std::uint64_t;
+    // Each monitor sees every accepted move once, in the order added.
+    MonitorID addMouseMovedMonitor(MouseMovedMonitor monitor);
+    void removeMouseMovedMonitor(MonitorID id);
+    // Delivers a move at a point of the content area (y up) at `timestamp`.
+    void sendMouseMoved(Point locationInWindow, double timestamp);
+
     // --- Rendering. ---
     // True when some visible view of the tree needs display.
     bool needsDisplay() const;
@@ -93,6 +108,9 @@ private:
     Window* m_sheetParent = nullptr; // non-owning: the parent owns its attached sheet
     std::unique_ptr<BitmapContext> m_bitmap;
     std::uint64_t m_displayCount = 0;
+    bool m_acceptsMouseMovedEvents = false;
+    std::vector<std::pair<MonitorID, MouseMovedMonitor>> m_mouseMovedMonitors;
+    MonitorID m_nextMonitorID = 1;
 };
 
 } // namespace platform

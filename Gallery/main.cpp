@@ -1,0 +1,26 @@
+// brandinggallery: a host application of the branding framework that shows
+// its public components one at a time.
+#include "Gallery/GalleryOptions.h"
+#include "Gallery/WaterGallery.h"
+#include "Platform/Foundation/Process.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    platform::markMainThread();
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    auto command = gallery::parseCommand(arguments);
+    if (!command) {
+        std::cerr << "brandinggallery: " << command.error().description << '\n' << gallery::usageText();
+        return host::exitUsage;
+    }
+    if (std::holds_alternative<gallery::HelpRequest>(*command)) {
+        std::cout << gallery::usageText();
+        return host::exitSuccess;
+    }
+    return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Export.h"
+#include "Platform/GPU/GPUSize.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class GPUDevice;
+class GPUFunction;
+struct GPUComputePipelineNative;
+
+// A compute kernel ready to dispatch. Kernels bind texture i at binding i and
+// buffer i at binding 8 + i of set 0, take small constants as push constants,
+// and size their thread groups by the specialization constants 0 and 1; the
+// group is fixed when the pipeline is made: threadExecutionWidth wide and
+// maxTotalThreadsPerThreadgroup / threadExecutionWidth high. [any thread]
+class HV_EXPORT GPUComputePipeline {
+public:
+    // Made through GPUDevice::makeComputePipeline.
+    [[nodiscard]] static ErrorOr<std::shared_ptr<GPUComputePipeline>> make(std::shared_ptr<GPUDevice> device, const GPUFunction& function);
+    ~GPUComputePipeline();
+    GPUComputePipeline(const GPUComputePipeline&) = delete;
+    GPUComputePipeline& operator=(const GPUComputePipeline&) = delete;
+
+    const std::string& functionName() const { return m_functionName; }
+    std::uint32_t threadExecutionWidth() const { return m_threadGroup.width; }
+    std::uint32_t maxTotalThreadsPerThreadgroup() const { return m_threadGroup.width * m_threadGroup.height; }
+    GPUSize threadGroup() const { return m_threadGroup; }
+    GPUComputePipelineNative& native() const { return *m_native; }
+
+private:
+    GPUComputePipeline(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUComputePipelineNative> native, std::string name, GPUSize group);
+
+    std::shared_ptr<GPUDevice> m_device;
+    std::unique_ptr<GPUComputePipelineNative> m_native;
+    std::string m_functionName;
+    GPUSize m_threadGroup;
+};
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Export.h"
+#include "Platform/GPU/GPUFunction.h"
+
+#include <string>
+
+namespace platform {
+
+// Compiles GLSL source to a shader function at run time (for code made while
+// the program runs; the collection's own shaders are compiled by the build).
+// [any thread]
+class HV_EXPORT GPUShaderCompiler {
+public:
+    GPUShaderCompiler() = delete;
+
+    // The function `name` of one stage from `source`, entry point "main". The
+    // error's description carries the compiler's messages.
+    [[nodiscard]] static ErrorOr<GPUFunction> compile(const std::string& source, const std::string& name, GPUShaderStage stage);
+};
+
+} // namespace platform

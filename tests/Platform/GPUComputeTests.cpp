@@ -1,0 +1,197 @@
+#include "Platform/GPU/GPUBuffer.h"
+#include "Platform/GPU/GPUCommandBuffer.h"
+#include "Platform/GPU/GPUCommandQueue.h"
+#include "Platform/GPU/GPUComputeEncoder.h"
+#include "Platform/GPU/GPUComputePipeline.h"
+#include "Platform/GPU/GPUShaderCompiler.h"
+#include "Platform/GPU/GPUTexture.h"
+#include "tests/Platform/ScopedEnvironment.h"
+#include "tests/Support/GPUTestSupport.h"
+
+#include <cstring>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+// Writes each cell's number (row × width + column + 1) into buffer 0 and a
+// colour into texture 0, only inside the grid the constants name.
+constexpr const char* numberingKernel = R"(#version 450
+layout(local_size_x_id = 0, local_size_y_id = 1) in;
+layout(push_constant) uniform Grid { uint width; uint height; } grid;
+layout(std430, binding = 8) writeonly buffer Cells { uint cells[]; };
+layout(binding = 0, rgba8) uniform writeonly image2D picture;
+void main()
+{
+    uvec2 cell = gl_GlobalInvocationID.xy;
+    if (cell.x >= grid.width || cell.y >= grid.height)
+        return;
+    cells[cell.y * grid.width + cell.x] = cell.y * grid.width + cell.x + 1u;
+    imageStore(picture, ivec2(cell), vec4(1.0, 0.5, 0.0, 1.0));
+}
+)";
+
+class GPUComputeTest : public GPUTest {
+protected:
+    std::shared_ptr<GPUComputePipeline> numberingPipeline()
+    {
+        auto function = GPUShaderCompiler::compile(numberingKernel, "numbering", GPUShaderStage::compute);
+        EXPECT_TRUE(function) << (function ? "" : function.error().description);
+        auto pipeline = device->makeComputePipeline(*function);
+        EXPECT_TRUE(pipeline) << (pipeline ? "" : pipeline.error().description);
+        return *pipeline;
+    }
+
+    // Numbers a 13 × 7 grid; the buffer has room for one more cell.
+    std::shared_ptr<GPUCommandBuffer> encodeNumbering(GPUCommandQueue& queue, const std::shared_ptr<GPUBuffer>& cells,
+        const std::shared_ptr<GPUTexture>& picture)
+    {
+        auto commandBuffer = queue.makeCommandBuffer();
+        auto encoder = commandBuffer->makeComputeEncoder();
+        encoder->setComputePipeline(numberingPipeline());
+        encoder->setBuffer(cells, 0, 0);
+        encoder->setTexture(picture, 0);
+        const std::uint32_t grid[2] = { 13, 7 };
+        encoder->setBytes(grid, sizeof grid);
+        encoder->dispatchThreads({ 13, 7, 1 });
+        encoder->endEncoding();
+        return commandBuffer;
+    }
+
+    std::shared_ptr<GPUTexture> picture()
+    {
+        GPUTextureDescriptor descriptor;
+        descriptor.width = 13;
+        descriptor.height = 7;
+        descriptor.usage = GPUTextureUsage::shaderWrite | GPUTextureUsage::copySource;
+        return device->makeTexture(descriptor);
+    }
+};
+
+TEST_F(GPUComputeTest, TheDeviceIsTheSoftwareOneWithValidationOn)
+{
+    EXPECT_TRUE(device->isSoftware());
+    EXPECT_GE(device->maximumTextureSide(), 4096);
+    EXPECT_TRUE(GPUValidation::isEnabled());
+}
+
+TEST_F(GPUComputeTest, ADispatchCoversItsGridAndNothingMoreAndReadsBack)
+{
+    auto queue = device->makeCommandQueue();
+    auto cells = device->makeBuffer((13 * 7 + 1) * 4);
+    auto target = picture();
+    auto commandBuffer = encodeNumbering(*queue, cells, target);
+    commandBuffer->makeWritesVisibleToHost();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(commandBuffer->status(), GPUCommandBuffer::Status::completed);
+    const auto* numbers = static_cast<const std::uint32_t*>(cells->contents());
+    for (std::uint32_t i = 0; i < 13 * 7; ++i)
+        ASSERT_EQ(numbers[i], i + 1);
+    EXPECT_EQ(numbers[13 * 7], 0u) << "the groups round up, the kernel stops at the grid";
+
+    auto image = queue->readImage(*target);
+    ASSERT_TRUE(image) << image.error().description;
+    EXPECT_EQ(image->pixelWidth(), 13);
+    EXPECT_EQ(image->pixelAt(12, 6), (PixelRGBA8 { 255, 128, 0, 255 }));
+}
+
+TEST_F(GPUComputeTest, CompletionHandlersRunOnTheMainLoopInCommitOrder)
+{
+    auto queue = device->makeCommandQueue();
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        auto commandBuffer = encodeNumbering(*queue, device->makeBuffer((13 * 7 + 1) * 4), picture());
+        commandBuffer->addCompletedHandler([&order, i](GPUCommandBuffer& done) {
+            EXPECT_EQ(done.status(), GPUCommandBuffer::Status::completed);
+            order.push_back(i);
+        });
+        commandBuffer->commit();
+    }
+    EXPECT_TRUE(order.empty()) << "handlers wait for the main run loop";
+    ASSERT_TRUE(runMainLoopUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int> { 0, 1, 2, 3 }));
+}
+
+TEST_F(GPUComputeTest, ARefusedSubmissionFailsTheBufferAndStillCallsItsHandler)
+{
+    auto queue = device->makeCommandQueue();
+    GPUFaultPlan::failNth(GPUFaultKind::submission, 1);
+    auto commandBuffer = encodeNumbering(*queue, device->makeBuffer((13 * 7 + 1) * 4), picture());
+    std::optional<Error> seen;
+    commandBuffer->addCompletedHandler([&](GPUCommandBuffer& done) { seen = done.error(); });
+    commandBuffer->commit();
+    EXPECT_EQ(commandBuffer->status(), GPUCommandBuffer::Status::failed);
+    ASSERT_TRUE(runMainLoopUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->description, "The GPU refused the submitted work.");
+}
+
+TEST_F(GPUComputeTest, TheFaultPlanFailsTheNthCallOfAKind)
+{
+    GPUFaultPlan::failNth(GPUFaultKind::buffer, 2);
+    EXPECT_TRUE(device->makeBuffer(16));
+    EXPECT_FALSE(device->makeBuffer(16));
+    EXPECT_TRUE(device->makeBuffer(16));
+    GPUFaultPlan::failAll(GPUFaultKind::texture);
+    EXPECT_FALSE(picture());
+    EXPECT_FALSE(picture());
+    GPUFaultPlan::reset();
+    EXPECT_TRUE(picture());
+    EXPECT_FALSE(device->makeBuffer(0));
+    GPUTextureDescriptor huge;
+    huge.width = device->maximumTextureSide() + 1;
+    EXPECT_FALSE(device->makeTexture(huge));
+}
+
+TEST_F(GPUComputeTest, TheQueueTakesWorkFromSeveralThreads)
+{
+    auto queue = device->makeCommandQueue();
+    auto pipeline = numberingPipeline();
+    const auto submitSome = [&] {
+        for (int i = 0; i < 10; ++i) {
+            auto commandBuffer = queue->makeCommandBuffer();
+            auto encoder = commandBuffer->makeComputeEncoder();
+            encoder->setComputePipeline(pipeline);
+            encoder->setBuffer(device->makeBuffer((13 * 7 + 1) * 4), 0, 0);
+            encoder->setTexture(picture(), 0);
+            const std::uint32_t grid[2] = { 13, 7 };
+            encoder->setBytes(grid, sizeof grid);
+            encoder->dispatchThreads({ 13, 7, 1 });
+            encoder->endEncoding();
+            commandBuffer->commit();
+            commandBuffer->waitUntilCompleted();
+            EXPECT_EQ(commandBuffer->status(), GPUCommandBuffer::Status::completed);
+        }
+    };
+    std::thread other(submitSome);
+    submitSome();
+    other.join();
+}
+
+TEST_F(GPUComputeTest, ShaderSourceThatDoesNotCompileSaysWhy)
+{
+    const auto function = GPUShaderCompiler::compile("#version 450\nvoid main() { nonsense; }\n", "broken", GPUShaderStage::compute);
+    ASSERT_FALSE(function);
+    EXPECT_NE(function.error().description.find("nonsense"), std::string::npos) << function.error().description;
+}
+
+TEST(GPUDeviceChoice, NoneHidesEveryDeviceAndAFaultedDeviceIsNone)
+{
+    {
+        ScopedEnvironment none("HV_GPU_DEVICE", "none");
+        GPUDevice::resetSystemDefault();
+        EXPECT_FALSE(GPUDevice::systemDefault());
+    }
+    ScopedEnvironment software("HV_GPU_DEVICE", "software");
+    GPUDevice::resetSystemDefault();
+    GPUFaultPlan::failNth(GPUFaultKind::device, 1);
+    EXPECT_FALSE(GPUDevice::systemDefault());
+    EXPECT_FALSE(GPUDevice::systemDefault()) << "made once per process until reset";
+    GPUDevice::resetSystemDefault();
+    EXPECT_TRUE(GPUDevice::systemDefault());
+    GPUFaultPlan::reset();
+    GPUDevice::resetSystemDefault();
+}
+
+} // namespace
