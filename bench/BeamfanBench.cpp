@@ -19,6 +19,9 @@ void drawFrames(benchmark::State& state, BeamfanRenderer& renderer)
     platform::CurrentGraphicsContext current(context.get());
     const platform::Rect rect = context->bounds();
     std::uint64_t index = 3000;
+    // The first frame makes what later frames reuse (the GPU renderer
+    // compiles its shaders and pipeline); it is not timed.
+    renderer.render(rect, { index, 75, 0x5EED });
     for (auto _ : state) {
         context->setFillColor(platform::Color::black());
         context->fillRect(rect);

@@ -175,6 +175,7 @@ TEST_F(RainbowBeamfanSurfaceTest, AFailureIsReportedOnceAndCairoDrawsFromThenOn)
     const Case cases[] = {
         { "the maker fails", true, platform::GPUFaultKind::device, 0, RainbowBeamfanMetal::errorDomain },
         { "no command buffer", false, platform::GPUFaultKind::commandBuffer, 5, RainbowBeamfanMetal::errorDomain },
+        { "no render encoder", false, platform::GPUFaultKind::encoder, 5, RainbowBeamfanMetal::errorDomain },
         { "no textures", false, platform::GPUFaultKind::texture, 4, RainbowBeamfanMetal::errorDomain },
         { "the submission is refused", false, platform::GPUFaultKind::submission, 4, platform::gpuErrorDomain },
     };
