@@ -121,7 +121,6 @@ void GPURenderEncoder::endEncoding()
     m_ended = true;
     if (m_commandBuffer->status() == GPUCommandBuffer::Status::recording)
         record();
-    m_commandBuffer->encoderDidEnd();
 }
 
 void GPURenderEncoder::record()
