@@ -36,9 +36,11 @@ hv_add_effect(NAME Duskwatch)
 hv_add_effect_resources(Duskwatch)
 
 # Effects with their own settings records and option panels. Beamfan's
-# rainbow hues come from the branding framework's glass palette.
+# rainbow hues come from the branding framework's glass palette; its GPU
+# surface compiles its shaders from source when it starts.
 hv_add_effect(NAME Beamfan OWN_SETTINGS SOURCES BeamfanDefinition BeamfanRenderer BeamfanOptions BeamfanView
-  RainbowBeamfanTuning RainbowBeamfanPalette RainbowBeamfan LIBRARIES HVBrandingKit)
+  RainbowBeamfanTuning RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanMetal RainbowBeamfanSurface
+  LIBRARIES HVBrandingKit PlatformShaderCompiler)
 hv_add_effect(NAME Tilesplit OWN_SETTINGS SOURCES TilesplitDefinition TilesplitRenderer TilesplitOptions TilesplitView)
 
 # Cellfall's tile banks come from our generator (tools/CellfallTileBanks).

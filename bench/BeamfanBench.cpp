@@ -1,12 +1,34 @@
 #include "Beamfan/BeamfanRenderer.h"
+#include "Platform/GPU/GPUDevice.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "bench/EffectBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace hv;
 
 namespace {
+
+// Full-HD frames of the renderer, black fill included, frames advancing.
+void drawFrames(benchmark::State& state, BeamfanRenderer& renderer)
+{
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = 3000;
+    // The first frame makes what later frames reuse (the GPU renderer
+    // compiles its shaders and pipeline); it is not timed.
+    renderer.render(rect, { index, 75, 0x5EED });
+    for (auto _ : state) {
+        context->setFillColor(platform::Color::black());
+        context->fillRect(rect);
+        renderer.render(rect, { ++index, 75, 0x5EED });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
 
 // Beamfan frames at full HD, black fill included, frames advancing.
 // Arg 0: classic with the default random beam count; 1: classic with 20
@@ -31,18 +53,30 @@ void beamfanFrame1080p(benchmark::State& state)
         break;
     }
     BeamfanRenderer renderer(settings);
-    auto context = platform::BitmapContext::make(1920, 1080);
-    platform::CurrentGraphicsContext current(context.get());
-    const platform::Rect rect = context->bounds();
-    std::uint64_t index = 3000;
-    for (auto _ : state) {
-        context->setFillColor(platform::Color::black());
-        context->fillRect(rect);
-        renderer.render(rect, { ++index, 75, 0x5EED });
-        benchmark::DoNotOptimize(context->pixelAt(960, 540));
-    }
+    drawFrames(state, renderer);
 }
 BENCHMARK(beamfanFrame1080p)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The live rainbow look on the GPU surface, on the software device (a
+// hardware GPU is far faster): rays, vertices, the multisampled draw, the
+// read-back and the image drawn into the frame. Arg 0: the default tuning;
+// 1: 14 channels at 150 % width.
+void beamfanGPUFrame1080p(benchmark::State& state)
+{
+    ::setenv("HV_GPU_DEVICE", "software", 1);
+    platform::GPUDevice::resetSystemDefault();
+    BeamfanSettings settings;
+    if (state.range(0) == 1) {
+        settings.rainbowCount = 14;
+        settings.rainbowWidth = 150;
+    }
+    std::string failure;
+    BeamfanRenderer renderer(settings, false, true, [&failure](const platform::Error& error) { failure = error.description; });
+    drawFrames(state, renderer);
+    if (!renderer.rainbowSurface()->usingMetal())
+        state.SkipWithError(failure.empty() ? "the GPU surface did not draw" : failure.c_str());
+}
+BENCHMARK(beamfanGPUFrame1080p)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -39,10 +39,15 @@ platform::Point edgePoint(platform::Rect r, double p)
 
 } // namespace
 
-BeamfanRenderer::BeamfanRenderer(BeamfanSettings settings, bool respectsSystemReduceMotion)
+BeamfanRenderer::BeamfanRenderer(BeamfanSettings settings, bool respectsSystemReduceMotion, bool acceleratesLiveDrawing,
+    RenderingFailure renderingFailure)
     : m_settings(settings)
     , m_respectsSystemReduceMotion(respectsSystemReduceMotion)
 {
+    if (!acceleratesLiveDrawing)
+        return;
+    m_rainbowSurface = std::make_unique<RainbowBeamfanSurface>(RainbowBeamfanSurface::defaultRendererMaker(),
+        renderingFailure ? std::move(renderingFailure) : RainbowBeamfanSurface::defaultFailureReporter());
 }
 
 std::int64_t BeamfanRenderer::framesPerSecond() const
@@ -52,6 +57,8 @@ std::int64_t BeamfanRenderer::framesPerSecond() const
 
 void BeamfanRenderer::reset()
 {
+    if (m_rainbowSurface)
+        m_rainbowSurface->releaseTargets();
 }
 
 void BeamfanRenderer::render(platform::Rect in, const HVFrame& frame)
@@ -69,16 +76,22 @@ double BeamfanRenderer::rainbowTime(const HVFrame& frame) const
     return std::min(time, RainbowBeamfan::largestTime);
 }
 
-void BeamfanRenderer::renderRainbow(platform::Rect in, const HVFrame& frame) const
+void BeamfanRenderer::renderRainbow(platform::Rect in, const HVFrame& frame)
 {
     if (!usableRate(frame.rate))
         return;
     const bool reducedMotion = m_respectsSystemReduceMotion && platform::AccessibilityDisplayOptions::reduceMotion();
-    RainbowBeamfan::draw(in, rainbowTime(frame), frame.seed, m_settings.rainbowTuning(), reducedMotion);
+    if (m_rainbowSurface)
+        m_rainbowSurface->draw(in, rainbowTime(frame), frame.seed, m_settings.rainbowTuning(), reducedMotion);
+    else
+        RainbowBeamfan::draw(in, rainbowTime(frame), frame.seed, m_settings.rainbowTuning(), reducedMotion);
 }
 
-void BeamfanRenderer::renderClassic(platform::Rect in, const HVFrame& frame) const
+void BeamfanRenderer::renderClassic(platform::Rect in, const HVFrame& frame)
 {
+    // The GPU textures are not needed while the classic look is drawn.
+    if (m_rainbowSurface && m_rainbowSurface->usingMetal())
+        m_rainbowSurface->releaseTargets();
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;

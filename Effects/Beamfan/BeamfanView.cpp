@@ -1,5 +1,6 @@
 #include "Beamfan/BeamfanView.h"
 
+#include "HVCoreScreenSaver/HVDiagnostics.h"
 #include "HVCoreScreenSaver/HVEffectSaverLocator.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -36,7 +37,13 @@ std::shared_ptr<BeamfanView> BeamfanView::make(platform::Rect frame, bool isPrev
     if (!defaults)
         return nullptr;
     const BeamfanSettings settings([&defaults](const std::string& key) { return defaults->objectForKey(key); });
-    auto live = std::make_shared<BeamfanRenderer>(settings, true);
+    // A GPU failure of the live rainbow look becomes a failure event and the
+    // recovery to cairo drawing.
+    auto renderingFailure = [bundle = context.bundle()](const platform::Error& error) {
+        HVDiagnostics::failure(bundle, { "rendering", "rainbowMetalUnavailable", "rainbow-beamfan", "use-quartz", error, std::nullopt });
+        HVDiagnostics::recovery(bundle, { "rendering", "rainbowMetalUnavailable", "rainbow-beamfan", "quartz-selected", std::nullopt });
+    };
+    auto live = std::make_shared<BeamfanRenderer>(settings, true, true, std::move(renderingFailure));
     // Captures and previews always draw the default settings.
     auto capture = std::make_shared<BeamfanRenderer>(BeamfanSettings::defaults(), false);
     return HVSaverView::make<BeamfanView>(frame, isPreview, context, std::move(defaults), std::move(live), std::move(capture));
