@@ -59,7 +59,7 @@ platform::GraphicsContext& HVCyclePicture::canvas()
 void HVCyclePicture::drawInto(platform::GraphicsContext& target, platform::Rect rect) const
 {
     if (m_bitmap)
-        target.drawImage(m_bitmap->makeImage(), rect);
+        target.drawBitmap(*m_bitmap, rect);
 }
 
 } // namespace hv

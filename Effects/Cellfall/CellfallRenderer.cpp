@@ -206,7 +206,7 @@ void CellfallRenderer::render(platform::Rect in, const HVFrame& frame)
             platform::GraphicsStateSaver saved(*context);
             context->setCompositingOperation(platform::CompositingOperation::sourceOver);
             context->setAlpha(1);
-            context->drawImage(m_picture.bitmap->makeImage(), in);
+            context->drawBitmap(*m_picture.bitmap, in);
             return;
         }
     }
