@@ -45,6 +45,9 @@ test-asan: deps
 # libFuzzer programs, one per parser of outside input (tests/fuzz), in a clang
 # build of their own where everything carries coverage and the sanitizers;
 # each fuzzes for FUZZ_SECONDS (all of them, or those named in FUZZ_TARGETS).
+# Warnings stay warnings there: the gcc builds hold them to errors, and
+# clang's own extra ones (some false, as for an unused variable template that
+# only a static_assert names) must not stop the fuzzing.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 # Built but not run unless named in FUZZ_TARGETS: targets whose known crashes
@@ -53,7 +56,7 @@ FUZZ_KNOWN_CRASHING := PropertyListFuzz
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DHV_FUZZ=ON -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
+	  -DHV_FUZZ=ON -DHV_WERROR=OFF $(CMAKE_ARGS)
 	$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	FUZZ_JOBS=$(JOBS) bash scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" "$(FUZZ_KNOWN_CRASHING)"
 
