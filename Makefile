@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-shuffle run test-asan fuzz bench clean
+.PHONY: all deps configure build test test-shuffle run test-asan test-asan-parsers fuzz bench clean
 
 all: build
 
@@ -41,6 +41,18 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The same for the parsers' and loaders' tests only: the platform (property
+# lists, strings, defaults, images, sounds, loader), the entry (image identity,
+# manifest, loading), the frameworks (palette, quotes, capture requests) and
+# the fuzz targets' replays. The effects', host's and assembled savers' suites
+# are left out.
+ASAN_PARSER_TARGETS := PlatformTests SaverBootstrapTests BrandingTests CoreTests fuzz-replays
+
+test-asan-parsers: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_PARSER_TARGETS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^HostWindowRun$$|_NOT_BUILT$$'
 
 # libFuzzer programs, one per parser of outside input (tests/fuzz), in a clang
 # build of their own where everything carries coverage and the sanitizers;

@@ -15,8 +15,11 @@
 set(HV_FUZZ_SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
 set(HV_FUZZ_OUTPUT_DIR ${CMAKE_BINARY_DIR}/fuzz)
 
-if(HV_FUZZ AND NOT TARGET fuzz-targets)
+# fuzz-targets builds every libFuzzer program, fuzz-replays every replay program.
+if(HV_FUZZ)
   add_custom_target(fuzz-targets)
+else()
+  add_custom_target(fuzz-replays)
 endif()
 
 function(hv_add_fuzz_target name)
@@ -32,6 +35,7 @@ function(hv_add_fuzz_target name)
   else()
     set(name ${name}Replay)
     add_executable(${name} ${source} ${HV_FUZZ_SOURCE_DIR}/FuzzReplayMain.cpp)
+    add_dependencies(fuzz-replays ${name})
     add_test(NAME ${name} COMMAND ${name} ${corpus} ${regressions})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "HV_TEST=1" TIMEOUT 120)
   endif()
