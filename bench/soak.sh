@@ -56,7 +56,7 @@ for saver in $savers; do
         start=$rss
       fi
       last=$rss
-      peak=$hwm
+      [ -n "$hwm" ] && peak=$hwm
     fi
     sleep 0.2
   done
