@@ -3,9 +3,25 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -ffp-contract=off -fno-f
 if(HV_WERROR)
   add_compile_options(-Werror)
 endif()
-if(HV_SANITIZE)
+if(HV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES Clang)
+  message(FATAL_ERROR "HV_FUZZ needs clang and its libFuzzer: configure with CC=clang CXX=clang++")
+endif()
+if(HV_SANITIZE OR HV_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(HV_FUZZ)
+  # Coverage for the fuzzer in everything, frameworks included; only the fuzz
+  # programs link libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+# Clang links its sanitizer runtime into programs only, so a sanitized image
+# leaves the runtime's symbols to the program that loads it: there images may
+# not insist on resolving everything themselves. The other builds still check.
+if((HV_SANITIZE OR HV_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES Clang)
+  set(HV_IMAGE_LINK_CHECK "")
+else()
+  set(HV_IMAGE_LINK_CHECK -Wl,--no-undefined)
 endif()
 # The 16-byte build id is an image's identity (its UUID).
 add_link_options(-Wl,--build-id=md5)
@@ -35,7 +51,7 @@ function(hv_add_image target)
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "${HV_LIBRARY_DIR}")
-  target_link_options(${target} PRIVATE -Wl,-soname,${ARG_OUTPUT_NAME} -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,-soname,${ARG_OUTPUT_NAME} ${HV_IMAGE_LINK_CHECK})
 endfunction()
 
 # One GoogleTest program per test folder; every *.cpp in the folder belongs to

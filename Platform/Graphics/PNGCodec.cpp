@@ -84,6 +84,24 @@ void premultiply(std::vector<std::uint8_t>& pixels)
     }
 }
 
+// libpng reserves (and clears) a text or other ancillary chunk's declared
+// length before it reads the chunk, so a few bytes declaring a 2 GB chunk
+// would cost 2 GB. False when a chunk before IEND claims more bytes than the
+// data holds: such data is truncated, whatever libpng would find first.
+bool chunksFitInData(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = sizeof signature;
+    while (bytes.size() - at >= 8) {
+        const std::uint64_t length = (std::uint64_t(bytes[at]) << 24) | (std::uint64_t(bytes[at + 1]) << 16) | (std::uint64_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length + 12 > bytes.size() - at)
+            return false;
+        if (std::equal(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8), "IEND"))
+            return true;
+        at += std::size_t(length) + 12;
+    }
+    return true;
+}
+
 // Returns false when libpng or our checks stopped the decode.
 bool runDecode(png_structp png, png_infop info, ReadState& state)
 {
@@ -163,6 +181,8 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
             return makeImageIOError(ImageIOError::truncated, "The PNG data ends inside its signature.");
         return makeImageIOError(ImageIOError::unknownFormat, "The data is not a PNG image.");
     }
+    if (!chunksFitInData(bytes))
+        return makeImageIOError(ImageIOError::truncated, "The PNG data is truncated.");
     ReadState state;
     state.bytes = bytes;
     state.limit = limit;
