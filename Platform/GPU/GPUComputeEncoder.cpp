@@ -94,7 +94,8 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid)
         m_commandBuffer->device().native().pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineNative.layout, 0,
             std::uint32_t(writes.size()), writes.data());
     std::uint8_t constants[pushConstantBytes] {};
-    std::memcpy(constants, m_bytes.data(), m_bytes.size());
+    if (!m_bytes.empty()) // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(constants, m_bytes.data(), m_bytes.size());
     vkCmdPushConstants(commands, pipelineNative.layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, pushConstantBytes, constants);
     const GPUSize group = m_pipeline->threadGroup();
     const auto groups = [](std::uint32_t cells, std::uint32_t size) { return cells / size + (cells % size ? 1 : 0); };
