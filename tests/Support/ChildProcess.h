@@ -17,6 +17,26 @@
 
 namespace hv::test {
 
+// In the child: runs `body` and writes its JSON (or {"error": …} when it
+// threw) to `fd`, then ends the child.
+[[noreturn]] inline void answerFromChild(const std::function<nlohmann::json()>& body, int fd)
+{
+    nlohmann::json out;
+    try {
+        out = body();
+    } catch (const std::exception& error) {
+        out = { { "error", error.what() } };
+    }
+    const std::string text = out.dump();
+    for (std::size_t written = 0; written < text.size();) {
+        const auto n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    _exit(0);
+}
+
 // The JSON `body` returned in the child; {"error": …} when it threw, and a
 // discarded value when the child wrote nothing that parses (it crashed).
 inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& body)
@@ -27,20 +47,7 @@ inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& b
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        nlohmann::json out;
-        try {
-            out = body();
-        } catch (const std::exception& error) {
-            out = { { "error", error.what() } };
-        }
-        const std::string text = out.dump();
-        for (std::size_t written = 0; written < text.size();) {
-            const auto n = write(channel[1], text.data() + written, text.size() - written);
-            if (n <= 0)
-                break;
-            written += std::size_t(n);
-        }
-        _exit(0);
+        answerFromChild(body, channel[1]);
     }
     close(channel[1]);
     std::string text;
@@ -65,20 +72,7 @@ inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& b
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        nlohmann::json out;
-        try {
-            out = body();
-        } catch (const std::exception& error) {
-            out = { { "error", error.what() } };
-        }
-        const std::string text = out.dump();
-        for (std::size_t written = 0; written < text.size();) {
-            const auto n = write(channel[1], text.data() + written, text.size() - written);
-            if (n <= 0)
-                break;
-            written += std::size_t(n);
-        }
-        _exit(0);
+        answerFromChild(body, channel[1]);
     }
     close(channel[1]);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
