@@ -33,14 +33,8 @@ std::shared_ptr<GPUBuffer> GPUBuffer::make(std::shared_ptr<GPUDevice> device, st
         return nullptr;
     VkMemoryRequirements requirements;
     vkGetBufferMemoryRequirements(d.device, native->buffer, &requirements);
-    const int type = d.memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (type < 0)
-        return nullptr;
-    VkMemoryAllocateInfo alloc {};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = requirements.size;
-    alloc.memoryTypeIndex = std::uint32_t(type);
-    if (vkAllocateMemory(d.device, &alloc, nullptr, &native->memory) != VK_SUCCESS)
+    native->memory = d.allocate(requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!native->memory)
         return nullptr;
     if (vkBindBufferMemory(d.device, native->buffer, native->memory, 0) != VK_SUCCESS)
         return nullptr;

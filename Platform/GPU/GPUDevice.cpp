@@ -150,6 +150,21 @@ int GPUDeviceNative::memoryType(std::uint32_t allowedTypes, VkMemoryPropertyFlag
     return -1;
 }
 
+VkDeviceMemory GPUDeviceNative::allocate(const VkMemoryRequirements& requirements, VkMemoryPropertyFlags required) const
+{
+    const int type = memoryType(requirements.memoryTypeBits, required);
+    if (type < 0)
+        return VK_NULL_HANDLE;
+    VkMemoryAllocateInfo alloc {};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = requirements.size;
+    alloc.memoryTypeIndex = std::uint32_t(type);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    if (vkAllocateMemory(device, &alloc, nullptr, &memory) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    return memory;
+}
+
 VkResult GPUDeviceNative::submit(const VkSubmitInfo& info, VkFence fence)
 {
     std::lock_guard guard(queueLock);

@@ -82,14 +82,8 @@ std::shared_ptr<GPUTexture> GPUTexture::make(std::shared_ptr<GPUDevice> device, 
         return nullptr;
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(d.device, native->image, &requirements);
-    const int type = d.memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (type < 0)
-        return nullptr;
-    VkMemoryAllocateInfo alloc {};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = requirements.size;
-    alloc.memoryTypeIndex = std::uint32_t(type);
-    if (vkAllocateMemory(d.device, &alloc, nullptr, &native->memory) != VK_SUCCESS)
+    native->memory = d.allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!native->memory)
         return nullptr;
     if (vkBindImageMemory(d.device, native->image, native->memory, 0) != VK_SUCCESS)
         return nullptr;

@@ -59,6 +59,10 @@ struct GPUDeviceNative {
 
     // A memory type with all `required` properties among `allowedTypes`; -1 when none.
     int memoryType(std::uint32_t allowedTypes, VkMemoryPropertyFlags required) const;
+    // Memory for an object with these requirements, of a type with all
+    // `required` properties; null when there is no such type or it cannot
+    // be allocated.
+    VkDeviceMemory allocate(const VkMemoryRequirements& requirements, VkMemoryPropertyFlags required) const;
     // Records commands with `record`, submits them and waits: for set-up work
     // that is not a caller's command buffer. False when any step fails.
     bool runNow(const std::function<void(VkCommandBuffer)>& record);
