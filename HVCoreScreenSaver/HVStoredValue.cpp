@@ -53,13 +53,12 @@ std::optional<std::int64_t> HVStoredValue::integer(const std::optional<platform:
     return std::nullopt;
 }
 
-std::int64_t HVStoredValue::setting(const std::optional<platform::Value>& stored, std::int64_t fallback, std::int64_t lower,
-    std::int64_t upper, bool zeroIsMissing)
+std::int64_t HVStoredValue::setting(const std::optional<platform::Value>& stored, std::int64_t fallback, Range range, bool zeroIsMissing)
 {
     const std::optional<std::int64_t> n = integer(stored);
     if (!n || (zeroIsMissing && *n == 0))
         return fallback;
-    return std::clamp(*n, lower, upper);
+    return std::clamp(*n, range.lower, range.upper);
 }
 
 bool HVStoredValue::flag(const std::optional<platform::Value>& stored)

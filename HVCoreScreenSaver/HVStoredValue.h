@@ -16,6 +16,12 @@ namespace hv {
 struct HV_EXPORT HVStoredValue {
     HVStoredValue() = delete;
 
+    // A closed range of an integer setting.
+    struct Range {
+        std::int64_t lower;
+        std::int64_t upper;
+    };
+
     // A stored number as a signed 64-bit integer, the fraction dropped toward
     // zero. Nothing for a value that is not finite or lies outside the signed
     // 64-bit range: converting such a double is undefined, and a stored value
@@ -29,9 +35,8 @@ struct HV_EXPORT HVStoredValue {
     static std::optional<std::int64_t> integer(const std::optional<platform::Value>& stored);
     // An integer setting read with repair: `fallback` for anything integer()
     // gives nothing for, or for 0 when zero counts as missing; otherwise the
-    // value clamped into lower…upper.
-    static std::int64_t setting(const std::optional<platform::Value>& stored, std::int64_t fallback, std::int64_t lower,
-        std::int64_t upper, bool zeroIsMissing);
+    // value clamped into the range.
+    static std::int64_t setting(const std::optional<platform::Value>& stored, std::int64_t fallback, Range range, bool zeroIsMissing);
     // A Boolean setting: any number (a Boolean included) is true when not
     // zero; anything else is false.
     static bool flag(const std::optional<platform::Value>& stored);

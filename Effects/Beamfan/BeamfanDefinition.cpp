@@ -16,7 +16,7 @@ std::optional<platform::Value> lookUp(const BeamfanSettings::Reader& read, const
 std::int64_t readInteger(const BeamfanSettings::Reader& read, const char* key, std::int64_t fallback, BeamfanDefinition::Range range,
     bool zeroIsMissing)
 {
-    return HVStoredValue::setting(lookUp(read, key), fallback, range.lower, range.upper, zeroIsMissing);
+    return HVStoredValue::setting(lookUp(read, key), fallback, range, zeroIsMissing);
 }
 
 } // namespace

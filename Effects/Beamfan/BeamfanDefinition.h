@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Beamfan/RainbowBeamfanTuning.h"
+#include "HVCoreScreenSaver/HVStoredValue.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -17,10 +18,7 @@ namespace hv {
 // The single source of the Beamfan settings' ranges and defaults (closed ranges).
 struct BeamfanDefinition {
     BeamfanDefinition() = delete;
-    struct Range {
-        std::int64_t lower;
-        std::int64_t upper;
-    };
+    using Range = HVStoredValue::Range;
     static constexpr Range rateRange { 10, 100 };
     static constexpr Range eraseRange { 10, 2000 };
     static constexpr Range countRange { 0, 20 };

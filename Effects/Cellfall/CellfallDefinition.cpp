@@ -12,7 +12,7 @@ namespace {
 std::int64_t readInteger(const CellfallSettings::Reader& read, const char* key, std::int64_t fallback,
     CellfallDefinition::Range range, bool zeroIsMissing)
 {
-    return HVStoredValue::setting(read ? read(key) : std::nullopt, fallback, range.lower, range.upper, zeroIsMissing);
+    return HVStoredValue::setting(read ? read(key) : std::nullopt, fallback, range, zeroIsMissing);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVStoredValue.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -16,10 +17,7 @@ namespace hv {
 // The single source of the Cellfall settings' ranges and defaults (closed ranges).
 struct CellfallDefinition {
     CellfallDefinition() = delete;
-    struct Range {
-        std::int64_t lower;
-        std::int64_t upper;
-    };
+    using Range = HVStoredValue::Range;
     static constexpr Range densityRange { 0, 98 };
     static constexpr Range eraseRange { 1000, 25000 };
     static constexpr Range rateRange { 10, 100 };
