@@ -91,8 +91,13 @@ struct ElfFile {
 
 ElfFile read(const fs::path& path)
 {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    std::vector<char> bytes(error ? 0 : size);
     std::ifstream in(path, std::ios::binary);
-    return { std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) };
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return { std::move(bytes) };
 }
 
 bool isElf(const fs::path& path)
