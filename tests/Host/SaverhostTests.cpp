@@ -101,10 +101,16 @@ TEST(Saverhost, NamesResolveInTheSaversFolderAndTheOutputHasADefaultName)
 
 TEST(Saverhost, ListShowsNamesAndIdentifiers)
 {
+    // The build's savers are the product's; the tests' fixture saver lives apart.
     auto built = runSaverhost({ "list" }, fs::temp_directory_path());
     ASSERT_EQ(built.exitStatus, 0) << built.err;
-    EXPECT_NE(built.out.find("Fixture\t"), std::string::npos) << built.out;
-    EXPECT_NE(built.out.find(".saverhost.Fixture\n"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find("Starfold\t"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find(".savers.Starfold\n"), std::string::npos) << built.out;
+    EXPECT_EQ(built.out.find("Fixture"), std::string::npos) << built.out;
+    auto testSavers = runSaverhost({ "list", "--savers", fs::path(fixtureSaver).parent_path().string() }, fs::temp_directory_path());
+    ASSERT_EQ(testSavers.exitStatus, 0) << testSavers.err;
+    EXPECT_NE(testSavers.out.find("Fixture\t"), std::string::npos) << testSavers.out;
+    EXPECT_NE(testSavers.out.find(".saverhost.Fixture\n"), std::string::npos) << testSavers.out;
 
     TemporaryDirectory directory;
     writeSaverInfo(directory.path() / "Beta.saver", { { "CFBundleIdentifier", "org.example.beta" } });
