@@ -35,7 +35,7 @@ void writeFile(const fs::path& path, const std::string& contents)
 }
 
 // Each test gets its own configuration folder.
-class ScreenSaverDefaultsTests : public testing::Test {
+class ScreenSaverDefaultsTests : public ::testing::Test {
 protected:
     void SetUp() override
     {
