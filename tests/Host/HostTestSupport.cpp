@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -92,10 +93,21 @@ pid_t startSaverhost(const std::vector<std::string>& arguments, const std::files
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outPath(workingDirectory).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath(workingDirectory).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // As a person's shell starts it: the signals that end a program do, even
+    // when this test runs where they are ignored (in the background).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     auto argvPointers = pointers(argv);
     auto envPointers = pointers(envp);
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start saverhost");

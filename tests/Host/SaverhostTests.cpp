@@ -9,6 +9,7 @@
 #include <csignal>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace host::test;
@@ -280,6 +281,15 @@ TEST(Saverhost, ARunStoppedByASignalLeavesNoPartialFile)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(partial());
         ::kill(run, signal);
+        // A run the signal did not end is ended harder, failing the test.
+        siginfo_t ended {};
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ended.si_pid == 0 && std::chrono::steady_clock::now() < patience) {
+            ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (ended.si_pid == 0)
+            ::kill(run, SIGKILL);
         auto result = waitForSaverhost(run, directory.path());
         EXPECT_EQ(result.signal, signal) << result.err;
         EXPECT_FALSE(partial());

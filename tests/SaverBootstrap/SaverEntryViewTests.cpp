@@ -136,6 +136,13 @@ TEST_F(SaverEntryViewTest, AMessageOfMegabytesIsDrawnCut)
     EXPECT_EQ(texts[0].text, hv::entry::FailsafeMessageLayout::shownText(message));
     EXPECT_TRUE(texts[0].text.ends_with("\u2026"));
     EXPECT_LT(texts[0].text.size(), 1500u);
+
+    // The update panel's label shows the same cut text.
+    auto sheet = view->configureSheet();
+    ASSERT_TRUE(sheet);
+    auto* label = platform::UITestDriver(*sheet).find<platform::Label>(UpdatePanel::messageIdentifier);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->stringValue(), texts[0].text + "\n\n" + view->texts().detail);
 }
 
 TEST_F(SaverEntryViewTest, StartsOnlyInAWindowAndOnlyOnce)
