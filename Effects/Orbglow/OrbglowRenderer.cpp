@@ -124,8 +124,12 @@ void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     }
     paintThrough(count);
-    // The bitmap may be a fraction of a pixel larger than the rectangle.
-    context->drawImage(m_bitmap->makeImage(), placed, { { 0, 0 }, key.size });
+    // The bitmap may be a fraction of a pixel larger than the rectangle. It is
+    // drawn in place: a copy of a full-screen picture per frame would cost
+    // two more frames of memory and time.
+    platform::GraphicsStateSaver saver(*context);
+    context->clipToRect(placed);
+    context->drawBitmap(*m_bitmap, { placed.origin, m_bitmap->size() });
 }
 
 } // namespace hv
