@@ -125,18 +125,29 @@ done
 # Frame cost from the bench programs: each saver's first benchmark (its
 # full-HD frame) beside the black fill.
 [ "${FRAME_COST:-1}" = 0 ] && exit 0
-bench_ms() { sed -n "s/^$2[^ ]* *\([0-9.]*\) ms.*/\1/p" "$1" | head -n 1; }
+# The mean wall time in ms of the first reported line whose name starts with
+# $2 (the aggregate line of a repeated benchmark, or its only line).
+bench_ms() {
+  awk -v name="$2" 'index($1, name) == 1 && ($1 == name || substr($1, length(name) + 1, 1) ~ /[\/_]/) {
+    for (i = 2; i < NF; ++i) if ($(i + 1) == "ms") { print $i; exit }
+    for (i = 2; i < NF; ++i) if ($(i + 1) == "us") { printf "%.3f\n", $i / 1000; exit }
+  }' "$1"
+}
 printed=""
 for saver in $savers; do
   program="$build/bench/${saver}Bench"
   [ -x "$program" ] || continue
-  first=$("$program" --benchmark_list_tests 2>/dev/null | grep -v blackFill | head -n 1)
+  tests=$("$program" --benchmark_list_tests 2>/dev/null)
+  first=$(echo "$tests" | grep -vi blackFill | head -n 1)
+  fill=$(echo "$tests" | grep -i blackFill | head -n 1)
+  first="${first%/repeats:*}"
+  fill="${fill%/repeats:*}"
   [ -n "$first" ] || continue
-  "$program" --benchmark_filter="^(${first%%/*}|bench::blackFill1080p)(/|\$)" --benchmark_min_time=0.2 >"$work/bench" 2>/dev/null || continue
+  "$program" --benchmark_filter="^(${first}|${fill:-none})(/repeats:[0-9]+)?\$" --benchmark_min_time=0.2 >"$work/bench" 2>/dev/null || continue
   if [ -z "$printed" ]; then
     echo
     printf '%-12s %10s %10s  %s\n' saver frame_ms fill_ms benchmark
     printed=1
   fi
-  printf '%-12s %10s %10s  %s\n' "$saver" "$(bench_ms "$work/bench" "${first%%/*}")" "$(bench_ms "$work/bench" 'bench::blackFill1080p')" "$first"
+  printf '%-12s %10s %10s  %s\n' "$saver" "$(bench_ms "$work/bench" "$first")" "$(bench_ms "$work/bench" "${fill:-none}")" "$first"
 done
