@@ -554,10 +554,10 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
 {
     if (dest.isEmpty() || source.isEmpty())
         return;
-    CairoSurface surface = surfaceFromImage(image);
+    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
     if (!surface)
         return;
-    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface.get(), image.pointSize(), dest, source);
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
 }
 
 void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)
