@@ -114,6 +114,12 @@ void GPUCommandBuffer::makeWritesVisibleToHost()
         &toHost, 0, nullptr, 0, nullptr);
 }
 
+void GPUCommandBuffer::recordingFailed(Error error)
+{
+    if (!m_recordingError)
+        m_recordingError = std::move(error);
+}
+
 void GPUCommandBuffer::addCompletedHandler(CompletedHandler handler)
 {
     if (m_status == Status::recording && handler)
@@ -133,7 +139,7 @@ void GPUCommandBuffer::commit()
     m_encoderOpen = false;
     const bool ended = vkEndCommandBuffer(m_native->commands) == VK_SUCCESS;
     bool submitted = false;
-    if (ended && !GPUFaultPlan::shouldFail(GPUFaultKind::submission)) {
+    if (ended && !m_recordingError && !GPUFaultPlan::shouldFail(GPUFaultKind::submission)) {
         VkSubmitInfo info {};
         info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
         info.commandBufferCount = 1;
@@ -141,7 +147,7 @@ void GPUCommandBuffer::commit()
         submitted = m_device->native().submit(info, m_native->fence) == VK_SUCCESS;
     }
     if (!submitted) {
-        finish(Status::failed, Error { gpuErrorDomain, 4, "The GPU refused the submitted work." });
+        finish(Status::failed, m_recordingError.value_or(Error { gpuErrorDomain, 4, "The GPU refused the submitted work." }));
         if (!m_handlers.empty())
             RunLoop::main().perform([self = shared_from_this()] { self->runCompletedHandlers(); });
         return;

@@ -61,6 +61,9 @@ public:
     GPUCommandBufferNative& native() const { return *m_native; }
     GPUDevice& device() const { return *m_device; }
     void encoderDidEnd() { m_encoderOpen = false; }
+    // Something could not be recorded: the buffer fails with this error
+    // (the first one kept) when it is committed, without running any work.
+    void recordingFailed(Error error);
     void runCompletedHandlers();
 
 private:
@@ -76,6 +79,7 @@ private:
     mutable std::mutex m_lock; // guards status and error, read from the watcher
     Status m_status = Status::recording;
     std::optional<Error> m_error;
+    std::optional<Error> m_recordingError;
 };
 
 } // namespace platform
