@@ -3,7 +3,8 @@
 // appearance and the ice cloth of the light one, each as the whole frame
 // the panel pays (the mesh drawn at the display scale, the velvet shader's
 // pass, the read-back and the draw into the panel's bitmap), at scale 1 and
-// 2; beside them the plain mesh alone (what the panel draws without a GPU).
+// 2, and the ice cloth under a clip as the panel's view tree draws it;
+// beside them the plain mesh alone (what the panel draws without a GPU).
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetCloth.h"
@@ -20,7 +21,7 @@ constexpr platform::Size panel { 560, 440 };
 
 enum class Velvet { black, ice };
 
-void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effects)
+void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effects, bool clip = false)
 {
     ::setenv("HV_GPU_DEVICE", "software", 0);
     if (effects && !hv::HVVelvetBundle::hasMetal()) {
@@ -38,6 +39,12 @@ void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effe
             hv::HVVelvetBackdrop moving(hv::HVVelvetBackdropMaterial::black, phase, effects, false, area);
             moving.setEnvironment({ scale, false, false });
             moving.draw(*bitmap, area);
+        } else if (clip) {
+            platform::GraphicsStateSaver saved(*bitmap);
+            bitmap->clipToRect(area);
+            auto values = ice;
+            values.phase = phase;
+            hv::HVVelvetCloth::draw(*bitmap, area, values);
         } else {
             auto values = ice;
             values.phase = phase;
@@ -51,6 +58,7 @@ BENCHMARK_CAPTURE(panelVelvet, BlackScale1, Velvet::black, 1.0, true)->Unit(benc
 BENCHMARK_CAPTURE(panelVelvet, BlackScale2, Velvet::black, 2.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, IceScale1, Velvet::ice, 1.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, IceScale2, Velvet::ice, 2.0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelVelvet, IceClippedScale2, Velvet::ice, 2.0, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, PlainMeshScale2, Velvet::ice, 2.0, false)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,6 +38,11 @@ public:
     // Copies a whole texture into a buffer, rows top first, tightly packed;
     // the buffer must hold width × height × 4 bytes (else nothing happens).
     void copyTextureToBuffer(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer);
+    // Copies a buffer into a whole single-sample texture, rows top first,
+    // tightly packed; the buffer must hold width × height × 4 bytes (else
+    // nothing happens). The CPU's writes to the buffer before the commit are
+    // seen by the copy; later work sees the texture's new pixels.
+    void copyBufferToTexture(const std::shared_ptr<GPUBuffer>& buffer, const std::shared_ptr<GPUTexture>& texture);
     // Makes every shader write recorded so far visible to the CPU once the
     // buffer has completed (for results read from shared buffers).
     void makeWritesVisibleToHost();
@@ -69,6 +74,9 @@ public:
 private:
     GPUCommandBuffer(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUCommandBufferNative> native);
     void finish(Status status, std::optional<Error> error);
+    // Checks and retains both sides of a whole-texture copy and orders it
+    // after earlier work; false when it cannot be made.
+    bool beginCopy(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer);
 
     std::shared_ptr<GPUDevice> m_device;
     std::unique_ptr<GPUCommandBufferNative> m_native;

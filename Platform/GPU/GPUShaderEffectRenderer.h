@@ -2,16 +2,20 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/GPU/GPUPixelFormat.h"
 #include "Platform/GPU/GPUShaderEffect.h"
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
+class BitmapContext;
 class GPUBuffer;
 class GPUCommandQueue;
 class GPUDevice;
@@ -25,7 +29,7 @@ class GraphicsContext;
 // one pass of the effect's function runs over it on the GPU, and the result
 // is read back as an image of the view's size. Each call waits for its own
 // GPU work, so nothing it made is still in use when it returns; the textures
-// and the read-back buffer are kept for the next call of the same size.
+// and buffers are kept for the next call of the same sizes.
 // [one thread at a time]
 class HV_EXPORT GPUShaderEffectRenderer {
 public:
@@ -43,9 +47,21 @@ public:
     // empty or oversized view, a scale that is not positive and finite, an
     // effect that is not a fragment function or has too many arguments, and
     // any GPU failure.
-    [[nodiscard]] ErrorOr<Image> render(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw);
+    //
+    // `layerScale` (when positive) draws the view at that scale instead: for
+    // smooth content the filtered sampling loses nothing, and the drawing and
+    // the upload cost a fraction.
+    [[nodiscard]] ErrorOr<Image> render(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw, double layerScale = 0);
+    // As render(), drawn straight into `dest` of `context` without making an
+    // image: the result goes through a bitmap kept for the next call of the
+    // same size.
+    [[nodiscard]] ErrorOrSuccess draw(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw, GraphicsContext& context,
+        const Rect& dest, double layerScale = 0);
     // The margin (pixels, each side) a layer of the effect gets at `scale`.
     static Size marginPixels(const GPUShaderEffect& effect, double scale);
+    // The pixel format the drawn view is uploaded in: the drawing's own
+    // (premultiplied, blue first), so rows are copied as they are.
+    static constexpr GPUPixelFormat layerPixelFormat = GPUPixelFormat::bgra8Unorm;
 
     const std::shared_ptr<GPUDevice>& device() const { return m_device; }
 
@@ -53,14 +69,19 @@ private:
     GPUShaderEffectRenderer(std::shared_ptr<GPUDevice> device, std::shared_ptr<GPUCommandQueue> queue, std::shared_ptr<GPUSamplerState> sampler);
     ErrorOr<std::shared_ptr<GPURenderPipeline>> pipeline(const GPUFunction& function);
     bool prepareTargets(int layerWidth, int layerHeight, int width, int height);
+    // Runs the effect; on success the read-back buffer holds the result
+    // (premultiplied, blue first, rows top first) of the returned pixel size.
+    ErrorOr<std::pair<int, int>> run(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw, double layerScale);
 
     std::shared_ptr<GPUDevice> m_device;
     std::shared_ptr<GPUCommandQueue> m_queue;
     std::shared_ptr<GPUSamplerState> m_sampler;
     std::map<std::string, std::shared_ptr<GPURenderPipeline>> m_pipelines; // by function name
     std::shared_ptr<GPUTexture> m_layer;
+    std::shared_ptr<GPUBuffer> m_upload;
     std::shared_ptr<GPUTexture> m_output;
     std::shared_ptr<GPUBuffer> m_readBack;
+    std::unique_ptr<BitmapContext> m_result;
 };
 
 } // namespace platform

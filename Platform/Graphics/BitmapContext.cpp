@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace platform {
@@ -263,6 +264,21 @@ BitmapContext::PremultipliedPixels BitmapContext::premultipliedPixels() const
     cairo_surface_flush(surface);
     return { reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
         cairo_image_surface_get_stride(surface) };
+}
+
+bool BitmapContext::replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow)
+{
+    const std::size_t rowBytes = std::size_t(m_impl->width) * 4;
+    if (!rows || bytesPerRow < rowBytes || length < bytesPerRow * std::size_t(m_impl->height - 1) + rowBytes)
+        return false;
+    cairo_surface_t* surface = m_impl->surface.get();
+    cairo_surface_flush(surface);
+    unsigned char* base = cairo_image_surface_get_data(surface);
+    const auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+    for (int y = 0; y < m_impl->height; ++y)
+        std::memcpy(base + std::size_t(y) * stride, static_cast<const unsigned char*>(rows) + std::size_t(y) * bytesPerRow, rowBytes);
+    cairo_surface_mark_dirty(surface);
+    return true;
 }
 
 Image BitmapContext::makeImage() const

@@ -53,6 +53,11 @@ public:
         }
     };
     PremultipliedPixels premultipliedPixels() const;
+    // Replaces the whole bitmap with rows of premultiplied native-endian
+    // 0xAARRGGBB words (the layout above), `bytesPerRow` apart, top row
+    // first; `length` must cover every row (else nothing changes and the
+    // answer is false). The clip and state do not apply.
+    bool replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow);
 
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;

@@ -13,6 +13,7 @@ namespace {
 // How far the wave may sample from a pixel, as a share of the view's size.
 constexpr double waveReachAcross = 0.2;
 constexpr double waveReachUpDown = 0.035;
+constexpr double stripeOverlap = 1; // points
 
 } // namespace
 
@@ -70,7 +71,10 @@ void HVVelvetBackdrop::drawStripes(platform::GraphicsContext& context, const pla
     const auto& stripes = HVVelvetFlagLayout::stripes();
     const double width = rect.size.width / double(stripes.size());
     for (std::size_t i = 0; i < stripes.size(); ++i) {
-        const platform::Rect stripe { rect.origin.x + width * double(i), rect.origin.y, width, rect.size.height };
+        // Each stripe reaches a point under the next one, so no seam of the
+        // background shows where two meet between pixels.
+        const double reach = i + 1 < stripes.size() ? stripeOverlap : 0;
+        const platform::Rect stripe { rect.origin.x + width * double(i), rect.origin.y, width + reach, rect.size.height };
         HVVelvetCloth::draw(context, stripe, clothValues(stripes[i]));
     }
 }
@@ -97,13 +101,10 @@ void HVVelvetBackdrop::draw(platform::GraphicsContext& context, const platform::
     case HVVelvetBackdropMaterial::rainbowWave: {
         if (shadersAllowed()) {
             const platform::Rect own { { 0, 0 }, rect.size };
-            auto image = HVVelvetBundle::applyEffect("hvVelvetRainbowWave", platform::GPUShaderEffect::Kind::layer, waveArguments(own),
-                { rect.size.width * waveReachAcross, rect.size.height * waveReachUpDown }, rect.size, m_environment.displayScale,
-                [&](platform::GraphicsContext& layer) { drawStripes(layer, own); });
-            if (image) {
-                context.drawImage(*image, rect);
+            if (HVVelvetBundle::drawEffect("hvVelvetRainbowWave", platform::GPUShaderEffect::Kind::layer, waveArguments(own),
+                    { rect.size.width * waveReachAcross, rect.size.height * waveReachUpDown }, rect.size, m_environment.displayScale,
+                    [&](platform::GraphicsContext& layer) { drawStripes(layer, own); }, context, rect))
                 return;
-            }
         }
         drawStripes(context, rect);
         return;

@@ -59,15 +59,16 @@ std::shared_ptr<platform::GPUShaderLibrary> HVVelvetBundle::shaders()
     return s.library;
 }
 
-std::optional<platform::Image> HVVelvetBundle::applyEffect(const std::string& function, platform::GPUShaderEffect::Kind kind,
-    std::vector<float> arguments, platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw)
+bool HVVelvetBundle::drawEffect(const std::string& function, platform::GPUShaderEffect::Kind kind, std::vector<float> arguments,
+    platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw, platform::GraphicsContext& context,
+    const platform::Rect& dest, double layerScale)
 {
     if (!hasMetal())
-        return std::nullopt;
+        return false;
     const auto library = shaders();
     const auto found = library ? library->function(function) : std::nullopt;
     if (!found)
-        return std::nullopt;
+        return false;
     platform::GPUShaderEffectRenderer* renderer = nullptr;
     {
         auto& s = shared();
@@ -80,12 +81,9 @@ std::optional<platform::Image> HVVelvetBundle::applyEffect(const std::string& fu
         renderer = s.renderer.get();
     }
     if (!renderer)
-        return std::nullopt;
+        return false;
     const platform::GPUShaderEffect effect { *found, kind, std::move(arguments), maximumSampleOffset };
-    auto image = renderer->render(effect, size, scale, draw);
-    if (!image)
-        return std::nullopt;
-    return std::move(*image);
+    return bool(renderer->draw(effect, size, scale, draw, context, dest, layerScale));
 }
 
 void HVVelvetBundle::reset()

@@ -33,11 +33,14 @@ public:
     static std::shared_ptr<platform::GPUShaderLibrary> shaders();
 
     using DrawFunction = std::function<void(platform::GraphicsContext&)>;
-    // The view of `size` points drawn by `draw`, with the library function
-    // `function` applied as a colour or layer effect at `scale`; none when
-    // there is no device, library or function, or the GPU work fails.
-    static std::optional<platform::Image> applyEffect(const std::string& function, platform::GPUShaderEffect::Kind kind,
-        std::vector<float> arguments, platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw);
+    // Draws into `dest` of `context` the view of `size` points drawn by
+    // `draw` (at `layerScale` when positive, else at `scale`) with the
+    // library function `function` applied as a colour or layer effect at
+    // `scale`. False, with nothing drawn, when there is no device, library
+    // or function, or the GPU work fails.
+    static bool drawEffect(const std::string& function, platform::GPUShaderEffect::Kind kind, std::vector<float> arguments,
+        platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw, platform::GraphicsContext& context,
+        const platform::Rect& dest, double layerScale = 0);
 
     // Forgets everything, so the next use looks again (tests). [main thread]
     static void reset();

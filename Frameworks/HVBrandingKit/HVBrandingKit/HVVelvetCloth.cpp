@@ -5,6 +5,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hv {
@@ -14,6 +15,10 @@ namespace {
 constexpr float strength = 0.13f;
 constexpr float strongerContrastStrength = 0.055f;
 constexpr float pile = 0.18f;
+// The mesh is smooth at any size: drawn at half a pixel a point, the filtered
+// sampling of the shader's pass loses nothing of it, and drawing it costs a
+// sixteenth of drawing it at scale 2.
+constexpr double meshLayerScale = 0.5;
 
 } // namespace
 
@@ -85,13 +90,11 @@ void HVVelvetCloth::draw(platform::GraphicsContext& context, const platform::Rec
     const auto cloth = mesh(values.finish, values.phase);
     if (values.effectsEnabled) {
         const platform::Rect own { { 0, 0 }, rect.size };
-        auto image = HVVelvetBundle::applyEffect("hvVelvet", platform::GPUShaderEffect::Kind::color,
-            shaderArguments(own, values.displayScale, values.increaseContrast, values.phase), {}, rect.size, values.displayScale,
-            [&](platform::GraphicsContext& layer) { layer.drawMeshGradient(cloth, own); });
-        if (image) {
-            context.drawImage(*image, rect);
+        if (HVVelvetBundle::drawEffect("hvVelvet", platform::GPUShaderEffect::Kind::color,
+                shaderArguments(own, values.displayScale, values.increaseContrast, values.phase), {}, rect.size, values.displayScale,
+                [&](platform::GraphicsContext& layer) { layer.drawMeshGradient(cloth, own); }, context, rect,
+                std::min(meshLayerScale, values.displayScale)))
             return;
-        }
     }
     context.drawMeshGradient(cloth, rect);
 }

@@ -27,8 +27,13 @@ void main()
     float sideways = (0.12 * sin(wave) + 0.06 * sin(2.0 * wave + 1.3 + phase)) * strength;
     float upDown = 0.03 * strength * sin(uv.x * tau * 1.2 + phase);
     vec2 offset = vec2(sideways * size.x, upDown * size.y);
-    // The bent cloth still fills its bounds: samples stay inside them.
-    vec2 source = clamp(position + offset, bounds.xy, bounds.xy + size - vec2(0.01));
+    // The bent cloth still fills its bounds: a sample beyond an edge is
+    // mirrored back inside, and kept half a pixel in, so the filter never
+    // reads the empty margin around the drawn stripes.
+    vec2 local = position + offset - bounds.xy;
+    local = size - abs(size - abs(local));
+    vec2 inset = vec2(0.5 / max(hvEffect.view.x, 1e-3));
+    vec2 source = bounds.xy + clamp(local, inset, max(size - inset, inset));
     vec4 color = hvSample(source);
 
     float fold = (0.12 * cos(wave) + 0.12 * cos(2.0 * wave + 1.3 + phase)) * strength;
