@@ -170,6 +170,42 @@ TEST(HVVelvetSurface, PhaseOfTheTimeline)
     EXPECT_LT(HVVelvetSurface::phaseAt(90, 100), 0) << "the remainder keeps the sign";
 }
 
+TEST(HVVelvetSurface, TheTimelineRunsOnlyOnScreenAndWithMotion)
+{
+    ScopedEnvironment none("HV_GPU_DEVICE", "none");
+    platform::GPUDevice::resetSystemDefault();
+    HVVelvetBundle::reset();
+    const platform::Rect area { 0, 0, 60, 40 };
+    const auto model = [] { return HVVelvetChoice { HVVelvetMaterial::rainbowWave, HVRainbowGlassFinish::ice, 0 }; };
+    auto moving = std::make_shared<HVVelvetSurface>(model, false, false, area);
+    EXPECT_FALSE(moving->isAnimating()) << "not on screen";
+    platform::Window window(area);
+    window.setContentView(moving);
+    EXPECT_TRUE(moving->isAnimating());
+    moving->setEnvironment({ 1, false, true });
+    EXPECT_FALSE(moving->isAnimating()) << "the system asks to reduce motion";
+    moving->setEnvironment({ 1, false, false });
+    EXPECT_TRUE(moving->isAnimating());
+    moving->setHidden(true);
+    EXPECT_FALSE(moving->isAnimating());
+    auto still = std::make_shared<HVVelvetSurface>(model, false, true, area);
+    window.setContentView(still);
+    EXPECT_FALSE(still->isAnimating()) << "the override freezes it";
+    // The wave backdrop's six stripes, then the border.
+    platform::RecordingGraphicsContext recording({ 60, 40 });
+    {
+        platform::CurrentGraphicsContext current(&recording);
+        still->drawRect(area);
+    }
+    EXPECT_EQ(recording.count(RecordedOperation::Kind::meshGradient), 6u);
+    const auto borders = recording.operations(RecordedOperation::Kind::strokeRect);
+    ASSERT_EQ(borders.size(), 1u);
+    EXPECT_EQ(borders[0].strokeColor, platform::Color::black(0.23));
+    EXPECT_EQ(borders[0].rect, (platform::Rect { 0.5, 0.5, 59, 39 }));
+    HVVelvetBundle::reset();
+    platform::GPUDevice::resetSystemDefault();
+}
+
 // The velvet drawn into the recording context, counted by kind.
 struct Drawn {
     std::size_t meshes = 0;
