@@ -31,12 +31,13 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// Where a bitmap changed: a handful of rectangles that together hold every
-// changed pixel (they may hold more, and may overlap). Past `maxRects` a new
-// rectangle merges with the one it grows least.
+// Where a bitmap changed: rectangles that together hold every changed pixel
+// (they may hold more, and may overlap). Past `maxRects` a new rectangle
+// merges with the one it grows least. Enough are kept for a few hundred small
+// shapes scattered over a frame (stars, sprites) to stay apart.
 class DamageRegion {
 public:
-    static constexpr std::size_t maxRects = 16;
+    static constexpr std::size_t maxRects = 128;
 
     DamageRegion() = default;
     explicit DamageRegion(const PixelRect& rect) { add(rect); }
