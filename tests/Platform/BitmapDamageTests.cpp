@@ -32,7 +32,7 @@ TEST(DamageRegion, KeepsEveryPixelAddedWhenRectanglesMerge)
     DamageRegion region;
     std::vector<PixelRect> added;
     for (int i = 0; i < int(3 * DamageRegion::maxRects); ++i) {
-        const PixelRect rect { (i * 37) % 300, (i * 53) % 200, (i * 37) % 300 + 5 + i % 7, (i * 53) % 200 + 3 + i % 5 };
+        const PixelRect rect { (i * 397) % 1900, (i * 211) % 1000, (i * 397) % 1900 + 5 + i % 7, (i * 211) % 1000 + 3 + i % 5 };
         added.push_back(rect);
         region.add(rect);
         EXPECT_LE(region.rects().size(), DamageRegion::maxRects);
