@@ -1,6 +1,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include "Platform/Graphics/CairoBackend.h"
+#include "Platform/Graphics/DamageTracker.h"
 #include "Platform/Graphics/Unpremultiply.h"
 
 #include <algorithm>
@@ -180,6 +181,37 @@ CairoSurface surfaceFromImage(const Image& image)
 // What a drawing call covers.
 enum class ShapeKind { fill, stroke, paint };
 
+// The value a fill with the state's colour gives every pixel it covers, when
+// that does not depend on what was there.
+std::optional<FlatFill> flatFill(const GraphicsState& state)
+{
+    const Color& color = state.fillColor;
+    const double alpha = color.alpha() * state.alpha;
+    switch (state.compositingOperation) {
+    case CompositingOperation::clear:
+        return FlatFill {};
+    case CompositingOperation::copy:
+        break;
+    case CompositingOperation::sourceOver:
+        if (!(alpha >= 1))
+            return std::nullopt;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!(alpha > 0))
+        return FlatFill {};
+    return FlatFill { color.red(), color.green(), color.blue(), std::min(alpha, 1.0) };
+}
+
+// Whether the operation leaves the destination as it is where the source is
+// transparent, so a layer changes only where something was drawn in it.
+bool keepsDestinationUnderClearSource(CompositingOperation op)
+{
+    using Op = CompositingOperation;
+    return op != Op::copy && op != Op::clear && op != Op::sourceIn && op != Op::sourceOut && op != Op::destinationIn && op != Op::destinationAtop;
+}
+
 } // namespace
 
 struct BitmapContext::Impl {
@@ -188,6 +220,7 @@ struct BitmapContext::Impl {
     int width = 0;
     int height = 0;
     double scale = 1;
+    DamageTracker damage;
     CairoSurfaceAccess access;
     // The clip made by clipToStrokedPath, as an A8 mask in device pixels, with
     // one entry per save and per open transparency layer.
@@ -195,6 +228,13 @@ struct BitmapContext::Impl {
     std::vector<CairoSurface> strokeClipStack;
     std::vector<double> layerAlphas;
 
+    Impl(int pixelWidth, int pixelHeight, double pixelScale)
+        : width(pixelWidth)
+        , height(pixelHeight)
+        , scale(pixelScale)
+        , damage(pixelWidth, pixelHeight)
+    {
+    }
     ~Impl()
     {
         if (cr)
@@ -206,7 +246,51 @@ struct BitmapContext::Impl {
         // y-up points to top-down pixels: the one flip of the layer.
         return AffineTransform { scale, 0, 0, -scale, 0, double(height) };
     }
+    AffineTransform userToDevice(const GraphicsState& state) const { return state.transform.concatenated(deviceTransform()); }
+
+    // Paints a held-back fill of the whole bitmap where it still changes pixels.
+    void settle();
+    // Before an operation that changes pixels within `bounds`.
+    void willDraw(const PixelRect& bounds)
+    {
+        settle();
+        damage.drew(bounds);
+    }
+    // Holds back a fill of `rect` that gives every pixel one value: a later
+    // such fill may make it redundant.
+    bool heldBack(const GraphicsState& state, const Rect& rect, bool inLayer);
 };
+
+void BitmapContext::Impl::settle()
+{
+    const auto settlement = damage.settle();
+    if (!settlement || settlement->where.isEmpty())
+        return;
+    // Whatever the clip and transform are now: the fill was made without them.
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const PixelRect& r : settlement->where.rects())
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    const FlatFill& fill = settlement->fill;
+    cairo_set_source_rgba(cr, fill.red, fill.green, fill.blue, fill.alpha);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+bool BitmapContext::Impl::heldBack(const GraphicsState& state, const Rect& rect, bool inLayer)
+{
+    if (inLayer || strokeClip || !damage.coversEverything(rect, userToDevice(state)))
+        return false;
+    const auto fill = flatFill(state);
+    if (!fill)
+        return false;
+    damage.deferFlatFill(*fill);
+    return true;
+}
 
 BitmapContext::BitmapContext(std::unique_ptr<Impl> impl)
     : m_impl(std::move(impl))
@@ -219,16 +303,13 @@ std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeig
 {
     if (!Image::sizeIsAllowed(pixelWidth, pixelHeight) || !std::isfinite(scale) || !(scale > 0))
         return nullptr;
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>(pixelWidth, pixelHeight, scale);
     impl->surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
     if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     impl->cr = cairo_create(impl->surface.get());
     if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    impl->width = pixelWidth;
-    impl->height = pixelHeight;
-    impl->scale = scale;
     return std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl)));
 }
 
@@ -241,6 +322,7 @@ PixelRGBA8 BitmapContext::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height)
         return {};
+    m_impl->settle();
     cairo_surface_flush(m_impl->surface.get());
     const unsigned char* base = cairo_image_surface_get_data(m_impl->surface.get());
     const int stride = cairo_image_surface_get_stride(m_impl->surface.get());
@@ -260,6 +342,7 @@ std::vector<std::uint8_t> BitmapContext::unpremultipliedRGBA() const
 
 BitmapContext::PremultipliedPixels BitmapContext::premultipliedPixels() const
 {
+    m_impl->settle();
     cairo_surface_t* surface = m_impl->surface.get();
     cairo_surface_flush(surface);
     return { reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
@@ -271,6 +354,8 @@ bool BitmapContext::replacePremultipliedPixels(const void* rows, std::size_t len
     const std::size_t rowBytes = std::size_t(m_impl->width) * 4;
     if (!rows || bytesPerRow < rowBytes || length < bytesPerRow * std::size_t(m_impl->height - 1) + rowBytes)
         return false;
+    // Every pixel changes: a held-back fill is painted first so it cannot land on the new pixels later.
+    m_impl->willDraw(m_impl->damage.whole());
     cairo_surface_t* surface = m_impl->surface.get();
     cairo_surface_flush(surface);
     unsigned char* base = cairo_image_surface_get_data(surface);
@@ -283,6 +368,7 @@ bool BitmapContext::replacePremultipliedPixels(const void* rows, std::size_t len
 
 Image BitmapContext::makeImage() const
 {
+    m_impl->settle();
     cairo_surface_flush(m_impl->surface.get());
     const int w = m_impl->width, h = m_impl->height;
     const unsigned char* base = cairo_image_surface_get_data(m_impl->surface.get());
@@ -301,6 +387,18 @@ Image BitmapContext::makeImage() const
     }
     // The size was accepted when the context was made, so this cannot fail.
     return *Image::make(w, h, std::move(pixels), size());
+}
+
+DamageMark BitmapContext::damageMark() const
+{
+    m_impl->settle();
+    return m_impl->damage.mark();
+}
+
+DamageRegion BitmapContext::damageSince(const DamageMark& mark) const
+{
+    m_impl->settle();
+    return m_impl->damage.since(mark);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,6 +528,9 @@ void BitmapContext::fillRect(const Rect& r)
 {
     if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
         return;
+    if (m_impl->heldBack(state(), r, transparencyLayerDepth() > 0))
+        return;
+    m_impl->willDraw(m_impl->damage.rectBounds(r, m_impl->userToDevice(state())));
     drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { fillColor() }, ShapeKind::fill,
         [&](cairo_t* cr) {
             cairo_new_path(cr);
@@ -441,6 +542,7 @@ void BitmapContext::fillRect(const Rect& r)
 
 void BitmapContext::fillPath(const Path& path, FillRule rule)
 {
+    m_impl->willDraw(m_impl->damage.fillBounds(path, m_impl->userToDevice(state())));
     drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { fillColor() }, ShapeKind::fill,
         [&](cairo_t* cr) {
             appendPath(cr, path);
@@ -451,6 +553,7 @@ void BitmapContext::fillPath(const Path& path, FillRule rule)
 
 void BitmapContext::strokePath(const Path& path)
 {
+    m_impl->willDraw(m_impl->damage.strokeBounds(path, strokeStyle(), m_impl->userToDevice(state())));
     drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { strokeColor() }, ShapeKind::stroke,
         [&](cairo_t* cr) {
             appendPath(cr, path);
@@ -488,6 +591,7 @@ void BitmapContext::drawLinearGradient(const Gradient& g, Point start, Point end
 {
     if (g.isEmpty() || !finite(start) || !finite(end) || (start.x == end.x && start.y == end.y))
         return;
+    m_impl->willDraw(m_impl->damage.whole());
     CairoPattern pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), cairo_pattern_destroy);
     addColorStops(pattern.get(), g);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
@@ -500,6 +604,7 @@ void BitmapContext::drawMeshGradient(const MeshGradient& mesh, const Rect& in)
     if (!mesh.isValid() || !finite(in.origin) || !std::isfinite(in.size.width) || !std::isfinite(in.size.height) || in.size.width <= 0
         || in.size.height <= 0)
         return;
+    m_impl->willDraw(m_impl->damage.rectBounds(in, m_impl->userToDevice(state())));
     const auto inside = [&](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_rectangle(cr, in.origin.x, in.origin.y, in.size.width, in.size.height);
@@ -534,6 +639,9 @@ void BitmapContext::drawRadialGradient(const Gradient& g, Point startCenter, dou
         return;
     startRadius = std::max(startRadius, 0.0);
     endRadius = std::max(endRadius, 0.0);
+    // Without extension after the end circle nothing is painted outside it.
+    const Rect endCircle { endCenter.x - endRadius, endCenter.y - endRadius, 2 * endRadius, 2 * endRadius };
+    m_impl->willDraw(options.extendAfter ? m_impl->damage.whole() : m_impl->damage.rectBounds(endCircle, m_impl->userToDevice(state())));
     CairoPattern pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius), cairo_pattern_destroy);
     addColorStops(pattern.get(), g);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
@@ -603,6 +711,7 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
 {
     if (dest.isEmpty() || source.isEmpty())
         return;
+    m_impl->willDraw(m_impl->damage.rectBounds(dest, m_impl->userToDevice(state())));
     const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
     if (!surface)
         return;
@@ -616,6 +725,8 @@ void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)
         GraphicsContext::drawBitmap(source, dest);
         return;
     }
+    source.m_impl->settle();
+    m_impl->willDraw(m_impl->damage.rectBounds(dest, m_impl->userToDevice(state())));
     cairo_surface_t* surface = source.m_impl->surface.get();
     cairo_surface_flush(surface);
     drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface, source.size(), dest, source.bounds());
@@ -628,6 +739,7 @@ void BitmapContext::clipToPath(const Path& path, FillRule rule)
 {
     cairo_t* cr = m_impl->cr;
     if (!prepare(cr, state(), m_impl->deviceTransform())) {
+        m_impl->damage.clipToNothing();
         cairo_reset_clip(cr); // an unusable transform leaves nothing visible
         cairo_identity_matrix(cr);
         cairo_new_path(cr);
@@ -635,6 +747,7 @@ void BitmapContext::clipToPath(const Path& path, FillRule rule)
         cairo_clip(cr);
         return;
     }
+    m_impl->damage.clipTo(path, m_impl->userToDevice(state()));
     appendPath(cr, path);
     cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
@@ -667,11 +780,13 @@ void BitmapContext::didSave()
 {
     cairo_save(m_impl->cr);
     m_impl->strokeClipStack.push_back(m_impl->strokeClip);
+    m_impl->damage.pushClip();
 }
 
 void BitmapContext::didRestore()
 {
     cairo_restore(m_impl->cr);
+    m_impl->damage.popClip();
     if (!m_impl->strokeClipStack.empty()) {
         m_impl->strokeClip = m_impl->strokeClipStack.back();
         m_impl->strokeClipStack.pop_back();
@@ -680,10 +795,12 @@ void BitmapContext::didRestore()
 
 void BitmapContext::beginTransparencyLayer(double layerAlpha)
 {
+    m_impl->settle(); // the layer is composited over what the bitmap holds
     cairo_t* cr = m_impl->cr;
     cairo_identity_matrix(cr); // the group is positioned in device space
     cairo_push_group(cr);
     m_impl->strokeClipStack.push_back(m_impl->strokeClip);
+    m_impl->damage.pushClip();
     m_impl->layerAlphas.push_back(std::isnan(layerAlpha) ? 1.0 : std::clamp(layerAlpha, 0.0, 1.0));
     pushLayerState();
 }
@@ -697,6 +814,11 @@ void BitmapContext::endTransparencyLayer()
     CairoPattern layer(cairo_pop_group(cr), cairo_pattern_destroy);
     m_impl->strokeClip = m_impl->strokeClipStack.back();
     m_impl->strokeClipStack.pop_back();
+    m_impl->damage.popClip();
+    // What was drawn in the layer counted already; an operation that replaces
+    // the destination under the layer's clear pixels changes the whole clip.
+    if (!keepsDestinationUnderClearSource(compositingOperation()))
+        m_impl->willDraw(m_impl->damage.whole());
     const double layerAlpha = m_impl->layerAlphas.back();
     m_impl->layerAlphas.pop_back();
     // The layer is in device space; composite it with an identity transform.
@@ -705,8 +827,16 @@ void BitmapContext::endTransparencyLayer()
     drawCovered(cr, composite, AffineTransform {}, { std::nullopt, layer.get() }, ShapeKind::paint, [](cairo_t*) { }, m_impl->strokeClip.get(), layerAlpha);
 }
 
-CairoSurfaceAccess* BitmapContext::backend()
+CairoSurfaceAccess* BitmapContext::backend(std::optional<Rect> reach)
 {
+    // Drawn directly with cairo: an operator that reaches past its mask
+    // changes the whole clip.
+    if (reach && !isUnbounded(cairoOperator(compositingOperation()))) {
+        const PixelRect ink = m_impl->damage.rectBounds(*reach, m_impl->userToDevice(state()));
+        m_impl->willDraw({ ink.left - 2, ink.top - 2, ink.right + 2, ink.bottom + 2 });
+    } else {
+        m_impl->willDraw(m_impl->damage.whole());
+    }
     cairo_t* cr = m_impl->cr;
     if (!prepare(cr, state(), m_impl->deviceTransform()))
         cairo_identity_matrix(cr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Image.h"
 
@@ -59,6 +60,15 @@ public:
     // answer is false). The clip and state do not apply.
     bool replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow);
 
+    // --- What drawing changed, for whoever shows the bitmap elsewhere. ---
+    // Known from the bounds of each drawing operation (the whole clip where
+    // they are not known), so it may hold pixels that kept their value.
+    // This moment in the bitmap's history of changes.
+    DamageMark damageMark() const;
+    // Every pixel drawing may have changed since `mark`; the whole bitmap for
+    // a mark of another bitmap, or one too old to be remembered.
+    DamageRegion damageSince(const DamageMark& mark) const;
+
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void strokePath(const Path& path) override;
@@ -73,7 +83,7 @@ public:
     void clipToStrokedPath(const Path& path, const StrokeStyle& style) override;
     void beginTransparencyLayer(double alpha = 1) override;
     void endTransparencyLayer() override;
-    CairoSurfaceAccess* backend() override;
+    CairoSurfaceAccess* backend(std::optional<Rect> reach = std::nullopt) override;
 
 private:
     struct Impl;

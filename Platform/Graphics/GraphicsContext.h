@@ -9,6 +9,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,8 +137,10 @@ public:
 
     // --- Hooks for the text module. ---
     // The cairo backend behind this context, ready for drawing in the current
-    // state, or null when there is none (a recording context).
-    virtual CairoSurfaceAccess* backend() { return nullptr; }
+    // state, or null when there is none (a recording context). `reach` is the
+    // user-space rectangle the drawing stays in, give or take a pixel (ink
+    // boxes of glyphs); without it the context counts its whole clip as drawn.
+    virtual CairoSurfaceAccess* backend([[maybe_unused]] std::optional<Rect> reach = std::nullopt) { return nullptr; }
     // Tells the context that text was drawn; only a recording context keeps it.
     virtual void recordText(const std::string& text, const std::string& fontName, double pointSize, Rect bounds, const Color& color) { }
 

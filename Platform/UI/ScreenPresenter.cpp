@@ -42,6 +42,9 @@ struct ScreenPresenter::Impl {
     // was exposed, resized or shown something else since.
     bool surfaceHoldsLastFrame = false;
     const SDL_Surface* lastSurface = nullptr;
+    // Where the last frame stood in its bitmap's history of changes.
+    DamageMark shown;
+    std::vector<PixelRect> lastSent;
 
     ~Impl()
     {
@@ -88,55 +91,72 @@ ScreenPresenter::~ScreenPresenter() = default;
 
 void ScreenPresenter::present(const BitmapContext& frame)
 {
-    // The window's frame is opaque: what it shows is the frame over black,
-    // which for premultiplied pixels is their colour as it stands. So the
-    // premultiplied words go to the window unchanged and alpha is ignored.
-    const BitmapContext::PremultipliedPixels pixels = frame.premultipliedPixels();
-    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.rows)
-        return;
+    m_impl->lastSent.clear();
     // Asked every time: a resized window gets a new surface.
     SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
-    if (!surface)
+    if (!surface || frame.pixelWidth() <= 0 || frame.pixelHeight() <= 0)
         return;
     if (surface != m_impl->lastSurface)
         m_impl->surfaceHoldsLastFrame = false;
     m_impl->lastSurface = surface;
-    if (surface->w == pixels.width && surface->h == pixels.height && takesCairoRows(*surface)) {
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-            return;
-        // Only the rows that changed are copied and sent to the display: a
-        // saver that adds a little to its picture costs a comparison.
-        auto* target = static_cast<std::uint8_t*>(surface->pixels);
-        const std::size_t rowBytes = std::size_t(pixels.width) * 4;
-        int top = pixels.height, bottom = -1;
-        for (int y = 0; y < pixels.height; ++y) {
-            std::uint8_t* row = target + std::ptrdiff_t(y) * surface->pitch;
-            if (m_impl->surfaceHoldsLastFrame && std::memcmp(row, pixels.row(y), rowBytes) == 0)
-                continue;
-            std::memcpy(row, pixels.row(y), rowBytes);
-            top = std::min(top, y);
-            bottom = y;
-        }
-        if (SDL_MUSTLOCK(surface))
-            SDL_UnlockSurface(surface);
-        m_impl->surfaceHoldsLastFrame = true;
-        if (bottom >= top) {
-            const SDL_Rect changed { 0, top, pixels.width, bottom - top + 1 };
-            SDL_UpdateWindowSurfaceRects(m_impl->window, &changed, 1);
-        }
+    const PixelRect whole { 0, 0, frame.pixelWidth(), frame.pixelHeight() };
+    if (surface->w == whole.right && surface->h == whole.bottom && takesCairoRows(*surface)) {
+        // Only what drawing changed since the surface took this bitmap last
+        // is copied and sent: a saver that changes a little of its picture
+        // costs that little, and one that changes nothing costs nothing.
+        const DamageRegion changed = m_impl->surfaceHoldsLastFrame ? frame.damageSince(m_impl->shown).intersection(whole) : DamageRegion(whole);
+        m_impl->shown = frame.damageMark();
+        if (!changed.isEmpty())
+            sendChanged(frame, *surface, changed.rects());
         return;
     }
+    sendScaled(frame, *surface);
+}
+
+const std::vector<PixelRect>& ScreenPresenter::lastSentRects() const
+{
+    return m_impl->lastSent;
+}
+
+void ScreenPresenter::sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects)
+{
+    // The window's frame is opaque: what it shows is the frame over black,
+    // which for premultiplied pixels is their colour as it stands. So the
+    // premultiplied words go to the window unchanged and alpha is ignored.
+    const BitmapContext::PremultipliedPixels pixels = frame.premultipliedPixels();
+    if (!pixels.rows || (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0))
+        return;
+    auto* target = static_cast<std::uint8_t*>(surface.pixels);
+    std::vector<SDL_Rect> sent;
+    sent.reserve(rects.size());
+    for (const PixelRect& rect : rects) {
+        const std::size_t rowBytes = std::size_t(rect.width()) * 4;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            std::memcpy(target + std::ptrdiff_t(y) * surface.pitch + std::ptrdiff_t(rect.left) * 4, pixels.row(y) + rect.left, rowBytes);
+        sent.push_back({ rect.left, rect.top, rect.width(), rect.height() });
+    }
+    if (SDL_MUSTLOCK(&surface))
+        SDL_UnlockSurface(&surface);
+    m_impl->surfaceHoldsLastFrame = true;
+    m_impl->lastSent = rects;
+    SDL_UpdateWindowSurfaceRects(m_impl->window, sent.data(), static_cast<int>(sent.size()));
+}
+
+void ScreenPresenter::sendScaled(const BitmapContext& frame, SDL_Surface& surface)
+{
     // Another size or layout: SDL converts and scales, still without a copy
     // of the frame. The source's alpha is ignored, so it replaces the surface
     // rather than blending over it.
+    m_impl->surfaceHoldsLastFrame = false;
+    const BitmapContext::PremultipliedPixels pixels = frame.premultipliedPixels();
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.rows), pixels.width, pixels.height, 32,
         pixels.bytesPerRow, SDL_PIXELFORMAT_RGB888);
     if (!source)
         return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(source, nullptr, surface, nullptr);
+    SDL_BlitScaled(source, nullptr, &surface, nullptr);
     SDL_FreeSurface(source);
-    m_impl->surfaceHoldsLastFrame = false;
+    m_impl->lastSent = { PixelRect { 0, 0, surface.w, surface.h } };
     SDL_UpdateWindowSurface(m_impl->window);
 }
 

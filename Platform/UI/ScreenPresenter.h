@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
 
@@ -8,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace platform {
 
@@ -16,7 +20,8 @@ class BitmapContext;
 // Shows rendered frames in a window on the user's display. Frames are a
 // window's bitmap; each one goes into the window's own surface as its pixels
 // stand (the window is opaque, so a premultiplied pixel shows its colour over
-// black), scaled when the window has another size.
+// black), scaled when the window has another size. When the same bitmap comes
+// again, only what its drawing changed since is copied and sent.
 // [main thread]
 class HV_EXPORT ScreenPresenter {
 public:
@@ -31,6 +36,9 @@ public:
 
     // Puts the frame into the window's surface and shows it.
     void present(const BitmapContext& frame);
+    // The rectangles of the surface (row 0 the top) that the last present()
+    // copied and sent to the display; none when its frame changed nothing.
+    const std::vector<PixelRect>& lastSentRects() const;
     // What the window's surface holds at column x, row y (row 0 the top);
     // nothing outside it. Alpha is what the surface keeps, 255 when it keeps none.
     std::optional<PixelRGBA8> shownPixelAt(int x, int y) const;
@@ -54,6 +62,8 @@ public:
 private:
     struct Impl;
     explicit ScreenPresenter(std::unique_ptr<Impl> impl);
+    void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
+    void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
     void deliverMouseMoved(unsigned windowID, int x, int y);
 
     std::unique_ptr<Impl> m_impl;

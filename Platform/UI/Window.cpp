@@ -131,6 +131,11 @@ bool Window::display()
         return false;
     BitmapContext& context = *m_bitmap;
     {
+        // The context holds a fill of the whole bitmap back until something
+        // else draws: when the view covers itself with an opaque fill (a
+        // saver's black and its renderer's background), this clear paints
+        // nothing, and the last of those fills paints only what the previous
+        // frame drew over the same colour.
         GraphicsStateSaver saver(context);
         context.setCompositingOperation(CompositingOperation::copy);
         context.setFillColor(Color::clear());

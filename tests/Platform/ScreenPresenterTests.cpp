@@ -1,6 +1,8 @@
 #include "Platform/UI/ScreenPresenter.h"
 
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,91 @@ TEST_F(DummyDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
     auto cleared = BitmapContext::make(width, height);
     presenter->present(*cleared);
     EXPECT_EQ(differingPixels(*presenter, *cleared), 0);
+}
+
+// The pixels the sent rectangles hold.
+std::int64_t sentArea(const ScreenPresenter& presenter)
+{
+    std::int64_t area = 0;
+    for (const PixelRect& rect : presenter.lastSentRects())
+        area += rect.area();
+    return area;
+}
+
+TEST_F(DummyDisplay, AnUnchangedFrameSendsNothingAndASmallChangeOnlyItsRectangle)
+{
+    constexpr int width = 200, height = 120;
+    auto presenter = ScreenPresenter::make("Saver", { width, height });
+    ASSERT_NE(presenter, nullptr);
+    auto frame = BitmapContext::make(width, height);
+    auto drawFrame = [&](double x) {
+        frame->setFillColor(Color::rgb(0.05, 0.05, 0.1));
+        frame->fillRect(frame->bounds());
+        frame->setFillColor(Color::rgb(1, 0.9, 0.4, 0.8));
+        frame->fillRect({ x, 30, 6, 4 });
+    };
+    drawFrame(20);
+    presenter->present(*frame);
+    EXPECT_EQ(presenter->lastSentRects(), (std::vector<PixelRect> { { 0, 0, width, height } }));
+
+    presenter->present(*frame); // nothing drawn since
+    EXPECT_TRUE(presenter->lastSentRects().empty());
+    drawFrame(20); // the same picture drawn again: only the rectangle goes out
+    presenter->present(*frame);
+    EXPECT_LE(sentArea(*presenter), 8 * 6);
+    EXPECT_EQ(differingPixels(*presenter, *frame), 0);
+
+    drawFrame(150); // moved: where it was and where it is now
+    presenter->present(*frame);
+    EXPECT_LE(sentArea(*presenter), 2 * 8 * 6);
+    for (const PixelRect& rect : presenter->lastSentRects())
+        EXPECT_TRUE(PixelRect({ 18, 85, 158, 93 }).contains(rect));
+    EXPECT_EQ(differingPixels(*presenter, *frame), 0);
+}
+
+// A window that draws a saver's way (the window clears, the view fills black,
+// the renderer its background, then a few shapes move) and a presenter that
+// sends only what changed: the window shows each frame exactly.
+class MovingShapesView : public View {
+public:
+    using View::View;
+    int frame = 0;
+    void drawRect(Rect) override
+    {
+        GraphicsContext& c = *GraphicsContext::current();
+        c.setFillColor(Color::black());
+        c.fillRect(bounds());
+        c.setFillColor(Color::rgb(0.1, 0.05, 0.2));
+        c.fillRect(bounds());
+        c.setFillColor(Color::rgb(0.9, 0.3, 0.2, 0.7));
+        c.fillEllipse({ 10.0 + 7 * frame, 12, 9.5, 9.5 });
+        c.setStrokeColor(Color::rgb(0.2, 0.9, 0.8));
+        c.setLineWidth(2.5);
+        c.strokeLine({ 90, 5.0 + 3 * frame }, { 120, 20.0 + 2 * frame });
+        if (frame % 3 == 0) {
+            c.setFillColor(Color::white());
+            c.fillRect({ 40, 50, 3, 3 });
+        }
+    }
+};
+
+TEST_F(DummyDisplay, PartialUpdatesLeaveTheWindowShowingEachFrame)
+{
+    constexpr int width = 160, height = 90;
+    auto presenter = ScreenPresenter::make("Saver", { width, height });
+    ASSERT_NE(presenter, nullptr);
+    Window window({ { 0, 0 }, { double(width), double(height) } });
+    auto view = std::make_shared<MovingShapesView>();
+    window.setContentView(view);
+    for (int frame = 0; frame < 8; ++frame) {
+        view->frame = frame;
+        ASSERT_TRUE(window.display());
+        presenter->present(*window.bitmap());
+        EXPECT_EQ(differingPixels(*presenter, *window.bitmap()), 0) << "frame " << frame;
+        if (frame > 0) {
+            EXPECT_LT(sentArea(*presenter) * 4, width * height) << "frame " << frame;
+        }
+    }
 }
 
 TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)

@@ -376,7 +376,9 @@ void drawAsOutlines(const TextLayout& layout, GraphicsContext& context, Point or
 
 void TextLayout::draw(GraphicsContext& context, Point origin) const
 {
-    if (CairoSurfaceAccess* access = context.backend(); access && access->cairo) {
+    Rect ink = inkBounds();
+    ink.origin = { ink.origin.x + origin.x, ink.origin.y + origin.y };
+    if (CairoSurfaceAccess* access = context.backend(ink.insetBy(-1, -1)); access && access->cairo) {
         drawWithCairo(*m_impl, *access, origin);
         return;
     }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// A rectangle of whole device pixels of a bitmap: columns left..<right, rows
+// top..<bottom, row 0 the top row.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    int width() const { return isEmpty() ? 0 : right - left; }
+    int height() const { return isEmpty() ? 0 : bottom - top; }
+    std::int64_t area() const { return std::int64_t(width()) * height(); }
+    bool contains(const PixelRect& other) const;
+    PixelRect intersection(const PixelRect& other) const;
+    // The smallest rectangle holding both; an empty one adds nothing.
+    PixelRect united(const PixelRect& other) const;
+
+    // The pixels a drawing inside device-space extents x0...x1, y0...y1 may
+    // touch, with one pixel more on every side for antialiasing. Extents that
+    // are not numbers give `fallback`.
+    static PixelRect covering(double x0, double y0, double x1, double y1, const PixelRect& fallback);
+
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where a bitmap changed: rectangles that together hold every changed pixel
+// (they may hold more, and may overlap). Past `maxRects` a new rectangle
+// merges with the one it grows least. Enough are kept for a few hundred small
+// shapes scattered over a frame (stars, sprites) to stay apart.
+class DamageRegion {
+public:
+    static constexpr std::size_t maxRects = 128;
+
+    DamageRegion() = default;
+    explicit DamageRegion(const PixelRect& rect) { add(rect); }
+
+    void add(const PixelRect& rect);
+    void add(const DamageRegion& other);
+    void clear() { m_rects.clear(); }
+
+    bool isEmpty() const { return m_rects.empty(); }
+    const std::vector<PixelRect>& rects() const { return m_rects; }
+    // The smallest rectangle holding the whole region.
+    PixelRect bounds() const;
+    // The region limited to `rect`.
+    DamageRegion intersection(const PixelRect& rect) const;
+
+private:
+    void dropRectsInside(const PixelRect& rect, std::size_t keep);
+
+    std::vector<PixelRect> m_rects;
+};
+
+// A point in the history of a bitmap's changes, to ask later what changed
+// since. The default mark belongs to no bitmap.
+struct DamageMark {
+    std::uint64_t bitmap = 0;
+    std::uint64_t epoch = 0;
+    friend bool operator==(const DamageMark&, const DamageMark&) = default;
+};
+
+} // namespace platform
