@@ -1,20 +1,23 @@
 # Entry points for people and CI. Every target installs what it needs first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-shuffle run test-asan test-asan-parsers fuzz bench clean
+.PHONY: all deps configure build test test-shuffle run asan-configure test-asan test-asan-parsers fuzz bench clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
+# CI's builds are thrown away after the run: line tables (-g1) are enough for
+# its backtraces, and full debug information costs a third of the compile.
+CI_BUILD_FLAGS := $(if $(CI),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_WERROR=$(WERROR) $(CI_BUILD_FLAGS) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,8 +40,25 @@ run: build
 # sanitized generators too, so the options hold for it as well.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
+# One clang build serves the sanitizer tests and the fuzzing: everything in it
+# carries AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's
+# coverage, so CI compiles the tree twice (here and in $(BUILD)), not three
+# times. Unoptimised with line tables only, the cheapest compile there is
+# (a sixth under full debug information, a quarter under -O1): the sanitizers'
+# reports still name file and line. Asserts stay on.
+# Warnings stay warnings there: the gcc build holds them to errors, and
+# clang's own extra ones (some false, as for an unused variable template that
+# only a static_assert names) must not stop the checks. The benchmarks are
+# built in $(BUILD) only.
+ASAN_FLAGS := -O0 -gline-tables-only
+
+asan-configure: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" \
+	  -DHV_FUZZ=ON -DHV_BENCH=OFF -DHV_WERROR=OFF $(CMAKE_ARGS)
+
+test-asan: asan-configure
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -49,31 +69,26 @@ test-asan: deps
 # are left out.
 ASAN_PARSER_TARGETS := PlatformTests SaverBootstrapTests BrandingTests CoreTests fuzz-replays
 
-test-asan-parsers: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=$(WERROR) $(CMAKE_ARGS)
+test-asan-parsers: asan-configure
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_PARSER_TARGETS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^HostWindowRun$$|_NOT_BUILT$$'
 
-# libFuzzer programs, one per parser of outside input (tests/fuzz), in a clang
-# build of their own where everything carries coverage and the sanitizers;
-# each fuzzes for FUZZ_SECONDS (all of them, or those named in FUZZ_TARGETS).
-# Warnings stay warnings there: the gcc builds hold them to errors, and
-# clang's own extra ones (some false, as for an unused variable template that
-# only a static_assert names) must not stop the fuzzing.
+# libFuzzer programs, one per parser of outside input (tests/fuzz), in the
+# sanitizer build above (after `make test-asan` there is nothing left to
+# compile); each fuzzes for FUZZ_SECONDS (all of them, or those named in
+# FUZZ_TARGETS).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 # Built but not run unless named in FUZZ_TARGETS: targets whose known crashes
 # are being mended elsewhere. Take a name out once its mend has landed.
 FUZZ_KNOWN_CRASHING :=
 
-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DHV_FUZZ=ON -DHV_WERROR=OFF $(CMAKE_ARGS)
-	$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
-	FUZZ_JOBS=$(JOBS) bash scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" "$(FUZZ_KNOWN_CRASHING)"
+fuzz: asan-configure
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzz-targets
+	FUZZ_JOBS=$(JOBS) bash scripts/run-fuzz $(ASAN_BUILD) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" "$(FUZZ_KNOWN_CRASHING)"
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -45,7 +45,9 @@ TEST(Locale, ReadsPreferredLanguagesFromTheEnvironment)
         { { { "LANGUAGE", "" }, { "LANG", "ja_JP.UTF-8" } }, { "ja-JP" } },
         { { { "LANG", "!!" } }, { "en" } },
     };
-    for (const auto& [environment, expected] : cases) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& [environmentCase, expected] : cases) {
+        const Environment& environment = environmentCase;
         const auto languages = Locale::preferredLanguagesFromEnvironment([&](const char* name) -> std::optional<std::string> {
             const auto found = environment.find(name);
             return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
