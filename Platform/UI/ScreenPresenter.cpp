@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,26 @@ bool takesCairoRows(const SDL_Surface& surface)
 {
     const SDL_PixelFormat& f = *surface.format;
     return f.BytesPerPixel == 4 && f.Rmask == 0x00ff0000 && f.Gmask == 0x0000ff00 && f.Bmask == 0x000000ff;
+}
+
+// Asks the X server to report when the window becomes covered or uncovered;
+// SDL does not select these reports itself. Without them the window counts
+// as visible while shown.
+void requestVisibilityReports(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+#endif
 }
 
 } // namespace
@@ -76,6 +97,7 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!impl->window || !SDL_GetWindowSurface(impl->window))
         return nullptr;
+    requestVisibilityReports(impl->window);
     return std::unique_ptr<ScreenPresenter>(new ScreenPresenter(std::move(impl)));
 }
 
@@ -174,11 +196,63 @@ void ScreenPresenter::pumpEvents()
             deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
         else if (event.type == SDL_KEYDOWN && m_onKey)
             m_onKey(SDL_GetKeyName(event.key.keysym.sym));
+        else if (event.type == SDL_SYSWMEVENT)
+            deliverSystemEvent(event.syswm.msg);
+        if (event.type == SDL_WINDOWEVENT)
+            deliverWindowEvent(event.window.windowID, event.window.event, event.window.data1);
         // The display lost what it showed, or the surface is a new one: the
         // next frame goes out whole.
         if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
             m_impl->surfaceHoldsLastFrame = false;
     }
+}
+
+void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data)
+{
+    if (windowID != SDL_GetWindowID(m_impl->window))
+        return;
+    if (event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        if (m_onScreenChanged)
+            m_onScreenChanged(data);
+        return;
+    }
+    std::optional<ScreenWindowEvent> state;
+    switch (event) {
+    case SDL_WINDOWEVENT_SHOWN: state = ScreenWindowEvent::shown; break;
+    case SDL_WINDOWEVENT_HIDDEN: state = ScreenWindowEvent::hidden; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: state = ScreenWindowEvent::focusGained; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: state = ScreenWindowEvent::focusLost; break;
+    case SDL_WINDOWEVENT_MINIMIZED: state = ScreenWindowEvent::minimized; break;
+    case SDL_WINDOWEVENT_RESTORED: state = ScreenWindowEvent::restored; break;
+    case SDL_WINDOWEVENT_CLOSE: state = ScreenWindowEvent::closeRequested; break;
+    default: break;
+    }
+    if (state && m_onWindowEvent)
+        m_onWindowEvent(*state);
+}
+
+void ScreenPresenter::deliverSystemEvent(const void* message)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const auto* system = static_cast<const SDL_SysWMmsg*>(message);
+    if (!system || system->subsystem != SDL_SYSWM_X11 || !m_onWindowEvent)
+        return;
+    const XEvent& event = system->msg.x11.event;
+    if (event.type != VisibilityNotify)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_impl->window, &info) || info.subsystem != SDL_SYSWM_X11 || event.xvisibility.window != info.info.x11.window)
+        return;
+    switch (event.xvisibility.state) {
+    case VisibilityUnobscured: m_onWindowEvent(ScreenWindowEvent::unobscured); break;
+    case VisibilityPartiallyObscured: m_onWindowEvent(ScreenWindowEvent::partiallyObscured); break;
+    case VisibilityFullyObscured: m_onWindowEvent(ScreenWindowEvent::fullyObscured); break;
+    default: break;
+    }
+#else
+    (void)message;
+#endif
 }
 
 void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)
