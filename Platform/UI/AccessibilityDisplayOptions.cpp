@@ -48,15 +48,22 @@ std::optional<ColorScheme> environmentColorScheme()
     return std::nullopt;
 }
 
+// A test's override, else the environment's value, else the desktop's.
+template<typename T, typename DesktopRead>
+T resolved(const std::optional<T>& forced, const std::optional<T>& environment, DesktopRead desktop)
+{
+    if (forced)
+        return *forced;
+    if (environment)
+        return *environment;
+    return (DesktopSettings::shared().*desktop)();
+}
+
 } // namespace
 
 bool AccessibilityDisplayOptions::increaseContrast()
 {
-    if (const auto forced = overrides().increaseContrast)
-        return *forced;
-    if (const auto environment = environmentFlag("HV_INCREASE_CONTRAST"))
-        return *environment;
-    return DesktopSettings::shared().increaseContrast();
+    return resolved(overrides().increaseContrast, environmentFlag("HV_INCREASE_CONTRAST"), &DesktopSettings::increaseContrast);
 }
 
 bool AccessibilityDisplayOptions::reduceTransparency()
@@ -68,20 +75,12 @@ bool AccessibilityDisplayOptions::reduceTransparency()
 
 bool AccessibilityDisplayOptions::reduceMotion()
 {
-    if (const auto forced = overrides().reduceMotion)
-        return *forced;
-    if (const auto environment = environmentFlag("HV_REDUCE_MOTION"))
-        return *environment;
-    return DesktopSettings::shared().reduceMotion();
+    return resolved(overrides().reduceMotion, environmentFlag("HV_REDUCE_MOTION"), &DesktopSettings::reduceMotion);
 }
 
 ColorScheme AccessibilityDisplayOptions::colorScheme()
 {
-    if (const auto forced = overrides().colorScheme)
-        return *forced;
-    if (const auto environment = environmentColorScheme())
-        return *environment;
-    return DesktopSettings::shared().colorScheme();
+    return resolved(overrides().colorScheme, environmentColorScheme(), &DesktopSettings::colorScheme);
 }
 
 void AccessibilityDisplayOptions::setIncreaseContrastOverride(std::optional<bool> value)

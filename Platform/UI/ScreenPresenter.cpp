@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -55,6 +57,9 @@ void requestVisibilityReports(SDL_Window* window)
 #endif
 }
 
+// How long without a size change ends a live resize.
+constexpr std::chrono::milliseconds liveResizePause { 300 };
+
 } // namespace
 
 struct ScreenPresenter::Impl {
@@ -63,6 +68,10 @@ struct ScreenPresenter::Impl {
     // was exposed, resized or shown something else since.
     bool surfaceHoldsLastFrame = false;
     const SDL_Surface* lastSurface = nullptr;
+    // X11 says when a size changed, not when a person starts or stops
+    // dragging: a run of size changes is one live resize, ended by a pause.
+    bool resizing = false;
+    std::chrono::steady_clock::time_point lastResize;
 
     ~Impl()
     {
@@ -205,6 +214,11 @@ void ScreenPresenter::pumpEvents()
         if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
             m_impl->surfaceHoldsLastFrame = false;
     }
+    if (m_impl->resizing && std::chrono::steady_clock::now() - m_impl->lastResize > liveResizePause) {
+        m_impl->resizing = false;
+        if (m_onWindowEvent)
+            m_onWindowEvent(ScreenWindowEvent::resizeEnded);
+    }
 }
 
 void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data)
@@ -214,6 +228,12 @@ void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data)
     if (event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
         if (m_onScreenChanged)
             m_onScreenChanged(data);
+        return;
+    }
+    if (event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        m_impl->lastResize = std::chrono::steady_clock::now();
+        if (!std::exchange(m_impl->resizing, true) && m_onWindowEvent)
+            m_onWindowEvent(ScreenWindowEvent::resizeStarted);
         return;
     }
     std::optional<ScreenWindowEvent> state;

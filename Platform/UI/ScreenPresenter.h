@@ -50,9 +50,11 @@ public:
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
 
     // Receives what the desktop says about the window (focus, minimize,
-    // close, visibility), in the order it arrives; a host hands each to its
-    // Window's handleScreenEvent. On X11 the window asks the server for
-    // visibility reports; where none come, a shown window stays visible.
+    // close, visibility, live resize), in the order it arrives; a host hands
+    // each to its Window's handleScreenEvent. On X11 the window asks the
+    // server for visibility reports; where none come, a shown window stays
+    // visible. A run of size changes is one live resize, which ends at the
+    // first pumpEvents 0.3 s after the last change.
     using WindowEventHandler = std::function<void(ScreenWindowEvent event)>;
     void setWindowEventHandler(WindowEventHandler handler) { m_onWindowEvent = std::move(handler); }
     // Receives the number of the screen the window moved to.

@@ -1,23 +1,13 @@
 #!/usr/bin/env bash
 # Runs the platform's X11 visibility test on a virtual X display of its own.
-# Usage: x11-visibility.sh PLATFORM_TESTS. Exit 77 (skip) without Xvfb.
+# Usage: x11-visibility.sh PLATFORM_TESTS. Exit 77 (skip) without xvfb-run.
 set -uo pipefail
 tests="$1"
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "SKIP: xvfb-run is not installed (scripts/install-deps installs xvfb)"
   exit 77
 fi
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../../scripts/xvfb-display.sh"
-start_xvfb 640x480 "$work/xvfb.log" || { echo "FAIL: no virtual display"; exit 1; }
-
-DISPLAY=":$display" SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter='X11Display.*'
+exec xvfb-run --auto-servernum --server-args="-nolisten tcp -screen 0 640x480x24" \
+  env SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter='X11Display.*'
