@@ -21,7 +21,9 @@ public:
         if (!source)
             return;
         m_schema = g_settings_schema_source_lookup(source, id.c_str(), TRUE);
-        if (!m_schema)
+        // A schema without a path (relocatable) cannot be opened without
+        // one: GIO would end the process.
+        if (!m_schema || !g_settings_schema_get_path(m_schema))
             return;
         m_settings = g_settings_new_full(m_schema, nullptr, nullptr);
         if (m_settings && onChange && *onChange)

@@ -13,6 +13,7 @@ platform::LazyLibrary libGIO("libgio-2.0.so.0");
 HV_LAZY_FUNCTION(libGIO, nullptr, GSettingsSchemaSource*, g_settings_schema_source_get_default, (), ())
 HV_LAZY_FUNCTION(libGIO, nullptr, GSettingsSchema*, g_settings_schema_source_lookup,
     (GSettingsSchemaSource * source, const gchar* id, gboolean recursive), (source, id, recursive))
+HV_LAZY_FUNCTION(libGIO, nullptr, const gchar*, g_settings_schema_get_path, (GSettingsSchema * schema), (schema))
 HV_LAZY_FUNCTION(libGIO, , void, g_settings_schema_unref, (GSettingsSchema * schema), (schema))
 HV_LAZY_FUNCTION(libGIO, FALSE, gboolean, g_settings_schema_has_key, (GSettingsSchema * schema, const gchar* name), (schema, name))
 HV_LAZY_FUNCTION(libGIO, nullptr, GSettingsSchemaKey*, g_settings_schema_get_key, (GSettingsSchema * schema, const gchar* name), (schema, name))

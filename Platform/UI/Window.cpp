@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/View.h"
@@ -201,11 +202,15 @@ void Window::handleScreenEvent(ScreenWindowEvent event)
     case ScreenWindowEvent::hidden:
         orderOut();
         return;
+    // The desktop's focus on one of our windows is the application's: it
+    // becomes active before its window becomes key, and resigns after.
     case ScreenWindowEvent::focusGained:
+        Application::shared().activate();
         makeKeyWindow();
         return;
     case ScreenWindowEvent::focusLost:
         resignKeyWindow();
+        Application::shared().resignActive();
         return;
     case ScreenWindowEvent::minimized:
         miniaturize();

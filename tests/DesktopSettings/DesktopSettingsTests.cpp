@@ -88,6 +88,8 @@ TEST_F(DesktopSettingsTest, MissingSchemasAndKeysOfOtherTypesReadAsPlainValues)
     EXPECT_EQ(otherTypes.colorScheme(), ColorScheme::light);
     EXPECT_FALSE(otherTypes.increaseContrast());
     EXPECT_FALSE(otherTypes.reduceMotion());
+    DesktopSettings relocatable({ "org.halvorn.test.relocatable", "org.halvorn.test.relocatable" });
+    EXPECT_FALSE(relocatable.reduceMotion());
 }
 
 TEST_F(DesktopSettingsTest, EnvironmentOverridesTheDesktop)

@@ -47,6 +47,7 @@ TEST_F(WindowStates, DesktopEventsPostInTheOrderTheyArrive)
 {
     Window window({ 0, 0, 200, 100 });
     NotificationRecorder recorder(&window);
+    NotificationRecorder applicationRecorder(&Application::shared());
     const std::vector<ScreenWindowEvent> events {
         ScreenWindowEvent::shown, ScreenWindowEvent::focusGained, ScreenWindowEvent::partiallyObscured, ScreenWindowEvent::fullyObscured,
         ScreenWindowEvent::unobscured, ScreenWindowEvent::focusLost, ScreenWindowEvent::minimized, ScreenWindowEvent::restored,
@@ -67,6 +68,11 @@ TEST_F(WindowStates, DesktopEventsPostInTheOrderTheyArrive)
     EXPECT_EQ(recorder.names, expected);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.occlusionStateVisible());
+    // The focus is the application's too: active while one of its windows has it.
+    namespace A = ApplicationNotification;
+    const std::vector<std::string> application { A::didBecomeActive, A::didResignActive, A::didBecomeActive };
+    EXPECT_EQ(applicationRecorder.names, application);
+    EXPECT_TRUE(Application::shared().isActive());
 }
 
 TEST_F(WindowStates, HeadlessWindowKeepsTheSameStates)
