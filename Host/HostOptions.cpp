@@ -141,6 +141,8 @@ std::string usageText()
            "         optional watermark) and writes the PNG to --out, printing its path; a refused\n"
            "         request prints the saver's reason and exits 1.\n"
            "\n"
+           "--out replaces a file whole once the output is complete, writes through a FIFO or a device\n"
+           "(/dev/null, /dev/stdout) and refuses a folder.\n"
            "The savers folder is --savers, else $HV_SAVERS_DIR, else the build's Savers folder.\n"
            "Exit status: 0 done, 1 output not written or shown (or capture refused), 2 saver not usable,\n"
            "64 bad arguments.\n";

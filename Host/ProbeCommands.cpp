@@ -2,12 +2,12 @@
 
 #include "HVCoreScreenSaver/HVCaptureReply.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
-#include "Host/AtomicFile.h"
 #include "Host/AttachedSaver.h"
 #include "Host/HostCommands.h"
 #include "Host/ProbeArguments.h"
 #include "Host/SaverRun.h"
 #include "Host/ValueJSON.h"
+#include "Platform/Foundation/OutputFile.h"
 #include "SaverBootstrap/SaverEntry/EntryNames.h"
 
 #include <filesystem>
@@ -59,6 +59,12 @@ int probeCommand(const ProbeOptions& options, std::ostream& out, std::ostream& e
 
 int captureCommand(const CaptureOptions& options, std::ostream& out, std::ostream& err)
 {
+    // A path that cannot take the picture is refused before the saver runs.
+    auto output = platform::OutputFile::open(options.outputPath);
+    if (!output) {
+        reportFailure(err, output.error().description);
+        return exitOutputFailed;
+    }
     VirtualTimeScope time;
     auto attached = AttachedSaver::make(options.saver, options.saversDirectory, defaultViewSize, false);
     if (!attached) {
@@ -75,7 +81,10 @@ int captureCommand(const CaptureOptions& options, std::ostream& out, std::ostrea
         reportFailure(err, outcome.problem);
         return exitOutputFailed;
     }
-    if (auto written = writeFileAtomically(options.outputPath, *outcome.png); !written) {
+    auto written = output->append(*outcome.png);
+    if (written)
+        written = output->commit();
+    if (!written) {
         reportFailure(err, written.error().description);
         return exitOutputFailed;
     }

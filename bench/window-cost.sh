@@ -45,7 +45,6 @@ stats=""
 savers="${SAVERS:-$("$saverhost" list | cut -f1)}"
 printf '%-12s %6s %6s %6s %8s %8s %6s\n' saver cpu host X rss_MB fps rate
 for saver in $savers; do
-  [ "$saver" = Fixture ] && [ -z "${SAVERS:-}" ] && continue
   xvfb_before=$(cpu_ticks "$xvfb_pid")
   start=$(now)
   DISPLAY=":$display" "$saverhost" run "$saver" --window --size "$size" --seconds "$seconds" $stats \

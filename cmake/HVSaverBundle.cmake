@@ -20,6 +20,9 @@
 #       each framework's Resources/ also holds the files registered for it
 #       with hv_add_framework_resources (palette, artwork, preview watermark)
 #   Contents/PlugIns/Implementation.bundle/Contents/{Info.plist, MacOS/<Effect>Effect}
+#   Contents/Frameworks/<Library>.framework/{<Library>, Resources/Info.plist}
+#       for each library of the platform the effect links that is not the
+#       host's (marked HV_CARRIED_BY_SAVERS: the run-time shader compiler)
 #
 # The saver's own executable is its launcher (Contents/MacOS/<Name>Launcher,
 # principal class SaverEntryView), with Compatibility.json and the failsafe
@@ -31,6 +34,9 @@
 # hv_finish_effects() writes the core's table of settings lists.
 
 set(HV_SAVERS_DIR ${CMAKE_BINARY_DIR}/Savers CACHE INTERNAL "Where savers are assembled")
+# The tests' own savers live apart, so that the host's list of the build's
+# savers names the product's savers only.
+set(HV_TEST_SAVERS_DIR ${CMAKE_BINARY_DIR}/TestSavers CACHE INTERNAL "Where the tests' savers are assembled")
 set(HV_SAVER_BUNDLE_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The images a saver carries are copies without debug information (the build
@@ -83,9 +89,14 @@ endfunction()
 #   hv_add_saver_bundle(NAME n EFFECT target EFFECT_PRINCIPAL_CLASS class
 #                       [PRINCIPAL_CLASS class] [EXECUTABLE file name]
 #                       [BUNDLE_IDENTIFIER id] [OUTPUT_DIRECTORY dir]
-#                       [STRINGS_DIR dir] [RESOURCES files...])
+#                       [STRINGS_DIR dir] [RESOURCES files...]
+#                       [CARRIED_LIBRARIES targets...])
+#
+# A carried library is copied as a framework of its own, named after its
+# target (SONAME and file), and the effect's copy names it so and finds it
+# through a run path inside the saver, like the two frameworks.
 function(hv_add_saver_bundle)
-  cmake_parse_arguments(ARG "" "NAME;EFFECT;EFFECT_PRINCIPAL_CLASS;PRINCIPAL_CLASS;EXECUTABLE;BUNDLE_IDENTIFIER;OUTPUT_DIRECTORY;STRINGS_DIR" "RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;EFFECT;EFFECT_PRINCIPAL_CLASS;PRINCIPAL_CLASS;EXECUTABLE;BUNDLE_IDENTIFIER;OUTPUT_DIRECTORY;STRINGS_DIR" "RESOURCES;CARRIED_LIBRARIES" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_EFFECT OR NOT ARG_EFFECT_PRINCIPAL_CLASS)
     message(FATAL_ERROR "hv_add_saver_bundle needs NAME, EFFECT and EFFECT_PRINCIPAL_CLASS")
   endif()
@@ -126,7 +137,7 @@ function(hv_add_saver_bundle)
     NSPrincipalClass ${ARG_EFFECT_PRINCIPAL_CLASS})
 
   set(frameworks ${contents}/Frameworks)
-  foreach(framework HVBrandingKit HVCoreScreenSaver)
+  foreach(framework HVBrandingKit HVCoreScreenSaver ${ARG_CARRIED_LIBRARIES})
     hv_write_bundle_info_plist(${frameworks}/${framework}.framework/Resources/Info.plist
       CFBundleIdentifier ${CollectionIdentifierPrefix}.${framework}
       CFBundleName ${framework}
@@ -170,6 +181,20 @@ function(hv_add_saver_bundle)
     list(APPEND framework_resources ${files})
   endforeach()
 
+  set(effect_copy ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>)
+  set(effect_rpath ${HV_EFFECT_RPATH})
+  set(carried_commands "")
+  foreach(library ${ARG_CARRIED_LIBRARIES})
+    set(copy ${frameworks}/${library}.framework/${library})
+    string(APPEND effect_rpath ":$ORIGIN/../../../../Frameworks/${library}.framework")
+    list(APPEND carried_commands
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${frameworks}/${library}.framework
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${library}> ${copy}
+      COMMAND ${HV_PATCHELF} --remove-rpath ${copy}
+      COMMAND ${HV_PATCHELF} --set-soname ${library} ${copy}
+      COMMAND ${HV_PATCHELF} --replace-needed $<TARGET_SONAME_FILE_NAME:${library}> ${library} ${effect_copy})
+  endforeach()
+
   # The stamp stands for every copied file: generator expressions cannot name outputs of one command.
   set(stamp ${CMAKE_BINARY_DIR}/SaverStamps/${ARG_NAME}.saver.stamp)
   add_custom_command(
@@ -180,12 +205,13 @@ function(hv_add_saver_bundle)
     COMMAND ${HV_PATCHELF} --remove-rpath ${frameworks}/HVBrandingKit.framework/HVBrandingKit
     COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:HVCoreScreenSaver> ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
     COMMAND ${HV_PATCHELF} --set-rpath ${HV_CORE_RPATH} ${frameworks}/HVCoreScreenSaver.framework/HVCoreScreenSaver
-    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${ARG_EFFECT}> ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
-    COMMAND ${HV_PATCHELF} --set-rpath ${HV_EFFECT_RPATH} ${implementation}/MacOS/$<TARGET_FILE_NAME:${ARG_EFFECT}>
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${ARG_EFFECT}> ${effect_copy}
+    COMMAND ${HV_PATCHELF} --set-rpath ${effect_rpath} ${effect_copy}
+    ${carried_commands}
     ${resource_commands}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     BYPRODUCTS ${resource_outputs}
-    DEPENDS HVBrandingKit HVCoreScreenSaver ${ARG_EFFECT} ${strings_files} ${ARG_RESOURCES} ${framework_resources}
+    DEPENDS HVBrandingKit HVCoreScreenSaver ${ARG_EFFECT} ${ARG_CARRIED_LIBRARIES} ${strings_files} ${ARG_RESOURCES} ${framework_resources}
     COMMENT "Assembling ${ARG_NAME}.saver"
     VERBATIM)
   add_custom_target(${ARG_NAME}Saver ALL DEPENDS ${stamp})
@@ -227,9 +253,18 @@ function(hv_add_effect)
     BUILD_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework"
     INSTALL_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework")
 
+  set(carried "")
   if(ARG_LIBRARIES)
     target_link_libraries(${effect}EffectObjects PUBLIC ${ARG_LIBRARIES})
     target_link_libraries(${effect}Effect PRIVATE ${ARG_LIBRARIES})
+    foreach(library ${ARG_LIBRARIES})
+      if(TARGET ${library})
+        get_target_property(carried_by_savers ${library} HV_CARRIED_BY_SAVERS)
+        if(carried_by_savers)
+          list(APPEND carried ${library})
+        endif()
+      endif()
+    endforeach()
   endif()
 
   if(ARG_OWN_SETTINGS)
@@ -246,7 +281,7 @@ function(hv_add_effect)
     PRINCIPAL_CLASS SaverEntryView EXECUTABLE ${ARG_SAVER_NAME}Launcher
     BUNDLE_IDENTIFIER "${ARG_BUNDLE_IDENTIFIER}"
     STRINGS_DIR ${CMAKE_SOURCE_DIR}/Resources/${effect}
-    RESOURCES ${ARG_RESOURCES})
+    RESOURCES ${ARG_RESOURCES} CARRIED_LIBRARIES ${carried})
   hv_add_saver_gate(NAME ${ARG_SAVER_NAME} EFFECT ${effect}Effect CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS}
     ASSEMBLED ${${ARG_SAVER_NAME}_SAVER_ASSEMBLED})
   set(${ARG_SAVER_NAME}_SAVER_CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS} PARENT_SCOPE)

@@ -3,6 +3,7 @@
 #include "Platform/Audio/Voice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,11 @@ bool isPretendDriver(const char* driver)
     return name.empty() || name == "dummy" || name == "disk";
 }
 
+// ALSA writes its own lines to standard error when it finds no card, which
+// is how SDL learns there is no device; the log is ours alone, and a device
+// that does not open is reported by SDL's answer and ends in the silent sink.
+void ignoreALSAMessage(const char*, int, const char*, int, const char*, ...) { }
+
 } // namespace
 
 std::shared_ptr<SDLAudioOutput> SDLAudioOutput::make()
@@ -32,6 +38,7 @@ std::shared_ptr<SDLAudioOutput> SDLAudioOutput::make()
 
 bool SDLAudioOutput::open()
 {
+    snd_lib_error_set_handler(&ignoreALSAMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     m_subsystemStarted = true;

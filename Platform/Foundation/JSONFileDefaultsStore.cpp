@@ -2,14 +2,12 @@
 
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/DefaultsCoding.h"
+#include "Platform/Foundation/TemporaryFiles.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -130,81 +128,13 @@ int renameWithoutReplacing(int directory, const std::string& from, const std::st
     return ::renameat(directory, from.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
 }
 
-std::atomic<std::uint64_t> temporaryCounter { 0 };
-
-// Temporary files are named "." + final name + ".tmp-<writer pid>-<counter>".
-std::string temporaryPrefix(const std::string& finalName)
-{
-    return "." + finalName + ".tmp-";
-}
-
-// The writer's pid when `entry` is one of our temporary files for `finalName`.
-std::optional<pid_t> temporaryFileWriter(std::string_view entry, const std::string& finalName)
-{
-    const std::string prefix = temporaryPrefix(finalName);
-    if (!entry.starts_with(prefix))
-        return std::nullopt;
-    entry.remove_prefix(prefix.size());
-    const std::size_t dash = entry.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size())
-        return std::nullopt;
-    auto allDigits = [](std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; };
-    const std::string_view pid = entry.substr(0, dash);
-    if (!allDigits(pid) || !allDigits(entry.substr(dash + 1)) || pid.size() > 9)
-        return std::nullopt;
-    return static_cast<pid_t>(std::stol(std::string(pid)));
-}
-
-// Removes temporary files that a save killed before its rename left behind:
-// those whose writer is gone, and any older than staleTemporaryAge (another
-// process, or another store in this one, may be mid-save with a fresh one).
-void removeStaleTemporaryFiles(int directory, const std::string& finalName)
-{
-    const int listing = ::dup(directory);
-    if (listing < 0)
-        return;
-    DIR* folder = ::fdopendir(listing);
-    if (!folder) {
-        ::close(listing);
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(folder)) {
-        const auto writer = temporaryFileWriter(entry->d_name, finalName);
-        if (!writer)
-            continue;
-        struct stat status {};
-        if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        const bool writerGone = *writer != ::getpid() && ::kill(*writer, 0) != 0 && errno == ESRCH;
-        const bool old = now - status.st_mtime > JSONFileDefaultsStore::staleTemporaryAge;
-        if (writerGone || old)
-            ::unlinkat(directory, entry->d_name, 0);
-    }
-    ::closedir(folder);
-}
-
 struct TemporaryFile {
     FileDescriptor file;
     std::string name;
 };
 
-int createTemporaryFile(int directory, const std::string& finalName, TemporaryFile& temporary)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // A leading dot keeps it apart from every module file name.
-        std::string name = temporaryPrefix(finalName) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++);
-        int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            temporary.file.reset(fd);
-            temporary.name = std::move(name);
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
+// Settings are saved through ".<name>.tmp-<pid>-<counter>".
+constexpr std::string_view temporaryKind = "tmp";
 
 } // namespace
 
@@ -274,11 +204,12 @@ ErrorOrSuccess JSONFileDefaultsStore::save(const Value::Dictionary& values)
         m_mustMoveAside = false;
     }
 
-    removeStaleTemporaryFiles(directory.get(), name);
+    removeStaleTemporaryFiles(directory.get(), name, temporaryKind);
 
-    TemporaryFile temporary;
-    if (int result = createTemporaryFile(directory.get(), name, temporary))
+    TemporaryFileBeside created;
+    if (int result = createTemporaryFileBeside(directory.get(), name, temporaryKind, created))
         return posixError(result, "Could not create a temporary file for", m_path);
+    TemporaryFile temporary { FileDescriptor(created.descriptor), std::move(created.name) };
     auto abandon = [&](int code, const std::string& what) -> ErrorOrSuccess {
         ::unlinkat(directory.get(), temporary.name.c_str(), 0);
         return posixError(code, what, m_path);

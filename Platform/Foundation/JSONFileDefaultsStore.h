@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/DefaultsStore.h"
+#include "Platform/Foundation/TemporaryFiles.h"
 
 #include <filesystem>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     // A save first removes the temporary files of earlier saves that were
     // killed before their rename: those whose writing process is gone, and
     // any older than this many seconds. Temporary files are never read.
-    static constexpr long staleTemporaryAge = 60;
+    static constexpr long staleTemporaryAge = staleTemporaryFileAge;
 
     // Test seam, called when the temporary file is written and flushed, just
     // before it replaces the old file. Returning false stops the save there,

@@ -74,6 +74,11 @@ std::size_t graphemeCount(std::string_view utf8)
 
 std::string prefixGraphemes(std::string_view utf8, std::size_t count)
 {
+    return prefixGraphemes(utf8, count, utf8.size());
+}
+
+std::string prefixGraphemes(std::string_view utf8, std::size_t count, std::size_t maximumBytes)
+{
     if (count == 0)
         return {};
     GraphemeWalker walker(utf8);
@@ -82,7 +87,7 @@ std::string prefixGraphemes(std::string_view utf8, std::size_t count)
     std::size_t end = 0;
     for (std::size_t taken = 0; taken < count; ++taken) {
         const auto boundary = walker.next();
-        if (!boundary)
+        if (!boundary || *boundary > maximumBytes)
             break;
         end = std::min(*boundary, utf8.size());
     }

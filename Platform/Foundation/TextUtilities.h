@@ -17,6 +17,9 @@ std::size_t graphemeCount(std::string_view utf8);
 // The first `count` user-perceived characters, never splitting a cluster
 // (a combining sequence or an emoji sequence stays whole).
 std::string prefixGraphemes(std::string_view utf8, std::size_t count);
+// The same, keeping only the whole characters that fit in `maximumBytes`; only
+// the text up to the cut is read, however long the rest.
+std::string prefixGraphemes(std::string_view utf8, std::size_t count, std::size_t maximumBytes);
 
 // Unicode normalization form C; ill-formed input is returned unchanged.
 std::string normalizeNFC(std::string_view utf8);

@@ -146,7 +146,7 @@ bool GPURenderPipeline::deviceSupportsSampleCount(const GPUDevice& device, int c
 {
     if (count == 1)
         return true;
-    if (!validSampleCount(count))
+    if (!validSampleCount(count) || GPUFaultPlan::shouldFail(GPUFaultKind::multisample))
         return false;
     const auto& d = device.native();
     if (!(d.limits.framebufferColorSampleCounts & vulkanSampleCount(count)))

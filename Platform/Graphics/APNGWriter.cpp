@@ -4,14 +4,10 @@
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGEncoder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Platform/Foundation/OutputFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace platform {
 
@@ -26,86 +22,13 @@ constexpr std::size_t actlCRCOffset = frameCountOffset + 8;
 
 enum : std::uint8_t { disposeNone = 0, blendSource = 0, blendOver = 1 };
 
-Error writeError(const std::string& path, int code)
+// The output's own failures in this module's vocabulary.
+ErrorOrSuccess asWriteFailure(ErrorOrSuccess outcome)
 {
-    return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be written: " + std::strerror(code));
+    if (outcome)
+        return outcome;
+    return makeImageIOError(ImageIOError::writeFailed, outcome.error().description);
 }
-
-// A file being written, under a temporary name beside its final path.
-class PartialFile {
-public:
-    PartialFile() = default;
-    PartialFile(PartialFile&& other) noexcept { *this = std::move(other); }
-    PartialFile& operator=(PartialFile&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        std::swap(m_path, other.m_path);
-        std::swap(m_temporary, other.m_temporary);
-        return *this;
-    }
-    ~PartialFile() { discard(); }
-
-    static ErrorOr<PartialFile> create(const std::string& path)
-    {
-        const std::filesystem::path target(path);
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
-        PartialFile file;
-        file.m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (file.m_fd < 0)
-            return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be created: " + std::strerror(errno));
-        ::fchmod(file.m_fd, 0644);
-        file.m_path = path;
-        file.m_temporary = pattern;
-        return file;
-    }
-
-    ErrorOrSuccess append(const std::vector<std::uint8_t>& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return writeError(m_path, n < 0 ? errno : EIO);
-            done += static_cast<std::size_t>(n);
-        }
-        return Success {};
-    }
-
-    ErrorOrSuccess overwrite(std::size_t offset, const std::uint8_t* bytes, std::size_t size)
-    {
-        if (::pwrite(m_fd, bytes, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
-            return writeError(m_path, errno ? errno : EIO);
-        return Success {};
-    }
-
-    // Closes the file and renames it over the final path.
-    ErrorOrSuccess commit()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0 || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-            const int code = errno;
-            ::unlink(m_temporary.c_str());
-            return writeError(m_path, code);
-        }
-        return Success {};
-    }
-
-private:
-    void discard()
-    {
-        if (m_fd < 0)
-            return;
-        ::close(m_fd);
-        ::unlink(m_temporary.c_str());
-        m_fd = -1;
-    }
-
-    int m_fd = -1;
-    std::string m_path;
-    std::string m_temporary;
-};
 
 // The canvas as the last encoded frame left it, in that frame's own layout.
 struct Canvas {
@@ -158,7 +81,7 @@ struct APNGWriter::State {
     PNGEncoder encoder { PNGEncoder::Effort::fast };
     Canvas canvas;
     std::vector<std::uint8_t> output; // the whole file (in memory) or what waits to be written
-    std::optional<PartialFile> file;
+    std::optional<OutputFile> file;
 
     ErrorOrSuccess flush()
     {
@@ -166,7 +89,7 @@ struct APNGWriter::State {
             return Success {};
         auto written = file->append(output);
         output.clear();
-        return written;
+        return asWriteFailure(written);
     }
 
     ErrorOr<EncodedFrame> encode(const PremultipliedRows& rows)
@@ -236,9 +159,9 @@ ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, 
     auto writer = make(pixelWidth, pixelHeight, loopCount);
     if (!writer)
         return makeImageIOError(ImageIOError::encodingFailed, "An animation cannot be " + std::to_string(pixelWidth) + " × " + std::to_string(pixelHeight) + " pixels.");
-    auto file = PartialFile::create(path);
+    auto file = OutputFile::open(path);
     if (!file)
-        return file.error();
+        return makeImageIOError(ImageIOError::writeFailed, file.error().description);
     writer->m_state->file = std::move(*file);
     if (auto flushed = writer->m_state->flush(); !flushed)
         return flushed.error();
@@ -326,11 +249,11 @@ ErrorOr<std::vector<std::uint8_t>> APNGWriter::finish()
     }
     if (auto flushed = s.flush(); !flushed)
         return flushed.error();
-    if (auto patched = s.file->overwrite(frameCountOffset, actl.data() + 4, 4); !patched)
+    if (auto patched = asWriteFailure(s.file->overwrite(frameCountOffset, std::span(actl).subspan(4, 4))); !patched)
         return patched.error();
-    if (auto patched = s.file->overwrite(actlCRCOffset, crc.data(), crc.size()); !patched)
+    if (auto patched = asWriteFailure(s.file->overwrite(actlCRCOffset, crc)); !patched)
         return patched.error();
-    if (auto committed = s.file->commit(); !committed)
+    if (auto committed = asWriteFailure(s.file->commit()); !committed)
         return committed.error();
     s.file.reset();
     return std::vector<std::uint8_t> {};

@@ -33,8 +33,10 @@ public:
     // Empty when the canvas size is not allowed (Image::sizeIsAllowed).
     // loopCount 0 loops forever.
     static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
-    // A writer that streams into a temporary file beside `path`; finish()
-    // puts it in place. An unfinished file is removed when the writer ends.
+    // A writer that streams into an OutputFile at `path` (a partial file
+    // beside it, or a FIFO or device written through); finish() puts it in
+    // place. An unfinished file is removed when the writer ends. Fails at
+    // once when the path cannot take the output (a directory, say).
     [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
 
     APNGWriter(APNGWriter&&) noexcept;

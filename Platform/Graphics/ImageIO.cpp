@@ -1,17 +1,10 @@
 #include "Platform/Graphics/ImageIO.h"
 
-#include "Platform/Foundation/FileDescriptor.h"
-
 #include "Platform/Foundation/BoundedFileRead.h"
+#include "Platform/Foundation/OutputFile.h"
 
 #include "Platform/Graphics/PNGCodec.h"
 #include "Platform/Graphics/TIFFCodec.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -35,18 +28,14 @@ ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std:
 
 ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0)
-        return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be created: " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return makeImageIOError(ImageIOError::writeFailed, "The file \"" + path + "\" could not be written: " + std::strerror(errno));
-        done += static_cast<std::size_t>(n);
-    }
+    auto output = OutputFile::open(path);
+    if (!output)
+        return makeImageIOError(ImageIOError::writeFailed, output.error().description);
+    auto written = output->append(bytes);
+    if (written)
+        written = output->commit();
+    if (!written)
+        return makeImageIOError(ImageIOError::writeFailed, written.error().description);
     return Success {};
 }
 

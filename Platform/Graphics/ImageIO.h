@@ -37,6 +37,8 @@ inline constexpr std::size_t maxFileBytes = 256u * 1024 * 1024;
 
 // The whole file, refused when larger than maxBytes.
 [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maxBytes = maxFileBytes);
+// Writes the whole of `bytes` as an OutputFile: a file at the path is
+// replaced whole, a FIFO or device written through, anything else refused.
 [[nodiscard]] ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // PNG or TIFF, told apart by their signatures; the first image of the file.

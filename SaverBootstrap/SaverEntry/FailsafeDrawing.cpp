@@ -1,18 +1,12 @@
 #include "SaverBootstrap/SaverEntry/FailsafeDrawing.h"
 
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Text/AttributedString.h"
-#include "Platform/Graphics/Text/TextLayout.h"
+#include "SaverBootstrap/SaverEntry/FailsafeMessageLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace hv::entry {
-
-namespace {
-// The platform's light grey system colour.
-const platform::Color lightGray = platform::Color::grey(2.0 / 3.0);
-}
 
 FailsafeDrawing::Layout FailsafeDrawing::layout(platform::Size size, double phase)
 {
@@ -34,22 +28,17 @@ void FailsafeDrawing::fillBackground(platform::GraphicsContext& context, const p
     context.fillRect(bounds);
 }
 
-void FailsafeDrawing::drawMessage(platform::GraphicsContext& context, const platform::Rect& bounds, double phase, const std::string& message)
+void FailsafeDrawing::drawMessage(platform::GraphicsContext& context, const platform::Rect& bounds, double phase, FailsafeMessageLayout& message)
 {
     const Layout placement = layout(bounds.size, phase);
-    auto font = platform::Font::systemFont(placement.fontSize);
-    if (!font)
+    const platform::TextLayout* textLayout = message.layout(placement.fontSize, placement.textRect.size.width);
+    if (!textLayout)
         return; // no usable face: the black screen alone still says "nothing runs"
-    platform::TextStyle style(*font, lightGray);
-    style.paragraph.alignment = platform::TextAlignment::center;
-    style.paragraph.lineBreakMode = platform::LineBreakMode::byWordWrapping;
-    const platform::AttributedString text(message, style);
-    const platform::TextLayout textLayout(text, placement.textRect.size.width);
 
     // Text drawn into a rectangle stays inside it.
     platform::GraphicsStateSaver saver(context);
     context.clipToRect(placement.textRect);
-    textLayout.draw(context, placement.textRect);
+    textLayout->draw(context, placement.textRect);
 }
 
 } // namespace hv::entry

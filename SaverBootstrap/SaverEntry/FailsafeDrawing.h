@@ -2,13 +2,14 @@
 
 #include "Platform/Graphics/Geometry.h"
 
-#include <string>
 
 namespace platform {
 class GraphicsContext;
 }
 
 namespace hv::entry {
+
+class FailsafeMessageLayout;
 
 // The failsafe screen: black, with the update message bobbing slowly up and
 // down in the lower part of the view.
@@ -34,8 +35,8 @@ public:
 
     // Fills `bounds` black with the context's compositing operation.
     static void fillBackground(platform::GraphicsContext& context, const platform::Rect& bounds);
-    // Draws `message` (light grey, centred, wrapped) where `layout` says.
-    static void drawMessage(platform::GraphicsContext& context, const platform::Rect& bounds, double phase, const std::string& message);
+    // Draws the message (light grey, centred, wrapped) where `layout` says.
+    static void drawMessage(platform::GraphicsContext& context, const platform::Rect& bounds, double phase, FailsafeMessageLayout& message);
 };
 
 } // namespace hv::entry

@@ -134,8 +134,10 @@ void SaverEntryView::initialize()
     Runtime::addLive();
     m_counted = true;
     setAnimationTimeInterval(failsafeInterval);
-    if (bundle)
+    if (bundle) {
         m_texts = FailsafeTexts::load(*bundle, m_texts);
+        m_messageLayout.reset();
+    }
     const std::int64_t errorsBefore = loggedErrors();
 
     if (auto cached = Runtime::failure(m_identity)) {
@@ -262,7 +264,9 @@ void SaverEntryView::drawRect(platform::Rect)
     FailsafeDrawing::fillBackground(*context, bounds());
     if (m_payload)
         return;
-    FailsafeDrawing::drawMessage(*context, bounds(), m_phase, m_texts.message);
+    if (!m_messageLayout)
+        m_messageLayout.emplace(m_texts.message);
+    FailsafeDrawing::drawMessage(*context, bounds(), m_phase, *m_messageLayout);
 }
 
 std::shared_ptr<platform::Window> SaverEntryView::configureSheet()

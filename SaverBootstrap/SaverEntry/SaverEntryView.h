@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ScreenSaver/ScreenSaverView.h"
+#include "SaverBootstrap/SaverEntry/FailsafeMessageLayout.h"
 #include "SaverBootstrap/SaverEntry/FailsafeTexts.h"
 #include "SaverBootstrap/SaverEntry/Failure.h"
 
@@ -99,6 +100,7 @@ private:
     bool m_running = false;
     bool m_counted = false;
     FailsafeTexts m_texts;
+    std::optional<FailsafeMessageLayout> m_messageLayout; // made from m_texts.message at the first draw
     std::string m_identity;
     std::shared_ptr<SaverDiagnosticLog> m_diagnosticLog;
 };

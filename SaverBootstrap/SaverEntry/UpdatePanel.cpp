@@ -4,6 +4,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/View.h"
+#include "SaverBootstrap/SaverEntry/FailsafeMessageLayout.h"
 
 namespace hv::entry {
 
@@ -15,7 +16,9 @@ std::shared_ptr<platform::Panel> UpdatePanel::make(const FailsafeTexts& texts, s
 
     auto content = std::make_shared<platform::View>(platform::Rect(0, 0, 460, 180));
 
-    auto label = platform::Label::wrappingLabelWithString(texts.message + "\n\n" + texts.detail);
+    // The label has room for a few lines: texts of megabytes are cut as the
+    // failsafe screen cuts its message.
+    auto label = platform::Label::wrappingLabelWithString(FailsafeMessageLayout::shownText(texts.message) + "\n\n" + FailsafeMessageLayout::shownText(texts.detail));
     label->setFrame(platform::Rect(24, 55, 412, 105));
     label->setIdentifier(messageIdentifier);
 

@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -73,11 +74,16 @@ std::uint16_t bigEndian16(const std::uint8_t* p) { return std::uint16_t(p[0] << 
 
 } // namespace
 
-ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+namespace {
+
+std::filesystem::path outPath(const std::filesystem::path& workingDirectory) { return workingDirectory / ".saverhost-out"; }
+std::filesystem::path errPath(const std::filesystem::path& workingDirectory) { return workingDirectory / ".saverhost-err"; }
+
+} // namespace
+
+pid_t startSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
     const std::map<std::string, std::string>& environment)
 {
-    const auto outPath = workingDirectory / ".saverhost-out";
-    const auto errPath = workingDirectory / ".saverhost-err";
     std::vector<std::string> argv { HV_SAVERHOST };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto envp = childEnvironment(environment);
@@ -85,21 +91,44 @@ ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath(workingDirectory).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath(workingDirectory).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // As a person's shell starts it: the signals that end a program do, even
+    // when this test runs where they are ignored (in the background).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     auto argvPointers = pointers(argv);
     auto envPointers = pointers(envp);
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start saverhost");
+    return pid;
+}
+
+ProgramResult waitForSaverhost(pid_t process, const std::filesystem::path& workingDirectory)
+{
     int status = 0;
-    waitpid(pid, &status, 0);
-    ProgramResult result { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outPath), readText(errPath) };
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    waitpid(process, &status, 0);
+    ProgramResult result { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outPath(workingDirectory)), readText(errPath(workingDirectory)),
+        WIFSIGNALED(status) ? WTERMSIG(status) : 0 };
+    std::filesystem::remove(outPath(workingDirectory));
+    std::filesystem::remove(errPath(workingDirectory));
     return result;
+}
+
+ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+    const std::map<std::string, std::string>& environment)
+{
+    return waitForSaverhost(startSaverhost(arguments, workingDirectory, environment), workingDirectory);
 }
 
 std::optional<AnimatedPNG> readAnimatedPNG(const std::vector<std::uint8_t>& bytes)

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace host::test {
@@ -18,12 +19,17 @@ struct ProgramResult {
     int exitStatus = -1; // -1 when the program did not exit normally
     std::string out;
     std::string err;
+    int signal = 0; // the signal that ended it, if one did
 };
 
 // Runs saverhost with `arguments` in `workingDirectory`, with no display, no
 // fixed seed and no savers folder in its environment beyond `environment`.
 ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
     const std::map<std::string, std::string>& environment = {});
+// The same in two steps: started, then waited for.
+pid_t startSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+    const std::map<std::string, std::string>& environment = {});
+ProgramResult waitForSaverhost(pid_t process, const std::filesystem::path& workingDirectory);
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);

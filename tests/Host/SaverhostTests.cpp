@@ -2,11 +2,15 @@
 // into a fresh process as the engine would.
 #include "HostTestSupport.h"
 #include "tests/Platform/BinaryPropertyListFixture.h"
+#include "tests/Platform/FIFOReader.h"
 #include "tests/Support/AnimatedPNGDecoding.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace host::test;
 namespace fs = std::filesystem;
@@ -101,10 +105,16 @@ TEST(Saverhost, NamesResolveInTheSaversFolderAndTheOutputHasADefaultName)
 
 TEST(Saverhost, ListShowsNamesAndIdentifiers)
 {
+    // The build's savers are the product's; the tests' fixture saver lives apart.
     auto built = runSaverhost({ "list" }, fs::temp_directory_path());
     ASSERT_EQ(built.exitStatus, 0) << built.err;
-    EXPECT_NE(built.out.find("Fixture\t"), std::string::npos) << built.out;
-    EXPECT_NE(built.out.find(".saverhost.Fixture\n"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find("Starfold\t"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find(".savers.Starfold\n"), std::string::npos) << built.out;
+    EXPECT_EQ(built.out.find("Fixture"), std::string::npos) << built.out;
+    auto testSavers = runSaverhost({ "list", "--savers", fs::path(fixtureSaver).parent_path().string() }, fs::temp_directory_path());
+    ASSERT_EQ(testSavers.exitStatus, 0) << testSavers.err;
+    EXPECT_NE(testSavers.out.find("Fixture\t"), std::string::npos) << testSavers.out;
+    EXPECT_NE(testSavers.out.find(".saverhost.Fixture\n"), std::string::npos) << testSavers.out;
 
     TemporaryDirectory directory;
     writeSaverInfo(directory.path() / "Beta.saver", { { "CFBundleIdentifier", "org.example.beta" } });
@@ -206,4 +216,89 @@ TEST(Saverhost, BadArgumentsPrintUsageAndExit64)
     auto result = runSaverhost({ "run", "Fixture", "--size", "0x0" }, directory.path());
     EXPECT_EQ(result.exitStatus, 64);
     EXPECT_NE(result.err.find("usage: saverhost run"), std::string::npos) << result.err;
+}
+
+// --out at a device or a FIFO writes through it, as any program's output
+// would: /dev/null discards the run, a FIFO's reader gets the whole animated
+// PNG, and each stays what it was.
+TEST(Saverhost, AnOutputAtADeviceOrAFIFOIsWrittenThrough)
+{
+    TemporaryDirectory directory;
+    auto discarded = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--out", "/dev/null" }, directory.path());
+    EXPECT_EQ(discarded.exitStatus, 0) << discarded.err;
+    EXPECT_TRUE(discarded.out.ends_with(" to /dev/null\n")) << discarded.out;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const auto fifo = directory.path() / "run.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    platform::testing::FIFOReader reader(fifo);
+    auto piped = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--out", "run.fifo" }, directory.path());
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    const std::string received = reader.take();
+    auto png = readAnimatedPNG({ received.begin(), received.end() });
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->declaredFrames, 30u);
+    EXPECT_EQ(png->delays.size(), png->declaredFrames);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1); // the FIFO alone
+}
+
+// A folder at --out is refused in one line before the saver runs, for a run
+// and for a capture; nothing is made in or beside it.
+TEST(Saverhost, AnOutputAtAFolderIsRefusedBeforeTheRun)
+{
+    TemporaryDirectory directory;
+    fs::create_directory(directory.path() / "frames");
+    const std::vector<std::vector<std::string>> commands {
+        { "run", fixtureSaver, "--headless", "--size", "16x9", "--seconds", "1", "--out", "frames" },
+        { "capture", fixtureSaver, "--width", "8", "--height", "8", "--frame", "0", "--rate", "30", "--seed", "1", "--out", "frames" },
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        auto result = runSaverhost(command, directory.path());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_TRUE(isOneLine(result.err)) << result.err;
+        EXPECT_NE(result.err.find("\"frames\" is a directory"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_TRUE(fs::is_directory(directory.path() / "frames"));
+        EXPECT_TRUE(fs::is_empty(directory.path() / "frames"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// A run ended by SIGINT or SIGTERM while it writes leaves no partial file
+// behind, and ends by that signal as it would have otherwise.
+TEST(Saverhost, ARunStoppedByASignalLeavesNoPartialFile)
+{
+    for (int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        TemporaryDirectory directory;
+        const pid_t run = startSaverhost({ "run", fixtureSaver, "--headless", "--size", "320x180", "--seconds", "86400", "--out", "run.png" }, directory.path());
+        // The size of the run's partial file, while there is one.
+        auto partial = [&]() -> std::optional<std::uintmax_t> {
+            for (const auto& entry : fs::directory_iterator(directory.path()))
+                if (entry.path().filename().string().starts_with(".run.png.partial-"))
+                    return entry.file_size();
+            return std::nullopt;
+        };
+        // Stop the run once it has drawn into its partial file.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (partial().value_or(0) < 4096 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(partial());
+        ::kill(run, signal);
+        // A run the signal did not end is ended harder, failing the test.
+        siginfo_t ended {};
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ended.si_pid == 0 && std::chrono::steady_clock::now() < patience) {
+            ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (ended.si_pid == 0)
+            ::kill(run, SIGKILL);
+        auto result = waitForSaverhost(run, directory.path());
+        EXPECT_EQ(result.signal, signal) << result.err;
+        EXPECT_FALSE(partial());
+        EXPECT_FALSE(fs::exists(directory.path() / "run.png"));
+    }
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::testing {
@@ -44,6 +46,18 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The pid of a process that has ended (-1 when none could be started): the
+// pid of a writer known to be gone.
+inline pid_t endedProcessID()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 // UTF-16 with a byte-order mark, from ASCII or UTF-16 code units.

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/JSONFileDefaultsStore.h"
 
 #include "ScopedEnvironment.h"
+#include "tests/Platform/FoundationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -35,7 +35,7 @@ void writeFile(const fs::path& path, const std::string& contents)
 }
 
 // Each test gets its own configuration folder.
-class ScreenSaverDefaultsTests : public testing::Test {
+class ScreenSaverDefaultsTests : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -183,11 +183,8 @@ TEST_F(ScreenSaverDefaultsTests, CrashBeforeReplaceLeavesTheOldFileWhole)
 // only files of that naming for that module.
 TEST_F(ScreenSaverDefaultsTests, SavesRemoveStaleTemporaryFilesOfEarlierSaves)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
+    const pid_t child = platform::testing::endedProcessID();
     ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0); // now a pid whose writer is gone
 
     const std::string prefix = "." + moduleName + ".json.tmp-";
     const std::string deadWriter = prefix + std::to_string(child) + "-0";

@@ -1,5 +1,7 @@
 #include "SaverBootstrap/SaverEntry/FailsafeDrawing.h"
+#include "SaverBootstrap/SaverEntry/FailsafeMessageLayout.h"
 
+#include "Platform/Foundation/TextUtilities.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 namespace {
 
 using hv::entry::FailsafeDrawing;
+using hv::entry::FailsafeMessageLayout;
 using platform::Rect;
 using platform::RecordedOperation;
 
@@ -54,7 +57,8 @@ TEST(FailsafeDrawing, FillsBlackThenDrawsTheHeadlineInItsRectangle)
     context.setCompositingOperation(platform::CompositingOperation::copy);
     const Rect bounds(0, 0, 400, 300);
     FailsafeDrawing::fillBackground(context, bounds);
-    FailsafeDrawing::drawMessage(context, bounds, 0, "Please update");
+    FailsafeMessageLayout message("Please update");
+    FailsafeDrawing::drawMessage(context, bounds, 0, message);
 
     auto& operations = context.operations();
     ASSERT_FALSE(operations.empty());
@@ -72,6 +76,64 @@ TEST(FailsafeDrawing, FillsBlackThenDrawsTheHeadlineInItsRectangle)
     EXPECT_GE(texts[0].rect.minX(), expected.minX());
     EXPECT_LE(texts[0].rect.maxX(), expected.maxX());
     EXPECT_LE(texts[0].rect.maxY(), expected.maxY() + 1e-9);
+}
+
+std::string repeated(std::string_view unit, std::size_t times)
+{
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += unit;
+    return text;
+}
+
+struct ShownTextCase {
+    const char* name;
+    std::string message;
+    std::string shown;
+};
+
+class FailsafeShownText : public ::testing::TestWithParam<ShownTextCase> { };
+
+// The shown text is cut to whole user-perceived characters, a few hundred of
+// them within a byte budget, and says it was cut.
+TEST_P(FailsafeShownText, CutsLongMessagesAtAGraphemeBoundary)
+{
+    EXPECT_EQ(FailsafeMessageLayout::shownText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, FailsafeShownText,
+    ::testing::Values(
+        ShownTextCase { "short", "Please update.", "Please update." },
+        ShownTextCase { "exactlyTheLimit", repeated("a", 300), repeated("a", 300) },
+        ShownTextCase { "oneMore", repeated("a", 301), repeated("a", 300) + "\u2026" },
+        // e + combining acute accent: one character of two code points.
+        ShownTextCase { "combining", repeated("e\u0301", 1000), repeated("e\u0301", 300) + "\u2026" },
+        // An 18-byte family emoji: the byte budget cuts first, between emoji.
+        ShownTextCase { "emojiSequences", repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467", 1000),
+            repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467", 4096 / 18) + "\u2026" },
+        // One character that alone outgrows the budget is not shown in part.
+        ShownTextCase { "oneEndlessCharacter", "a" + repeated("\u0301", 100000), "\u2026" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A message of megabytes (inside the strings table's cap) is drawn as its
+// cut text, and laid out again only when the view's size changes.
+TEST(FailsafeDrawing, AHugeMessageDrawsItsCutText)
+{
+    const std::string message = repeated("Please update Halvorn ScreenSavers Quon. ", 4 * 1024 * 1024 / 41);
+    FailsafeMessageLayout layout(message);
+    EXPECT_TRUE(layout.shownText().ends_with("\u2026"));
+    EXPECT_EQ(platform::graphemeCount(layout.shownText()), FailsafeMessageLayout::maximumShownGraphemes + 1);
+    EXPECT_TRUE(message.starts_with(layout.shownText().substr(0, layout.shownText().size() - 3)));
+
+    for (const platform::Size size : { platform::Size { 1920, 1080 }, platform::Size { 1920, 1080 }, platform::Size { 640, 400 } }) {
+        platform::RecordingGraphicsContext context(size);
+        FailsafeDrawing::drawMessage(context, Rect({ 0, 0 }, size), 0, layout);
+        auto texts = context.operations(RecordedOperation::Kind::text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, layout.shownText());
+        EXPECT_DOUBLE_EQ(texts[0].pointSize, FailsafeDrawing::layout(size, 0).fontSize);
+    }
 }
 
 } // namespace

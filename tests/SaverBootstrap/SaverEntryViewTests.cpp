@@ -6,11 +6,13 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/UITestDriver.h"
+#include "SaverBootstrap/SaverEntry/FailsafeMessageLayout.h"
 #include "SaverBootstrap/SaverEntry/Runtime.h"
 #include "SaverBootstrap/SaverEntry/UpdatePanel.h"
 #include "tests/Platform/FoundationFixtures.h"
@@ -111,6 +113,36 @@ TEST_F(SaverEntryViewTest, OffTheMainThreadGoesStraightToTheFailsafe)
         reported |= entry.message.starts_with("HVSaver failure") && entry.message.find("reason=wrongThread") != std::string::npos
             && entry.message.find("observed=unknown") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// A Failsafe table's message of megabytes, inside the table's size cap: the
+// view keeps the whole text for its probes and draws a frame of the cut one.
+TEST_F(SaverEntryViewTest, AMessageOfMegabytesIsDrawnCut)
+{
+    std::string message;
+    while (message.size() < 4 * 1024 * 1024 - 100)
+        message += "Please update Halvorn ScreenSavers Quon. ";
+    writeFile(directory / "Test.saver/Contents/Resources/en.lproj/Failsafe.strings", "\"updateMessage\" = \"" + message + "\";\n");
+    auto view = SaverEntryView::make(frame, false);
+    ASSERT_TRUE(view->texts().message == message);
+
+    platform::RecordingGraphicsContext context(frame.size);
+    {
+        platform::CurrentGraphicsContext current(&context);
+        view->drawRect(view->bounds());
+    }
+    auto texts = context.operations(platform::RecordedOperation::Kind::text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, hv::entry::FailsafeMessageLayout::shownText(message));
+    EXPECT_TRUE(texts[0].text.ends_with("\u2026"));
+    EXPECT_LT(texts[0].text.size(), 1500u);
+
+    // The update panel's label shows the same cut text.
+    auto sheet = view->configureSheet();
+    ASSERT_TRUE(sheet);
+    auto* label = platform::UITestDriver(*sheet).find<platform::Label>(UpdatePanel::messageIdentifier);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->stringValue(), texts[0].text + "\n\n" + view->texts().detail);
 }
 
 TEST_F(SaverEntryViewTest, StartsOnlyInAWindowAndOnlyOnce)

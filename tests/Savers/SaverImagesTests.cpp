@@ -62,6 +62,7 @@ struct ElfFile {
     // DT_RUNPATH and DT_RPATH texts.
     std::vector<std::string> runPaths() const { return dynamicTexts({ DT_RUNPATH, DT_RPATH }); }
     std::vector<std::string> neededLibraries() const { return dynamicTexts({ DT_NEEDED }); }
+    std::vector<std::string> soname() const { return dynamicTexts({ DT_SONAME }); }
 
     std::vector<std::string> dynamicTexts(std::initializer_list<std::int64_t> tags) const
     {
@@ -90,8 +91,38 @@ struct ElfFile {
 
 ElfFile read(const fs::path& path)
 {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    std::vector<char> bytes(error ? 0 : size);
     std::ifstream in(path, std::ios::binary);
-    return { std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) };
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return { std::move(bytes) };
+}
+
+bool isElf(const fs::path& path)
+{
+    char magic[4] {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, sizeof magic) && std::memcmp(magic, ELFMAG, SELFMAG) == 0;
+}
+
+// The folders a run path names, with $ORIGIN as the image's folder.
+std::vector<fs::path> runPathFolders(const fs::path& image, const std::vector<std::string>& runPaths)
+{
+    std::vector<fs::path> out;
+    for (const auto& runPath : runPaths) {
+        std::size_t start = 0;
+        while (start <= runPath.size()) {
+            const auto end = std::min(runPath.find(':', start), runPath.size());
+            std::string folder = runPath.substr(start, end - start);
+            if (folder.starts_with("$ORIGIN"))
+                folder = image.parent_path().string() + folder.substr(std::strlen("$ORIGIN"));
+            out.push_back(fs::path(folder).lexically_normal());
+            start = end + 1;
+        }
+    }
+    return out;
 }
 
 TEST(SaverImages, RunPathsStayInsideTheSaverAndCopiesCarryNoDebugInformation)
@@ -122,6 +153,60 @@ TEST(SaverImages, RunPathsStayInsideTheSaverAndCopiesCarryNoDebugInformation)
     }
 }
 
+// Every library an image of an installed saver needs is the host's platform
+// library, a copy inside the saver found through the image's own run paths,
+// or the system's: never one that only the build tree has (Beamfan's effect
+// once needed the build's shader compiler library and never loaded).
+TEST(SaverImages, EveryNeededLibraryIsTheHostsTheSaversOrTheSystems)
+{
+    const fs::path savers = fs::path(HV_BUILD_ROOT) / "Savers";
+    const fs::path buildLibraries = fs::path(HV_BUILD_ROOT) / "lib";
+    int images = 0;
+    for (const auto& saver : fs::directory_iterator(savers)) {
+        if (saver.path().extension() != ".saver")
+            continue;
+        const fs::path inside = fs::weakly_canonical(saver.path());
+        for (const auto& entry : fs::recursive_directory_iterator(saver.path())) {
+            if (!entry.is_regular_file() || !isElf(entry.path()))
+                continue;
+            ++images;
+            const ElfFile file = read(entry.path());
+            const auto folders = runPathFolders(entry.path(), file.runPaths());
+            for (const auto& folder : folders) {
+                const auto relative = fs::weakly_canonical(folder).lexically_relative(inside);
+                EXPECT_FALSE(relative.empty() || *relative.begin() == "..") << entry.path() << " looks in " << folder;
+            }
+            for (const auto& library : file.neededLibraries()) {
+                if (library == "libPlatform.so")
+                    continue;
+                const bool carried = std::ranges::any_of(folders, [&](const fs::path& folder) { return fs::exists(folder / library); });
+                EXPECT_TRUE(carried || !fs::exists(buildLibraries / library)) << entry.path() << " needs the build's " << library;
+            }
+        }
+    }
+    EXPECT_GT(images, 0);
+}
+
+// A library of the platform that is not the host's travels in the saver that
+// uses it, as a framework named after it, like the collection's frameworks.
+TEST(SaverImages, BeamfanCarriesTheShaderCompilerAsAFramework)
+{
+    const fs::path contents = fs::path(HV_BUILD_ROOT) / "Savers" / "Beamfan.saver" / "Contents";
+    const fs::path compiler = contents / "Frameworks/PlatformShaderCompiler.framework/PlatformShaderCompiler";
+    const ElfFile copy = read(compiler);
+    ASSERT_FALSE(copy.segments().empty()) << compiler;
+    EXPECT_EQ(copy.soname(), std::vector<std::string> { "PlatformShaderCompiler" });
+    EXPECT_TRUE(copy.runPaths().empty());
+    for (const auto& name : copy.sectionNames())
+        EXPECT_FALSE(name.starts_with(".debug_")) << "the compiler's copy keeps " << name;
+    EXPECT_TRUE(fs::is_regular_file(compiler.parent_path() / "Resources/Info.plist"));
+
+    const ElfFile effect = read(contents / "PlugIns/Implementation.bundle/Contents/MacOS/BeamfanEffect");
+    const auto needed = effect.neededLibraries();
+    EXPECT_NE(std::ranges::find(needed, "PlatformShaderCompiler"), needed.end());
+    EXPECT_EQ(std::ranges::find(needed, "libPlatformShaderCompiler.so"), needed.end());
+}
+
 // The host's platform library opens what only some runs need (windows and
 // sound, TIFF images, sound files) when first used, so loading a saver or
 // listing them never loads those libraries.
@@ -130,7 +215,7 @@ TEST(PlatformLibrary, LinksNoLibraryOnlySomeRunsNeed)
     const auto needed = read(fs::path(HV_BUILD_ROOT) / "lib" / "libPlatform.so").neededLibraries();
     ASSERT_FALSE(needed.empty());
     for (const auto& library : needed)
-        for (const char* lazy : { "libSDL2", "libtiff", "libsndfile" })
+        for (const char* lazy : { "libSDL2", "libasound", "libtiff", "libsndfile" })
             EXPECT_FALSE(library.starts_with(lazy)) << library;
 }
 
