@@ -155,6 +155,10 @@ int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presente
         const auto content = scene.window().contentSize();
         scene.window().sendMouseMoved({ fraction.x * content.width, fraction.y * content.height }, loop.now());
     });
+    // The desktop's word on the window (focus, minimized, covered, closing)
+    // reaches the water view through the scene's window.
+    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { scene.window().handleScreenEvent(event); });
+    presenter.setScreenChangedHandler([&](int screen) { scene.window().setScreenNumber(screen); });
     presenter.setKeyHandler([&](const std::string& key) {
         if (key == "F")
             scene.nextFrequency();

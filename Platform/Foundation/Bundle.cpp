@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Bundle.h"
 
+#include "Platform/Foundation/FormatTemplate.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/StringsTable.h"
@@ -252,6 +253,12 @@ std::vector<std::string> Bundle::preferredLocalizations() const
     auto preferences = Locale::preferredLanguages();
     preferences.push_back(developmentLocalization());
     return Locale::preferredLocalizations(available, preferences);
+}
+
+std::string Bundle::localizedFormat(std::string_view key, std::string_view english, std::string_view table,
+    std::span<const std::string> arguments) const
+{
+    return renderTranslatedFormat(english, localizedString(key, english, table), arguments);
 }
 
 std::vector<std::string> Bundle::localizationSearchOrder() const

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,11 @@ public:
     // of pathForResource. A missing table, key or unreadable table yields
     // `defaultValue`, or the key itself when `defaultValue` is empty.
     std::string localizedString(std::string_view key, std::string_view defaultValue, std::string_view table) const;
+    // A translated format string with its arguments put in: the translation
+    // of `key` when its placeholders are those of `english`, otherwise
+    // `english` (see FormatTemplate).
+    std::string localizedFormat(std::string_view key, std::string_view english, std::string_view table,
+        std::span<const std::string> arguments) const;
 
     // For tests and diagnostics: which localization folders are searched, best first.
     std::vector<std::string> localizationSearchOrder() const;

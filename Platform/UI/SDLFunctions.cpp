@@ -7,6 +7,7 @@
 // SDL marks its functions as exported; these stand-ins stay inside the platform.
 #define DECLSPEC __attribute__((visibility("hidden")))
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace {
 platform::LazyLibrary libSDL("libSDL2-2.0.so.0");
@@ -33,6 +34,8 @@ HV_LAZY_FUNCTION(libSDL, , void, SDL_GetRGBA, (Uint32 pixel, const SDL_PixelForm
 HV_LAZY_FUNCTION(libSDL, 0, int, SDL_PollEvent, (SDL_Event * event), (event))
 HV_LAZY_FUNCTION(libSDL, 0, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 HV_LAZY_FUNCTION(libSDL, , void, SDL_GetWindowSize, (SDL_Window * window, int* width, int* height), (window, width, height))
+HV_LAZY_FUNCTION(libSDL, SDL_FALSE, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
+HV_LAZY_FUNCTION(libSDL, 0, Uint8, SDL_EventState, (Uint32 type, int state), (type, state))
 HV_LAZY_FUNCTION(libSDL, "", const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
 HV_LAZY_FUNCTION(libSDL, "SDL is not available.", const char*, SDL_GetError, (), ())
 

@@ -3,10 +3,13 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -34,6 +37,29 @@ bool takesCairoRows(const SDL_Surface& surface)
     return f.BytesPerPixel == 4 && f.Rmask == 0x00ff0000 && f.Gmask == 0x0000ff00 && f.Bmask == 0x000000ff;
 }
 
+// Asks the X server to report when the window becomes covered or uncovered;
+// SDL does not select these reports itself. Without them the window counts
+// as visible while shown.
+void requestVisibilityReports(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+#endif
+}
+
+// How long without a size change ends a live resize.
+constexpr std::chrono::milliseconds liveResizePause { 300 };
+
 } // namespace
 
 struct ScreenPresenter::Impl {
@@ -45,6 +71,10 @@ struct ScreenPresenter::Impl {
     // Where the last frame stood in its bitmap's history of changes.
     DamageMark shown;
     std::vector<PixelRect> lastSent;
+    // X11 says when a size changed, not when a person starts or stops
+    // dragging: a run of size changes is one live resize, ended by a pause.
+    bool resizing = false;
+    std::chrono::steady_clock::time_point lastResize;
 
     ~Impl()
     {
@@ -79,6 +109,7 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!impl->window || !SDL_GetWindowSurface(impl->window))
         return nullptr;
+    requestVisibilityReports(impl->window);
     return std::unique_ptr<ScreenPresenter>(new ScreenPresenter(std::move(impl)));
 }
 
@@ -194,11 +225,74 @@ void ScreenPresenter::pumpEvents()
             deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
         else if (event.type == SDL_KEYDOWN && m_onKey)
             m_onKey(SDL_GetKeyName(event.key.keysym.sym));
+        else if (event.type == SDL_SYSWMEVENT)
+            deliverSystemEvent(event.syswm.msg);
+        if (event.type == SDL_WINDOWEVENT)
+            deliverWindowEvent(event.window.windowID, event.window.event, event.window.data1);
         // The display lost what it showed, or the surface is a new one: the
         // next frame goes out whole.
         if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
             m_impl->surfaceHoldsLastFrame = false;
     }
+    if (m_impl->resizing && std::chrono::steady_clock::now() - m_impl->lastResize > liveResizePause) {
+        m_impl->resizing = false;
+        if (m_onWindowEvent)
+            m_onWindowEvent(ScreenWindowEvent::resizeEnded);
+    }
+}
+
+void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data)
+{
+    if (windowID != SDL_GetWindowID(m_impl->window))
+        return;
+    if (event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        if (m_onScreenChanged)
+            m_onScreenChanged(data);
+        return;
+    }
+    if (event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        m_impl->lastResize = std::chrono::steady_clock::now();
+        if (!std::exchange(m_impl->resizing, true) && m_onWindowEvent)
+            m_onWindowEvent(ScreenWindowEvent::resizeStarted);
+        return;
+    }
+    std::optional<ScreenWindowEvent> state;
+    switch (event) {
+    case SDL_WINDOWEVENT_SHOWN: state = ScreenWindowEvent::shown; break;
+    case SDL_WINDOWEVENT_HIDDEN: state = ScreenWindowEvent::hidden; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: state = ScreenWindowEvent::focusGained; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: state = ScreenWindowEvent::focusLost; break;
+    case SDL_WINDOWEVENT_MINIMIZED: state = ScreenWindowEvent::minimized; break;
+    case SDL_WINDOWEVENT_RESTORED: state = ScreenWindowEvent::restored; break;
+    case SDL_WINDOWEVENT_CLOSE: state = ScreenWindowEvent::closeRequested; break;
+    default: break;
+    }
+    if (state && m_onWindowEvent)
+        m_onWindowEvent(*state);
+}
+
+void ScreenPresenter::deliverSystemEvent(const void* message)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const auto* system = static_cast<const SDL_SysWMmsg*>(message);
+    if (!system || system->subsystem != SDL_SYSWM_X11 || !m_onWindowEvent)
+        return;
+    const XEvent& event = system->msg.x11.event;
+    if (event.type != VisibilityNotify)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_impl->window, &info) || info.subsystem != SDL_SYSWM_X11 || event.xvisibility.window != info.info.x11.window)
+        return;
+    switch (event.xvisibility.state) {
+    case VisibilityUnobscured: m_onWindowEvent(ScreenWindowEvent::unobscured); break;
+    case VisibilityPartiallyObscured: m_onWindowEvent(ScreenWindowEvent::partiallyObscured); break;
+    case VisibilityFullyObscured: m_onWindowEvent(ScreenWindowEvent::fullyObscured); break;
+    default: break;
+    }
+#else
+    (void)message;
+#endif
 }
 
 void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/ScreenWindowEvent.h"
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,18 @@ public:
     using KeyHandler = std::function<void(const std::string& key)>;
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
 
+    // Receives what the desktop says about the window (focus, minimize,
+    // close, visibility, live resize), in the order it arrives; a host hands
+    // each to its Window's handleScreenEvent. On X11 the window asks the
+    // server for visibility reports; where none come, a shown window stays
+    // visible. A run of size changes is one live resize, which ends at the
+    // first pumpEvents 0.3 s after the last change.
+    using WindowEventHandler = std::function<void(ScreenWindowEvent event)>;
+    void setWindowEventHandler(WindowEventHandler handler) { m_onWindowEvent = std::move(handler); }
+    // Receives the number of the screen the window moved to.
+    using ScreenChangedHandler = std::function<void(int screen)>;
+    void setScreenChangedHandler(ScreenChangedHandler handler) { m_onScreenChanged = std::move(handler); }
+
     // Whether a display is there to show windows on.
     static bool displayAvailable();
 
@@ -65,11 +78,15 @@ private:
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
     void deliverMouseMoved(unsigned windowID, int x, int y);
+    void deliverWindowEvent(unsigned windowID, int event, int data);
+    void deliverSystemEvent(const void* message);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
     MouseMovedHandler m_onMouseMoved;
     KeyHandler m_onKey;
+    WindowEventHandler m_onWindowEvent;
+    ScreenChangedHandler m_onScreenChanged;
 };
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "Platform/UI/View.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/GeometryValues.h"
+#include "Platform/UI/ViewNotification.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -95,13 +97,17 @@ View::~View()
 
 void View::setFrame(const Rect& frame)
 {
-    Size oldSize = m_frame.size;
+    const Rect old = m_frame;
     m_frame = frame;
-    if (oldSize != frame.size && m_autoresizesSubviews)
-        resizeSubviewsWithOldSize(oldSize);
+    if (old.size != frame.size && m_autoresizesSubviews)
+        resizeSubviewsWithOldSize(old.size);
     setNeedsDisplay(true);
     if (m_superview)
         m_superview->setNeedsDisplay(true);
+    if (old != frame)
+        NotificationCenter::defaultCenter().post(ViewNotification::frameDidChange, this);
+    if (old.size != frame.size)
+        NotificationCenter::defaultCenter().post(ViewNotification::boundsDidChange, this);
 }
 
 void View::setFrameOrigin(Point origin)
@@ -116,8 +122,11 @@ void View::setFrameSize(Size size)
 
 void View::setBoundsOrigin(Point origin)
 {
+    const bool changed = origin != m_boundsOrigin;
     m_boundsOrigin = origin;
     setNeedsDisplay(true);
+    if (changed)
+        NotificationCenter::defaultCenter().post(ViewNotification::boundsDidChange, this);
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)

@@ -36,6 +36,8 @@ public:
     std::string runtimeClassName() const override { return className; }
 
     // --- Geometry. ---
+    // A changed frame posts frame-did-change, and a changed size or bounds
+    // origin bounds-did-change (ViewNotification.h), with the view as sender.
     Rect frame() const { return m_frame; }
     // A new size resizes the subviews by their autoresizing masks.
     void setFrame(const Rect& frame);

@@ -1,10 +1,13 @@
 #include "Platform/UI/Window.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/WindowNotification.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +60,181 @@ Window::~Window()
 
 void Window::setContentSize(Size size)
 {
+    const bool changed = size != m_contentRect.size;
     m_contentRect.size = size;
     if (m_contentView)
         m_contentView->setFrame({ { 0, 0 }, size });
+    if (changed)
+        post(WindowNotification::didResize);
+}
+
+void Window::setBackingScale(double scale)
+{
+    const double old = m_backingScale;
+    m_backingScale = sanitizedScale(scale);
+    if (m_backingScale != old)
+        NotificationCenter::defaultCenter().post(WindowNotification::didChangeBackingProperties, this,
+            { { WindowNotification::oldScaleFactorKey, old } });
+}
+
+void Window::setScreenNumber(int screen)
+{
+    if (screen == m_screenNumber)
+        return;
+    m_screenNumber = screen;
+    post(WindowNotification::didChangeScreen);
+}
+
+void Window::post(const char* name)
+{
+    NotificationCenter::defaultCenter().post(name, this);
+}
+
+template<typename Change>
+void Window::changingOcclusion(Change change)
+{
+    const bool before = occlusionStateVisible();
+    change();
+    if (occlusionStateVisible() != before)
+        post(WindowNotification::didChangeOcclusionState);
+}
+
+void Window::makeKeyAndOrderFront()
+{
+    orderFront();
+    makeKeyWindow();
+}
+
+void Window::orderFront()
+{
+    changingOcclusion([this] { m_visible = true; });
+}
+
+void Window::orderOut()
+{
+    resignKeyWindow();
+    changingOcclusion([this] { m_visible = false; });
+}
+
+void Window::makeKeyWindow()
+{
+    if (!m_key) {
+        m_key = true;
+        post(WindowNotification::didBecomeKey);
+    }
+    if (!m_main) {
+        m_main = true;
+        post(WindowNotification::didBecomeMain);
+    }
+}
+
+void Window::resignKeyWindow()
+{
+    if (m_key) {
+        m_key = false;
+        post(WindowNotification::didResignKey);
+    }
+    if (m_main) {
+        m_main = false;
+        post(WindowNotification::didResignMain);
+    }
+}
+
+void Window::miniaturize()
+{
+    if (m_miniaturized)
+        return;
+    resignKeyWindow();
+    changingOcclusion([this] {
+        m_miniaturized = true;
+        post(WindowNotification::didMiniaturize);
+    });
+}
+
+void Window::deminiaturize()
+{
+    if (!m_miniaturized)
+        return;
+    changingOcclusion([this] {
+        m_miniaturized = false;
+        post(WindowNotification::didDeminiaturize);
+    });
+}
+
+void Window::close()
+{
+    post(WindowNotification::willClose);
+    endLiveResize();
+    orderOut();
+}
+
+void Window::beginLiveResize()
+{
+    if (m_inLiveResize)
+        return;
+    m_inLiveResize = true;
+    post(WindowNotification::willStartLiveResize);
+}
+
+void Window::endLiveResize()
+{
+    if (!m_inLiveResize)
+        return;
+    m_inLiveResize = false;
+    post(WindowNotification::didEndLiveResize);
+}
+
+void Window::setFullyObscured(bool obscured)
+{
+    changingOcclusion([this, obscured] { m_fullyObscured = obscured; });
+}
+
+void Window::handleScreenEvent(ScreenWindowEvent event)
+{
+    switch (event) {
+    case ScreenWindowEvent::shown:
+        // A newly mapped window is visible until the server says otherwise.
+        changingOcclusion([this] {
+            m_fullyObscured = false;
+            m_visible = true;
+        });
+        return;
+    case ScreenWindowEvent::hidden:
+        orderOut();
+        return;
+    // The desktop's focus on one of our windows is the application's: it
+    // becomes active before its window becomes key, and resigns after.
+    case ScreenWindowEvent::focusGained:
+        Application::shared().activate();
+        makeKeyWindow();
+        return;
+    case ScreenWindowEvent::focusLost:
+        resignKeyWindow();
+        Application::shared().resignActive();
+        return;
+    case ScreenWindowEvent::minimized:
+        miniaturize();
+        return;
+    case ScreenWindowEvent::restored:
+        deminiaturize();
+        return;
+    case ScreenWindowEvent::closeRequested:
+        close();
+        return;
+    case ScreenWindowEvent::unobscured:
+    case ScreenWindowEvent::partiallyObscured:
+        setFullyObscured(false);
+        return;
+    case ScreenWindowEvent::fullyObscured:
+        setFullyObscured(true);
+        return;
+    case ScreenWindowEvent::resizeStarted:
+        beginLiveResize();
+        return;
+    case ScreenWindowEvent::resizeEnded:
+        endLiveResize();
+        return;
+    }
 }
 
 void Window::setContentView(std::shared_ptr<View> view)

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/ScreenWindowEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,9 +42,17 @@ public:
     // The content area: its origin is the window's place on the screen.
     Rect contentRect() const { return m_contentRect; }
     Size contentSize() const { return m_contentRect.size; }
-    // Resizes the content view with it (its subviews follow their masks).
+    // Resizes the content view with it (its subviews follow their masks)
+    // and posts did-resize when the size changed.
     void setContentSize(Size size);
     double backingScale() const { return m_backingScale; }
+    // A positive finite scale; a change posts did-change-backing-properties
+    // with the old scale under oldScaleFactorKey.
+    void setBackingScale(double scale);
+    // Which of the desktop's screens shows the window; a change posts
+    // did-change-screen.
+    int screenNumber() const { return m_screenNumber; }
+    void setScreenNumber(int screen);
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
@@ -54,9 +63,41 @@ public:
     // view is taken out of it first.
     void setContentView(std::shared_ptr<View> view);
 
-    void makeKeyAndOrderFront() { m_visible = true; }
-    void orderOut() { m_visible = false; }
+    // --- States. ---
+    // Each change posts its notification (WindowNotification.h) to the
+    // default centre with the window as sender, at once. A window on the
+    // screen gets them from the desktop through handleScreenEvent; a headless
+    // window keeps the same states, changed by its host or a test.
+    //
+    // Shows the window, then makes it key and main (did-become-key, then
+    // did-become-main).
+    void makeKeyAndOrderFront();
+    void orderFront();
+    // Resigns key and main first (did-resign-key, did-resign-main).
+    void orderOut();
     bool isVisible() const { return m_visible; }
+    bool isKeyWindow() const { return m_key; }
+    bool isMainWindow() const { return m_main; }
+    void makeKeyWindow();
+    void resignKeyWindow();
+    bool isMiniaturized() const { return m_miniaturized; }
+    // Resigns key and main, then posts did-miniaturize.
+    void miniaturize();
+    void deminiaturize();
+    // Posts will-close, then orders the window out.
+    void close();
+    bool inLiveResize() const { return m_inLiveResize; }
+    void beginLiveResize();
+    void endLiveResize();
+    // Whether any part of the window can be seen: shown, not miniaturized,
+    // and not reported fully covered. A shown window about which the display
+    // server says nothing counts as visible. Changes post
+    // did-change-occlusion-state.
+    bool occlusionStateVisible() const { return m_visible && !m_miniaturized && !m_fullyObscured; }
+    // The server's report: true when nothing of the window can be seen.
+    void setFullyObscured(bool obscured);
+    // Applies what the desktop said about the shown window.
+    void handleScreenEvent(ScreenWindowEvent event);
 
     // One sheet at a time: a second request while a sheet is attached is
     // ignored. The sheet is shown with the parent and stays alive while attached.
@@ -98,12 +139,23 @@ public:
 
 private:
     bool prepareBitmap();
+    void post(const char* name);
+    // Runs `change`, then posts did-change-occlusion-state when it changed
+    // whether the window can be seen.
+    template<typename Change>
+    void changingOcclusion(Change change);
 
     Rect m_contentRect;
     double m_backingScale;
     std::string m_title;
     std::shared_ptr<View> m_contentView;
     bool m_visible = false;
+    bool m_key = false;
+    bool m_main = false;
+    bool m_miniaturized = false;
+    bool m_fullyObscured = false;
+    bool m_inLiveResize = false;
+    int m_screenNumber = 0;
     std::shared_ptr<Window> m_attachedSheet;
     Window* m_sheetParent = nullptr; // non-owning: the parent owns its attached sheet
     std::unique_ptr<BitmapContext> m_bitmap;

@@ -3,11 +3,14 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterView.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/GPU/GPUDrawable.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
 #include "tests/HVBrandingKit/WaterTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace hv;
@@ -21,6 +24,7 @@ protected:
     void SetUp() override
     {
         GPUTest::SetUp();
+        platform::Application::resetForTesting();
         HVWaterView::resetReportedFailures();
         platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
         log = std::make_shared<platform::CaptureLogSink>();
@@ -34,6 +38,7 @@ protected:
         window.reset();
         platform::LogSink::resetShared();
         platform::AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt);
+        platform::Application::resetForTesting();
         HVWaterView::resetReportedFailures();
         GPUTest::TearDown();
     }
@@ -74,15 +79,78 @@ TEST_F(WaterViewTest, ANewViewWaitsForStartAndStopKeepsItsPicture)
     EXPECT_FALSE(view->rendererFailure());
 }
 
+void postDisplayOptionsChange()
+{
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+}
+
+// Each change of the window, the application or the display options stops a
+// running water view as it happens, and the opposite change starts it again
+// with its pending drops, frame time and mouse gate cleared.
+TEST_F(WaterViewTest, WindowAndApplicationStatesStopAndRestartTheWater)
+{
+    auto& application = platform::Application::shared();
+    struct Case {
+        const char* what;
+        std::function<void(platform::Window&)> stop;
+        std::function<void(platform::Window&)> restart;
+        bool hidesPicture;
+    };
+    const Case cases[] {
+        { "ordered out", [](auto& w) { w.orderOut(); }, [](auto& w) { w.makeKeyAndOrderFront(); }, false },
+        { "miniaturized", [](auto& w) { w.miniaturize(); }, [](auto& w) { w.deminiaturize(); }, false },
+        { "fully covered", [](auto& w) { w.handleScreenEvent(platform::ScreenWindowEvent::fullyObscured); },
+            [](auto& w) { w.handleScreenEvent(platform::ScreenWindowEvent::partiallyObscured); }, false },
+        { "application hidden", [&](auto&) { application.hide(); }, [&](auto&) { application.unhide(); }, false },
+        { "reduce motion",
+            [](auto&) {
+                platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+                postDisplayOptionsChange();
+            },
+            [](auto&) {
+                platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+                postDisplayOptionsChange();
+            },
+            true },
+    };
+    for (const auto& c : cases) {
+        auto view = runningView();
+        ASSERT_FALSE(view->surfaceView().isPaused()) << c.what;
+        c.stop(*window);
+        EXPECT_TRUE(view->surfaceView().isPaused()) << c.what;
+        EXPECT_EQ(view->surfaceView().isHidden(), c.hidesPicture) << c.what;
+        view->addDrop({ 10, 10 });
+        c.restart(*window);
+        EXPECT_FALSE(view->surfaceView().isPaused()) << c.what;
+        EXPECT_FALSE(view->surfaceView().isHidden()) << c.what;
+        EXPECT_TRUE(view->pendingDrops().empty()) << c.what;
+        window->setContentView(nullptr);
+    }
+}
+
+TEST_F(WaterViewTest, StatesOfAnotherWindowChangeNothing)
+{
+    auto view = runningView();
+    platform::Window other(viewRect);
+    other.makeKeyAndOrderFront();
+    other.miniaturize();
+    other.setFullyObscured(true);
+    EXPECT_FALSE(view->surfaceView().isPaused());
+    // A view out of every window ignores window notifications altogether.
+    window->setContentView(nullptr);
+    other.deminiaturize();
+    EXPECT_TRUE(view->surfaceView().isPaused());
+}
+
 TEST_F(WaterViewTest, ItAnimatesOnlyWhenEnabledVisibleAndWithoutReduceMotion)
 {
     auto view = runningView();
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
-    view->presentationDidChange(HVWaterPresentationChange::accessibilityDisplayOptions, nullptr);
+    postDisplayOptionsChange();
     EXPECT_TRUE(view->surfaceView().isPaused());
     EXPECT_TRUE(view->surfaceView().isHidden());
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
-    view->presentationDidChange(HVWaterPresentationChange::accessibilityDisplayOptions, nullptr);
+    postDisplayOptionsChange();
     EXPECT_FALSE(view->surfaceView().isPaused());
 
     view->setAnimationEnabled(false);
@@ -95,23 +163,16 @@ TEST_F(WaterViewTest, ItAnimatesOnlyWhenEnabledVisibleAndWithoutReduceMotion)
     view->setHidden(false);
     EXPECT_FALSE(view->surfaceView().isPaused());
 
-    window->orderOut();
-    view->presentationDidChange(HVWaterPresentationChange::miniaturize, window.get());
-    EXPECT_TRUE(view->surfaceView().isPaused());
-    view->addDrop({ 10, 10 });
-    window->makeKeyAndOrderFront();
-    view->presentationDidChange(HVWaterPresentationChange::deminiaturize, window.get());
-    EXPECT_FALSE(view->surfaceView().isPaused());
 }
 
 TEST_F(WaterViewTest, WillCloseOfAnotherWindowIsIgnoredAndItsOwnPauses)
 {
     auto view = runningView();
     platform::Window other(viewRect);
-    view->presentationDidChange(HVWaterPresentationChange::willClose, &other);
+    other.close();
     EXPECT_FALSE(view->surfaceView().isPaused());
     view->addDrop({ 5, 5 });
-    view->presentationDidChange(HVWaterPresentationChange::willClose, window.get());
+    window->close();
     EXPECT_TRUE(view->surfaceView().isPaused());
     EXPECT_TRUE(view->pendingDrops().empty());
 }

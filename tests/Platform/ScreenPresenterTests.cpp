@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -187,6 +192,58 @@ TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
     presenter->present(*frame);
     EXPECT_EQ(presenter->shownPixelAt(2, 10)->r, 255);
     EXPECT_EQ(presenter->shownPixelAt(37, 10)->r, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's word on a new window reaches the host as window events; on
+// a display whose server never reports visibility the window stays visible.
+TEST_F(DummyDisplay, DesktopEventsReachTheWindowEventHandler)
+{
+    auto presenter = ScreenPresenter::make("Saver", { 64, 48 });
+    ASSERT_TRUE(presenter);
+    std::vector<ScreenWindowEvent> events;
+    presenter->setWindowEventHandler([&](ScreenWindowEvent event) { events.push_back(event); });
+    presenter->pumpEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), ScreenWindowEvent::shown);
+    Window window({ 0, 0, 64, 48 });
+    for (auto event : events)
+        window.handleScreenEvent(event);
+    EXPECT_TRUE(window.occlusionStateVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Run by x11-visibility.sh on a virtual X server of its own: a window that
+// another one covers whole hears it from the server, and hears it again
+// when the cover goes.
+TEST(X11Display, ACoveringWindowMakesTheServerReportOcclusion)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    auto covered = ScreenPresenter::make("Covered", { 200, 150 });
+    ASSERT_TRUE(covered);
+    Window window({ 0, 0, 200, 150 });
+    covered->setWindowEventHandler([&](ScreenWindowEvent event) { window.handleScreenEvent(event); });
+    auto pumpUntil = [&](bool visible) {
+        for (int i = 0; i < 200 && window.occlusionStateVisible() != visible; ++i) {
+            covered->pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return window.occlusionStateVisible() == visible;
+    };
+    ASSERT_TRUE(pumpUntil(true));
+    // Same size, also centred: it covers the first window whole.
+    auto cover = ScreenPresenter::make("Cover", { 200, 150 });
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(pumpUntil(false));
+    cover.reset();
+    EXPECT_TRUE(pumpUntil(true));
 }
 
 } // namespace

@@ -6,17 +6,30 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/ApplicationNotification.h"
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/MouseEvent.h"
+#include "Platform/UI/WindowNotification.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace hv {
 
 namespace {
 
 constexpr std::size_t maximumLoggedFailures = 8;
+
+// The window notifications the view follows; those of other windows are ignored.
+constexpr std::array<std::string_view, 4> windowNotifications {
+    platform::WindowNotification::didChangeOcclusionState,
+    platform::WindowNotification::didMiniaturize,
+    platform::WindowNotification::didDeminiaturize,
+    platform::WindowNotification::willClose,
+};
 
 // Failures logged so far in this process; main thread only.
 struct ReportedFailures {
@@ -74,6 +87,7 @@ std::shared_ptr<HVWaterView> HVWaterView::make(platform::Rect frame)
 
 HVWaterView::~HVWaterView()
 {
+    m_presentationObservations.clear();
     removeMouseMovedEventMonitor();
     m_surfaceView->setDelegate(nullptr);
     m_surfaceView->setPaused(true);
@@ -81,6 +95,19 @@ HVWaterView::~HVWaterView()
 
 void HVWaterView::configureViewHierarchy()
 {
+    // From any sender: a window's notification is checked against ours when
+    // it arrives. The observations end with the view.
+    auto observe = [this](platform::NotificationCenter& center, const char* name) {
+        m_presentationObservations.emplace_back(center,
+            center.addObserver(name, nullptr, [this](const platform::Notification& notification) { presentationDidChange(notification); }));
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (std::string_view name : windowNotifications)
+        observe(center, name.data());
+    for (const char* name : { platform::ApplicationNotification::didHide, platform::ApplicationNotification::didUnhide })
+        observe(center, name);
+    observe(platform::NotificationCenter::workspaceCenter(), platform::AccessibilityDisplayOptions::didChangeNotification);
+
     m_surfaceView->setDelegate(this);
     m_surfaceView->setPaused(true);
     setupRenderer();
@@ -182,7 +209,8 @@ bool HVWaterView::shouldRun() const
 {
     const auto* host = window();
     return m_isAnimationRequested && m_isAnimationEnabled && !platform::AccessibilityDisplayOptions::reduceMotion() && m_renderer
-        && !m_rendererFailure && host && host->isVisible() && !isHiddenOrHasHiddenAncestor();
+        && !m_rendererFailure && host && host->isVisible() && !host->isMiniaturized() && host->occlusionStateVisible()
+        && !platform::Application::shared().isHidden() && !isHiddenOrHasHiddenAncestor();
 }
 
 void HVWaterView::updateRenderingState()
@@ -287,11 +315,12 @@ void HVWaterView::reset()
     m_rendererFailure.reset();
 }
 
-void HVWaterView::presentationDidChange(HVWaterPresentationChange change, const platform::Window* sender)
+void HVWaterView::presentationDidChange(const platform::Notification& notification)
 {
-    if (sender && sender != window())
+    const bool fromWindow = std::find(windowNotifications.begin(), windowNotifications.end(), notification.name) != windowNotifications.end();
+    if (fromWindow && (!window() || notification.sender != static_cast<const void*>(window())))
         return;
-    if (change == HVWaterPresentationChange::willClose) {
+    if (notification.name == platform::WindowNotification::willClose) {
         m_surfaceView->setPaused(true);
         m_pendingDrops.clear();
         m_lastFrameTimestamp.reset();

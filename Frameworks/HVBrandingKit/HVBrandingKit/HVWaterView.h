@@ -6,6 +6,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRendererFailure.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterSimulationSize.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/GPU/GPUSurfaceView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
@@ -26,20 +27,12 @@ namespace hv {
 
 class HVWaterRenderer;
 
-// What a host tells a water view about its window and application.
-enum class HVWaterPresentationChange {
-    occlusionState,
-    miniaturize,
-    deminiaturize,
-    willClose,
-    applicationHide,
-    applicationUnhide,
-    accessibilityDisplayOptions,
-};
-
 // The water surface as a view: it hosts a GPU surface view, owns the water
 // renderer, paces frames, animates only while it is requested, enabled, free
-// of failures and visible, turns mouse moves into drops through its gate,
+// of failures and visible (its window shown, not miniaturized, not covered,
+// its application not hidden, no reduce motion), following the window,
+// application and display-option notifications from any sender; it turns
+// mouse moves into drops through its gate,
 // and reports failures once each to its handler or, without one, to the log
 // (eight distinct lines per process at most). [main thread]
 class HV_EXPORT HVWaterView : public platform::View, private platform::GPUSurfaceView::Delegate {
@@ -86,7 +79,9 @@ public:
 
     // Events from the platform.
     void mouseMoved(const platform::MouseEvent& event);
-    void presentationDidChange(HVWaterPresentationChange change, const platform::Window* sender);
+    // Window occlusion, miniaturize, deminiaturize and will-close, the
+    // application's hide and unhide, and the display options' change.
+    void presentationDidChange(const platform::Notification& notification);
     void viewDidHide() override;
     void viewDidUnhide() override;
     void viewWillMoveToWindow(platform::Window* newWindow) override;
@@ -141,6 +136,7 @@ private:
     std::optional<double> m_lastFrameTimestamp;
     platform::Window* m_monitorWindow = nullptr; // non-owning: the window holding our monitor
     platform::Window::MonitorID m_mouseMovedMonitor = 0;
+    std::vector<platform::ScopedObservation> m_presentationObservations;
 };
 
 } // namespace hv
