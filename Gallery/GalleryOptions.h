@@ -23,9 +23,22 @@ struct WaterOptions {
     std::size_t ramp = 0;      // index into waterRamps()
 };
 
+// `brandinggallery skins …`: the sample window in each skin finish; without a
+// display `outputPath` is the folder that receives one PNG per finish.
+struct SkinOptions {
+    std::optional<std::string> outputPath;
+    platform::Size size { 400, 220 };
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+    std::size_t finish = 0; // index into HVSkinStyle::supportedFinishes()
+    bool increaseContrast = false;
+    bool reduceTransparency = false;
+    double scale = 1;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, SkinOptions, HelpRequest>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

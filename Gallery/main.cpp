@@ -1,6 +1,7 @@
 // brandinggallery: a host application of the branding framework that shows
 // its public components one at a time.
 #include "Gallery/GalleryOptions.h"
+#include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
 #include "Platform/Foundation/Process.h"
 
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
         std::cout << gallery::usageText();
         return host::exitSuccess;
     }
+    if (const auto* skins = std::get_if<gallery::SkinOptions>(&*command))
+        return gallery::runSkins(*skins, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }
