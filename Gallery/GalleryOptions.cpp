@@ -1,5 +1,6 @@
 #include "Gallery/GalleryOptions.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinFinish.h"
 #include "Gallery/WaterChoices.h"
 
 #include <cstdlib>
@@ -127,8 +128,131 @@ std::string usageText()
            "  Without a display it writes an animated PNG (default brandinggallery-water.png, 4 seconds).\n"
            "       brandinggallery velvet [--out DIR] [--size WxH] [--scale S] [--phase RADIANS] [--seconds S] [--window|--headless]\n"
            "  Every velvet material and backdrop, swaying, in a window; without a display (or --headless)\n"
-           "  one PNG per material written into DIR (default: the current folder).\n";
+           "  one PNG per material written into DIR (default: the current folder).\n"
+           "       brandinggallery skins [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
+           "                              [--finish NAME] [--contrast] [--reduce-transparency] [--scale S]\n"
+           "  In a window: N next finish, C contrast, T transparency, Escape quit.\n"
+           "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n";
 }
+
+namespace {
+
+// The next argument as an option's value; none at the end.
+class Arguments {
+public:
+    explicit Arguments(std::span<const std::string_view> arguments) : m_arguments(arguments) { }
+    std::optional<std::string_view> next()
+    {
+        if (m_index >= m_arguments.size())
+            return std::nullopt;
+        return m_arguments[m_index++];
+    }
+
+private:
+    std::span<const std::string_view> m_arguments;
+    std::size_t m_index = 1;
+};
+
+// The options every component takes: presentation, output, size and time.
+// False when `argument` is none of them; an error when its value is bad.
+template<typename Options>
+platform::ErrorOr<bool> parseSharedOption(Options& options, std::string_view argument, Arguments& rest)
+{
+    if (argument == "--window") {
+        options.presentation = host::Presentation::window;
+    } else if (argument == "--headless") {
+        options.presentation = host::Presentation::headless;
+    } else if (argument == "--out") {
+        const auto path = rest.next();
+        if (!path || path->empty())
+            return usage("--out needs a file name");
+        options.outputPath = std::string(*path);
+    } else if (argument == "--size") {
+        const auto text = rest.next();
+        const auto size = text ? host::parseSize(*text) : std::nullopt;
+        if (!size)
+            return usage("--size needs WxH with sides from 1 to " + std::to_string(host::maximumSide));
+        options.size = *size;
+    } else if (argument == "--seconds") {
+        const auto text = rest.next();
+        const auto seconds = text ? host::parseSeconds(*text) : std::nullopt;
+        if (!seconds)
+            return usage("--seconds needs a number above 0");
+        options.seconds = *seconds;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A component's options: the shared ones, then those `parseOwn` knows
+// (true when it took the argument), anything else refused.
+template<typename Options, typename OwnOptions>
+platform::ErrorOr<Command> parseComponent(std::span<const std::string_view> arguments, OwnOptions parseOwn)
+{
+    Options options;
+    Arguments rest(arguments);
+    while (const auto argument = rest.next()) {
+        auto shared = parseSharedOption(options, *argument, rest);
+        if (!shared)
+            return shared.error();
+        if (*shared)
+            continue;
+        auto own = parseOwn(options, *argument, rest);
+        if (!own)
+            return own.error();
+        if (!*own)
+            return usage("unknown option '" + std::string(*argument) + "'");
+    }
+    return Command { options };
+}
+
+platform::ErrorOr<bool> parseWaterOption(WaterOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument == "--frequency") {
+        const auto text = rest.next();
+        const auto index = text ? frequencyIndex(*text) : std::nullopt;
+        if (!index)
+            return usage("--frequency is one of " + names(waterFrequencies()));
+        options.frequency = *index;
+    } else if (argument == "--ramp") {
+        const auto text = rest.next();
+        const auto index = text ? rampIndex(*text) : std::nullopt;
+        if (!index)
+            return usage("--ramp is one of " + names(waterRamps()));
+        options.ramp = *index;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+platform::ErrorOr<bool> parseSkinOption(SkinOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument == "--finish") {
+        const auto text = rest.next();
+        const auto finish = text ? hv::HVSkinFinishCases::fromRawValue(*text) : std::nullopt;
+        if (!finish)
+            return usage("--finish names a skin finish, such as blackChrome");
+        options.finish = static_cast<std::size_t>(*finish);
+    } else if (argument == "--contrast") {
+        options.increaseContrast = true;
+    } else if (argument == "--reduce-transparency") {
+        options.reduceTransparency = true;
+    } else if (argument == "--scale") {
+        const auto text = rest.next();
+        // Any positive finite number reads as the seconds do.
+        const auto scale = text ? host::parseSeconds(*text) : std::nullopt;
+        if (!scale || *scale > 4)
+            return usage("--scale needs a number above 0, at most 4");
+        options.scale = *scale;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments)
 {
@@ -136,35 +260,11 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return Command { HelpRequest {} };
     if (arguments[0] == "velvet")
         return parseVelvet(arguments);
-    if (arguments[0] != "water")
-        return usage("unknown component '" + std::string(arguments[0]) + "'");
-    WaterOptions options;
-    const auto own = [&](std::string_view argument, const ValueReader& value) -> platform::ErrorOrSuccess {
-        if (argument == "--out") {
-            const auto path = value();
-            if (!path || path->empty())
-                return usage("--out needs a file name");
-            options.outputPath = std::string(*path);
-        } else if (argument == "--frequency") {
-            const auto text = value();
-            const auto index = text ? frequencyIndex(*text) : std::nullopt;
-            if (!index)
-                return usage("--frequency is one of " + names(waterFrequencies()));
-            options.frequency = *index;
-        } else if (argument == "--ramp") {
-            const auto text = value();
-            const auto index = text ? rampIndex(*text) : std::nullopt;
-            if (!index)
-                return usage("--ramp is one of " + names(waterRamps()));
-            options.ramp = *index;
-        } else {
-            return usage("unknown option '" + std::string(argument) + "'");
-        }
-        return platform::Success {};
-    };
-    if (auto parsed = parseOptions(arguments, options.presentation, options.size, options.seconds, own); !parsed)
-        return parsed.error();
-    return Command { options };
+    if (arguments[0] == "water")
+        return parseComponent<WaterOptions>(arguments, parseWaterOption);
+    if (arguments[0] == "skins")
+        return parseComponent<SkinOptions>(arguments, parseSkinOption);
+    return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 
 } // namespace gallery

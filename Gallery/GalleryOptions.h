@@ -34,9 +34,22 @@ struct VelvetOptions {
     host::Presentation presentation = host::Presentation::automatic;
 };
 
+// `brandinggallery skins …`: the sample window in each skin finish; without a
+// display `outputPath` is the folder that receives one PNG per finish.
+struct SkinOptions {
+    std::optional<std::string> outputPath;
+    platform::Size size { 400, 220 };
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+    std::size_t finish = 0; // index into HVSkinStyle::supportedFinishes()
+    bool increaseContrast = false;
+    bool reduceTransparency = false;
+    double scale = 1;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, VelvetOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, HelpRequest>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

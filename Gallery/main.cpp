@@ -2,6 +2,7 @@
 // its public components one at a time.
 #include "Gallery/GalleryOptions.h"
 #include "Gallery/VelvetGallery.h"
+#include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
 #include "Platform/Foundation/Process.h"
 
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
     }
     if (const auto* velvet = std::get_if<gallery::VelvetOptions>(&*command))
         return gallery::runVelvet(*velvet, std::cout, std::cerr);
+    if (const auto* skins = std::get_if<gallery::SkinOptions>(&*command))
+        return gallery::runSkins(*skins, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

@@ -125,6 +125,9 @@ public:
     void setAccessibilityTraits(std::vector<std::string> traits) { m_accessibilityTraits = std::move(traits); }
     bool isAccessibilityElement() const { return m_accessibilityElement; }
     void setAccessibilityElement(bool on) { m_accessibilityElement = on; }
+    // The text shown while the pointer rests on the view; empty for none.
+    const std::string& toolTip() const { return m_toolTip; }
+    void setToolTip(std::string text) { m_toolTip = std::move(text); }
 
 private:
     friend class Window;
@@ -154,6 +157,7 @@ private:
     std::string m_accessibilityRole;
     std::vector<std::string> m_accessibilityTraits;
     bool m_accessibilityElement = false;
+    std::string m_toolTip;
 };
 
 } // namespace platform
