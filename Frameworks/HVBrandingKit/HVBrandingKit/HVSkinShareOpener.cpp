@@ -1,16 +1,22 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinShareOpener.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingLogger.h"
+#include "Platform/Workspace/URLOpener.h"
 
 namespace hv {
 
 HVSkinShareOpener defaultSkinShareOpener()
 {
-    // Until the desktop's link opener is part of the platform layer the link
-    // is not opened; say so once per click rather than pretend it was.
+    // Until a sharing picker exists the link goes to the desktop's opener; a
+    // link the rule refuses, or an opener that fails, is said once per click.
     return [](const HVSkinControl::Share& share) {
-        brandingLogger("Tintshell").log(platform::LogLevel::Error, "No link opener; %{private}s was not shared",
-            { platform::LogArgument::privateText(share.item) });
+        const std::string item = share.item;
+        platform::URLOpener().open(item, [item](platform::URLOpener::Outcome outcome) {
+            if (outcome == platform::URLOpener::Outcome::opened)
+                return;
+            brandingLogger("Tintshell").log(platform::LogLevel::Error, "Could not share %{private}s",
+                { platform::LogArgument::privateText(item) });
+        });
     };
 }
 
