@@ -1,6 +1,7 @@
 #include "AboutContent/Shared/AboutSettings.h"
 
 #include "AboutContent/Shared/AboutDocument.h"
+#include "AboutContent/Shared/CatalogueOnlyControls.h"
 #include "HVCoreScreenSaver/HVEffectControlLists.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 
@@ -31,6 +32,18 @@ std::optional<std::string> AboutSettings::saver(const AboutDescriptor& descripto
 
 std::vector<HVControl> AboutSettings::controls(std::string_view saver)
 {
+    static constexpr std::pair<std::string_view, const std::vector<HVControl>& (*)()> catalogueOnly[] {
+        { "Blazegrid", blazegridControls },
+        { "Glyphrain", glyphrainControls },
+        { "Sayscroll", sayscrollControls },
+        { "Seedgrid", seedgridControls },
+        { "Shapeburst", shapeburstControls },
+        { "Staticsnow", staticsnowControls },
+    };
+    for (const auto& [name, list] : catalogueOnly) {
+        if (saver == name)
+            return list();
+    }
     if (const auto* list = HVEffectControlLists::controls(saver))
         return *list;
     return {};
