@@ -2,6 +2,7 @@
 
 #include "AboutContent/Shared/AboutDocument.h"
 #include "AboutContent/Shared/CatalogueOnlyControls.h"
+#include "AboutContent/Shared/OwnPanelControls.h"
 #include "HVCoreScreenSaver/HVEffectControlLists.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 
@@ -32,15 +33,21 @@ std::optional<std::string> AboutSettings::saver(const AboutDescriptor& descripto
 
 std::vector<HVControl> AboutSettings::controls(std::string_view saver)
 {
-    static constexpr std::pair<std::string_view, const std::vector<HVControl>& (*)()> catalogueOnly[] {
-        { "Blazegrid", blazegridControls },
-        { "Glyphrain", glyphrainControls },
-        { "Sayscroll", sayscrollControls },
-        { "Seedgrid", seedgridControls },
-        { "Shapeburst", shapeburstControls },
-        { "Staticsnow", staticsnowControls },
+    // The lists the configured effects do not supply: the six catalogue-only
+    // ones and those of the effects with their own option panels.
+    using List = std::vector<HVControl> (*)();
+    static constexpr std::pair<std::string_view, List> lists[] {
+        { "Beamfan", beamfanAboutControls },
+        { "Blazegrid", [] { return blazegridControls(); } },
+        { "Cellfall", cellfallAboutControls },
+        { "Glyphrain", [] { return glyphrainControls(); } },
+        { "Sayscroll", [] { return sayscrollControls(); } },
+        { "Seedgrid", [] { return seedgridControls(); } },
+        { "Shapeburst", [] { return shapeburstControls(); } },
+        { "Staticsnow", [] { return staticsnowControls(); } },
+        { "Tilesplit", tilesplitAboutControls },
     };
-    for (const auto& [name, list] : catalogueOnly) {
+    for (const auto& [name, list] : lists) {
         if (saver == name)
             return list();
     }
