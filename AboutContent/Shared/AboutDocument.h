@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Export.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,8 +17,37 @@ namespace hv {
 // The three tabs of the about sheet.
 enum class AboutTab { overview, settings, history };
 
-// "Overview", "Settings" or "HistoryAndCredits": also the document file names.
-std::string rawValue(AboutTab tab);
+// Every tab, in the order the sheet shows them.
+inline constexpr std::array<AboutTab, 3> aboutTabAllCases { AboutTab::overview, AboutTab::settings, AboutTab::history };
+
+// "Overview", "Settings" or "HistoryAndCredits": the stable external name, also
+// the document's file name (without ".md") and the word diagnostics carry.
+HV_EXPORT std::string rawValue(AboutTab tab);
+// The tab of exactly one of the three raw values (letter case counts); nothing otherwise.
+HV_EXPORT std::optional<AboutTab> aboutTab(std::string_view rawValue);
+// The English title, also the tab's key in the AboutUI table.
+HV_EXPORT std::string title(AboutTab tab);
+
+// A failure of the about document pipeline: a fixed English sentence, never
+// shown to the person; callers turn it into a diagnostic or drop it.
+struct HV_EXPORT AboutFailure {
+    static constexpr const char* errorDomain = "HVCoreScreenSaver.AboutFailure";
+
+    std::string message;
+
+    // As a platform error whose description is the message itself.
+    platform::Error error() const { return { errorDomain, 1, message }; }
+
+    friend bool operator==(const AboutFailure&, const AboutFailure&) = default;
+};
+
+// One line of the Settings tab.
+struct AboutSetting {
+    std::string title;
+    std::string value;
+
+    friend bool operator==(const AboutSetting&, const AboutSetting&) = default;
+};
 
 // One block of a parsed about document.
 struct AboutBlock {
@@ -48,6 +83,19 @@ struct AboutLoadedDocument {
     std::string saver;
 
     friend bool operator==(const AboutLoadedDocument&, const AboutLoadedDocument&) = default;
+};
+
+// The content of a saver's About/About.json.
+struct HV_EXPORT AboutDescriptor {
+    std::int64_t schema = 0;
+    std::string saver;                  // name in the settings catalogue
+    std::vector<std::string> languages; // folders `<language>.lproj` that exist, maker's order
+
+    // All three members are required with their types; other members are
+    // ignored. Nothing for anything else.
+    static std::optional<AboutDescriptor> decode(std::span<const std::uint8_t> json);
+
+    friend bool operator==(const AboutDescriptor&, const AboutDescriptor&) = default;
 };
 
 } // namespace hv
