@@ -23,9 +23,17 @@ struct WaterOptions {
     std::size_t ramp = 0;      // index into waterRamps()
 };
 
+// `brandinggallery wordmarks …`: one wordmark's size (points), presentation
+// and, without a display, the folder its pictures go to.
+struct WordmarksOptions {
+    std::optional<std::string> outputDirectory;
+    platform::Size size { 640, 160 };
+    host::Presentation presentation = host::Presentation::automatic;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, WordmarksOptions, HelpRequest>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

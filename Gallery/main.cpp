@@ -2,6 +2,7 @@
 // its public components one at a time.
 #include "Gallery/GalleryOptions.h"
 #include "Gallery/WaterGallery.h"
+#include "Gallery/WordmarkGallery.h"
 #include "Platform/Foundation/Process.h"
 
 #include <algorithm>
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
         std::cout << gallery::usageText();
         return host::exitSuccess;
     }
+    if (const auto* wordmarks = std::get_if<gallery::WordmarksOptions>(&*command))
+        return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }
