@@ -23,17 +23,30 @@ struct WaterOptions {
     std::size_t ramp = 0;      // index into waterRamps()
 };
 
-// `brandinggallery wordmarks …`: one wordmark's size (points), presentation
-// and, without a display, the folder its pictures go to.
+// `brandinggallery velvet …`: every velvet material in a window, or without
+// a display one PNG per material written into a folder.
+struct VelvetOptions {
+    std::optional<std::string> outputDirectory;
+    platform::Size size { 560, 440 }; // a still's size (the branded panel's)
+    double scale = 1;                 // a still's pixels per point
+    double phase = 0.8;               // a still's sway, radians
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+};
+
+// `brandinggallery wordmarks …`: one wordmark's size (points), presentation,
+// how long a window stays (until closed without) and, without a display, the
+// folder its pictures go to.
 struct WordmarksOptions {
     std::optional<std::string> outputDirectory;
     platform::Size size { 640, 160 };
+    std::optional<double> seconds;
     host::Presentation presentation = host::Presentation::automatic;
 };
 
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, WordmarksOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, VelvetOptions, WordmarksOptions, HelpRequest>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

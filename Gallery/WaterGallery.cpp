@@ -4,6 +4,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterSurface.h"
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPresentation.h"
+#include "Gallery/GalleryRun.h"
 #include "Gallery/WaterChoices.h"
 #include "Host/RunRecorder.h"
 #include "Host/SaverRun.h"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <iomanip>
-#include <limits>
 #include <ostream>
 
 namespace gallery {
@@ -26,7 +26,6 @@ namespace gallery {
 namespace {
 
 constexpr double defaultHeadlessSeconds = 4;
-constexpr double sliceSeconds = 1.0 / 60;
 constexpr const char* defaultOutputPath = "brandinggallery-water.png";
 
 // The water of the branded panel, with the mouse on and the chosen schedule
@@ -89,30 +88,6 @@ private:
     std::size_t m_ramp;
 };
 
-using FrameHandler = std::function<void(const platform::BitmapContext& frame, double time)>;
-
-// Runs the main run loop until `seconds` passed (forever without) or
-// `shouldEnd` says so, handing every drawn frame to `onFrame`. The frame
-// count is returned.
-std::uint64_t runScene(WaterScene& scene, std::optional<double> seconds, const FrameHandler& onFrame, const std::function<bool()>& shouldEnd)
-{
-    auto& loop = platform::RunLoop::main();
-    std::uint64_t frames = 0;
-    const auto displayIfNeeded = [&] {
-        if (scene.window().displayIfNeeded() && scene.window().bitmap()) {
-            ++frames;
-            onFrame(*scene.window().bitmap(), loop.now());
-        }
-    };
-    const auto observer = loop.addTurnObserver(displayIfNeeded);
-    displayIfNeeded();
-    const double end = seconds ? loop.now() + *seconds : std::numeric_limits<double>::infinity();
-    while (loop.now() < end && !(shouldEnd && shouldEnd()))
-        loop.runUntil(std::min(loop.now() + sliceSeconds, end));
-    loop.removeTurnObserver(observer);
-    return frames;
-}
-
 void reportUnavailableWater(const WaterScene& scene, std::ostream& err)
 {
     const auto* water = scene.water();
@@ -157,7 +132,7 @@ int runHeadless(const WaterOptions& options, std::ostream& out, std::ostream& er
         scene.window().sendMouseMoved(p, loop.now());
     });
     const double seconds = options.seconds.value_or(defaultHeadlessSeconds);
-    runScene(scene, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
+    runWindow(scene.window(), seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
     pointer->invalidate();
     return writeRecording(*recorder, seconds, path, out, err);
 }
@@ -193,8 +168,8 @@ int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presente
         out << "brandinggallery: " << scene.choice() << '\n';
     });
     out << "brandinggallery: " << scene.choice() << " (F schedule, R ramp, C clear, Escape quit)\n";
-    const auto frames = runScene(
-        scene, options.seconds,
+    const auto frames = runWindow(
+        scene.window(), options.seconds,
         [&](const platform::BitmapContext& frame, double at) {
             presenter.present(frame);
             if (recorder)

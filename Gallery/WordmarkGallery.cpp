@@ -5,7 +5,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPresentation.h"
-#include "Platform/Foundation/RunLoop.h"
+#include "Gallery/GalleryRun.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
@@ -20,7 +20,6 @@ namespace gallery {
 namespace {
 
 constexpr const char* productName = "Tilesplit";
-constexpr double sliceSeconds = 1.0 / 60;
 constexpr double pixelsPerPoint = 2;
 
 // A wordmark over the backdrop, filling it with a margin.
@@ -99,13 +98,12 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
         out << "brandinggallery: " << hv::rawValue(state->finish()) << '\n';
     });
     out << "brandinggallery: " << hv::rawValue(state->finish()) << " (N next finish, Escape quit)\n";
-    auto& loop = platform::RunLoop::main();
-    while (!presenter.shouldClose()) {
-        presenter.pumpEvents();
-        if (window.displayIfNeeded() && window.bitmap())
-            presenter.present(*window.bitmap());
-        loop.runUntil(loop.now() + sliceSeconds);
-    }
+    runWindow(
+        window, options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
+        [&] {
+            presenter.pumpEvents();
+            return presenter.shouldClose();
+        });
     return host::exitSuccess;
 }
 

@@ -1,6 +1,7 @@
 // brandinggallery: a host application of the branding framework that shows
 // its public components one at a time.
 #include "Gallery/GalleryOptions.h"
+#include "Gallery/VelvetGallery.h"
 #include "Gallery/WaterGallery.h"
 #include "Gallery/WordmarkGallery.h"
 #include "Platform/Foundation/Process.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
         std::cout << gallery::usageText();
         return host::exitSuccess;
     }
+    if (const auto* velvet = std::get_if<gallery::VelvetOptions>(&*command))
+        return gallery::runVelvet(*velvet, std::cout, std::cerr);
     if (const auto* wordmarks = std::get_if<gallery::WordmarksOptions>(&*command))
         return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);

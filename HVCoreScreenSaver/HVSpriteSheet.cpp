@@ -97,7 +97,9 @@ std::shared_ptr<HVSpriteSheet> HVSpriteSheet::make(const std::shared_ptr<platfor
         reportFailure(bundle, name, redrawn.failure);
         return nullptr;
     }
-    return std::shared_ptr<HVSpriteSheet>(new HVSpriteSheet(std::move(*image), std::move(*redrawn.pixels)));
+    // The decoded file is dropped: its point size stays with the redrawn pixels.
+    platform::Image source = redrawn.pixels->withPointSize(image->pointSize());
+    return std::shared_ptr<HVSpriteSheet>(new HVSpriteSheet(std::move(source), std::move(*redrawn.pixels)));
 }
 
 HVSpriteSheet::HVSpriteSheet(platform::Image image, platform::Image pixels)

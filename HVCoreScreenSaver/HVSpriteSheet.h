@@ -49,6 +49,8 @@ public:
     static std::shared_ptr<HVSpriteSheet> make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name, const BitmapMaker& makeBitmap);
 
     // The source image; its size in points is the space of source rectangles.
+    // It holds the redrawn pixels (the same picture at the same pixel size),
+    // so the sheet keeps one copy of its pixels, not two.
     const platform::Image& image() const { return m_image; }
     // The redrawn bitmap, at the source image's pixel size.
     const platform::Image& pixels() const { return m_pixels; }

@@ -65,14 +65,15 @@ bool finite(const platform::AffineTransform& m)
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-// Sample counts a renderer may draw with, largest first.
-constexpr std::array<int, 3> sampleSteps { 8, 4, 1 };
+// Sample counts a renderer may draw with, largest first. Never fewer than
+// four: with one sample the rays' edges would show as stairs.
+constexpr std::array<int, 2> sampleSteps { 8, 4 };
 
 std::uint64_t targetBytes(const RainbowBeamfanMetal::Raster& raster, int samples)
 {
     const std::uint64_t pixels = std::uint64_t(raster.width) * std::uint64_t(raster.height);
-    // The multisample texture (none for one sample) and the resolve target.
-    return pixels * 4 * (samples > 1 ? std::uint64_t(samples) + 1 : 1);
+    // The multisample texture and the resolve target.
+    return pixels * 4 * (std::uint64_t(samples) + 1);
 }
 
 } // namespace
@@ -95,16 +96,11 @@ platform::ErrorOr<std::unique_ptr<RainbowBeamfanMetal>> RainbowBeamfanMetal::mak
     std::unique_ptr<RainbowBeamfanMetal> renderer(new RainbowBeamfanMetal);
     renderer->m_device = device;
 
-    // Devices without 8 or 4 samples still draw, with fewer.
-    const int largest = preferredSampleCount == 8 ? 8 : 4;
-    int chosen = 0;
-    for (const int samples : sampleSteps) {
-        if (samples <= largest && platform::GPURenderPipeline::deviceSupportsSampleCount(*device, samples, targetFormat)) {
-            chosen = samples;
-            break;
-        }
-    }
-    if (chosen == 0)
+    // Eight samples when they are preferred and offered, else four; a
+    // device without four draws no rays at all rather than jagged ones.
+    const bool eight = preferredSampleCount == 8 && platform::GPURenderPipeline::deviceSupportsSampleCount(*device, 8, targetFormat);
+    const int chosen = eight ? 8 : 4;
+    if (!eight && !platform::GPURenderPipeline::deviceSupportsSampleCount(*device, chosen, targetFormat))
         return error(Failure::antialiasing);
     renderer->m_sampleCount = chosen;
     renderer->m_multisampleStorage = StorageMode::privateStorage;
@@ -213,7 +209,7 @@ std::optional<int> RainbowBeamfanMetal::samplesFor(const Raster& raster) const
     for (const int samples : sampleSteps) {
         if (samples > m_sampleCount)
             continue;
-        if (samples > 1 && !platform::GPURenderPipeline::deviceSupportsSampleCount(*m_device, samples, targetFormat))
+        if (!platform::GPURenderPipeline::deviceSupportsSampleCount(*m_device, samples, targetFormat))
             continue;
         if (targetBytes(raster, samples) <= targetMemoryLimit)
             return samples;
@@ -243,13 +239,13 @@ platform::ErrorOr<platform::Success> RainbowBeamfanMetal::prepareTargets(const R
     descriptor.usage = platform::GPUTextureUsage::renderTarget | platform::GPUTextureUsage::copySource;
     auto target = m_device->makeTexture(descriptor);
     std::shared_ptr<platform::GPUTexture> multisample;
-    if (target && samples > 1) {
+    if (target) {
         descriptor.usage = platform::GPUTextureUsage::renderTarget;
         descriptor.sampleCount = samples;
         multisample = m_device->makeTexture(descriptor);
     }
-    auto readBack = target ? m_device->makeBuffer(std::size_t(raster.width) * std::size_t(raster.height) * 4) : nullptr;
-    if (!target || (samples > 1 && !multisample) || !readBack)
+    auto readBack = multisample ? m_device->makeBuffer(std::size_t(raster.width) * std::size_t(raster.height) * 4) : nullptr;
+    if (!target || !multisample || !readBack)
         return error(Failure::allocation);
     m_target = std::move(target);
     m_multisample = std::move(multisample);
@@ -307,10 +303,10 @@ platform::ErrorOr<platform::Image> RainbowBeamfanMetal::image(const std::vector<
     const std::size_t vertexCount = writeVertices(rays, raster);
 
     platform::GPURenderPassDescriptor pass;
-    pass.texture = *samples > 1 ? m_multisample : m_target;
-    pass.resolveTexture = *samples > 1 ? m_target : nullptr;
+    pass.texture = m_multisample;
+    pass.resolveTexture = m_target;
     pass.loadAction = platform::GPULoadAction::clear;
-    pass.storeAction = *samples > 1 ? platform::GPUStoreAction::multisampleResolve : platform::GPUStoreAction::store;
+    pass.storeAction = platform::GPUStoreAction::multisampleResolve;
     pass.clearColor = { 0, 0, 0, 1 };
     auto commandBuffer = m_queue->makeCommandBuffer();
     auto encoder = commandBuffer ? platform::GPURenderEncoder::make(commandBuffer, pass) : nullptr;

@@ -64,8 +64,8 @@ public:
 
     // A renderer on the process's default device.
     [[nodiscard]] static platform::ErrorOr<std::unique_ptr<RainbowBeamfanMetal>> make();
-    // The device's largest sample count of 8, 4 and 1 not above the preferred
-    // one (8 when 8 is preferred, else 4 at most).
+    // 8 samples when 8 are preferred and the device offers them, otherwise
+    // 4; fails with `antialiasing` when the device does not offer 4.
     [[nodiscard]] static platform::ErrorOr<std::unique_ptr<RainbowBeamfanMetal>> make(std::shared_ptr<platform::GPUDevice> device,
         int preferredSampleCount = defaultPreferredSampleCount);
     ~RainbowBeamfanMetal();
@@ -78,8 +78,8 @@ public:
     static std::optional<Raster> raster(platform::Rect in, const platform::GraphicsContext& context);
 
     // The samples a raster of this size is drawn with: the renderer's count,
-    // or fewer when the textures would pass the memory limit; none when even
-    // one sample would.
+    // or 4 instead of 8 when the textures would pass the memory limit; none
+    // when even 4 would (never fewer: the rays would lose their smooth edges).
     std::optional<int> samplesFor(const Raster& raster) const;
     // The rays over opaque black, as an opaque image of the raster's size.
     [[nodiscard]] platform::ErrorOr<platform::Image> image(const std::vector<RainbowBeamfanRay>& rays, const Raster& raster);
@@ -109,7 +109,7 @@ private:
     int m_targetSamples = 0;
     std::int64_t m_targetAllocationCount = 0;
 
-    // Pipelines of smaller sample counts, made when a large raster needs one.
+    // The pipeline of 4 samples for a renderer of 8, made when a large raster needs it.
     std::map<int, std::shared_ptr<platform::GPURenderPipeline>> m_pipelines;
     std::shared_ptr<platform::GPUFunction> m_vertexFunction;
     std::shared_ptr<platform::GPUFunction> m_fragmentFunction;

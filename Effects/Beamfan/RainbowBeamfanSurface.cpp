@@ -86,7 +86,7 @@ bool RainbowBeamfanSurface::drawOnGPU(platform::Rect in, double time, std::uint6
     }
     if (!m_renderer)
         return false;
-    // A raster whose textures would not fit even with one sample is left to
+    // A raster whose textures would not fit even with four samples is left to
     // cairo for this frame; the renderer stays.
     if (!m_renderer->samplesFor(*raster))
         return false;

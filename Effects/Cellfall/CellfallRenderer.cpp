@@ -122,6 +122,15 @@ std::uint64_t CellfallRenderer::reach(platform::Size size, double tile)
     return std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max(steps, 1.0)), 1);
 }
 
+std::uint64_t CellfallRenderer::stepsPerCycle() const
+{
+    // A stored zero reads as the default; a record made in code is held to
+    // the same, so no cycle is ever zero steps long.
+    if (m_settings.eraseFrequency < 1)
+        return static_cast<std::uint64_t>(CellfallDefinition::eraseDefault);
+    return static_cast<std::uint64_t>(m_settings.eraseFrequency);
+}
+
 void CellfallRenderer::applyStep(std::uint64_t step, std::uint64_t cycle, std::uint64_t seed, double tile, std::uint64_t reach,
     std::vector<Cell>* written)
 {
@@ -135,7 +144,7 @@ void CellfallRenderer::applyStep(std::uint64_t step, std::uint64_t cycle, std::u
 
     const auto roll = static_cast<std::int64_t>(HVRandom::mix(base + rollSalt + g) % 100);
     const bool places = roll > m_settings.density;
-    const auto eraseFrequency = static_cast<std::uint64_t>(m_settings.eraseFrequency);
+    const std::uint64_t eraseFrequency = stepsPerCycle();
     const Tile placed {
         static_cast<int>(((cycle * eraseFrequency + step) / stepsPerBank) % bankCount),
         static_cast<int>(HVRandom::mix(base + colourSalt + g) % 9) + 1,
@@ -168,7 +177,7 @@ void CellfallRenderer::render(platform::Rect in, const HVFrame& frame)
     const auto stepRate = static_cast<unsigned __int128>(m_settings.frameRate);
     const std::uint64_t step = (frame.index / rate) * static_cast<std::uint64_t>(stepRate)
         + static_cast<std::uint64_t>((frame.index % rate) * stepRate / rate);
-    const auto eraseFrequency = static_cast<std::uint64_t>(m_settings.eraseFrequency);
+    const std::uint64_t eraseFrequency = stepsPerCycle();
     const std::uint64_t cycle = step / eraseFrequency;
     const std::uint64_t k = step % eraseFrequency;
 

@@ -82,6 +82,9 @@ public:
     double tileSize(platform::Size size) const;
     // Grid steps from the centre to beyond the farther edge, at least 1.
     static std::uint64_t reach(platform::Size size, double tile);
+    // Steps in one growth cycle: the settings' erase frequency, or the
+    // default for a count below 1, which only a record made in code holds.
+    std::uint64_t stepsPerCycle() const;
 
     const std::optional<Key>& key() const { return m_key; }
     std::uint64_t nextStep() const { return m_nextStep; }

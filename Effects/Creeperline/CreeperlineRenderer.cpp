@@ -154,11 +154,11 @@ void CreeperlineRenderer::render(platform::Rect rect, const HVFrame& frame)
     while (complete < m_stems.size() && visibleSegments(at.tick, static_cast<std::int64_t>(complete)) == segmentsPerStem)
         ++complete;
 
-    const PictureKey key { growth, { rect.width(), rect.height() } };
+    const PictureKey key { growth, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
     if (!(m_pictureKey == key) || complete < m_paintedStems || !m_picture.exists()) {
         m_paintedStems = 0;
         m_pictureKey = key;
-        m_picture.start(key.size);
+        m_picture.start(key.size, key.scale);
     }
     if (m_picture.exists()) {
         platform::GraphicsStateSaver saved(m_picture.canvas());

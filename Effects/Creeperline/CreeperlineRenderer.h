@@ -81,6 +81,7 @@ private:
     struct PictureKey {
         GrowthKey growth;
         platform::Size size;
+        double scale = 1; // pixels per point
         friend bool operator==(const PictureKey&, const PictureKey&) = default;
     };
 

@@ -3,12 +3,27 @@
 #include "Gasketfall/GasketfallConfiguration.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hv {
+
+namespace {
+
+// A corner layer may not be larger than this many pixels a side.
+constexpr double largestLayerSide = 8192;
+
+bool wholePixels(double points, double scale)
+{
+    const double pixels = points * scale;
+    return std::isfinite(pixels) && pixels == std::floor(pixels);
+}
+
+} // namespace
 
 std::shared_ptr<GasketfallRenderer> GasketfallRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
 {
@@ -44,6 +59,8 @@ void GasketfallRenderer::reset()
     m_dots.clear();
     m_pathsKey.reset();
     m_paths = {};
+    m_layersKey.reset();
+    m_layers = {};
 }
 
 void GasketfallRenderer::generate(std::uint64_t seed)
@@ -77,6 +94,73 @@ void GasketfallRenderer::buildPaths(const PathsKey& key)
     m_pathsKey = key;
 }
 
+platform::Color GasketfallRenderer::cornerColour(std::size_t corner, double hueOffset)
+{
+    return HVGeometry::color(static_cast<double>(corner) / 3 + hueOffset, 1.0);
+}
+
+bool GasketfallRenderer::layersServe(const platform::GraphicsContext& context, const PathsKey& key)
+{
+    if (key.shown != dotCount || !dynamic_cast<const platform::BitmapContext*>(&context))
+        return false;
+    if (!context.shouldAntialias() || context.alpha() != 1 || context.compositingOperation() != platform::CompositingOperation::sourceOver)
+        return false;
+    const platform::AffineTransform& t = context.currentTransform();
+    const double scale = context.backingScale();
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && std::isfinite(scale) && scale > 0 && wholePixels(t.tx, scale)
+        && wholePixels(t.ty, scale);
+}
+
+bool GasketfallRenderer::buildLayers(const LayersKey& key)
+{
+    m_layersKey.reset();
+    m_layers = {};
+    const double scale = key.scale;
+    for (std::size_t corner = 0; corner < m_paths.size(); ++corner) {
+        if (m_paths[corner].isEmpty())
+            continue;
+        // The squares' bounds, widened to whole pixels of the frame: the
+        // translation is whole pixels, so these are whole in user space too.
+        const platform::Rect box = m_paths[corner].boundingBox();
+        const double left = std::floor(box.minX() * scale);
+        const double bottom = std::floor(box.minY() * scale);
+        const double width = std::ceil(box.maxX() * scale) - left;
+        const double height = std::ceil(box.maxY() * scale) - bottom;
+        if (!(width >= 1 && width <= largestLayerSide && height >= 1 && height <= largestLayerSide))
+            return false;
+        CornerLayer& layer = m_layers[corner];
+        layer.bitmap = platform::BitmapContext::make(static_cast<int>(width), static_cast<int>(height), scale);
+        if (!layer.bitmap) {
+            m_layers = {};
+            return false;
+        }
+        layer.bounds = { left / scale, bottom / scale, width / scale, height / scale };
+        platform::GraphicsStateSaver saved(*layer.bitmap);
+        layer.bitmap->translate(-layer.bounds.minX(), -layer.bounds.minY());
+        layer.bitmap->setFillColor(platform::Color::white());
+        layer.bitmap->fillPath(m_paths[corner]);
+    }
+    m_layersKey = key;
+    return true;
+}
+
+void GasketfallRenderer::drawLayers(platform::GraphicsContext& context, double hueOffset)
+{
+    for (std::size_t corner = 0; corner < m_layers.size(); ++corner) {
+        CornerLayer& layer = m_layers[corner];
+        if (!layer.bitmap)
+            continue;
+        {
+            // The colour replaces the last one and keeps the coverage.
+            platform::GraphicsStateSaver saved(*layer.bitmap);
+            layer.bitmap->setCompositingOperation(platform::CompositingOperation::sourceIn);
+            layer.bitmap->setFillColor(cornerColour(corner, hueOffset));
+            layer.bitmap->fillRect(layer.bitmap->bounds());
+        }
+        context.drawBitmap(*layer.bitmap, layer.bounds);
+    }
+}
+
 void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     platform::GraphicsContext* context = beginFrame(rect);
@@ -91,13 +175,17 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
         buildPaths(key);
     const double hueOffset = static_cast<double>(tick % cycleTicks) * 0.0004;
 
+    if (layersServe(*context, key)) {
+        const platform::AffineTransform& t = context->currentTransform();
+        const LayersKey layersKey { key, context->backingScale(), { t.tx, t.ty } };
+        if ((m_layersKey && *m_layersKey == layersKey) || buildLayers(layersKey)) {
+            drawLayers(*context, hueOffset);
+            return;
+        }
+    }
     platform::GraphicsStateSaver saved(*context);
-    // Dots a pixel or more across are filled whole-pixel: the same picture
-    // at half the cost of blending the edges of 12,000 overlapping squares.
-    // Smaller dots keep their blended edges, or many would vanish.
-    context->setShouldAntialias(dotSide(rect) * context->backingScale() < 1);
     for (std::size_t corner = 0; corner < m_paths.size(); ++corner) {
-        context->setFillColor(HVGeometry::color(static_cast<double>(corner) / 3 + hueOffset, 1.0));
+        context->setFillColor(cornerColour(corner, hueOffset));
         context->fillPath(m_paths[corner]);
     }
 }

@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Path.h"
 
 #include <array>
@@ -12,7 +13,9 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
+class GraphicsContext;
 }
 
 namespace hv {
@@ -22,8 +25,16 @@ namespace hv {
 // corner, and started over with new dots every 800 ticks. The dots of the
 // current cycle are generated once and kept, keyed by the cycle's seed, and
 // so are the three corner paths of the last frame, keyed by the seed, the
-// rectangle and the number of dots shown (all 12,000 for most of a cycle);
-// reset() drops both. [main thread]
+// rectangle and the number of dots shown (all 12,000 for most of a cycle).
+//
+// Filling 4,000 overlapping squares with antialiased edges is most of a
+// frame's cost, and from tick 149 to the end of a cycle the squares stand
+// still while only their colours turn. So once every dot shows, each
+// corner's squares are filled once, white with their antialiased coverage
+// as alpha, into a bitmap of their own at the frame's pixel grid (a corner
+// layer); a frame re-tints each layer in place and draws it, which lays the
+// same colour through the same coverage as the fill would. reset() drops
+// all of it. [main thread]
 class GasketfallRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t cycleTicks = 800;
@@ -68,15 +79,43 @@ private:
         friend bool operator==(const PathsKey&, const PathsKey&) = default;
     };
 
+    // One corner's squares filled in white over their bounds, whole device
+    // pixels of the frame, in the frame's user space.
+    struct CornerLayer {
+        std::unique_ptr<platform::BitmapContext> bitmap;
+        platform::Rect bounds;
+    };
+    // What the corner layers were filled for: the paths, and where the
+    // frame's pixels lie (pixels per point and the whole-pixel translation).
+    struct LayersKey {
+        PathsKey paths;
+        double scale = 1;
+        platform::Point translation;
+        friend bool operator==(const LayersKey&, const LayersKey&) = default;
+    };
+
     // Rebuilds the dots for `seed` unless they are already for it.
     void generate(std::uint64_t seed);
     // The squares of the first `key.shown` dots in one path per corner.
     void buildPaths(const PathsKey& key);
+    // Whether the frame can be drawn from corner layers: every dot shows,
+    // and the context draws antialiased, opaque and source-over into pixels
+    // of its own, with no transform but a whole-pixel translation.
+    static bool layersServe(const platform::GraphicsContext& context, const PathsKey& key);
+    // Fills the corner layers for `key` in `context`'s pixel grid; false,
+    // and no layers, when one cannot be made.
+    bool buildLayers(const LayersKey& key);
+    // Draws the frame's three fills from the corner layers, in their colours.
+    void drawLayers(platform::GraphicsContext& context, double hueOffset);
+    // One corner's fill colour at a hue offset.
+    static platform::Color cornerColour(std::size_t corner, double hueOffset);
 
     std::optional<std::uint64_t> m_cachedSeed;
     std::vector<Dot> m_dots;
     std::optional<PathsKey> m_pathsKey;
     std::array<platform::Path, 3> m_paths;
+    std::optional<LayersKey> m_layersKey;
+    std::array<CornerLayer, 3> m_layers;
 };
 
 } // namespace hv

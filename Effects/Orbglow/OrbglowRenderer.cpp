@@ -3,14 +3,12 @@
 #include "HVCoreScreenSaver/HVEffectGradients.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "Orbglow/OrbglowConfiguration.h"
-#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace hv {
 
@@ -18,16 +16,6 @@ namespace {
 
 // The gradient's centre: 35 % of the half-size left of and above the ball's centre.
 constexpr platform::Point highlight { -0.35, 0.35 };
-
-// Pixels for a side of `points` at `scale`: at least one, and never beyond
-// the largest side (a non-finite product counts as too large).
-std::optional<int> pixelsFor(double points, double scale)
-{
-    const double pixels = std::ceil(points * scale);
-    if (!(pixels <= OrbglowRenderer::largestSide))
-        return std::nullopt;
-    return static_cast<int>(std::max(pixels, 1.0));
-}
 
 platform::Gradient ballGradient(double hue)
 {
@@ -76,7 +64,7 @@ void OrbglowRenderer::drawBall(platform::GraphicsContext& context, const Ball& b
 
 void OrbglowRenderer::reset()
 {
-    m_bitmap.reset();
+    m_picture.clear();
     m_painted = 0;
 }
 
@@ -85,19 +73,13 @@ void OrbglowRenderer::startPile(const PileKey& key)
     m_key = key;
     m_painted = 0;
     m_rng = HVRandom(key.seed + key.cycle);
-    const auto width = pixelsFor(key.size.width, key.scale);
-    const auto height = pixelsFor(key.size.height, key.scale);
-    m_bitmap = width && height ? platform::BitmapContext::make(*width, *height, key.scale) : nullptr;
-    if (!m_bitmap)
-        return;
-    m_bitmap->setFillColor(platform::Color::black());
-    m_bitmap->fillRect(m_bitmap->bounds());
+    m_picture.start(key.size, key.scale);
 }
 
 void OrbglowRenderer::paintThrough(std::uint64_t count)
 {
     for (; m_painted < count; ++m_painted)
-        drawBall(*m_bitmap, nextBall(m_rng, m_key.size), { 0, 0 });
+        drawBall(m_picture.canvas(), nextBall(m_rng, m_key.size), { 0, 0 });
 }
 
 void OrbglowRenderer::drawPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count)
@@ -114,18 +96,17 @@ void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     const std::int64_t length = preferences()["OrbglowEraseFreq"];
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), length);
-    const PileKey key { frame.seed, at.cycle, length, { rect.width(), rect.height() }, context->backingScale() };
+    const PileKey key { frame.seed, at.cycle, length, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(context) };
     const std::uint64_t count = at.ball + 1;
     const platform::Rect placed { rect.minX(), rect.minY(), rect.width(), rect.height() };
-    if (!m_bitmap || !(m_key == key) || m_painted > count)
+    if (!m_picture.exists() || !(m_key == key) || m_painted > count)
         startPile(key);
-    if (!m_bitmap) {
+    if (!m_picture.exists()) {
         drawPile(*context, placed, key, count);
         return;
     }
     paintThrough(count);
-    // The bitmap may be a fraction of a pixel larger than the rectangle.
-    context->drawImage(m_bitmap->makeImage(), placed, { { 0, 0 }, key.size });
+    m_picture.drawInto(*context, placed);
 }
 
 } // namespace hv

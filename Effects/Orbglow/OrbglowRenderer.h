@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVCyclePicture.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
@@ -10,7 +11,6 @@
 #include <string>
 
 namespace platform {
-class BitmapContext;
 class Bundle;
 class GraphicsContext;
 }
@@ -23,17 +23,14 @@ namespace hv {
 // upper left through its full colour to a dark rim.
 //
 // Every frame is a function of the tick, the seed and the settings. The pile
-// so far is kept in an offscreen bitmap, keyed by everything it was drawn
-// from (seed, cycle, size, scale, pile length); a frame of the same pile adds
-// only the balls that became due, any other frame redraws the pile from
-// scratch into a fresh bitmap, which gives the same pixels. The bitmap is a
-// cache: reset() drops it. [main thread]
+// so far is kept in a picture at the context's pixel density, keyed by
+// everything it was drawn from (seed, cycle, size, scale, pile length); a
+// frame of the same pile adds only the balls that became due, any other
+// frame redraws the pile from scratch into a fresh picture, which gives the
+// same pixels as drawing the balls straight into the frame. The picture is
+// a cache: reset() drops it. [main thread]
 class OrbglowRenderer final : public HVEffectRenderer {
 public:
-    // Neither side of the kept bitmap may exceed this many pixels; larger
-    // rectangles are drawn directly, ball by ball.
-    static constexpr double largestSide = 8192;
-
     // Where a tick falls in the series of piles.
     struct CyclePosition {
         std::uint64_t cycle = 0;
@@ -66,7 +63,7 @@ public:
 
     // What the cache holds: whether there is a bitmap, and the number of
     // balls painted into it.
-    bool hasBitmap() const { return m_bitmap != nullptr; }
+    bool hasBitmap() const { return m_picture.exists(); }
     std::uint64_t ballsInBitmap() const { return m_painted; }
 
 private:
@@ -79,15 +76,16 @@ private:
         friend bool operator==(const PileKey&, const PileKey&) = default;
     };
 
-    // Starts the pile of `key` afresh: a black bitmap and a new generator.
-    // Leaves no bitmap when one cannot be made.
+    // Starts the pile of `key` afresh: a black picture and a new generator.
+    // Leaves no picture when one cannot be kept (a side beyond
+    // HVCyclePicture::largestSide pixels): the pile is then drawn ball by ball.
     void startPile(const PileKey& key);
     // Paints balls into the bitmap until it holds `count`.
     void paintThrough(std::uint64_t count);
     // Without a bitmap: every ball of the pile straight into the frame.
     static void drawPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count);
 
-    std::unique_ptr<platform::BitmapContext> m_bitmap;
+    HVCyclePicture m_picture;
     PileKey m_key;
     std::uint64_t m_painted = 0;
     HVRandom m_rng { 0 };

@@ -33,13 +33,13 @@ void merge(OrbitraeRenderer::Body& a, const OrbitraeRenderer::Body& b)
 }
 
 // Pulls a and b toward each other, each by the other's mass, with the
-// strength 32 / max(d², 16)^1.5. The power is formed as m × √m: the same
-// value to the last bit or so, at a tenth of the cost of a general power,
-// which matters when a whole cycle is replayed.
+// strength 32 / max(d², 16)^1.5. The power is taken as a power: m × √m
+// rounds twice and differs in the last bit for about a quarter of all
+// distances, and the simulation is chaotic enough that such a bit sends it
+// down another path within tens of steps.
 void attract(OrbitraeRenderer::Body& a, OrbitraeRenderer::Body& b, double dx, double dy, double d2)
 {
-    const double m = std::max(d2, 16.0);
-    const double f = 32 / (m * std::sqrt(m));
+    const double f = 32 / std::pow(std::max(d2, 16.0), 1.5);
     a.vx += b.mass * dx * f;
     a.vy += b.mass * dy * f;
     b.vx -= a.mass * dx * f;

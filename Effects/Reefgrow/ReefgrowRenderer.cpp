@@ -148,11 +148,11 @@ void ReefgrowRenderer::render(platform::Rect rect, const HVFrame& frame)
     grow(seed);
     const std::size_t shown = std::min(m_segments.size(), shownSegments(tick % cycleLength));
 
-    const PictureKey key { seed, { rect.width(), rect.height() } };
+    const PictureKey key { seed, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
     if (!(m_pictureKey == key) || shown < m_painted || !m_picture.exists()) {
         m_painted = 0;
         m_pictureKey = key;
-        m_picture.start(key.size);
+        m_picture.start(key.size, key.scale);
     }
     if (m_picture.exists()) {
         paintSegments(m_picture.canvas(), m_picture.area(), m_segments, m_painted, shown);

@@ -74,6 +74,7 @@ private:
     struct PictureKey {
         std::uint64_t seed = 0;
         platform::Size size;
+        double scale = 1; // pixels per point
         friend bool operator==(const PictureKey&, const PictureKey&) = default;
     };
 

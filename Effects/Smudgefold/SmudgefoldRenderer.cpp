@@ -97,7 +97,8 @@ void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
     if (!HVGeometry::valid(rect))
         return;
     const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    const PictureKey key { { frame.seed, tick / cycleLength, { rect.width(), rect.height() } }, preferences()[mirrorKey] != 0 };
+    const PictureKey key { { frame.seed, tick / cycleLength, { rect.width(), rect.height() } }, preferences()[mirrorKey] != 0,
+        HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
     if (m_cached != key.walk) {
         m_marks = walk(key.walk.seed, key.walk.cycle, key.walk.size);
         m_cached = key.walk;
@@ -107,7 +108,7 @@ void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
     if (!(m_pictureKey == key) || now < m_paintedTick || !m_picture.exists()) {
         m_paintedTick = -1;
         m_pictureKey = key;
-        m_picture.start(key.walk.size);
+        m_picture.start(key.walk.size, key.scale);
     }
     if (m_picture.exists()) {
         paintTicks(m_picture.canvas(), m_picture.area(), m_marks, key.walk.cycle, key.mirrored, m_paintedTick + 1, now);

@@ -71,6 +71,7 @@ private:
     struct PictureKey {
         WalkKey walk;
         bool mirrored = false;
+        double scale = 1; // pixels per point
         friend bool operator==(const PictureKey&, const PictureKey&) = default;
     };
 

@@ -5,28 +5,41 @@
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 
 #include <algorithm>
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 #include <string_view>
 
 namespace hv {
 
 namespace {
 
-// The whole text as a C-locale floating-point number: no leading white
-// space, nothing left over.
-std::optional<double> realFromText(std::string_view text)
+// The C locale, made once: the text is read in C notation whatever the
+// process's locale is.
+locale_t cLocale()
 {
-    // from_chars takes a minus sign but no plus sign; a plus sign may stand
-    // where a minus sign could.
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-')
-            return std::nullopt;
-    }
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// The whole text as a C-locale floating-point number: no leading white
+// space, nothing left over. The C parse takes hexadecimal notation too, and
+// a value out of range becomes the nearest one it can hold: zero (or a
+// subnormal) below, an infinity above.
+std::optional<double> realFromText(const std::string& text)
+{
+    // The parse itself would skip leading white space.
+    if (text.empty() || std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos)
+        return std::nullopt;
+    const locale_t c = cLocale();
+    if (c == static_cast<locale_t>(nullptr))
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, c);
+    // A text with a zero byte inside ends early, and is refused here.
+    if (end != text.c_str() + text.size())
         return std::nullopt;
     return value;
 }

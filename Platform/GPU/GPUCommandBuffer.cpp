@@ -80,26 +80,62 @@ std::shared_ptr<GPUComputeEncoder> GPUCommandBuffer::makeComputeEncoder()
     return std::make_shared<GPUComputeEncoder>(shared_from_this());
 }
 
-void GPUCommandBuffer::copyTextureToBuffer(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer)
+namespace {
+
+VkBufferImageCopy wholeTexture(const GPUTexture& texture)
 {
-    if (m_status != Status::recording || m_encoderOpen || !texture || !buffer)
-        return;
-    const std::size_t needed = std::size_t(texture->width()) * std::size_t(texture->height()) * bytesPerPixel(texture->pixelFormat());
-    if (buffer->length() < needed || texture->descriptor().sampleCount > 1)
-        return;
-    retain(texture);
-    retain(buffer);
-    const VkCommandBuffer commands = m_native->commands;
-    recordFullBarrier(commands);
     VkBufferImageCopy region {};
     region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
-    region.imageExtent = { std::uint32_t(texture->width()), std::uint32_t(texture->height()), 1 };
+    region.imageExtent = { std::uint32_t(texture.width()), std::uint32_t(texture.height()), 1 };
+    return region;
+}
+
+} // namespace
+
+bool GPUCommandBuffer::beginCopy(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer)
+{
+    if (m_status != Status::recording || m_encoderOpen || !texture || !buffer)
+        return false;
+    const std::size_t needed = std::size_t(texture->width()) * std::size_t(texture->height()) * bytesPerPixel(texture->pixelFormat());
+    if (buffer->length() < needed || texture->descriptor().sampleCount > 1)
+        return false;
+    retain(texture);
+    retain(buffer);
+    // Earlier work on either finishes before the copy; the host's writes to
+    // the buffer are made visible by the submission itself.
+    recordFullBarrier(m_native->commands);
+    return true;
+}
+
+void GPUCommandBuffer::copyTextureToBuffer(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer)
+{
+    if (!beginCopy(texture, buffer))
+        return;
+    const VkBufferImageCopy region = wholeTexture(*texture);
+    const VkCommandBuffer commands = m_native->commands;
     vkCmdCopyImageToBuffer(commands, texture->native().image, VK_IMAGE_LAYOUT_GENERAL, buffer->native().buffer, 1, &region);
     VkMemoryBarrier toHost {};
     toHost.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
     toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
     toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
     vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
+}
+
+void GPUCommandBuffer::copyBufferToTexture(const std::shared_ptr<GPUBuffer>& buffer, const std::shared_ptr<GPUTexture>& texture)
+{
+    if (!beginCopy(texture, buffer))
+        return;
+    const VkBufferImageCopy region = wholeTexture(*texture);
+    const VkCommandBuffer commands = m_native->commands;
+    vkCmdCopyBufferToImage(commands, buffer->native().buffer, texture->native().image, VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    VkMemoryBarrier written {};
+    written.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    written.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    written.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
+        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT
+            | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+        0, 1, &written, 0, nullptr, 0, nullptr);
 }
 
 void GPUCommandBuffer::makeWritesVisibleToHost()
@@ -112,6 +148,12 @@ void GPUCommandBuffer::makeWritesVisibleToHost()
     toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
     vkCmdPipelineBarrier(m_native->commands, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
         &toHost, 0, nullptr, 0, nullptr);
+}
+
+void GPUCommandBuffer::recordingFailed(Error error)
+{
+    if (!m_recordingError)
+        m_recordingError = std::move(error);
 }
 
 void GPUCommandBuffer::addCompletedHandler(CompletedHandler handler)
@@ -133,7 +175,7 @@ void GPUCommandBuffer::commit()
     m_encoderOpen = false;
     const bool ended = vkEndCommandBuffer(m_native->commands) == VK_SUCCESS;
     bool submitted = false;
-    if (ended && !GPUFaultPlan::shouldFail(GPUFaultKind::submission)) {
+    if (ended && !m_recordingError && !GPUFaultPlan::shouldFail(GPUFaultKind::submission)) {
         VkSubmitInfo info {};
         info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
         info.commandBufferCount = 1;
@@ -141,7 +183,7 @@ void GPUCommandBuffer::commit()
         submitted = m_device->native().submit(info, m_native->fence) == VK_SUCCESS;
     }
     if (!submitted) {
-        finish(Status::failed, Error { gpuErrorDomain, 4, "The GPU refused the submitted work." });
+        finish(Status::failed, m_recordingError.value_or(Error { gpuErrorDomain, 4, "The GPU refused the submitted work." }));
         if (!m_handlers.empty())
             RunLoop::main().perform([self = shared_from_this()] { self->runCompletedHandlers(); });
         return;

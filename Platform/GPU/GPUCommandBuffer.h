@@ -38,6 +38,11 @@ public:
     // Copies a whole texture into a buffer, rows top first, tightly packed;
     // the buffer must hold width × height × 4 bytes (else nothing happens).
     void copyTextureToBuffer(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer);
+    // Copies a buffer into a whole single-sample texture, rows top first,
+    // tightly packed; the buffer must hold width × height × 4 bytes (else
+    // nothing happens). The CPU's writes to the buffer before the commit are
+    // seen by the copy; later work sees the texture's new pixels.
+    void copyBufferToTexture(const std::shared_ptr<GPUBuffer>& buffer, const std::shared_ptr<GPUTexture>& texture);
     // Makes every shader write recorded so far visible to the CPU once the
     // buffer has completed (for results read from shared buffers).
     void makeWritesVisibleToHost();
@@ -61,11 +66,17 @@ public:
     GPUCommandBufferNative& native() const { return *m_native; }
     GPUDevice& device() const { return *m_device; }
     void encoderDidEnd() { m_encoderOpen = false; }
+    // Something could not be recorded: the buffer fails with this error
+    // (the first one kept) when it is committed, without running any work.
+    void recordingFailed(Error error);
     void runCompletedHandlers();
 
 private:
     GPUCommandBuffer(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUCommandBufferNative> native);
     void finish(Status status, std::optional<Error> error);
+    // Checks and retains both sides of a whole-texture copy and orders it
+    // after earlier work; false when it cannot be made.
+    bool beginCopy(const std::shared_ptr<GPUTexture>& texture, const std::shared_ptr<GPUBuffer>& buffer);
 
     std::shared_ptr<GPUDevice> m_device;
     std::unique_ptr<GPUCommandBufferNative> m_native;
@@ -76,6 +87,7 @@ private:
     mutable std::mutex m_lock; // guards status and error, read from the watcher
     Status m_status = Status::recording;
     std::optional<Error> m_error;
+    std::optional<Error> m_recordingError;
 };
 
 } // namespace platform

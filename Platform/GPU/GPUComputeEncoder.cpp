@@ -4,6 +4,7 @@
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUComputePipeline.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/GPU/GPUTexture.h"
 #include "Platform/GPU/VulkanNative.h"
 
@@ -49,10 +50,27 @@ void GPUComputeEncoder::setBytes(const void* bytes, std::size_t length)
 
 void GPUComputeEncoder::dispatchThreads(GPUSize grid)
 {
+    if (m_pipeline)
+        dispatchThreads(grid, m_pipeline->threadGroup());
+}
+
+void GPUComputeEncoder::dispatchThreads(GPUSize grid, GPUSize group)
+{
     if (m_ended || !m_pipeline || grid.width == 0 || grid.height == 0 || grid.depth == 0)
         return;
-    const VkCommandBuffer commands = m_commandBuffer->native().commands;
     auto& pipelineNative = m_pipeline->native();
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (group == m_pipeline->threadGroup())
+        pipeline = pipelineNative.pipeline;
+    else if (m_pipeline->supportsThreadGroup(group))
+        pipeline = pipelineNative.variant(group.width, group.height);
+    if (!pipeline) {
+        m_commandBuffer->recordingFailed(Error { gpuErrorDomain, 3,
+            "The device cannot run " + m_pipeline->functionName() + " in groups of " + std::to_string(group.width) + " × "
+                + std::to_string(group.height) + " × " + std::to_string(group.depth) + "." });
+        return;
+    }
+    const VkCommandBuffer commands = m_commandBuffer->native().commands;
     m_commandBuffer->retain(m_pipeline);
 
     std::vector<VkDescriptorImageInfo> images;
@@ -89,7 +107,7 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid)
     }
 
     recordFullBarrier(commands);
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineNative.pipeline);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
     if (!writes.empty())
         m_commandBuffer->device().native().pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineNative.layout, 0,
             std::uint32_t(writes.size()), writes.data());
@@ -97,7 +115,6 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid)
     if (!m_bytes.empty()) // an empty vector's data() may be null, which memcpy must not get
         std::memcpy(constants, m_bytes.data(), m_bytes.size());
     vkCmdPushConstants(commands, pipelineNative.layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, pushConstantBytes, constants);
-    const GPUSize group = m_pipeline->threadGroup();
     const auto groups = [](std::uint32_t cells, std::uint32_t size) { return cells / size + (cells % size ? 1 : 0); };
     vkCmdDispatch(commands, groups(grid.width, group.width), groups(grid.height, group.height), groups(grid.depth, group.depth));
 }

@@ -34,6 +34,10 @@ public:
     // One thread per grid cell, in groups of the pipeline's size: the group
     // counts round up, so kernels check their bounds.
     void dispatchThreads(GPUSize grid);
+    // The same in groups of `threadsPerThreadgroup`. A group the device cannot
+    // run, or a kernel that cannot be compiled for it, records nothing and
+    // makes the command buffer fail when it is committed.
+    void dispatchThreads(GPUSize grid, GPUSize threadsPerThreadgroup);
     void endEncoding();
 
 private:

@@ -1,6 +1,7 @@
 #include "Platform/GPU/GPUComputePipeline.h"
 
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUFunction.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/GPU/VulkanNative.h"
@@ -23,6 +24,8 @@ Error pipelineError(const std::string& why)
 
 GPUComputePipelineNative::~GPUComputePipelineNative()
 {
+    for (const auto& [size, variant] : variants)
+        vkDestroyPipeline(device, variant, nullptr);
     if (pipeline)
         vkDestroyPipeline(device, pipeline, nullptr);
     if (layout)
@@ -79,6 +82,14 @@ ErrorOr<std::shared_ptr<GPUComputePipeline>> GPUComputePipeline::make(std::share
     const std::uint32_t total = std::clamp<std::uint32_t>(d.limits.maxComputeWorkGroupInvocations, 1, preferredThreadsPerGroup);
     const std::uint32_t width = std::clamp<std::uint32_t>(d.subgroupSize, 1, std::min(total, d.limits.maxComputeWorkGroupSize[0]));
     const std::uint32_t height = std::clamp<std::uint32_t>(total / width, 1, d.limits.maxComputeWorkGroupSize[1]);
+    native->pipeline = native->compile(width, height);
+    if (!native->pipeline)
+        return pipelineError("The device cannot compile " + function.name() + ".");
+    return std::shared_ptr<GPUComputePipeline>(new GPUComputePipeline(std::move(device), std::move(native), function.name(), GPUSize { width, height, 1 }));
+}
+
+VkPipeline GPUComputePipelineNative::compile(std::uint32_t width, std::uint32_t height)
+{
     const std::array<std::uint32_t, 2> groupSize { width, height };
     const std::array<VkSpecializationMapEntry, 2> entries { { { 0, 0, 4 }, { 1, 4, 4 } } };
     VkSpecializationInfo specialization {};
@@ -88,17 +99,41 @@ ErrorOr<std::shared_ptr<GPUComputePipeline>> GPUComputePipeline::make(std::share
     specialization.pData = groupSize.data();
 
     VkComputePipelineCreateInfo info {};
-
     info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
     info.stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
     info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
-    info.stage.module = native->module;
+    info.stage.module = module;
     info.stage.pName = "main";
     info.stage.pSpecializationInfo = &specialization;
-    info.layout = native->layout;
-    if (vkCreateComputePipelines(d.device, VK_NULL_HANDLE, 1, &info, nullptr, &native->pipeline) != VK_SUCCESS)
-        return pipelineError("The device cannot compile " + function.name() + ".");
-    return std::shared_ptr<GPUComputePipeline>(new GPUComputePipeline(std::move(device), std::move(native), function.name(), GPUSize { width, height, 1 }));
+    info.layout = layout;
+    VkPipeline made = VK_NULL_HANDLE;
+    if (vkCreateComputePipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &made) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    return made;
+}
+
+VkPipeline GPUComputePipelineNative::variant(std::uint32_t width, std::uint32_t height)
+{
+    std::lock_guard guard(variantLock);
+    const auto key = std::pair(width, height);
+    if (auto found = variants.find(key); found != variants.end())
+        return found->second;
+    if (GPUFaultPlan::shouldFail(GPUFaultKind::pipeline))
+        return VK_NULL_HANDLE;
+    const VkPipeline made = compile(width, height);
+    if (made)
+        variants.emplace(key, made);
+    return made;
+}
+
+bool GPUComputePipeline::supportsThreadGroup(GPUSize group) const
+{
+    const auto& limits = m_device->native().limits;
+    if (group.width < 1 || group.height < 1 || group.depth != 1)
+        return false;
+    if (group.width > limits.maxComputeWorkGroupSize[0] || group.height > limits.maxComputeWorkGroupSize[1])
+        return false;
+    return std::uint64_t(group.width) * group.height <= limits.maxComputeWorkGroupInvocations;
 }
 
 GPUComputePipeline::GPUComputePipeline(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUComputePipelineNative> native, std::string name, GPUSize group)

@@ -15,9 +15,11 @@ struct GPUComputePipelineNative;
 
 // A compute kernel ready to dispatch. Kernels bind texture i at binding i and
 // buffer i at binding 8 + i of set 0, take small constants as push constants,
-// and size their thread groups by the specialization constants 0 and 1; the
-// group is fixed when the pipeline is made: threadExecutionWidth wide and
-// maxTotalThreadsPerThreadgroup / threadExecutionWidth high. [any thread]
+// and size their thread groups by the specialization constants 0 and 1. The
+// default group is threadExecutionWidth wide and
+// maxTotalThreadsPerThreadgroup / threadExecutionWidth high; a dispatch may
+// ask for another, for which the kernel is compiled once more on first use
+// and kept. [any thread]
 class HV_EXPORT GPUComputePipeline {
 public:
     // Made through GPUDevice::makeComputePipeline.
@@ -30,6 +32,10 @@ public:
     std::uint32_t threadExecutionWidth() const { return m_threadGroup.width; }
     std::uint32_t maxTotalThreadsPerThreadgroup() const { return m_threadGroup.width * m_threadGroup.height; }
     GPUSize threadGroup() const { return m_threadGroup; }
+    // Whether the device runs groups of this size: each side at least 1 and
+    // within the device's limits, the depth 1, the whole within the threads
+    // a group may have.
+    bool supportsThreadGroup(GPUSize group) const;
     GPUComputePipelineNative& native() const { return *m_native; }
 
 private:

@@ -376,6 +376,26 @@ std::shared_ptr<GPUTexture> GPUDevice::makeTexture(const GPUTextureDescriptor& d
     return GPUTexture::make(shared_from_this(), descriptor);
 }
 
+std::shared_ptr<GPUTexture> GPUDevice::makeTexture(const Image& image, unsigned usage)
+{
+    GPUTextureDescriptor descriptor;
+    descriptor.pixelFormat = GPUPixelFormat::rgba8Unorm;
+    descriptor.width = image.pixelWidth();
+    descriptor.height = image.pixelHeight();
+    descriptor.usage = usage;
+    auto texture = makeTexture(descriptor);
+    if (!texture || !texture->replace(image))
+        return nullptr;
+    return texture;
+}
+
+std::shared_ptr<GPUSamplerState> GPUDevice::makeSamplerState(const GPUSamplerDescriptor& descriptor)
+{
+    if (GPUFaultPlan::shouldFail(GPUFaultKind::sampler))
+        return nullptr;
+    return GPUSamplerState::make(shared_from_this(), descriptor);
+}
+
 ErrorOr<std::shared_ptr<GPUComputePipeline>> GPUDevice::makeComputePipeline(const GPUFunction& function)
 {
     if (GPUFaultPlan::shouldFail(GPUFaultKind::pipeline))

@@ -2,7 +2,9 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/GPU/GPUSamplerState.h"
 #include "Platform/GPU/GPUTextureDescriptor.h"
+#include "Platform/Graphics/Image.h"
 
 #include <cstddef>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     std::shared_ptr<GPUBuffer> makeBuffer(std::size_t length, const void* bytes = nullptr);
     // Null when the size or format is not supported or memory runs out.
     std::shared_ptr<GPUTexture> makeTexture(const GPUTextureDescriptor& descriptor);
+    // An RGBA8 texture holding the image's pixels (premultiplied, top row
+    // first), with the given usage; null as above or when the upload fails.
+    std::shared_ptr<GPUTexture> makeTexture(const Image& image, unsigned usage = GPUTextureUsage::sampled);
+    // Null when the device refuses the sampler.
+    std::shared_ptr<GPUSamplerState> makeSamplerState(const GPUSamplerDescriptor& descriptor);
     // A compute pipeline of a compute function; the error's description says
     // why it could not be made.
     [[nodiscard]] ErrorOr<std::shared_ptr<GPUComputePipeline>> makeComputePipeline(const GPUFunction& function);

@@ -3,8 +3,10 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUTexture.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -26,13 +28,30 @@ GPUDrawable::GPUDrawable(std::shared_ptr<GPUBuffer> pixels, int width, int heigh
 {
 }
 
+std::shared_ptr<GPUTexture> GPUDrawable::texture()
+{
+    if (!m_texture) {
+        GPUTextureDescriptor descriptor;
+        descriptor.pixelFormat = texturePixelFormat;
+        descriptor.width = m_width;
+        descriptor.height = m_height;
+        descriptor.usage = GPUTextureUsage::renderTarget | GPUTextureUsage::copySource;
+        m_texture = m_pixels->device()->makeTexture(descriptor);
+    }
+    m_textureAsked = m_texture != nullptr;
+    return m_texture;
+}
+
 void GPUDrawable::present(GPUCommandBuffer& commandBuffer)
 {
+    const bool fromTexture = std::exchange(m_textureAsked, false);
+    if (fromTexture)
+        commandBuffer.copyTextureToBuffer(m_texture, m_pixels);
     commandBuffer.makeWritesVisibleToHost();
     commandBuffer.retain(shared_from_this());
-    commandBuffer.addCompletedHandler([weakSelf = weak_from_this()](GPUCommandBuffer& done) {
+    commandBuffer.addCompletedHandler([weakSelf = weak_from_this(), fromTexture](GPUCommandBuffer& done) {
         if (auto self = weakSelf.lock())
-            self->deliver(done);
+            self->deliver(done, fromTexture);
     });
     m_presenting = commandBuffer.weak_from_this();
 }
@@ -50,7 +69,7 @@ void GPUDrawable::waitUntilPresented()
     }
 }
 
-void GPUDrawable::deliver(GPUCommandBuffer& commandBuffer)
+void GPUDrawable::deliver(GPUCommandBuffer& commandBuffer, bool fromTexture)
 {
     if (m_presenting.lock().get() != &commandBuffer)
         return;
@@ -59,6 +78,10 @@ void GPUDrawable::deliver(GPUCommandBuffer& commandBuffer)
         return;
     std::vector<std::uint8_t> bytes(m_pixels->length());
     std::memcpy(bytes.data(), m_pixels->contents(), bytes.size());
+    if (fromTexture) { // blue first in the texture
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+            std::swap(bytes[i], bytes[i + 2]);
+    }
     auto image = Image::make(m_width, m_height, std::move(bytes), m_pointSize);
     if (image && m_onPresent)
         m_onPresent(*image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
+#include "Platform/GPU/GPUPixelFormat.h"
 #include "Platform/Graphics/Image.h"
 
 #include <functional>
@@ -12,11 +13,13 @@ namespace platform {
 class GPUBuffer;
 class GPUCommandBuffer;
 class GPUDevice;
+class GPUTexture;
 
 // The target one frame draws into and then presents: a block of RGBA8 pixels
 // (premultiplied, rows top first, 4 bytes a pixel) in memory both the GPU and
 // the CPU reach, so a kernel writes the picture where the CPU reads it and
-// nothing is copied back. Presenting hands the picture to whoever shows it
+// nothing is copied back; or, for render passes, its colour texture (BGRA8,
+// made on first use), which presenting copies into the pixels. Presenting hands the picture to whoever shows it
 // when the frame's command buffer completes. A drawable is busy from
 // presentation until its picture is delivered. [main thread]
 class HV_EXPORT GPUDrawable : public std::enable_shared_from_this<GPUDrawable> {
@@ -30,6 +33,11 @@ public:
     int height() const { return m_height; }
     // Bound by kernels as a buffer of packed RGBA8 words, row by row.
     const std::shared_ptr<GPUBuffer>& pixels() const { return m_pixels; }
+    // The colour texture a render pass draws into; the frame that asks for it
+    // presents the texture's picture instead of the pixels. Null when it
+    // cannot be made.
+    std::shared_ptr<GPUTexture> texture();
+    static constexpr GPUPixelFormat texturePixelFormat = GPUPixelFormat::bgra8Unorm;
     Size pointSize() const { return m_pointSize; }
     // Receives each presented picture.
     void setPresentHandler(PresentHandler handler) { m_onPresent = std::move(handler); }
@@ -45,9 +53,11 @@ public:
 
 private:
     GPUDrawable(std::shared_ptr<GPUBuffer> pixels, int width, int height, Size pointSize);
-    void deliver(GPUCommandBuffer& commandBuffer);
+    void deliver(GPUCommandBuffer& commandBuffer, bool fromTexture);
 
     std::shared_ptr<GPUBuffer> m_pixels;
+    std::shared_ptr<GPUTexture> m_texture;
+    bool m_textureAsked = false; // since the last presentation
     int m_width = 0;
     int m_height = 0;
     Size m_pointSize;

@@ -16,8 +16,10 @@ enum class GPUFaultKind {
     commandBuffer, // making a command buffer
     encoder,       // making an encoder
     submission,    // committing a command buffer
+    multisample,   // the device offering a sample count above 1
+    sampler,       // making a sampler state
 };
-inline constexpr int gpuFaultKindCount = 8;
+inline constexpr int gpuFaultKindCount = 10;
 
 // A plan of GPU failures for tests: "fail the Nth texture from now". Every
 // GPU call of a kind counts itself through shouldFail(); a call whose number

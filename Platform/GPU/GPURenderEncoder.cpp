@@ -5,10 +5,12 @@
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPURenderPipeline.h"
+#include "Platform/GPU/GPUSamplerState.h"
 #include "Platform/GPU/GPUTexture.h"
 #include "Platform/GPU/VulkanRenderNative.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -87,6 +89,7 @@ GPURenderEncoder::GPURenderEncoder(std::shared_ptr<GPUCommandBuffer> commandBuff
     , m_descriptor(std::move(descriptor))
     , m_pass(std::move(pass))
     , m_buffers(vertexBufferCount)
+    , m_textures(fragmentTextureBindingCount)
 {
 }
 
@@ -106,12 +109,44 @@ void GPURenderEncoder::setVertexBuffer(std::shared_ptr<GPUBuffer> buffer, std::s
         m_buffers[index] = { std::move(buffer), offset };
 }
 
+bool GPURenderEncoder::setFragmentBytes(const void* bytes, std::size_t length)
+{
+    if (length > pushConstantBytes || (length > 0 && !bytes))
+        return false;
+    if (length == 0) {
+        m_constants.clear();
+        return true;
+    }
+    m_constants.assign(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + length);
+    return true;
+}
+
+bool GPURenderEncoder::setFragmentTexture(std::shared_ptr<GPUTexture> texture, std::uint32_t index)
+{
+    if (index >= m_textures.size())
+        return false;
+    const bool usable = !texture
+        || (texture->device() == m_descriptor.texture->device() && texture->descriptor().sampleCount == 1
+            && (texture->descriptor().usage & GPUTextureUsage::sampled));
+    m_textures[index].texture = usable ? std::move(texture) : nullptr;
+    return usable;
+}
+
+bool GPURenderEncoder::setFragmentSamplerState(std::shared_ptr<GPUSamplerState> sampler, std::uint32_t index)
+{
+    if (index >= m_textures.size())
+        return false;
+    const bool usable = !sampler || sampler->device() == m_descriptor.texture->device();
+    m_textures[index].sampler = usable ? std::move(sampler) : nullptr;
+    return usable;
+}
+
 void GPURenderEncoder::drawPrimitives(GPUPrimitiveType, std::uint32_t vertexStart, std::uint32_t vertexCount)
 {
     if (m_ended || !m_pipeline || vertexCount == 0 || m_pipeline->rasterSampleCount() != m_descriptor.texture->descriptor().sampleCount
         || m_pipeline->colorPixelFormat() != m_descriptor.texture->pixelFormat() || m_pipeline->device() != m_descriptor.texture->device())
         return;
-    m_draws.push_back({ m_pipeline, m_buffers, vertexStart, vertexCount });
+    m_draws.push_back({ m_pipeline, m_buffers, m_textures, m_constants, vertexStart, vertexCount });
 }
 
 void GPURenderEncoder::endEncoding()
@@ -152,21 +187,37 @@ void GPURenderEncoder::record()
         m_commandBuffer->retain(draw.pipeline);
         const auto& pipeline = draw.pipeline->native();
         std::array<VkDescriptorBufferInfo, vertexBufferCount> infos {};
-        std::array<VkWriteDescriptorSet, vertexBufferCount> writes {};
+        std::array<VkDescriptorImageInfo, fragmentTextureBindingCount> images {};
+        std::array<VkWriteDescriptorSet, vertexBufferCount + fragmentTextureBindingCount> writes {};
         std::uint32_t writeCount = 0;
+        std::uint32_t bufferCount = 0;
         for (std::uint32_t i = 0; i < draw.buffers.size(); ++i) {
             const auto& [buffer, offset] = draw.buffers[i];
             if (!buffer || offset >= buffer->length())
                 continue;
             m_commandBuffer->retain(buffer);
-            infos[writeCount] = { buffer->native().buffer, offset, VK_WHOLE_SIZE };
-            VkWriteDescriptorSet& write = writes[writeCount];
+            infos[bufferCount] = { buffer->native().buffer, offset, VK_WHOLE_SIZE };
+            VkWriteDescriptorSet& write = writes[writeCount++];
             write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
             write.dstBinding = firstBufferBinding + i;
             write.descriptorCount = 1;
             write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-            write.pBufferInfo = &infos[writeCount];
-            ++writeCount;
+            write.pBufferInfo = &infos[bufferCount++];
+        }
+        std::uint32_t imageCount = 0;
+        for (std::uint32_t i = 0; i < draw.textures.size(); ++i) {
+            const auto& [texture, sampler] = draw.textures[i];
+            if (!texture || !sampler) // a texture is read only through its sampler
+                continue;
+            m_commandBuffer->retain(texture);
+            m_commandBuffer->retain(sampler);
+            images[imageCount] = { sampler->native().sampler, texture->native().view, VK_IMAGE_LAYOUT_GENERAL };
+            VkWriteDescriptorSet& write = writes[writeCount++];
+            write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+            write.dstBinding = i;
+            write.descriptorCount = 1;
+            write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+            write.pImageInfo = &images[imageCount++];
         }
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline);
         vkCmdSetViewport(commands, 0, 1, &viewport);
@@ -174,6 +225,10 @@ void GPURenderEncoder::record()
         if (writeCount > 0)
             m_commandBuffer->device().native().pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout, 0, writeCount,
                 writes.data());
+        std::uint8_t constants[pushConstantBytes] {};
+        if (!draw.constants.empty()) // an empty vector's data() may be null, which memcpy must not get
+            std::memcpy(constants, draw.constants.data(), draw.constants.size());
+        vkCmdPushConstants(commands, pipeline.layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, pushConstantBytes, constants);
         vkCmdDraw(commands, draw.vertexCount, 1, draw.vertexStart, 0);
     }
     vkCmdEndRenderPass(commands);

@@ -12,6 +12,7 @@ namespace platform {
 class GPUBuffer;
 class GPUCommandBuffer;
 class GPURenderPipeline;
+class GPUSamplerState;
 class GPUTexture;
 struct GPURenderPassNative;
 
@@ -56,14 +57,28 @@ public:
     void setRenderPipeline(std::shared_ptr<GPURenderPipeline> pipeline);
     // Index 0 to 7; the buffer is seen from `offset` on.
     void setVertexBuffer(std::shared_ptr<GPUBuffer> buffer, std::size_t offset, std::uint32_t index);
+    // Up to 128 bytes of constants for the fragment function, seen as its push
+    // constants from the next draw on. False (and nothing kept) when longer.
+    bool setFragmentBytes(const void* bytes, std::size_t length);
+    // Index 0 to 3: a single-sample texture made for sampling, read with the
+    // sampler of the same index. False (and the slot cleared) for another
+    // index or device, or a texture that cannot be sampled.
+    bool setFragmentTexture(std::shared_ptr<GPUTexture> texture, std::uint32_t index);
+    bool setFragmentSamplerState(std::shared_ptr<GPUSamplerState> sampler, std::uint32_t index);
     // Ignored without a pipeline whose sample count matches the pass.
     void drawPrimitives(GPUPrimitiveType type, std::uint32_t vertexStart, std::uint32_t vertexCount);
     void endEncoding();
 
 private:
+    struct FragmentTexture {
+        std::shared_ptr<GPUTexture> texture;
+        std::shared_ptr<GPUSamplerState> sampler;
+    };
     struct Draw {
         std::shared_ptr<GPURenderPipeline> pipeline;
         std::vector<std::pair<std::shared_ptr<GPUBuffer>, std::size_t>> buffers;
+        std::vector<FragmentTexture> textures;
+        std::vector<std::uint8_t> constants;
         std::uint32_t vertexStart = 0;
         std::uint32_t vertexCount = 0;
     };
@@ -76,6 +91,8 @@ private:
     std::shared_ptr<GPURenderPassNative> m_pass;
     std::shared_ptr<GPURenderPipeline> m_pipeline;
     std::vector<std::pair<std::shared_ptr<GPUBuffer>, std::size_t>> m_buffers;
+    std::vector<FragmentTexture> m_textures;
+    std::vector<std::uint8_t> m_constants;
     std::vector<Draw> m_draws;
     bool m_ended = false;
 };

@@ -146,7 +146,7 @@ bool GPURenderPipeline::deviceSupportsSampleCount(const GPUDevice& device, int c
 {
     if (count == 1)
         return true;
-    if (!validSampleCount(count))
+    if (!validSampleCount(count) || GPUFaultPlan::shouldFail(GPUFaultKind::multisample))
         return false;
     const auto& d = device.native();
     if (!(d.limits.framebufferColorSampleCounts & vulkanSampleCount(count)))
@@ -184,12 +184,20 @@ ErrorOr<std::shared_ptr<GPURenderPipeline>> GPURenderPipeline::make(std::shared_
     if (!native->vertexModule || !native->fragmentModule)
         return pipelineError("The device refused the code of the pipeline's functions.");
 
-    std::array<VkDescriptorSetLayoutBinding, vertexBufferBindingCount> bindings {};
-    for (std::uint32_t i = 0; i < bindings.size(); ++i) {
+    // Vertex buffers at 8 + i; fragment textures with their samplers at i.
+    std::array<VkDescriptorSetLayoutBinding, vertexBufferBindingCount + fragmentTextureBindingCount> bindings {};
+    for (std::uint32_t i = 0; i < vertexBufferBindingCount; ++i) {
         bindings[i].binding = firstBufferBinding + i;
         bindings[i].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         bindings[i].descriptorCount = 1;
         bindings[i].stageFlags = VK_SHADER_STAGE_VERTEX_BIT;
+    }
+    for (std::uint32_t i = 0; i < fragmentTextureBindingCount; ++i) {
+        auto& binding = bindings[vertexBufferBindingCount + i];
+        binding.binding = i;
+        binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        binding.descriptorCount = 1;
+        binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
     }
     VkDescriptorSetLayoutCreateInfo setInfo {};
     setInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
@@ -198,10 +206,13 @@ ErrorOr<std::shared_ptr<GPURenderPipeline>> GPURenderPipeline::make(std::shared_
     setInfo.pBindings = bindings.data();
     if (vkCreateDescriptorSetLayout(d.device, &setInfo, nullptr, &native->setLayout) != VK_SUCCESS)
         return pipelineError("The device cannot lay out the pipeline's buffers.");
+    const VkPushConstantRange constants { VK_SHADER_STAGE_FRAGMENT_BIT, 0, pushConstantBytes };
     VkPipelineLayoutCreateInfo layoutInfo {};
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
     layoutInfo.setLayoutCount = 1;
     layoutInfo.pSetLayouts = &native->setLayout;
+    layoutInfo.pushConstantRangeCount = 1;
+    layoutInfo.pPushConstantRanges = &constants;
     if (vkCreatePipelineLayout(d.device, &layoutInfo, nullptr, &native->layout) != VK_SUCCESS)
         return pipelineError("The device cannot lay out the pipeline.");
 

@@ -77,9 +77,11 @@ void GPUSurfaceView::updateTimer()
 
 Size GPUSurfaceView::drawableSize() const
 {
-    const double scale = window() ? window()->backingScale() : 1;
     const int limit = m_device ? m_device->maximumTextureSide() : Image::maxSide;
     const int side = std::min(limit, Image::maxSide);
+    if (!m_autoResizeDrawable)
+        return { pixelSide(m_fixedDrawableSize.width, 1, side), pixelSide(m_fixedDrawableSize.height, 1, side) };
+    const double scale = window() ? window()->backingScale() : 1;
     return { pixelSide(bounds().size.width, scale, side), pixelSide(bounds().size.height, scale, side) };
 }
 

@@ -42,10 +42,16 @@ public:
     // Limited to 1...240.
     void setPreferredFramesPerSecond(int framesPerSecond);
 
-    // The size in pixels: the bounds times the window's backing scale (1
-    // outside a window), each side rounded and limited to 1...the device's
-    // largest texture side.
+    // The size in pixels. While the drawable resizes with the view (the
+    // default): the bounds times the window's backing scale (1 outside a
+    // window); otherwise the size last set, whatever the view's size (the
+    // picture is stretched over the bounds). Each side is rounded and limited
+    // to 1...the device's largest texture side.
     Size drawableSize() const;
+    bool autoResizeDrawable() const { return m_autoResizeDrawable; }
+    void setAutoResizeDrawable(bool on) { m_autoResizeDrawable = on; }
+    // Used while the drawable does not resize with the view.
+    void setDrawableSize(Size pixels) { m_fixedDrawableSize = pixels; }
     // Null without a device, while the last frame is in flight, or when the
     // drawable cannot be made.
     std::shared_ptr<GPUDrawable> currentDrawable();
@@ -74,6 +80,8 @@ private:
     std::shared_ptr<Timer> m_timer;
     std::shared_ptr<GPUDrawable> m_drawable;
     Size m_lastDrawableSize;
+    bool m_autoResizeDrawable = true;
+    Size m_fixedDrawableSize { 1, 1 };
     std::optional<Image> m_presented;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // watched by presentation handlers
 };

@@ -1,5 +1,6 @@
 #include "Platform/GPU/GPUTexture.h"
 
+#include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/VulkanNative.h"
 
@@ -14,6 +15,8 @@ VkImageUsageFlags usageFlags(const GPUTextureDescriptor& descriptor)
         flags |= VK_IMAGE_USAGE_STORAGE_BIT;
     if (descriptor.usage & GPUTextureUsage::renderTarget)
         flags |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (descriptor.usage & GPUTextureUsage::sampled)
+        flags |= VK_IMAGE_USAGE_SAMPLED_BIT;
     return flags;
 }
 
@@ -36,6 +39,9 @@ bool formatServes(VkPhysicalDevice physical, VkFormat format, const GPUTextureDe
         return false;
     if ((descriptor.usage & GPUTextureUsage::renderTarget) && !(features & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT))
         return false;
+    const VkFormatFeatureFlags filtered = VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
+    if ((descriptor.usage & GPUTextureUsage::sampled) && (features & filtered) != filtered)
+        return false;
     return true;
 }
 
@@ -57,7 +63,7 @@ std::shared_ptr<GPUTexture> GPUTexture::make(std::shared_ptr<GPUDevice> device, 
         || descriptor.height > device->maximumTextureSide())
         return nullptr;
     const bool multisample = descriptor.sampleCount > 1;
-    if (multisample && (descriptor.usage & (GPUTextureUsage::shaderRead | GPUTextureUsage::shaderWrite)))
+    if (multisample && (descriptor.usage & (GPUTextureUsage::shaderRead | GPUTextureUsage::shaderWrite | GPUTextureUsage::sampled)))
         return nullptr;
     auto& d = device->native();
     const VkFormat format = vulkanFormat(descriptor.pixelFormat);
@@ -135,5 +141,36 @@ GPUTexture::GPUTexture(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUTex
 }
 
 GPUTexture::~GPUTexture() = default;
+
+bool GPUTexture::replace(const Image& image)
+{
+    if (image.pixelWidth() != width() || image.pixelHeight() != height() || m_descriptor.sampleCount > 1
+        || m_descriptor.pixelFormat != GPUPixelFormat::rgba8Unorm)
+        return false;
+    const std::size_t length = std::size_t(width()) * std::size_t(height()) * 4;
+    if (image.pixels().size() != length)
+        return false;
+    // Staged through a buffer the CPU writes; the copy is waited for, so the
+    // staging memory goes when this returns and nothing else may be reading
+    // the texture meanwhile (work committed earlier is ordered before it).
+    auto staging = m_device->makeBuffer(length, image.data());
+    if (!staging)
+        return false;
+    const VkImage target = m_native->image;
+    const VkBuffer source = staging->native().buffer;
+    const VkExtent3D extent { std::uint32_t(width()), std::uint32_t(height()), 1 };
+    return m_device->native().runNow([&](VkCommandBuffer commands) {
+        recordFullBarrier(commands);
+        VkBufferImageCopy region {};
+        region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
+        region.imageExtent = extent;
+        vkCmdCopyBufferToImage(commands, source, target, VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+        VkMemoryBarrier written {};
+        written.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+        written.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        written.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT;
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &written, 0, nullptr, 0, nullptr);
+    });
+}
 
 } // namespace platform

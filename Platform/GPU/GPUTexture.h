@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/GPU/GPUTextureDescriptor.h"
+#include "Platform/Graphics/Image.h"
 
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
     int height() const { return m_descriptor.height; }
     GPUPixelFormat pixelFormat() const { return m_descriptor.pixelFormat; }
     const GPUTextureDescriptor& descriptor() const { return m_descriptor; }
+    // Copies an image of exactly this size into an RGBA8 single-sample
+    // texture (premultiplied pixels, top row first) and waits for the copy.
+    // False when the sizes or format differ or the staging buffer cannot be made.
+    bool replace(const Image& image);
     const std::shared_ptr<GPUDevice>& device() const { return m_device; }
     GPUTextureNative& native() const { return *m_native; }
 

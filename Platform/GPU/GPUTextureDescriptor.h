@@ -10,6 +10,8 @@ inline constexpr unsigned shaderRead = 1u << 0;
 inline constexpr unsigned shaderWrite = 1u << 1;
 inline constexpr unsigned renderTarget = 1u << 2;
 inline constexpr unsigned copySource = 1u << 3;
+// Read through a sampler (with filtering) by fragment functions.
+inline constexpr unsigned sampled = 1u << 4;
 } // namespace GPUTextureUsage
 
 // A two-dimensional texture without mipmaps, in GPU-only storage.

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -85,13 +86,27 @@ struct GPUTextureNative {
     ~GPUTextureNative();
 };
 
+struct GPUSamplerStateNative {
+    VkDevice device = VK_NULL_HANDLE;
+    VkSampler sampler = VK_NULL_HANDLE;
+    ~GPUSamplerStateNative();
+};
+
 struct GPUComputePipelineNative {
     VkDevice device = VK_NULL_HANDLE;
     VkShaderModule module = VK_NULL_HANDLE;
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    VkPipeline pipeline = VK_NULL_HANDLE;
+    VkPipeline pipeline = VK_NULL_HANDLE; // for the default group
+    // Pipelines for other group sizes (width, height), made on first use.
+    std::mutex variantLock;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, VkPipeline> variants;
     ~GPUComputePipelineNative();
+
+    // The kernel compiled for a group of width × height; VK_NULL_HANDLE when
+    // the device refuses it (or the fault plan says so).
+    VkPipeline compile(std::uint32_t width, std::uint32_t height);
+    VkPipeline variant(std::uint32_t width, std::uint32_t height);
 };
 
 // Binding numbers of the one descriptor set every kernel uses: texture index

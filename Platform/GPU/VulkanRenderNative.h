@@ -27,6 +27,10 @@ struct GPURenderPassNative {
     ~GPURenderPassNative();
 };
 
+// Fragment textures, each read with its sampler, at bindings 0 to 3 of set 0;
+// fragment constants are push constants.
+inline constexpr std::uint32_t fragmentTextureBindingCount = 4;
+
 VkSampleCountFlagBits vulkanSampleCount(int count);
 
 // A single-subpass render pass with one colour attachment (and its resolve

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace platform {
@@ -265,6 +266,21 @@ BitmapContext::PremultipliedPixels BitmapContext::premultipliedPixels() const
         cairo_image_surface_get_stride(surface) };
 }
 
+bool BitmapContext::replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow)
+{
+    const std::size_t rowBytes = std::size_t(m_impl->width) * 4;
+    if (!rows || bytesPerRow < rowBytes || length < bytesPerRow * std::size_t(m_impl->height - 1) + rowBytes)
+        return false;
+    cairo_surface_t* surface = m_impl->surface.get();
+    cairo_surface_flush(surface);
+    unsigned char* base = cairo_image_surface_get_data(surface);
+    const auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+    for (int y = 0; y < m_impl->height; ++y)
+        std::memcpy(base + std::size_t(y) * stride, static_cast<const unsigned char*>(rows) + std::size_t(y) * bytesPerRow, rowBytes);
+    cairo_surface_mark_dirty(surface);
+    return true;
+}
+
 Image BitmapContext::makeImage() const
 {
     cairo_surface_flush(m_impl->surface.get());
@@ -479,6 +495,39 @@ void BitmapContext::drawLinearGradient(const Gradient& g, Point start, Point end
         [&](cairo_t* cr) { clipLinearBand(cr, start, end, options); }, m_impl->strokeClip.get(), 1);
 }
 
+void BitmapContext::drawMeshGradient(const MeshGradient& mesh, const Rect& in)
+{
+    if (!mesh.isValid() || !finite(in.origin) || !std::isfinite(in.size.width) || !std::isfinite(in.size.height) || in.size.width <= 0
+        || in.size.height <= 0)
+        return;
+    const auto inside = [&](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, in.origin.x, in.origin.y, in.size.width, in.size.height);
+        cairo_clip(cr);
+    };
+    if (mesh.background.alpha() > 0)
+        drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { mesh.background, nullptr }, ShapeKind::paint, inside,
+            m_impl->strokeClip.get(), 1);
+    CairoPattern pattern(cairo_pattern_create_mesh(), cairo_pattern_destroy);
+    for (const MeshGradient::Patch& patch : mesh.patches(in)) {
+        cairo_mesh_pattern_begin_patch(pattern.get());
+        cairo_mesh_pattern_move_to(pattern.get(), patch.corners[0].x, patch.corners[0].y);
+        for (std::size_t side = 0; side < 4; ++side) {
+            const Point& a = patch.controls[2 * side];
+            const Point& b = patch.controls[2 * side + 1];
+            const Point& to = patch.corners[(side + 1) % 4];
+            cairo_mesh_pattern_curve_to(pattern.get(), a.x, a.y, b.x, b.y, to.x, to.y);
+        }
+        for (unsigned corner = 0; corner < 4; ++corner) {
+            const Color& c = patch.colors[corner];
+            cairo_mesh_pattern_set_corner_color_rgba(pattern.get(), corner, c.red(), c.green(), c.blue(), c.alpha());
+        }
+        cairo_mesh_pattern_end_patch(pattern.get());
+    }
+    drawCovered(m_impl->cr, state(), m_impl->deviceTransform(), { std::nullopt, pattern.get() }, ShapeKind::paint, inside,
+        m_impl->strokeClip.get(), 1);
+}
+
 void BitmapContext::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options)
 {
     if (g.isEmpty() || !finite(startCenter) || !finite(endCenter) || !std::isfinite(startRadius) || !std::isfinite(endRadius))
@@ -554,10 +603,10 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
 {
     if (dest.isEmpty() || source.isEmpty())
         return;
-    CairoSurface surface = surfaceFromImage(image);
+    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
     if (!surface)
         return;
-    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface.get(), image.pointSize(), dest, source);
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
 }
 
 void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)

@@ -53,12 +53,18 @@ public:
         }
     };
     PremultipliedPixels premultipliedPixels() const;
+    // Replaces the whole bitmap with rows of premultiplied native-endian
+    // 0xAARRGGBB words (the layout above), `bytesPerRow` apart, top row
+    // first; `length` must cover every row (else nothing changes and the
+    // answer is false). The clip and state do not apply.
+    bool replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow);
 
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void strokePath(const Path& path) override;
     void drawLinearGradient(const Gradient& g, Point start, Point end, GradientOptions options = {}) override;
     void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options = {}) override;
+    void drawMeshGradient(const MeshGradient& mesh, const Rect& in) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
     // Reads the source's pixels in place (a copy only when it is this context).

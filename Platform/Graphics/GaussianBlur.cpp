@@ -89,18 +89,72 @@ void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int
     }
 }
 
-void passColumns(Plane& plane, LinePass pass, const std::vector<float>& kernel, int radius)
+// The column passes run down the plane a whole row at a time, so every read
+// and write is contiguous; each sample still sums the same terms in the same
+// order as the line passes do, so the result is the same to the bit. They
+// work in place, keeping the original rows they still need in a small ring:
+// a second plane would cost more in fresh memory than the pass itself.
+struct RowRing {
+    RowRing(std::size_t rows, std::size_t rowFloats)
+        : m_rows(rows)
+        , m_rowFloats(rowFloats)
+        , m_samples(rows * rowFloats)
+    {
+    }
+    float* row(int y) { return m_samples.data() + (static_cast<std::size_t>(y) % m_rows) * m_rowFloats; }
+
+private:
+    std::size_t m_rows;
+    std::size_t m_rowFloats;
+    std::vector<float> m_samples;
+};
+
+void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
 {
-    std::vector<float> column(static_cast<std::size_t>(plane.height) * 4);
-    std::vector<float> result(column.size());
-    const std::size_t stride = static_cast<std::size_t>(plane.width) * 4;
-    for (int x = 0; x < plane.width; ++x) {
-        float* start = plane.samples.data() + static_cast<std::size_t>(x) * 4;
-        for (int y = 0; y < plane.height; ++y)
-            std::copy_n(start + static_cast<std::size_t>(y) * stride, 4, column.data() + static_cast<std::size_t>(y) * 4);
-        pass(column.data(), result.data(), plane.height, 4, kernel, radius);
-        for (int y = 0; y < plane.height; ++y)
-            std::copy_n(result.data() + static_cast<std::size_t>(y) * 4, 4, start + static_cast<std::size_t>(y) * stride);
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
+    std::vector<float> sums(rowFloats);
+    float* sum = sums.data();
+    for (int y = 0; y < plane.height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        const int from = std::max(y - radius, 0);
+        const int to = std::min(y + radius, plane.height - 1);
+        for (int j = from; j <= to; ++j) {
+            const float weight = kernel[static_cast<std::size_t>(j - y + radius)];
+            const float* in = j < y ? originals.row(j) : plane.row(j);
+            for (std::size_t i = 0; i < rowFloats; ++i)
+                sum[i] += weight * in[i];
+        }
+        std::copy_n(plane.row(y), rowFloats, originals.row(y));
+        std::copy_n(sum, rowFloats, plane.row(y));
+    }
+}
+
+void boxColumns(Plane& plane, int radius)
+{
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    const int count = plane.height;
+    const float scale = 1.0f / static_cast<float>(2 * radius + 1);
+    RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
+    std::vector<float> sums(rowFloats, 0.0f);
+    float* sum = sums.data();
+    auto add = [&](const float* in, float sign) {
+        for (std::size_t i = 0; i < rowFloats; ++i)
+            sum[i] += sign * in[i];
+    };
+    for (int j = -radius; j < radius; ++j) {
+        if (j >= 0 && j < count)
+            add(plane.row(j), 1);
+    }
+    for (int y = 0; y < count; ++y) {
+        if (y + radius < count)
+            add(plane.row(y + radius), 1);
+        float* target = plane.row(y);
+        std::copy_n(target, rowFloats, originals.row(y));
+        for (std::size_t i = 0; i < rowFloats; ++i)
+            target[i] = std::max(sum[i] * scale, 0.0f);
+        if (y - radius >= 0)
+            add(originals.row(y - radius), -1);
     }
 }
 
@@ -132,19 +186,25 @@ void blurPlane(Plane& plane, double sigma)
         const int radius = gaussianBlurPadding(sigma);
         const auto kernel = gaussianKernel(sigma, radius);
         passRows(plane, convolveLine, kernel, radius);
-        passColumns(plane, convolveLine, kernel, radius);
+        convolveColumns(plane, kernel, radius);
         return;
     }
     const int radius = boxRadius(sigma);
     for (int i = 0; i < 3; ++i) {
         passRows(plane, boxLine, {}, radius);
-        passColumns(plane, boxLine, {}, radius);
+        boxColumns(plane, radius);
     }
 }
 
+// The nearest byte, halves away from zero, as lround would give it: in
+// double the half is added exactly, so truncation rounds as lround does.
 std::uint8_t toByte(float value)
 {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0l, 255l));
+    if (!(value > 0))
+        return 0;
+    if (!(value < 255))
+        return 255;
+    return static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/CompositingOperation.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Gradient.h"
+#include "Platform/Graphics/MeshGradient.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
 
@@ -101,6 +102,11 @@ public:
     // circles (radial), with the current alpha, operation and transform.
     virtual void drawLinearGradient(const Gradient& g, Point start, Point end, GradientOptions options = {}) = 0;
     virtual void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options = {}) = 0;
+
+    // Fills `in` (within the clip) with the mesh's background and then the
+    // mesh, with the current alpha, operation and transform. An invalid mesh
+    // draws nothing.
+    virtual void drawMeshGradient(const MeshGradient& mesh, const Rect& in) = 0;
 
     // Draws the image upright into dest (user space). The source rectangle is in
     // the image's own y-up point space (origin at its bottom-left corner).

@@ -37,10 +37,10 @@ bool Image::sizeIsAllowed(std::int64_t w, std::int64_t h)
     return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 <= maxBytes;
 }
 
-Image::Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels, Size pointSize)
+Image::Image(int width, int height, std::shared_ptr<Storage> storage, Size pointSize)
     : m_width(width)
     , m_height(height)
-    , m_pixels(std::move(pixels))
+    , m_storage(std::move(storage))
     , m_pointSize(pointSize)
 {
 }
@@ -55,7 +55,7 @@ std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<st
         pointSize = { double(pixelWidth), double(pixelHeight) };
     if (!validPointSize(pointSize))
         return std::nullopt;
-    return Image(pixelWidth, pixelHeight, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), pointSize);
+    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels)), pointSize);
 }
 
 PixelRGBA8 Image::pixelAt(int x, int y) const
@@ -68,7 +68,7 @@ PixelRGBA8 Image::pixelAt(int x, int y) const
 
 std::vector<std::uint8_t> Image::unpremultipliedRGBA() const
 {
-    std::vector<std::uint8_t> out(m_pixels->size());
+    std::vector<std::uint8_t> out(pixels().size());
     unpremultiplyRGBAToRGBA(data(), out.data(), out.size() / 4);
     return out;
 }
@@ -89,7 +89,7 @@ std::optional<Image> Image::cropped(const Rect& pixelRect) const
         std::copy(src, src + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
     }
     const Size points { m_pointSize.width * w / m_width, m_pointSize.height * h / m_height };
-    return Image(w, h, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), points);
+    return Image(w, h, std::make_shared<Storage>(std::move(pixels)), points);
 }
 
 Image Image::withPointSize(Size pointSize) const
@@ -98,6 +98,29 @@ Image Image::withPointSize(Size pointSize) const
     if (validPointSize(pointSize))
         copy.m_pointSize = pointSize;
     return copy;
+}
+
+Image::BackendSurface Image::backendSurface(const std::function<BackendSurface(const Image&)>& convert) const
+{
+    Storage& storage = *m_storage;
+    std::lock_guard lock(storage.mutex);
+    if (storage.backend)
+        return storage.backend;
+    BackendSurface surface = convert(*this);
+    // A first draw converts for itself: many images (a frame's picture, a
+    // source being resampled) are drawn once and then dropped or kept only
+    // for their pixels.
+    if (surface && ++storage.draws > 1) {
+        storage.backend = surface;
+        storage.backendBytes = pixels().size();
+    }
+    return surface;
+}
+
+std::size_t Image::backendBytes() const
+{
+    std::lock_guard lock(m_storage->mutex);
+    return m_storage->backendBytes;
 }
 
 } // namespace platform

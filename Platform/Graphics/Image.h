@@ -3,7 +3,9 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -35,8 +37,8 @@ public:
     int pixelHeight() const { return m_height; }
     Size pointSize() const { return m_pointSize; }
     int bytesPerRow() const { return m_width * 4; }
-    const std::uint8_t* data() const { return m_pixels->data(); }
-    const std::vector<std::uint8_t>& pixels() const { return *m_pixels; }
+    const std::uint8_t* data() const { return m_storage->pixels.data(); }
+    const std::vector<std::uint8_t>& pixels() const { return m_storage->pixels; }
 
     // Premultiplied pixel at column x, row y (row 0 is the top); zero outside.
     PixelRGBA8 pixelAt(int x, int y) const;
@@ -49,12 +51,38 @@ public:
     std::optional<Image> cropped(const Rect& pixelRect) const;
     Image withPointSize(Size pointSize) const;
 
+    // The pixels as the drawing backend holds them (for cairo, its own image
+    // surface), for the layer's contexts only. An image drawn once converts
+    // its pixels for that draw alone; from its second draw on the conversion
+    // is kept with the pixels, shared by every copy and freed with the last,
+    // so sprites, tiles and kept pictures are converted once rather than per
+    // frame, and an image drawn only once costs no memory for it. `convert`
+    // makes the backend's copy (null when it cannot); it runs at most once per
+    // image for the kept copy, even when threads draw the same image at once.
+    // [any thread]
+    using BackendSurface = std::shared_ptr<void>;
+    BackendSurface backendSurface(const std::function<BackendSurface(const Image&)>& convert) const;
+    // The bytes the kept backend copy takes, 0 until it is made.
+    std::size_t backendBytes() const;
+
 private:
-    Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels, Size pointSize);
+    struct Storage {
+        explicit Storage(std::vector<std::uint8_t> p)
+            : pixels(std::move(p))
+        {
+        }
+        const std::vector<std::uint8_t> pixels;
+        std::mutex mutex; // guards the three below
+        int draws = 0;
+        BackendSurface backend;
+        std::size_t backendBytes = 0;
+    };
+    Image(int width, int height, std::shared_ptr<Storage> storage, Size pointSize);
 
     int m_width = 0;
     int m_height = 0;
-    std::shared_ptr<const std::vector<std::uint8_t>> m_pixels;
+    // Pixels never change after creation; only the backend copy is added later.
+    std::shared_ptr<Storage> m_storage;
     Size m_pointSize;
 };
 

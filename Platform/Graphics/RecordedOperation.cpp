@@ -14,6 +14,7 @@ std::string_view recordedOperationKindName(RecordedOperation::Kind kind)
     case Kind::strokePath: return "strokePath";
     case Kind::linearGradient: return "linearGradient";
     case Kind::radialGradient: return "radialGradient";
+    case Kind::meshGradient: return "meshGradient";
     case Kind::drawImage: return "drawImage";
     case Kind::text: return "text";
     case Kind::clip: return "clip";

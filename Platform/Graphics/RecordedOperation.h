@@ -5,6 +5,7 @@
 #include "Platform/Graphics/CompositingOperation.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Gradient.h"
+#include "Platform/Graphics/MeshGradient.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
 
@@ -26,6 +27,7 @@ struct RecordedOperation {
         strokePath,
         linearGradient,
         radialGradient,
+        meshGradient,
         drawImage,
         text,
         clip,
@@ -35,7 +37,8 @@ struct RecordedOperation {
 
     Kind kind = Kind::fillRect;
     // The rectangle, ellipse box, path bounding box, image destination, text
-    // bounds or clip bounding box. Empty for gradients and layers.
+    // bounds, mesh rectangle or clip bounding box. Empty for the other
+    // gradients and for layers.
     Rect rect;
     // Paths of fills, strokes and clips (a rectangle as a path for rect kinds).
     Path path;
@@ -45,6 +48,7 @@ struct RecordedOperation {
     std::vector<double> radii; // radial gradients: start and end radius
     Gradient gradient;
     GradientOptions gradientOptions;
+    MeshGradient meshGradient;
 
     Color fillColor;
     Color strokeColor;

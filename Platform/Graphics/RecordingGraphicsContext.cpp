@@ -86,6 +86,14 @@ void RecordingGraphicsContext::drawLinearGradient(const Gradient& g, Point start
     m_operations.push_back(std::move(op));
 }
 
+void RecordingGraphicsContext::drawMeshGradient(const MeshGradient& mesh, const Rect& in)
+{
+    RecordedOperation op = makeRecord(Kind::meshGradient);
+    op.rect = in;
+    op.meshGradient = mesh;
+    m_operations.push_back(std::move(op));
+}
+
 void RecordingGraphicsContext::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options)
 {
     RecordedOperation op = makeRecord(Kind::radialGradient);

@@ -30,6 +30,7 @@ public:
     void strokePath(const Path& path) override;
     void drawLinearGradient(const Gradient& g, Point start, Point end, GradientOptions options = {}) override;
     void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius, GradientOptions options = {}) override;
+    void drawMeshGradient(const MeshGradient& mesh, const Rect& in) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
     void clipToRect(const Rect& r) override;

@@ -94,13 +94,35 @@ std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform
     return found;
 }
 
-std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
+namespace {
+
+std::unique_ptr<platform::BitmapContext> frameBitmap(platform::Size size, double scale)
 {
-    auto context = platform::BitmapContext::make(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    auto context = platform::BitmapContext::make(static_cast<int>(std::ceil(size.width * scale)),
+        static_cast<int>(std::ceil(size.height * scale)), scale);
     if (!context)
         throw std::runtime_error("no bitmap of that size");
+    return context;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size, double scale)
+{
+    auto context = frameBitmap(size, scale);
     platform::CurrentGraphicsContext current(context.get());
     renderer.render(context->bounds(), frame);
+    return context->unpremultipliedRGBA();
+}
+
+std::vector<std::uint8_t> drawnPixels(const std::function<void(platform::GraphicsContext&, platform::Rect)>& draw, platform::Size size,
+    double scale)
+{
+    auto context = frameBitmap(size, scale);
+    platform::CurrentGraphicsContext current(context.get());
+    context->setFillColor(platform::Color::black());
+    context->fillRect(context->bounds());
+    draw(*context, context->bounds());
     return context->unpremultipliedRGBA();
 }
 

@@ -24,6 +24,7 @@
 
 namespace platform {
 class Bundle;
+class GraphicsContext;
 class UserDefaults;
 }
 
@@ -59,8 +60,13 @@ std::vector<platform::RecordedOperation> recordFrame(HVSaverRenderer& renderer, 
 // The operations of one kind among `operations`, in order.
 std::vector<platform::RecordedOperation> operationsOf(const std::vector<platform::RecordedOperation>& operations,
     platform::RecordedOperation::Kind kind);
-// One render into a bitmap of its own (whole points); equal bytes mean the same picture.
-std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 });
+// One render into a bitmap of its own (whole points) at `scale` pixels per
+// point; equal bytes mean the same picture.
+std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size = { 160, 100 }, double scale = 1);
+// What `draw` paints over a black bitmap of its own, as framePixels makes
+// it, given the context and its bounds: a frame drawn without the renderer.
+std::vector<std::uint8_t> drawnPixels(const std::function<void(platform::GraphicsContext&, platform::Rect)>& draw,
+    platform::Size size = { 160, 100 }, double scale = 1);
 
 // Renders rectangles of the largest finite sizes (1e300 and the largest
 // double, also mirrored) into a small bitmap. The rendering must return after

@@ -97,6 +97,55 @@ TEST_F(GPUComputeTest, ADispatchCoversItsGridAndNothingMoreAndReadsBack)
     EXPECT_EQ(image->pixelAt(12, 6), (PixelRGBA8 { 255, 128, 0, 255 }));
 }
 
+TEST_F(GPUComputeTest, EachDispatchMayChooseItsThreadGroup)
+{
+    auto queue = device->makeCommandQueue();
+    auto pipeline = numberingPipeline();
+    const auto number = [&](GPUSize group) {
+        auto cells = device->makeBuffer((13 * 7 + 1) * 4);
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeComputeEncoder();
+        encoder->setComputePipeline(pipeline);
+        encoder->setBuffer(cells, 0, 0);
+        encoder->setTexture(picture(), 0);
+        const std::uint32_t grid[2] = { 13, 7 };
+        encoder->setBytes(grid, sizeof grid);
+        encoder->dispatchThreads({ 13, 7, 1 }, group);
+        encoder->endEncoding();
+        commandBuffer->makeWritesVisibleToHost();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        std::vector<std::uint32_t> numbers(13 * 7 + 1);
+        std::memcpy(numbers.data(), cells->contents(), numbers.size() * 4);
+        return std::pair { commandBuffer->status(), numbers };
+    };
+    std::vector<std::uint32_t> expected(13 * 7 + 1);
+    for (std::uint32_t i = 0; i < 13 * 7; ++i)
+        expected[i] = i + 1;
+    // Groups that divide the grid, groups that do not, one thread, the default.
+    for (const GPUSize group : { GPUSize { 1, 1, 1 }, GPUSize { 4, 2, 1 }, GPUSize { 13, 7, 1 }, GPUSize { 32, 1, 1 }, pipeline->threadGroup() }) {
+        SCOPED_TRACE(std::to_string(group.width) + "x" + std::to_string(group.height));
+        const auto [status, numbers] = number(group);
+        EXPECT_EQ(status, GPUCommandBuffer::Status::completed);
+        EXPECT_EQ(numbers, expected);
+    }
+
+    // A group the device cannot run, or a kernel the device will not compile
+    // for it, fails the command buffer and runs nothing.
+    EXPECT_FALSE(pipeline->supportsThreadGroup({ 0, 1, 1 }));
+    EXPECT_FALSE(pipeline->supportsThreadGroup({ 4, 4, 2 }));
+    EXPECT_FALSE(pipeline->supportsThreadGroup({ 4096, 4096, 1 }));
+    for (const GPUSize group : { GPUSize { 0, 1, 1 }, GPUSize { 4096, 4096, 1 } }) {
+        const auto [status, numbers] = number(group);
+        EXPECT_EQ(status, GPUCommandBuffer::Status::failed);
+        EXPECT_EQ(numbers, std::vector<std::uint32_t>(13 * 7 + 1, 0));
+    }
+    GPUFaultPlan::failNth(GPUFaultKind::pipeline, 1);
+    EXPECT_EQ(number({ 8, 8, 1 }).first, GPUCommandBuffer::Status::failed);
+    EXPECT_EQ(number({ 8, 8, 1 }).first, GPUCommandBuffer::Status::completed) << "a refused group is tried again";
+    EXPECT_EQ(number({ 4, 2, 1 }).first, GPUCommandBuffer::Status::completed) << "a group once made is kept";
+}
+
 TEST_F(GPUComputeTest, CompletionHandlersRunOnTheMainLoopInCommitOrder)
 {
     auto queue = device->makeCommandQueue();

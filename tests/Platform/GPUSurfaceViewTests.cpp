@@ -1,7 +1,10 @@
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUCommandQueue.h"
 #include "Platform/GPU/GPUDrawable.h"
+#include "Platform/GPU/GPURenderEncoder.h"
 #include "Platform/GPU/GPUSurfaceView.h"
+#include "Platform/GPU/GPUTexture.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Window.h"
 #include "tests/Support/GPUTestSupport.h"
 
@@ -75,6 +78,62 @@ TEST_F(GPUSurfaceViewTest, TheDrawableFollowsTheWindowsScaleWithinLimits)
     EXPECT_EQ(delegate.sizes, (std::vector<Size> { { 100, 40 } }));
     view->setPreferredFramesPerSecond(1000);
     EXPECT_EQ(view->preferredFramesPerSecond(), 240);
+    view->setDelegate(nullptr);
+}
+
+TEST_F(GPUSurfaceViewTest, ADrawableSmallerThanTheViewIsStretchedOverIt)
+{
+    Window window(Rect { { 0, 0 }, { 80, 40 } }, 2);
+    auto view = std::make_shared<GPUSurfaceView>(device);
+    window.setContentView(view);
+    view->setAutoResizeDrawable(false);
+    view->setDrawableSize({ 20.4, 9.6 });
+    EXPECT_EQ(view->drawableSize(), (Size { 20, 10 })) << "whatever the view's 160 × 80 pixels";
+    view->setDrawableSize({ -5, std::nan("") });
+    EXPECT_EQ(view->drawableSize(), (Size { 1, 1 }));
+    view->setDrawableSize({ 20, 10 });
+
+    // Clears the drawable's texture to opaque green.
+    struct ClearingDelegate : GPUSurfaceView::Delegate {
+        std::shared_ptr<GPUCommandQueue> queue;
+        void surfaceViewDrawableSizeWillChange(GPUSurfaceView&, Size) override { }
+        void drawInSurfaceView(GPUSurfaceView& view) override
+        {
+            auto drawable = view.currentDrawable();
+            if (!drawable)
+                return;
+            auto commandBuffer = queue->makeCommandBuffer();
+            GPURenderPassDescriptor pass;
+            pass.texture = drawable->texture();
+            pass.clearColor = { 0, 1, 0, 1 };
+            GPURenderEncoder::make(commandBuffer, pass)->endEncoding();
+            drawable->present(*commandBuffer);
+            commandBuffer->commit();
+        }
+    } delegate;
+    delegate.queue = device->makeCommandQueue();
+    view->setDelegate(&delegate);
+    view->setPresentsSynchronously(true);
+    view->draw();
+    ASSERT_TRUE(view->presentedImage());
+    EXPECT_EQ(view->presentedImage()->pixelWidth(), 20);
+    EXPECT_EQ(view->presentedImage()->pixelHeight(), 10);
+    auto bitmap = BitmapContext::make(160, 80, 2);
+    {
+        CurrentGraphicsContext current(bitmap.get());
+        view->drawRect(view->bounds());
+    }
+    for (const auto& [x, y] : { std::pair { 1, 1 }, { 158, 78 }, { 80, 40 } })
+        EXPECT_EQ(bitmap->pixelAt(x, y), (PixelRGBA8 { 0, 255, 0, 255 })) << x << "," << y;
+
+    // A new size brings a new drawable; when its texture cannot be had there
+    // is nothing to draw into.
+    view->setDrawableSize({ 30, 10 });
+    GPUFaultPlan::failNth(GPUFaultKind::texture, 1);
+    auto drawable = view->currentDrawable();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable->width(), 30);
+    EXPECT_EQ(drawable->texture(), nullptr);
     view->setDelegate(nullptr);
 }
 

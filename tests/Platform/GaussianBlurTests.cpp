@@ -32,7 +32,50 @@ int alphaSum(const Image& image)
     return sum;
 }
 
+// A premultiplied image of varied colours, no two rows or columns alike.
+Image varied(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>((y * width + x) * 4);
+            p[3] = static_cast<std::uint8_t>((x * 37 + y * 91 + x * y) % 256);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>(p[3] ? (x * (c + 3) + y * 7 * (c + 1)) % (p[3] + 1) : 0);
+        }
+    }
+    return *Image::make(width, height, std::move(pixels));
+}
+
+Image transposed(const Image& image)
+{
+    std::vector<std::uint8_t> pixels(image.pixels().size());
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const PixelRGBA8 p = image.pixelAt(x, y);
+            std::uint8_t* out = pixels.data() + static_cast<std::size_t>((x * image.pixelHeight() + y) * 4);
+            out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = p.a;
+        }
+    }
+    return *Image::make(image.pixelHeight(), image.pixelWidth(), std::move(pixels));
+}
+
 } // namespace
+
+// Rows and columns are blurred by separate passes; both must sum the same
+// terms in the same order, so the blur of the transposed image is the
+// transposed blur to the bit, for the exact kernel and for the boxes.
+TEST(GaussianBlur, TreatsRowsAndColumnsAlikeToTheBit)
+{
+    const Image image = varied(37, 23);
+    for (const double sigma : { 0.6, 1.7, 2.4, 3.1, 7.5, 30.0 }) {
+        const int padding = gaussianBlurPadding(sigma) / 2 + 1;
+        const auto blurred = gaussianBlurred(image, sigma, padding);
+        const auto blurredTransposed = gaussianBlurred(transposed(image), sigma, padding);
+        ASSERT_TRUE(blurred && blurredTransposed);
+        EXPECT_EQ(transposed(*blurred).pixels(), blurredTransposed->pixels()) << "sigma " << sigma;
+    }
+}
 
 TEST(GaussianBlur, SpreadsSymmetricallyAndKeepsTheCoverage)
 {

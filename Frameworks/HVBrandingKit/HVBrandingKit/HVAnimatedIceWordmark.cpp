@@ -72,7 +72,7 @@ BlurredImage blurredFor(const IceAnimationArtwork& artwork, const Item& item, do
     const double pointsPerPixel = item.size.width / source.pixelWidth();
     const double sigma = radius / pointsPerPixel;
     const int padding = platform::gaussianBlurPadding(sigma);
-    auto blurred = platform::gaussianBlurred(source, sigma, padding);
+    auto blurred = artwork.blurredCopy(source, sigma, padding);
     if (!blurred)
         return { item.image, 0 };
     return { std::move(*blurred), padding * pointsPerPixel };

@@ -2,6 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkGeometry.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "Platform/Graphics/GaussianBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,18 @@ IceAnimationArtwork::IceAnimationArtwork()
         if (auto crop = m_image->cropped(rect))
             m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
     }
+}
+
+std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, double sigma, int padding) const
+{
+    // Pixels never change, so the same pixel buffer is the same picture.
+    if (m_lastBlurred && m_lastBlurred->source.data() == source.data() && m_lastBlurred->source.pointSize() == source.pointSize()
+        && m_lastBlurred->sigma == sigma && m_lastBlurred->padding == padding)
+        return m_lastBlurred->image;
+    auto blurred = platform::gaussianBlurred(source, sigma, padding);
+    if (blurred)
+        m_lastBlurred = Blurred { source, sigma, padding, *blurred };
+    return blurred;
 }
 
 } // namespace hv

@@ -38,6 +38,11 @@ public:
     // Enough for every slice, the whole image and the reductions of one blur.
     static constexpr std::size_t drawnCopiesCapacity = 32;
 
+    // `source` blurred as platform::gaussianBlurred(source, sigma, padding)
+    // would, remembering the last one: frames that repeat a pose (redraws
+    // between two steps of the entrance) blur nothing again.
+    std::optional<platform::Image> blurredCopy(const platform::Image& source, double sigma, int padding) const;
+
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
     // of a 100-unit box), then the image width. Never decreasing, so no slice
@@ -50,6 +55,13 @@ private:
     std::optional<platform::Image> m_image;
     std::vector<Slice> m_slices;
     mutable platform::ResampledImageCache m_drawnCopies { drawnCopiesCapacity };
+    struct Blurred {
+        platform::Image source;
+        double sigma;
+        int padding;
+        platform::Image image;
+    };
+    mutable std::optional<Blurred> m_lastBlurred;
 };
 
 } // namespace hv

@@ -165,19 +165,21 @@ TEST_F(RainbowBeamfanSurfaceTest, TheSoftwareDeviceDrawsWithFourSamplesAndSaysSo
 
 TEST_F(RainbowBeamfanSurfaceTest, AFailureIsReportedOnceAndCairoDrawsFromThenOn)
 {
+    enum class Planned { never, beforeMaking, afterMaking };
     struct Case {
         const char* name;
-        bool makerFails;
-        platform::GPUFaultKind fault; // planned after the renderer is made, when the maker works
+        Planned planned; // never: the maker fails by itself
+        platform::GPUFaultKind fault;
         std::int64_t code;
         const char* domain;
     };
     const Case cases[] = {
-        { "the maker fails", true, platform::GPUFaultKind::device, 0, RainbowBeamfanMetal::errorDomain },
-        { "no command buffer", false, platform::GPUFaultKind::commandBuffer, 5, RainbowBeamfanMetal::errorDomain },
-        { "no render encoder", false, platform::GPUFaultKind::encoder, 5, RainbowBeamfanMetal::errorDomain },
-        { "no textures", false, platform::GPUFaultKind::texture, 4, RainbowBeamfanMetal::errorDomain },
-        { "the submission is refused", false, platform::GPUFaultKind::submission, 4, platform::gpuErrorDomain },
+        { "the maker fails", Planned::never, platform::GPUFaultKind::device, 0, RainbowBeamfanMetal::errorDomain },
+        { "no multisampling", Planned::beforeMaking, platform::GPUFaultKind::multisample, 1, RainbowBeamfanMetal::errorDomain },
+        { "no command buffer", Planned::afterMaking, platform::GPUFaultKind::commandBuffer, 5, RainbowBeamfanMetal::errorDomain },
+        { "no render encoder", Planned::afterMaking, platform::GPUFaultKind::encoder, 5, RainbowBeamfanMetal::errorDomain },
+        { "no textures", Planned::afterMaking, platform::GPUFaultKind::texture, 4, RainbowBeamfanMetal::errorDomain },
+        { "the submission is refused", Planned::afterMaking, platform::GPUFaultKind::submission, 4, platform::gpuErrorDomain },
     };
     const platform::Image cairo = cairoFrame(128, 96);
     for (const Case& c : cases) {
@@ -186,8 +188,10 @@ TEST_F(RainbowBeamfanSurfaceTest, AFailureIsReportedOnceAndCairoDrawsFromThenOn)
         int calls = 0;
         auto s = surface([&]() -> platform::ErrorOr<std::unique_ptr<RainbowBeamfanMetal>> {
             ++calls;
-            if (c.makerFails)
+            if (c.planned == Planned::never)
                 return RainbowBeamfanMetal::error(Failure::device);
+            if (c.planned == Planned::beforeMaking)
+                platform::GPUFaultPlan::failAll(c.fault);
             auto made = RainbowBeamfanMetal::make(device);
             platform::GPUFaultPlan::failAll(c.fault);
             return made;
@@ -306,6 +310,21 @@ TEST_F(RainbowBeamfanSurfaceTest, RenderersFailWithTheCaseOfTheRefusedCall)
     EXPECT_EQ(RainbowBeamfanMetal::make(nullptr).error(), RainbowBeamfanMetal::error(Failure::device));
     EXPECT_EQ(RainbowBeamfanMetal::error(Failure::image).code, 7);
 
+    // A device that offers one sample only: no renderer, whatever count is
+    // preferred, rather than one that draws jagged rays.
+    for (const int preferred : { 8, 4, 1 }) {
+        platform::GPUFaultPlan::failAll(platform::GPUFaultKind::multisample);
+        auto aliased = RainbowBeamfanMetal::make(device, preferred);
+        platform::GPUFaultPlan::reset();
+        ASSERT_FALSE(aliased) << preferred;
+        EXPECT_EQ(aliased.error(), RainbowBeamfanMetal::error(Failure::antialiasing));
+        EXPECT_EQ(aliased.error().code, 1);
+        // Any preference but 8 asks for 4, which the software device offers.
+        auto made = RainbowBeamfanMetal::make(device, preferred);
+        ASSERT_TRUE(made) << made.error().description;
+        EXPECT_EQ((*made)->sampleCount(), 4);
+    }
+
     // Without a device (none offered, or refused) the default renderer fails with `device`.
     for (const bool hidden : { true, false }) {
         ScopedEnvironment choice("HV_GPU_DEVICE", hidden ? std::optional<std::string>("none") : std::nullopt);
@@ -326,8 +345,8 @@ TEST_F(RainbowBeamfanSurfaceTest, LargeRastersUseFewerSamplesWithinTheMemoryLimi
     ASSERT_TRUE(made);
     const auto samplesFor = [&](int w, int h) { return (*made)->samplesFor({ { 0, 0, double(w), double(h) }, w, h }); };
     EXPECT_EQ(samplesFor(1920, 1080), 4);
-    EXPECT_EQ(samplesFor(5000, 5000), 4);  // 25 M pixels × 5 × 4 bytes = 500 MB
-    EXPECT_EQ(samplesFor(8192, 4394), 1);  // 36 M pixels: only the target fits
+    EXPECT_EQ(samplesFor(5000, 5000), 4);            // 25 M pixels × 5 × 4 bytes = 500 MB
+    EXPECT_EQ(samplesFor(8192, 4394), std::nullopt); // 36 M pixels: only one sample would fit, and one is never used
 }
 
 TEST_F(RainbowBeamfanSurfaceTest, RastersCoverWholeDevicePixels)

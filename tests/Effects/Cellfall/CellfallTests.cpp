@@ -262,6 +262,24 @@ TEST(CellfallRenderer, BanksFollowTheRunningStepCount)
     EXPECT_LE(renderer.tiles().size(), 12u);
 }
 
+// A record made in code may hold a step count no stored value reads as:
+// below 1 it grows as the default does, as a stored zero would.
+TEST(CellfallRenderer, AStepCountBelowOneGrowsAsTheDefault)
+{
+    CellfallRenderer standard({}, flatBanks());
+    (void)draw(standard, { 0, 0, 640, 480 }, frame(12345));
+    for (const std::int64_t steps : { std::int64_t(0), std::int64_t(-1), std::numeric_limits<std::int64_t>::min() }) {
+        SCOPED_TRACE(steps);
+        CellfallSettings settings;
+        settings.eraseFrequency = steps;
+        CellfallRenderer renderer(settings, flatBanks());
+        (void)draw(renderer, { 0, 0, 640, 480 }, frame(12345));
+        EXPECT_EQ(renderer.key()->cycle, 1u);
+        EXPECT_EQ(renderer.nextStep(), 2346u);
+        EXPECT_EQ(renderer.tiles(), standard.tiles());
+    }
+}
+
 TEST(CellfallRenderer, PaintsEachTileFromItsSquareInColumnOrder)
 {
     CellfallRenderer renderer({}, flatBanks());

@@ -2,12 +2,16 @@
 #include "Gasketfall/GasketfallRenderer.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/RecordedOperation.h"
 
 #include "tests/Effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace hv {
@@ -110,6 +114,70 @@ TEST(GasketfallReveal, EachCornerFilledOnceInItsHueTurningOverTheCycle)
     EXPECT_NEAR(first[0].points[0].y, 1000 * dot.point.y, 1e-9);
 }
 
+// Every square is filled with antialiased edges, whatever its size: dots of
+// a pixel or more as well as smaller ones.
+TEST(GasketfallReveal, SquaresKeepTheirAntialiasedEdgesAtEverySize)
+{
+    for (const platform::Rect rect : { wide, platform::Rect { 0, 0, 1920, 1080 }, platform::Rect { 0, 0, 200, 150 } }) {
+        SCOPED_TRACE(testing::Message() << rect.width() << " x " << rect.height());
+        auto renderer = makeRenderer();
+        for (const std::uint64_t tick : { 10u, 300u }) {
+            const auto fills = operationsOf(recordFrame(*renderer, rect, frameAt(tick)), Kind::fillPath);
+            ASSERT_EQ(fills.size(), 3u);
+            for (const RecordedOperation& fill : fills)
+                EXPECT_TRUE(fill.antialias) << tick;
+        }
+    }
+}
+
+// Once every dot shows, a frame is drawn from the corners' kept coverage:
+// the same colours through the same antialiased edges as the three fills
+// of the squares, to the rounding of one step in a channel, at one and at
+// two pixels per point, and the same bytes however the renderer got there.
+TEST(GasketfallPicture, FramesOfEveryDotMatchTheSquaresFilledDirectly)
+{
+    const platform::Size size { 450, 300 }; // dots of one point, two pixels at scale 2
+    auto filledDirectly = [&](const GasketfallRenderer& renderer, std::uint64_t tick, double scale) {
+        return drawnPixels(
+            [&](platform::GraphicsContext& context, platform::Rect rect) {
+                const double side = GasketfallRenderer::dotSide(rect);
+                const std::size_t shown = GasketfallRenderer::visibleCount(tick);
+                for (std::int64_t corner = 0; corner < 3; ++corner) {
+                    platform::Path squares;
+                    for (std::size_t i = 0; i < shown; ++i) {
+                        const auto& dot = renderer.dots()[i];
+                        if (dot.corner == corner)
+                            squares.addRect({ rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side });
+                    }
+                    context.setFillColor(HVGeometry::color(static_cast<double>(corner) / 3 + static_cast<double>(tick % 800) * 0.0004, 1.0));
+                    context.fillPath(squares);
+                }
+            },
+            size, scale);
+    };
+    auto largestDifference = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return a.size() == b.size() ? largest : 256;
+    };
+    for (const double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        auto renderer = makeRenderer();
+        for (const std::uint64_t tick : { 100u, 300u, 301u, 799u }) {
+            SCOPED_TRACE(tick);
+            const auto drawn = framePixels(*renderer, frameAt(tick), size, scale);
+            const auto direct = filledDirectly(*renderer, tick, scale);
+            EXPECT_TRUE(hasColour(drawn));
+            if (tick < 149)
+                EXPECT_TRUE(drawn == direct);
+            else
+                EXPECT_LE(largestDifference(drawn, direct), 1);
+            EXPECT_TRUE(framePixels(*makeRenderer(), frameAt(tick), size, scale) == drawn);
+        }
+    }
+}
+
 TEST(GasketfallReveal, DotSideFollowsTheShorterSide)
 {
     EXPECT_NEAR(GasketfallRenderer::dotSide(wide), 1000.0 / 450, 1e-12);
@@ -149,6 +217,8 @@ TEST(GasketfallCache, CycleSeedWrapsPastTheLargestSeed)
 TEST(GasketfallPicture, SameFrameGivesTheSameBytesInAnyOrderAndOnAnyRenderer)
 {
     EXPECT_TRUE(drawsTheSameInAnyOrder([] { return makeRenderer(); }, { frameAt(900), frameAt(30) }, { 180, 120 }));
+    // Frames of every dot, drawn from the kept coverage, and one between.
+    EXPECT_TRUE(drawsTheSameInAnyOrder([] { return makeRenderer(); }, { frameAt(400), frameAt(1700), frameAt(60), frameAt(401) }, { 180, 120 }));
 }
 
 } // namespace

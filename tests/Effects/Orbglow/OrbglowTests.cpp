@@ -70,6 +70,31 @@ TEST(OrbglowRenderer, KeptPileGivesTheSamePixelsAsAFreshOne)
     EXPECT_EQ(framePixels(*renderer, at(47)), framePixels(*makeRenderer({ { "OrbglowEraseFreq", 5 } }), at(47)));
 }
 
+// A frame drawn on the kept pile, grown one ball per frame, is pixel for
+// pixel the pile drawn ball by ball straight into the frame, at the
+// context's density: two pixels per point as well as one.
+TEST(OrbglowRenderer, AKeptPileFrameIsThePileDrawnBallByBall)
+{
+    constexpr std::uint64_t last = 13; // the fourteenth ball of the first pile
+    auto renderer = makeRenderer();
+    for (const double scale : { 2.0, 1.0 }) {
+        SCOPED_TRACE(scale);
+        std::vector<std::uint8_t> kept;
+        for (std::uint64_t tick = 0; tick <= last; ++tick)
+            kept = framePixels(*renderer, at(tick), { 160, 100 }, scale);
+        EXPECT_EQ(renderer->ballsInBitmap(), last + 1);
+        const auto ballByBall = drawnPixels(
+            [](platform::GraphicsContext& context, platform::Rect rect) {
+                HVRandom g(42);
+                for (std::uint64_t k = 0; k <= last; ++k)
+                    OrbglowRenderer::drawBall(context, OrbglowRenderer::nextBall(g, rect.size), rect.origin);
+            },
+            { 160, 100 }, scale);
+        EXPECT_TRUE(hasColour(ballByBall));
+        EXPECT_TRUE(kept == ballByBall);
+    }
+}
+
 TEST(OrbglowRenderer, BallsLieInsideTheRectangleWithinTheirSizeRange)
 {
     HVRandom g(99);

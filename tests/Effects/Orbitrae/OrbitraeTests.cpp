@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -95,6 +96,33 @@ TEST(OrbitraeSimulation, TouchingBodiesMergeKeepingMassAndMomentum)
             EXPECT_GT(bodies[0].vx, 1); // pulled toward the other
             EXPECT_LT(bodies[1].vx, -1);
         }
+    }
+}
+
+// The pull of a pair is 32 / max(d², 16)^1.5 to the last bit: the cases
+// are distances where forming the power as m × √m rounds differently, and
+// one closer than 4 units, where the distance counts as 4.
+TEST(OrbitraeSimulation, ThePullIsThePowerOfTheClampedSquaredDistance)
+{
+    struct Case {
+        double dx, dy, mass;
+    };
+    for (const Case c : { Case { 4.5, 3, 1 }, Case { 9.55, 3, 1 }, Case { 13.25, 3, 2 }, Case { 19.17, 3, 0.5 }, Case { 2.5, 1, 0.1 } }) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        std::vector<Body> bodies { { 100, 100, 0, 0, c.mass }, { 100 + c.dx, 100 + c.dy, 0, 0, 1 } };
+        const double dx = bodies[1].x - bodies[0].x;
+        const double dy = bodies[1].y - bodies[0].y;
+        const double d2 = dx * dx + dy * dy;
+        const double m = std::max(d2, 16.0);
+        const double f = 32 / std::pow(m, 1.5);
+        if (d2 >= 16)
+            ASSERT_NE(f, 32 / (m * std::sqrt(m))) << "a distance where the two forms agree shows nothing";
+        OrbitraeRenderer::simulate(bodies, 30);
+        ASSERT_EQ(bodies.size(), 2u);
+        EXPECT_EQ(bodies[0].vx, 1 * dx * f);
+        EXPECT_EQ(bodies[0].vy, 1 * dy * f);
+        EXPECT_EQ(bodies[1].vx, -(c.mass * dx * f));
+        EXPECT_EQ(bodies[1].vy, -(c.mass * dy * f));
     }
 }
 

@@ -1,0 +1,156 @@
+#include "Gallery/VelvetGallery.h"
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetMaterial.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetSurface.h"
+#include "Gallery/GalleryBackdrop.h"
+#include "Gallery/GalleryRun.h"
+#include "Host/HostOptions.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGCodec.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/ScreenPresenter.h"
+#include "Platform/UI/Window.h"
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <ostream>
+
+namespace gallery {
+
+namespace {
+
+constexpr int columns = 4;
+constexpr platform::Size tile { 200, 150 };
+constexpr double labelHeight = 22;
+constexpr double gap = 12;
+
+// A colour material is shown in its own finish; a backdrop ignores the finish.
+hv::HVVelvetChoice choiceOf(hv::HVVelvetMaterial material, double lightingStart)
+{
+    return { material, hv::colorFinish(material).value_or(hv::HVRainbowGlassFinish::ice), lightingStart };
+}
+
+// The sway's start that puts the surface at `phase` now.
+double lightingStartFor(double phase)
+{
+    const double cycle = hv::HVVelvetSurface::cycleSeconds;
+    return platform::RunLoop::main().now() - std::fmod(phase / (2 * std::numbers::pi), 1.0) * cycle;
+}
+
+void reportFallback(std::ostream& err)
+{
+    if (!hv::HVVelvetBundle::hasMetal())
+        err << "brandinggallery: no GPU device; the plain cloth stands in\n";
+    else if (!hv::HVVelvetBundle::shaders())
+        err << "brandinggallery: the shader library is missing; the plain cloth stands in\n";
+}
+
+int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& err)
+{
+    const std::filesystem::path directory = options.outputDirectory.value_or(".");
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    const double start = lightingStartFor(options.phase);
+    const int width = int(std::lround(options.size.width * options.scale));
+    const int height = int(std::lround(options.size.height * options.scale));
+    int written = 0;
+    for (const auto material : hv::HVVelvetMaterialCases::allCases()) {
+        auto bitmap = platform::BitmapContext::make(width, height, options.scale);
+        if (!bitmap) {
+            err << "brandinggallery: cannot make a picture of " << width << " × " << height << " pixels\n";
+            return host::exitOutputFailed;
+        }
+        hv::HVVelvetSurface surface([=] { return choiceOf(material, start); }, false, false, bitmap->bounds());
+        surface.setEnvironment({ options.scale, false, false });
+        surface.display(*bitmap);
+        const auto path = directory / ("velvet-" + hv::rawValue(material) + ".png");
+        auto png = platform::PNGCodec::encode(*bitmap);
+        if (!png || !platform::ImageIO::writeFile(path.string(), *png)) {
+            err << "brandinggallery: cannot write " << path.string() << '\n';
+            return host::exitOutputFailed;
+        }
+        ++written;
+    }
+    out << "brandinggallery: wrote " << written << " velvet pictures to " << std::filesystem::absolute(directory, error).string() << '\n';
+    return host::exitSuccess;
+}
+
+// Every material in a tile with its name under it.
+class VelvetScene {
+public:
+    VelvetScene()
+        : m_window(platform::Rect { { 0, 0 }, sceneSize() })
+    {
+        auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, sceneSize() });
+        const double start = platform::RunLoop::main().now();
+        const auto& materials = hv::HVVelvetMaterialCases::allCases();
+        const int rows = int((materials.size() + columns - 1) / columns);
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            const auto material = materials[i];
+            const int column = int(i % columns), row = int(i / columns);
+            const double x = gap + column * (tile.width + gap);
+            const double y = gap + (rows - 1 - row) * (tile.height + labelHeight + gap);
+            auto surface = std::make_shared<hv::HVVelvetSurface>([=] { return choiceOf(material, start); }, false, false,
+                platform::Rect { x, y + labelHeight, tile.width, tile.height });
+            backdrop->addSubview(surface);
+            auto label = std::make_shared<platform::Label>(platform::Rect { x, y, tile.width, labelHeight }, hv::displayNameKey(material));
+            label->setTextColor(platform::Color::white(0.85));
+            backdrop->addSubview(label);
+        }
+        m_window.setTitle("Velvet");
+        m_window.makeKeyAndOrderFront();
+        m_window.setContentView(backdrop);
+    }
+
+    static platform::Size sceneSize()
+    {
+        const int rows = int((hv::HVVelvetMaterialCases::allCases().size() + columns - 1) / columns);
+        return { gap + columns * (tile.width + gap), gap + rows * (tile.height + labelHeight + gap) };
+    }
+
+    platform::Window& window() { return m_window; }
+
+private:
+    platform::Window m_window;
+};
+
+int runInWindow(const VelvetOptions& options, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
+{
+    VelvetScene scene;
+    reportFallback(err);
+    out << "brandinggallery: every velvet material and backdrop (Escape quit)\n";
+    const auto frames = runWindow(
+        scene.window(), options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
+        [&] {
+            presenter.pumpEvents();
+            return presenter.shouldClose();
+        });
+    out << "brandinggallery: showed " << frames << " frames of velvet in a window\n";
+    return host::exitSuccess;
+}
+
+} // namespace
+
+int runVelvet(const VelvetOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool tryWindow = !options.outputDirectory
+        && (options.presentation == host::Presentation::window
+            || (options.presentation == host::Presentation::automatic && platform::ScreenPresenter::displayAvailable()));
+    if (tryWindow) {
+        if (auto presenter = platform::ScreenPresenter::make("Velvet — brandinggallery", VelvetScene::sceneSize()))
+            return runInWindow(options, *presenter, out, err);
+        if (options.presentation == host::Presentation::window) {
+            err << "brandinggallery: cannot open a window on the display (try --headless)\n";
+            return host::exitOutputFailed;
+        }
+        err << "brandinggallery: cannot open a window on the display; writing the pictures\n";
+    }
+    reportFallback(err);
+    return writeStills(options, out, err);
+}
+
+} // namespace gallery

@@ -1,0 +1,104 @@
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+Image checkerImage(int side)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 4));
+    for (int i = 0; i < side * side; ++i) {
+        const bool lit = (i % side + i / side) % 2 == 0;
+        pixels[static_cast<std::size_t>(i * 4) + 0] = lit ? 200 : 0;
+        pixels[static_cast<std::size_t>(i * 4) + 1] = static_cast<std::uint8_t>(i);
+        pixels[static_cast<std::size_t>(i * 4) + 3] = 200;
+    }
+    return *Image::make(side, side, std::move(pixels));
+}
+
+// A stand-in conversion that counts how often it runs.
+struct CountingConversion {
+    std::atomic<int> runs { 0 };
+    Image::BackendSurface operator()(const Image& image)
+    {
+        ++runs;
+        return std::make_shared<std::vector<std::uint8_t>>(image.pixels());
+    }
+};
+
+TEST(Image, KeepsItsBackendCopyFromTheSecondDrawOnSharedByCopies)
+{
+    const Image image = checkerImage(4);
+    CountingConversion conversion;
+    auto convert = [&](const Image& i) { return conversion(i); };
+
+    const auto first = image.backendSurface(convert);
+    EXPECT_EQ(image.backendBytes(), 0u) << "an image drawn once keeps nothing";
+    const auto second = image.backendSurface(convert);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(image.backendBytes(), 64u);
+    // Later draws, and copies with another point size, reuse the kept copy.
+    EXPECT_EQ(image.backendSurface(convert), second);
+    EXPECT_EQ(image.withPointSize({ 2, 2 }).backendSurface(convert), second);
+    EXPECT_EQ(conversion.runs, 2);
+    // A crop is another picture with a conversion of its own.
+    const Image part = *image.cropped({ 0, 0, 2, 2 });
+    EXPECT_EQ(part.backendBytes(), 0u);
+    EXPECT_NE(part.backendSurface(convert), second);
+}
+
+TEST(Image, AFailedConversionIsNotKept)
+{
+    const Image image = checkerImage(2);
+    int runs = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(image.backendSurface([&](const Image&) -> Image::BackendSurface { ++runs; return nullptr; }), nullptr);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(image.backendBytes(), 0u);
+}
+
+TEST(Image, ThreadsDrawingOneImageConvertItTwiceAtMost)
+{
+    const Image image = checkerImage(8);
+    CountingConversion conversion;
+    std::vector<std::thread> threads;
+    std::vector<Image::BackendSurface> lastSeen(8);
+    for (std::size_t t = 0; t < lastSeen.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                lastSeen[t] = image.backendSurface([&](const Image& i) { return conversion(i); });
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(conversion.runs, 2);
+    for (const auto& seen : lastSeen)
+        EXPECT_EQ(seen, lastSeen.front());
+}
+
+// The kept conversion draws exactly what a fresh one drew, at every draw, in
+// whole and in part, scaled and with alpha.
+TEST(Image, DrawingFromTheKeptCopyGivesTheSamePixels)
+{
+    const Image image = checkerImage(6);
+    const Image fresh = checkerImage(6); // never drawn before each comparison
+    auto drawOnce = [](const Image& drawn) {
+        auto context = BitmapContext::make(20, 20);
+        context->setAlpha(0.7);
+        context->drawImage(drawn, { 1, 2, 13, 11 });
+        context->drawImage(drawn, { 3, 3, 9, 9 }, { 1, 1, 3, 4 });
+        return context->makeImage().pixels();
+    };
+    const auto expected = drawOnce(fresh);
+    for (int draw = 0; draw < 3; ++draw)
+        EXPECT_EQ(drawOnce(image), expected) << "draw " << draw;
+    EXPECT_GT(image.backendBytes(), 0u);
+}
+
+} // namespace
