@@ -117,6 +117,23 @@ platform::ErrorOr<Command> parseVelvet(std::span<const std::string_view> argumen
     return Command { options };
 }
 
+platform::ErrorOr<Command> parseWordmarks(std::span<const std::string_view> arguments)
+{
+    WordmarksOptions options;
+    const auto own = [&](std::string_view argument, const ValueReader& value) -> platform::ErrorOrSuccess {
+        if (argument != "--out")
+            return usage("unknown option '" + std::string(argument) + "'");
+        const auto path = value();
+        if (!path || path->empty())
+            return usage("--out needs a folder");
+        options.outputDirectory = std::string(*path);
+        return platform::Success {};
+    };
+    if (auto parsed = parseOptions(arguments, options.presentation, options.size, options.seconds, own); !parsed)
+        return parsed.error();
+    return Command { options };
+}
+
 } // namespace
 
 std::string usageText()
@@ -132,7 +149,11 @@ std::string usageText()
            "       brandinggallery skins [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
            "                              [--finish NAME] [--contrast] [--reduce-transparency] [--scale S]\n"
            "  In a window: N next finish, C contrast, T transparency, Escape quit.\n"
-           "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n";
+           "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n"
+
+           "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
+           "  The glass wordmark (N draws its next finish) above the collection wordmark in a window;\n"
+           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n";
 }
 
 namespace {
@@ -260,6 +281,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return Command { HelpRequest {} };
     if (arguments[0] == "velvet")
         return parseVelvet(arguments);
+    if (arguments[0] == "wordmarks")
+        return parseWordmarks(arguments);
     if (arguments[0] == "water")
         return parseComponent<WaterOptions>(arguments, parseWaterOption);
     if (arguments[0] == "skins")

@@ -47,9 +47,19 @@ struct SkinOptions {
     double scale = 1;
 };
 
+// `brandinggallery wordmarks …`: one wordmark's size (points), presentation,
+// how long a window stays (until closed without) and, without a display, the
+// folder its pictures go to.
+struct WordmarksOptions {
+    std::optional<std::string> outputDirectory;
+    platform::Size size { 640, 160 };
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

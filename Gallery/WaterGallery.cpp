@@ -3,6 +3,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRenderer.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterSurface.h"
 #include "Gallery/GalleryBackdrop.h"
+#include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRun.h"
 #include "Gallery/WaterChoices.h"
 #include "Host/RunRecorder.h"
@@ -192,17 +193,11 @@ int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presente
 
 int runWater(const WaterOptions& options, std::ostream& out, std::ostream& err)
 {
-    const bool tryWindow = options.presentation == host::Presentation::window
-        || (options.presentation == host::Presentation::automatic && platform::ScreenPresenter::displayAvailable());
-    if (tryWindow) {
-        if (auto presenter = platform::ScreenPresenter::make("Water — brandinggallery", options.size))
-            return runInWindow(options, *presenter, out, err);
-        if (options.presentation == host::Presentation::window) {
-            err << "brandinggallery: cannot open a window on the display (try --headless)\n";
-            return host::exitOutputFailed;
-        }
-        err << "brandinggallery: cannot open a window on the display; running headless\n";
-    }
+    const auto window = openGalleryWindow(options.presentation, "Water — brandinggallery", options.size, err);
+    if (window.failed)
+        return host::exitOutputFailed;
+    if (window.presenter)
+        return runInWindow(options, *window.presenter, out, err);
     return runHeadless(options, out, err);
 }
 

@@ -4,6 +4,7 @@
 #include "Gallery/VelvetGallery.h"
 #include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
+#include "Gallery/WordmarkGallery.h"
 #include "Platform/Foundation/Process.h"
 
 #include <algorithm>
@@ -28,5 +29,7 @@ int main(int argc, char** argv)
         return gallery::runVelvet(*velvet, std::cout, std::cerr);
     if (const auto* skins = std::get_if<gallery::SkinOptions>(&*command))
         return gallery::runSkins(*skins, std::cout, std::cerr);
+    if (const auto* wordmarks = std::get_if<gallery::WordmarksOptions>(&*command))
+        return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

@@ -1,20 +1,24 @@
 # Resources a framework carries in its own bundle.
 #
-#   hv_add_framework_resources(FRAMEWORK <framework> TARGET <target> FILES files...)
+#   hv_add_framework_resources(FRAMEWORK <framework> TARGET <target> [MADE_WITH_IMAGE] FILES files...)
 #
 # FILES are files of the build (made by a generator or copied from Resources/)
 # that belong in <framework>.framework/Resources/. TARGET is created to make
 # them and the framework's image depends on it, so a framework built in the
-# build tree finds its resources too. Every saver assembled afterwards copies
-# the files into its copy of the framework (hv_framework_resources).
+# build tree finds its resources too. MADE_WITH_IMAGE marks files drawn by a
+# generator that links the framework itself: the image cannot wait for them,
+# and TARGET is only part of the whole build. Every saver assembled afterwards
+# copies the files into its copy of the framework (hv_framework_resources).
 function(hv_add_framework_resources)
-  cmake_parse_arguments(ARG "" "FRAMEWORK;TARGET" "FILES" ${ARGN})
+  cmake_parse_arguments(ARG "MADE_WITH_IMAGE" "FRAMEWORK;TARGET" "FILES" ${ARGN})
   if(NOT ARG_FRAMEWORK OR NOT ARG_TARGET OR NOT ARG_FILES)
     message(FATAL_ERROR "hv_add_framework_resources needs FRAMEWORK, TARGET and FILES")
   endif()
   set_property(GLOBAL APPEND PROPERTY HV_FRAMEWORK_RESOURCES_${ARG_FRAMEWORK} ${ARG_FILES})
   add_custom_target(${ARG_TARGET} ALL DEPENDS ${ARG_FILES})
-  add_dependencies(${ARG_FRAMEWORK} ${ARG_TARGET})
+  if(NOT ARG_MADE_WITH_IMAGE)
+    add_dependencies(${ARG_FRAMEWORK} ${ARG_TARGET})
+  endif()
 endfunction()
 
 # The files registered so far for a framework's bundle, in `out`.

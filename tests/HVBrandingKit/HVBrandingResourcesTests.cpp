@@ -53,4 +53,7 @@ TEST(HVBrandingResources, OutsideABundleTheBuildTreeFolderStandsForTheFramework)
     const auto expected = (std::filesystem::path(HV_BUILD_ROOT) / "Resources" / "HVBrandingKit").lexically_normal();
     EXPECT_EQ(std::filesystem::path(HVBrandingResources::frameworkBundleURL()), expected);
     EXPECT_EQ(HVBrandingResources::resourcePath("Orrelan-2026-black-ink", "png"), (expected / "Orrelan-2026-black-ink.png").string());
+    // Drawn by the build into the framework's resources beside the ink.
+    EXPECT_EQ(HVBrandingResources::resourcePath("Prismloop", "png"), (expected / "Prismloop.png").string());
+    EXPECT_EQ(HVBrandingResources::resourcePath("Halvorn-ice-preview", "png"), (expected / "Halvorn-ice-preview.png").string());
 }

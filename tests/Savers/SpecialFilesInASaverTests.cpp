@@ -111,7 +111,9 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
             if (expectedState) {
                 EXPECT_EQ(result.value("state", ""), expectedState) << result.dump();
             }
-            if (name == "Halvorn-ice-preview.png") {
+            // The capture reads the core framework's watermark; the branding
+            // framework's copy is for the logo export.
+            if (name == "Halvorn-ice-preview.png" && file.parent_path().parent_path().filename() == "HVCoreScreenSaver.framework") {
                 EXPECT_EQ(result.value("capture", ""), "previewWatermarkUnavailable") << result.dump();
             }
         }

@@ -1,20 +1,22 @@
 // Draws the branded panel's ink artwork into a resource folder:
 //   HVBrandingArtwork <output-folder>
-// writes Orrelan-2026-black-ink.png and Orrelan-2026-white-ink.png.
+// writes Orrelan-2026-black-ink.png, Orrelan-2026-white-ink.png and the
+// collection icon Prismloop.png.
 
 #include "tools/BrandingArtwork/InkArtwork.h"
+#include "tools/BrandingArtwork/PrismloopArtwork.h"
 
 #include "tools/Support/PNGFile.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
 
-bool writeArtwork(const std::filesystem::path& folder, const char* name, const platform::Color& ink)
+bool writeArtwork(const std::filesystem::path& folder, const char* name, const std::optional<platform::Image>& image)
 {
-    const auto image = hvtools::InkArtwork::draw(ink);
     if (!image) {
         std::fprintf(stderr, "HVBrandingArtwork: cannot draw %s\n", name);
         return false;
@@ -31,7 +33,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool black = writeArtwork(folder, "Orrelan-2026-black-ink", platform::Color::black());
-    const bool white = writeArtwork(folder, "Orrelan-2026-white-ink", platform::Color::white());
-    return black && white ? 0 : 1;
+    const bool black = writeArtwork(folder, "Orrelan-2026-black-ink", hvtools::InkArtwork::draw(platform::Color::black()));
+    const bool white = writeArtwork(folder, "Orrelan-2026-white-ink", hvtools::InkArtwork::draw(platform::Color::white()));
+    const bool icon = writeArtwork(folder, "Prismloop", hvtools::PrismloopArtwork::draw());
+    return black && white && icon ? 0 : 1;
 }

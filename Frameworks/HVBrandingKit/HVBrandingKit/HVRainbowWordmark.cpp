@@ -1,0 +1,108 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Text/Font.h"
+#include "Platform/UI/ControlDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv {
+
+namespace {
+
+std::optional<platform::Font> fallbackFont(double size)
+{
+    auto font = platform::Font::systemFont(size, platform::FontWeight::heavy);
+    if (!font)
+        return std::nullopt;
+    if (auto rounded = font->withDesign(platform::FontDesign::rounded))
+        return rounded;
+    return font;
+}
+
+// The pixels per point the view is drawn at: the context's backing scale
+// times the scale of its current transform.
+double displayScale(const platform::GraphicsContext& context)
+{
+    const auto& t = context.currentTransform();
+    const double scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * context.backingScale();
+    return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+} // namespace
+
+HVRainbowWordmark::HVRainbowWordmark(std::string text, HVRainbowGlassFinish finish, bool enhancesLightContrast, platform::Rect frame)
+    : View(frame)
+    , m_text(std::move(text))
+    , m_finish(finish)
+    , m_enhancesLightContrast(enhancesLightContrast)
+{
+    // One element: the letters are not announced one by one.
+    setAccessibilityElement(true);
+    setAccessibilityRole("image");
+    setAccessibilityLabel(m_text);
+}
+
+void HVRainbowWordmark::setFinish(HVRainbowGlassFinish finish)
+{
+    m_finish = finish;
+    setNeedsDisplay(true);
+}
+
+void HVRainbowWordmark::setAppearance(const HVWordmarkAppearance& appearance)
+{
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    setNeedsDisplay(true);
+}
+
+std::optional<platform::Image> HVRainbowWordmark::glassImage(double scale) const
+{
+    return HVRainbowWordmarkRenderer::shared().image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast,
+        m_appearance.opaque, m_enhancesLightContrast, bounds().width(), scale);
+}
+
+platform::Rect HVRainbowWordmark::fittedRect(platform::Size content, const platform::Rect& rect)
+{
+    if (!(content.width > 0) || !(content.height > 0) || rect.isEmpty())
+        return {};
+    const double factor = std::min(rect.width() / content.width, rect.height() / content.height);
+    const platform::Size drawn { content.width * factor, content.height * factor };
+    return { rect.midX() - drawn.width / 2, rect.midY() - drawn.height / 2, drawn.width, drawn.height };
+}
+
+void HVRainbowWordmark::drawRect(platform::Rect)
+{
+    auto* context = platform::GraphicsContext::current();
+    if (!context)
+        return;
+    const auto image = glassImage(displayScale(*context));
+    if (!image) {
+        drawFallbackText(*context, m_text, m_appearance.dark, bounds());
+        return;
+    }
+    // Zero bounds still rendered the image above; it is shown at zero size.
+    const auto destination = fittedRect({ double(image->pixelWidth()), double(image->pixelHeight()) }, bounds());
+    if (destination.isEmpty())
+        return;
+    platform::GraphicsStateSaver saver(*context);
+    context->setInterpolationQuality(platform::InterpolationQuality::high);
+    context->drawImage(*image, destination);
+}
+
+void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect)
+{
+    const auto font = fallbackFont(fallbackFontSize);
+    if (!font || rect.isEmpty())
+        return;
+    const double width = platform::ControlDrawing::measureText(text, font).width;
+    const double factor = width > rect.width() ? std::max(rect.width() / width, fallbackMinimumScale) : 1;
+    const auto drawnFont = factor < 1 ? fallbackFont(fallbackFontSize * factor) : font;
+    const auto color = dark ? platform::Color::white() : platform::ControlDrawing::labelColor();
+    platform::ControlDrawing::drawText(context, text, drawnFont, color, rect, { platform::TextAlignment::center, false, true });
+}
+
+} // namespace hv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+class GraphicsContext;
+}
+
+namespace hv {
+
+// A text shown as glass letters: the shared renderer's image for the view's
+// width at the display's scale, fitted into the bounds and centred; plain
+// heavy rounded text in the default foreground colour when no image can be
+// made. The view keeps no image: every drawing asks the renderer, which
+// answers from its cache when nothing relevant changed. It is one
+// accessibility element labelled with the text. [main thread]
+class HV_EXPORT HVRainbowWordmark : public platform::View {
+public:
+    static constexpr const char* className = "HVRainbowWordmark";
+    static constexpr double fallbackFontSize = 68;
+    static constexpr double fallbackMinimumScale = 0.4;
+
+    HVRainbowWordmark(std::string text, HVRainbowGlassFinish finish, bool enhancesLightContrast, platform::Rect frame = {});
+
+    std::string runtimeClassName() const override { return className; }
+
+    const std::string& text() const { return m_text; }
+    HVRainbowGlassFinish finish() const { return m_finish; }
+    void setFinish(HVRainbowGlassFinish finish);
+    bool enhancesLightContrast() const { return m_enhancesLightContrast; }
+
+    const HVWordmarkAppearance& appearance() const { return m_appearance; }
+    void setAppearance(const HVWordmarkAppearance& appearance);
+
+    // The glass image for the bounds' width at `scale` pixels per point; none
+    // when the renderer cannot make one.
+    std::optional<platform::Image> glassImage(double scale) const;
+
+    void drawRect(platform::Rect dirtyRect) override;
+
+    // `content` scaled to fit `rect` with its aspect kept, centred; empty for
+    // an empty content or rectangle.
+    static platform::Rect fittedRect(platform::Size content, const platform::Rect& rect);
+
+    // The fallback: `text` in the heavy rounded system font of size 68, shrunk
+    // down to 0.4 of it to fit the width, on one line, centred in `rect`.
+    static void drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect);
+
+private:
+    std::string m_text;
+    HVRainbowGlassFinish m_finish;
+    bool m_enhancesLightContrast;
+    HVWordmarkAppearance m_appearance;
+};
+
+} // namespace hv
