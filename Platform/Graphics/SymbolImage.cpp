@@ -160,7 +160,11 @@ void SymbolImage::draw(GraphicsContext& context, const Rect& box, const Color& c
     const auto ink = enabled ? color : color.withAlpha(color.alpha() * disabledOpacity);
     context.setFillColor(ink);
     context.setStrokeColor(ink);
-    context.setStrokeStyle({ .lineWidth = lineWidth, .cap = LineCap::round, .join = LineJoin::round });
+    StrokeStyle style;
+    style.lineWidth = lineWidth;
+    style.cap = LineCap::round;
+    style.join = LineJoin::round;
+    context.setStrokeStyle(style);
     if (!outline.strokes.isEmpty())
         context.strokePath(outline.strokes.transformed(place));
     if (!outline.fills.isEmpty())

@@ -18,6 +18,15 @@ using platform::Point;
 using platform::Rect;
 
 constexpr double size = PrismloopArtwork::pixelSize;
+
+platform::StrokeStyle strokeOf(double width, platform::LineCap cap, platform::LineJoin join)
+{
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    style.cap = cap;
+    style.join = join;
+    return style;
+}
 constexpr Point centre { size / 2, size / 2 };
 constexpr double ringRadius = 150;
 constexpr double ringWidth = 54;
@@ -54,13 +63,13 @@ void drawSegment(BitmapContext& context, int index)
 
     Path arc;
     arc.addArc(centre, ringRadius, start, end, false);
-    context.setStrokeStyle({ .lineWidth = ringWidth, .cap = platform::LineCap::round });
+    context.setStrokeStyle(strokeOf(ringWidth, platform::LineCap::round, platform::LineJoin::miter));
     context.setStrokeColor(colour);
     context.strokePath(arc);
 
     Path inner;
     inner.addArc(centre, ringRadius - ringWidth * 0.22, start + 0.04, end - 0.04, false);
-    context.setStrokeStyle({ .lineWidth = ringWidth * 0.18, .cap = platform::LineCap::round });
+    context.setStrokeStyle(strokeOf(ringWidth * 0.18, platform::LineCap::round, platform::LineJoin::miter));
     context.setStrokeColor(Color::white(0.45));
     context.strokePath(inner);
 }
@@ -82,11 +91,11 @@ void drawPrism(BitmapContext& context)
         context.clipToPath(prism);
         context.drawLinearGradient(Gradient(Color::rgb(0.92, 0.96, 1.0, 0.95), Color::rgb(0.62, 0.76, 0.95, 0.75)), top, { centre.x, left.y });
     }
-    context.setStrokeStyle({ .lineWidth = 7, .join = platform::LineJoin::round });
+    context.setStrokeStyle(strokeOf(7, platform::LineCap::butt, platform::LineJoin::round));
     context.setStrokeColor(Color::white(0.9));
     context.strokePath(prism);
     // The light that enters the prism from the left.
-    context.setStrokeStyle({ .lineWidth = 8, .cap = platform::LineCap::round });
+    context.setStrokeStyle(strokeOf(8, platform::LineCap::round, platform::LineJoin::miter));
     context.setStrokeColor(Color::white(0.85));
     context.strokePath(Path::line({ centre.x - 118, centre.y - 10 }, { centre.x - side / 4, centre.y + height / 6 - 8 }));
 }
