@@ -2,35 +2,13 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionBrand.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmarkRenderer.h"
+#include "Platform/Foundation/FormatTemplate.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <array>
 #include <span>
 
 namespace hv {
-
-namespace {
-
-// Replaces each "%@" of `format` by the next argument, in order; a missing
-// argument leaves its place empty. The label's format needs no more.
-std::string substituteArguments(std::string_view format, std::span<const std::string> arguments)
-{
-    std::string result;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '@') {
-            if (next < arguments.size())
-                result += arguments[next];
-            ++next;
-            ++i;
-            continue;
-        }
-        result += format[i];
-    }
-    return result;
-}
-
-} // namespace
 
 HVCollectionWordmark::HVCollectionWordmark(std::string text, HVRainbowGlassFinish finish, bool enhancesLightContrast, platform::Rect frame)
     : View(frame)
@@ -42,7 +20,7 @@ HVCollectionWordmark::HVCollectionWordmark(std::string text, HVRainbowGlassFinis
     const std::array<std::string, 2> arguments { m_text, HVCollectionBrand::name };
     setAccessibilityElement(true);
     setAccessibilityRole("image");
-    setAccessibilityLabel(substituteArguments(accessibilityLabelFormat, arguments));
+    setAccessibilityLabel(platform::renderTranslatedFormat(accessibilityLabelFormat, accessibilityLabelFormat, arguments));
 }
 
 void HVCollectionWordmark::setAppearance(const HVWordmarkAppearance& appearance)
