@@ -1,5 +1,8 @@
 #include "Platform/Foundation/InlineMarkdown.h"
 
+// The case table gives each run only the fields it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <gtest/gtest.h>
 
 namespace platform {

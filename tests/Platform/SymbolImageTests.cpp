@@ -51,8 +51,9 @@ TEST(SymbolImage, EveryKnownSymbolDrawsInsideItsBoxOnly)
                     EXPECT_GT(coverage.inside, 0) << name << " at scale " << scale;
                     EXPECT_EQ(coverage.outside, 0) << name << " at scale " << scale << " weight " << static_cast<int>(weight);
                     // Lines thinner than a pixel only ever cover part of one.
-                    if (weight != SymbolWeight::ultraLight && box.width() > 40)
+                    if (weight != SymbolWeight::ultraLight && box.width() > 40) {
                         EXPECT_EQ(coverage.strongestAlpha, 255) << name;
+                    }
                 }
             }
         }
