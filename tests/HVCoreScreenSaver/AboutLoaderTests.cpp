@@ -155,7 +155,7 @@ TEST_F(AboutLoaderTest, LanguageTagsThatAreNotPlainNeverBecomePaths)
     writeFile(m_folder / "About" / "x" / "Overview.md", "Escaped");
     document("en", AboutTab::overview, "English");
 
-    for (const std::string tag : { std::string("../escape"), std::string("x/"), std::string("e\0n", 3), std::string(".."), std::string("") }) {
+    for (const std::string& tag : { std::string("../escape"), std::string("x/"), std::string("e\0n", 3), std::string(".."), std::string("") }) {
         EXPECT_FALSE(AboutLoader::isPlainLanguageTag(tag));
         const auto loaded = load(tag);
         EXPECT_EQ(loaded.language, "en");
