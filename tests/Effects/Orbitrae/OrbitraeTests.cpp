@@ -115,8 +115,9 @@ TEST(OrbitraeSimulation, ThePullIsThePowerOfTheClampedSquaredDistance)
         const double d2 = dx * dx + dy * dy;
         const double m = std::max(d2, 16.0);
         const double f = 32 / std::pow(m, 1.5);
-        if (d2 >= 16)
+        if (d2 >= 16) {
             ASSERT_NE(f, 32 / (m * std::sqrt(m))) << "a distance where the two forms agree shows nothing";
+        }
         OrbitraeRenderer::simulate(bodies, 30);
         ASSERT_EQ(bodies.size(), 2u);
         EXPECT_EQ(bodies[0].vx, 1 * dx * f);
