@@ -38,7 +38,10 @@ run: build
 # Leak reports are off: loaded images and process-wide records live until the
 # process ends by design, and fontconfig keeps its own caches. The build runs
 # sanitized generators too, so the options hold for it as well.
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Tests that load an installed saver hold two copies of a framework (the one
+# they link and the saver's own): identical globals registered twice are
+# expected there, so only copies that differ in size are reported.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_odr_violation=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # One clang build serves the sanitizer tests and the fuzzing: everything in it
 # carries AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's

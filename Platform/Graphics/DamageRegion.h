@@ -15,8 +15,9 @@ struct PixelRect {
     int bottom = 0;
 
     bool isEmpty() const { return right <= left || bottom <= top; }
-    int width() const { return isEmpty() ? 0 : right - left; }
-    int height() const { return isEmpty() ? 0 : bottom - top; }
+    // Sides are measured in 64 bits: wild extents reach past half the int range.
+    int width() const { return isEmpty() ? 0 : clampedSide(std::int64_t(right) - left); }
+    int height() const { return isEmpty() ? 0 : clampedSide(std::int64_t(bottom) - top); }
     std::int64_t area() const { return std::int64_t(width()) * height(); }
     bool contains(const PixelRect& other) const;
     PixelRect intersection(const PixelRect& other) const;
@@ -29,6 +30,9 @@ struct PixelRect {
     static PixelRect covering(double x0, double y0, double x1, double y1, const PixelRect& fallback);
 
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
+
+private:
+    static int clampedSide(std::int64_t side) { return side > std::int64_t(INT32_MAX) ? INT32_MAX : int(side); }
 };
 
 // Where a bitmap changed: rectangles that together hold every changed pixel

@@ -108,7 +108,8 @@ TEST_F(WindowStates, BackingScaleChangeCarriesTheOldScale)
     std::optional<double> oldScale;
     ScopedObservation observation(NotificationCenter::defaultCenter(),
         NotificationCenter::defaultCenter().addObserver(W::didChangeBackingProperties, &window, [&](const Notification& n) {
-            if (auto* value = Value(n.userInfo).find(W::oldScaleFactorKey))
+            const Value info(n.userInfo);
+            if (auto* value = info.find(W::oldScaleFactorKey))
                 oldScale = value->real();
         }));
     window.setBackingScale(std::nan(""));
