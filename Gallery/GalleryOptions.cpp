@@ -4,7 +4,6 @@
 #include "Gallery/WaterChoices.h"
 
 #include <cstdlib>
-#include <functional>
 
 namespace gallery {
 
@@ -23,59 +22,6 @@ std::string names(const auto& choices)
     return joined;
 }
 
-using ValueReader = std::function<std::optional<std::string_view>()>;
-
-// The options every scene takes (--window, --headless, --size, --seconds):
-// true when `argument` was one of them.
-platform::ErrorOr<bool> parseSceneOption(std::string_view argument, const ValueReader& value, host::Presentation& presentation,
-    platform::Size& size, std::optional<double>& seconds)
-{
-    if (argument == "--window") {
-        presentation = host::Presentation::window;
-    } else if (argument == "--headless") {
-        presentation = host::Presentation::headless;
-    } else if (argument == "--size") {
-        const auto text = value();
-        const auto parsed = text ? host::parseSize(*text) : std::nullopt;
-        if (!parsed)
-            return usage("--size needs WxH with sides from 1 to " + std::to_string(host::maximumSide));
-        size = *parsed;
-    } else if (argument == "--seconds") {
-        const auto text = value();
-        const auto parsed = text ? host::parseSeconds(*text) : std::nullopt;
-        if (!parsed)
-            return usage("--seconds needs a number above 0");
-        seconds = *parsed;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Walks the options after the component's name: the scene options, and
-// `own` for every other one.
-platform::ErrorOrSuccess parseOptions(std::span<const std::string_view> arguments, host::Presentation& presentation, platform::Size& size,
-    std::optional<double>& seconds, const std::function<platform::ErrorOrSuccess(std::string_view, const ValueReader&)>& own)
-{
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const ValueReader value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        auto shared = parseSceneOption(argument, value, presentation, size, seconds);
-        if (!shared)
-            return shared.error();
-        if (*shared)
-            continue;
-        if (auto handled = own(argument, value); !handled)
-            return handled.error();
-    }
-    return platform::Success {};
-}
-
-// A number the whole text spells, within [low, high].
 std::optional<double> parseNumber(std::string_view text, double low, double high)
 {
     const std::string copy(text);
@@ -84,54 +30,6 @@ std::optional<double> parseNumber(std::string_view text, double low, double high
     if (copy.empty() || end != copy.c_str() + copy.size() || !(number >= low && number <= high))
         return std::nullopt;
     return number;
-}
-
-platform::ErrorOr<Command> parseVelvet(std::span<const std::string_view> arguments)
-{
-    VelvetOptions options;
-    const auto own = [&](std::string_view argument, const ValueReader& value) -> platform::ErrorOrSuccess {
-        if (argument == "--out") {
-            const auto path = value();
-            if (!path || path->empty())
-                return usage("--out needs a folder");
-            options.outputDirectory = std::string(*path);
-        } else if (argument == "--scale") {
-            const auto text = value();
-            const auto scale = text ? parseNumber(*text, 0.5, 4) : std::nullopt;
-            if (!scale)
-                return usage("--scale needs a number from 0.5 to 4");
-            options.scale = *scale;
-        } else if (argument == "--phase") {
-            const auto text = value();
-            const auto phase = text ? parseNumber(*text, -1000, 1000) : std::nullopt;
-            if (!phase)
-                return usage("--phase needs a number of radians");
-            options.phase = *phase;
-        } else {
-            return usage("unknown option '" + std::string(argument) + "'");
-        }
-        return platform::Success {};
-    };
-    if (auto parsed = parseOptions(arguments, options.presentation, options.size, options.seconds, own); !parsed)
-        return parsed.error();
-    return Command { options };
-}
-
-platform::ErrorOr<Command> parseWordmarks(std::span<const std::string_view> arguments)
-{
-    WordmarksOptions options;
-    const auto own = [&](std::string_view argument, const ValueReader& value) -> platform::ErrorOrSuccess {
-        if (argument != "--out")
-            return usage("unknown option '" + std::string(argument) + "'");
-        const auto path = value();
-        if (!path || path->empty())
-            return usage("--out needs a folder");
-        options.outputDirectory = std::string(*path);
-        return platform::Success {};
-    };
-    if (auto parsed = parseOptions(arguments, options.presentation, options.size, options.seconds, own); !parsed)
-        return parsed.error();
-    return Command { options };
 }
 
 } // namespace
@@ -183,11 +81,12 @@ platform::ErrorOr<bool> parseSharedOption(Options& options, std::string_view arg
         options.presentation = host::Presentation::window;
     } else if (argument == "--headless") {
         options.presentation = host::Presentation::headless;
-    } else if (argument == "--out") {
+    } else if (argument == "--out" && requires { options.outputPath; }) {
         const auto path = rest.next();
         if (!path || path->empty())
             return usage("--out needs a file name");
-        options.outputPath = std::string(*path);
+        if constexpr (requires { options.outputPath; })
+            options.outputPath = std::string(*path);
     } else if (argument == "--size") {
         const auto text = rest.next();
         const auto size = text ? host::parseSize(*text) : std::nullopt;
@@ -273,6 +172,39 @@ platform::ErrorOr<bool> parseSkinOption(SkinOptions& options, std::string_view a
     return true;
 }
 
+// --out of the components that write a picture per scene into a folder.
+template<typename Options>
+platform::ErrorOr<bool> parseOutputFolder(Options& options, std::string_view argument, Arguments& rest)
+{
+    if (argument != "--out")
+        return false;
+    const auto path = rest.next();
+    if (!path || path->empty())
+        return usage("--out needs a folder");
+    options.outputDirectory = std::string(*path);
+    return true;
+}
+
+platform::ErrorOr<bool> parseVelvetOption(VelvetOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument == "--scale") {
+        const auto text = rest.next();
+        const auto scale = text ? parseNumber(*text, 0.5, 4) : std::nullopt;
+        if (!scale)
+            return usage("--scale needs a number from 0.5 to 4");
+        options.scale = *scale;
+    } else if (argument == "--phase") {
+        const auto text = rest.next();
+        const auto phase = text ? parseNumber(*text, -1000, 1000) : std::nullopt;
+        if (!phase)
+            return usage("--phase needs a number of radians");
+        options.phase = *phase;
+    } else {
+        return parseOutputFolder(options, argument, rest);
+    }
+    return true;
+}
+
 } // namespace
 
 platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments)
@@ -280,9 +212,9 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
     if (arguments.empty() || arguments[0] == "help" || arguments[0] == "--help" || arguments[0] == "-h")
         return Command { HelpRequest {} };
     if (arguments[0] == "velvet")
-        return parseVelvet(arguments);
+        return parseComponent<VelvetOptions>(arguments, parseVelvetOption);
     if (arguments[0] == "wordmarks")
-        return parseWordmarks(arguments);
+        return parseComponent<WordmarksOptions>(arguments, parseOutputFolder<WordmarksOptions>);
     if (arguments[0] == "water")
         return parseComponent<WaterOptions>(arguments, parseWaterOption);
     if (arguments[0] == "skins")
