@@ -64,6 +64,14 @@ function(hv_precompile_test_headers target)
   if(HV_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     target_precompile_headers(${target} PRIVATE
       <gtest/gtest.h> <gmock/gmock.h> <cmath> <filesystem> <fstream> <functional> <map> <string> <vector>)
+    # Against the precompiled header gcc 12 takes a `std::string + "…"` whose
+    # text passes the small-string buffer for a write out of bounds (its bug
+    # 105651), which -Werror turns into a failed build; a compiler cache builds
+    # without the header and never sees it. The sanitizer build checks the
+    # tests' bounds at run time instead.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    endif()
   endif()
 endfunction()
 
