@@ -153,10 +153,18 @@ TEST_F(DefaultsCrashSafety, AProcessKilledWhileSavingLeavesTheOldOrTheNewSetting
     const auto window = std::clamp<std::int64_t>(3 * saveTime.count(), 2'000, 20'000);
 
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<std::int64_t> delay(0, window);
+    std::int64_t longest = window;
     constexpr int kills = 300;
+    constexpr int mostKills = 600;
     int seen[2] = { 0, 0 };
-    for (int kill = 0; kill < kills; ++kill) {
+    int kill = 0;
+    // On a loaded machine a writer may never finish a save within the window
+    // its parent measured alone; past the planned kills the window widens
+    // until both outcomes have been seen, so the check does not depend on load.
+    for (; kill < kills || ((seen[0] == 0 || seen[1] == 0) && kill < mostKills); ++kill) {
+        if (kill >= kills)
+            longest = std::min<std::int64_t>(longest * 2, 1'000'000);
+        std::uniform_int_distribution<std::int64_t> delay(0, longest);
         int channel[2];
         ASSERT_EQ(::pipe(channel), 0);
         const pid_t writer = ::fork();
@@ -189,7 +197,7 @@ TEST_F(DefaultsCrashSafety, AProcessKilledWhileSavingLeavesTheOldOrTheNewSetting
     std::size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(moduleFile().parent_path()))
         leftovers += entry.path().filename() != moduleFile().filename();
-    std::printf("%d kills (saves of about %lld us): old settings %d times, new %d times; %zu temporary files left\n", kills,
+    std::printf("%d kills (saves of about %lld us): old settings %d times, new %d times; %zu temporary files left\n", kill,
         static_cast<long long>(saveTime.count()), seen[0], seen[1], leftovers);
 
     // The next process opens them as they are.
