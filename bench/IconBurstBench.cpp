@@ -30,7 +30,7 @@ platform::Image iconImage()
 {
     auto context = platform::BitmapContext::make(96, 96, 2);
     platform::Path disc;
-    disc.addEllipse({ 4, 4, 40, 40 });
+    disc.addOval({ 4, 4, 40, 40 });
     context->setFillColor(platform::Color::rgb(0.3, 0.5, 0.9));
     context->fillPath(disc);
     return context->makeImage();
@@ -48,8 +48,10 @@ void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
     const hv::HVAboutAnimationConfiguration configuration { style, 40, hv::HVAboutAnimationArtwork::appIcon(), 48, 1 };
     const auto image = iconImage();
     std::vector<std::unique_ptr<platform::BitmapContext>> surfaces;
+    std::int64_t launches = 0;
     for (auto _ : state) {
         if (burst->particles().size() < 40) {
+            ++launches;
             state.PauseTiming();
             burst->stop();
             burst->start(*icon, image, configuration);
@@ -67,6 +69,7 @@ void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
         }
         benchmark::DoNotOptimize(surfaces.data());
     }
+    state.counters["launches"] = static_cast<double>(launches);
     burst->stop();
     platform::Screen::setMainOverride(std::nullopt);
 }

@@ -24,7 +24,9 @@ void HVFlyingIconView::drawRect(platform::Rect dirtyRect)
     const auto middle = bounds();
     context->translate(middle.midX(), middle.midY());
     context->rotate(rotation);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
+    // Bilinear: the best filter's convolution under a rotation costs about
+    // a millisecond per icon, forty of them every sixtieth of a second.
+    context->setInterpolationQuality(platform::InterpolationQuality::medium);
     context->drawImage(*image, { -imageSize / 2, -imageSize / 2, imageSize, imageSize });
 }
 
