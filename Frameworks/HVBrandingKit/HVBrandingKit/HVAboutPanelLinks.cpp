@@ -71,8 +71,9 @@ void HVAboutLink::drawRect(platform::Rect)
         context->drawImage(*image, { area.minX(), area.midY() - height / 2, size.width * scale, height });
         return;
     }
-    const auto color = m_url ? linkColor() : platform::ControlDrawing::labelColor();
-    platform::ControlDrawing::drawText(*context, title(), font(), colorForState(color), area, { alignment(), false, true });
+    // Without a URL the mark is plain text, not a disabled link.
+    const auto color = m_url ? colorForState(linkColor()) : platform::ControlDrawing::labelColor();
+    platform::ControlDrawing::drawText(*context, title(), font(), color, area, { alignment(), false, true });
 }
 
 } // namespace hv
