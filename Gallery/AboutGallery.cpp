@@ -134,6 +134,9 @@ int runInWindow(const AboutOptions& options, platform::ScreenPresenter& presente
     });
     out << "brandinggallery: " << hv::aboutAnimationStyleName(hv::allAboutAnimationStyles[style])
         << " (B click the icon, N next style, C close or reopen, Escape quit)\n";
+    // A style asked for by name flies at once.
+    if (options.burst)
+        desktop->clickIcon();
     auto& loop = platform::RunLoop::main();
     const double end = options.seconds ? loop.now() + *options.seconds : INFINITY;
     while (!presenter.shouldClose() && loop.now() < end && desktop) {

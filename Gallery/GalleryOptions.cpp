@@ -63,7 +63,8 @@ std::string usageText()
            "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n"
            "       brandinggallery about [--profile demo|pebblerunFixture] [--out FILE.png] [--burst STYLE] [--dark]\n"
            "                              [--size WxH] [--scale S] [--seconds S] [--window|--headless]\n"
-           "  The about panel over a desktop of WxH points (default 1280x800): B clicks its icon, N next style,\n"
+           "  The about panel over a desktop of WxH points (default 1280x800), its icon clicked at once\n"
+           "  with --burst: B clicks the icon, N next style,\n"
            "  C closes and reopens the window, Escape quits. Without a display a PNG of the panel\n"
            "  (default brandinggallery-about.png), or with --burst (" + aboutStyleNames() + ")\n"
            "  an animated PNG of that burst over the desktop.\n";
