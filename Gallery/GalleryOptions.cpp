@@ -2,6 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinFinish.h"
 #include "Gallery/WaterChoices.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationStyle.h"
 
 #include <cstdlib>
 
@@ -32,6 +33,14 @@ std::optional<double> parseNumber(std::string_view text, double low, double high
     return number;
 }
 
+std::string aboutStyleNames()
+{
+    std::string joined;
+    for (const auto style : hv::allAboutAnimationStyles)
+        joined += (joined.empty() ? "" : ", ") + std::string(hv::aboutAnimationStyleName(style));
+    return joined;
+}
+
 } // namespace
 
 std::string usageText()
@@ -51,7 +60,14 @@ std::string usageText()
 
            "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
            "  The glass wordmark (N draws its next finish) above the collection wordmark in a window;\n"
-           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n";
+           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n"
+           "       brandinggallery about [--profile demo|pebblerunFixture] [--out FILE.png] [--burst STYLE] [--dark]\n"
+           "                              [--size WxH] [--scale S] [--seconds S] [--window|--headless]\n"
+           "  The about panel over a desktop of WxH points (default 1280x800), its icon clicked at once\n"
+           "  with --burst: B clicks the icon, N next style,\n"
+           "  C closes and reopens the window, Escape quits. Without a display a PNG of the panel\n"
+           "  (default brandinggallery-about.png), or with --burst (" + aboutStyleNames() + ")\n"
+           "  an animated PNG of that burst over the desktop.\n";
 }
 
 namespace {
@@ -185,14 +201,21 @@ platform::ErrorOr<bool> parseOutputFolder(Options& options, std::string_view arg
     return true;
 }
 
+// --scale of a still picture: pixels per point from 0.5 to 4.
+platform::ErrorOr<bool> parseStillScale(double& scale, Arguments& rest)
+{
+    const auto text = rest.next();
+    const auto value = text ? parseNumber(*text, 0.5, 4) : std::nullopt;
+    if (!value)
+        return usage("--scale needs a number from 0.5 to 4");
+    scale = *value;
+    return true;
+}
+
 platform::ErrorOr<bool> parseVelvetOption(VelvetOptions& options, std::string_view argument, Arguments& rest)
 {
     if (argument == "--scale") {
-        const auto text = rest.next();
-        const auto scale = text ? parseNumber(*text, 0.5, 4) : std::nullopt;
-        if (!scale)
-            return usage("--scale needs a number from 0.5 to 4");
-        options.scale = *scale;
+        return parseStillScale(options.scale, rest);
     } else if (argument == "--phase") {
         const auto text = rest.next();
         const auto phase = text ? parseNumber(*text, -1000, 1000) : std::nullopt;
@@ -201,6 +224,29 @@ platform::ErrorOr<bool> parseVelvetOption(VelvetOptions& options, std::string_vi
         options.phase = *phase;
     } else {
         return parseOutputFolder(options, argument, rest);
+    }
+    return true;
+}
+
+platform::ErrorOr<bool> parseAboutOption(AboutOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument == "--profile") {
+        const auto text = rest.next();
+        if (!text || (*text != "demo" && *text != "pebblerunFixture"))
+            return usage("--profile is demo or pebblerunFixture");
+        options.pebblerunFixture = *text == "pebblerunFixture";
+    } else if (argument == "--burst") {
+        const auto text = rest.next();
+        const auto style = text ? hv::aboutAnimationStyleNamed(*text) : std::nullopt;
+        if (!style)
+            return usage("--burst is one of " + aboutStyleNames());
+        options.burst = static_cast<std::size_t>(*style);
+    } else if (argument == "--dark") {
+        options.dark = true;
+    } else if (argument == "--scale") {
+        return parseStillScale(options.scale, rest);
+    } else {
+        return false;
     }
     return true;
 }
@@ -219,6 +265,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseComponent<WaterOptions>(arguments, parseWaterOption);
     if (arguments[0] == "skins")
         return parseComponent<SkinOptions>(arguments, parseSkinOption);
+    if (arguments[0] == "about")
+        return parseComponent<AboutOptions>(arguments, parseAboutOption);
     return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 

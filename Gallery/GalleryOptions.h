@@ -57,9 +57,23 @@ struct WordmarksOptions {
     host::Presentation presentation = host::Presentation::automatic;
 };
 
+// `brandinggallery about …`: the about panel of a branding profile through
+// its window controller; without a display a PNG of the panel, or with
+// `burst` an animated PNG of that burst over a screen of `size` points.
+struct AboutOptions {
+    std::optional<std::string> outputPath;
+    platform::Size size { 1280, 800 }; // the screen the burst flies over
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+    bool pebblerunFixture = false; // else the demo profile
+    std::optional<std::size_t> burst; // index into allAboutAnimationStyles
+    bool dark = false;
+    double scale = 1;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest>;
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

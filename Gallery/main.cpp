@@ -1,5 +1,6 @@
 // brandinggallery: a host application of the branding framework that shows
 // its public components one at a time.
+#include "Gallery/AboutGallery.h"
 #include "Gallery/GalleryOptions.h"
 #include "Gallery/VelvetGallery.h"
 #include "Gallery/SkinGallery.h"
@@ -31,5 +32,7 @@ int main(int argc, char** argv)
         return gallery::runSkins(*skins, std::cout, std::cerr);
     if (const auto* wordmarks = std::get_if<gallery::WordmarksOptions>(&*command))
         return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
+    if (const auto* about = std::get_if<gallery::AboutOptions>(&*command))
+        return gallery::runAbout(*about, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

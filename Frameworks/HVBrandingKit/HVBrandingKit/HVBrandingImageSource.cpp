@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingImageSource.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVHostBundle.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/TextUtilities.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -13,19 +14,6 @@
 namespace hv {
 
 namespace {
-
-// The running program's bundle: the bundle enclosing its executable, or the
-// executable's folder when it lives in none (a plain tool).
-std::shared_ptr<platform::Bundle> mainBundle()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.empty())
-        return nullptr;
-    if (auto bundle = platform::Bundle::bundleForImagePath(program.string()))
-        return bundle;
-    return platform::Bundle::open(program.parent_path().string());
-}
 
 std::optional<platform::Image> readImage(const std::optional<std::string>& path)
 {
@@ -73,7 +61,7 @@ platform::Image genericApplicationIcon()
 
 platform::Image applicationIcon()
 {
-    const auto bundle = mainBundle();
+    const auto bundle = HVHostBundle::main();
     if (!bundle)
         return genericApplicationIcon();
     const platform::Value* iconFile = bundle->infoDictionary().find("CFBundleIconFile");
@@ -155,7 +143,7 @@ std::optional<std::string> HVBrandingImageSource::resourceURL() const
     const auto* resource = as<BundleResource>();
     if (!resource)
         return std::nullopt;
-    const auto bundle = resource->bundleURL ? platform::Bundle::open(*resource->bundleURL) : mainBundle();
+    const auto bundle = resource->bundleURL ? platform::Bundle::open(*resource->bundleURL) : HVHostBundle::main();
     if (!bundle)
         return std::nullopt;
     return bundle->pathForResource(resource->name, resource->extension.value_or(""), {}, resource->localization);
@@ -166,7 +154,7 @@ std::optional<platform::Image> HVBrandingImageSource::nsImage() const
     switch (kind()) {
     case Case::assetName: {
         const auto& name = as<AssetName>()->name;
-        const auto bundle = name.empty() ? nullptr : mainBundle();
+        const auto bundle = name.empty() ? nullptr : HVHostBundle::main();
         return bundle ? imageNamed(*bundle, name) : std::nullopt;
     }
     case Case::bundleResource:

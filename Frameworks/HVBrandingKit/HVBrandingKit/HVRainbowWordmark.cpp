@@ -2,7 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Text/Font.h"
+#include "Platform/Graphics/Text/RoundedSystemFont.h"
 #include "Platform/UI/ControlDrawing.h"
 
 #include <algorithm>
@@ -14,12 +14,7 @@ namespace {
 
 std::optional<platform::Font> fallbackFont(double size)
 {
-    auto font = platform::Font::systemFont(size, platform::FontWeight::heavy);
-    if (!font)
-        return std::nullopt;
-    if (auto rounded = font->withDesign(platform::FontDesign::rounded))
-        return rounded;
-    return font;
+    return platform::roundedSystemFont(size, platform::FontWeight::heavy);
 }
 
 // The pixels per point the view is drawn at: the context's backing scale

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
+
+#include <optional>
+
+namespace hv {
+
+// The one view of a flying icon's panel: it erases its rectangle and draws
+// its image as an `imageSize` square turned by `rotation` radians
+// (counter-clockwise) about the view's centre. [main thread]
+class HV_EXPORT HVFlyingIconView : public platform::View {
+public:
+    static constexpr const char* className = "HVFlyingIconView";
+
+    explicit HVFlyingIconView(platform::Rect frame = {});
+
+    std::string runtimeClassName() const override { return className; }
+
+    std::optional<platform::Image> image;
+    double imageSize = 48;
+    double rotation = 0;
+
+    void drawRect(platform::Rect dirtyRect) override;
+};
+
+} // namespace hv

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationConfiguration.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutParticleMotion.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconView.h"
+#include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Panel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class Timer;
+}
+
+namespace hv {
+
+// The borderless panel of one flying icon: it never takes the focus or a
+// click (its input region is empty), floats above normal windows, hides
+// with its application and stays out of window cycling. Headless, these are
+// the records a test or a recorder reads; a desktop host maps them onto its
+// own windows. [main thread]
+class HV_EXPORT HVIconBurstPanel : public platform::Panel {
+public:
+    static constexpr unsigned nonactivatingPanelStyle = 128;
+    static constexpr int floatingLevel = 3;
+    static constexpr unsigned collectionBehavior = 328; // transient, ignores cycle, full-screen auxiliary
+
+    explicit HVIconBurstPanel(platform::Rect contentRect);
+
+    // Where the panel stands on the screen; the burst moves it every tick.
+    platform::Rect frameOnScreen() const { return { m_origin, contentSize() }; }
+    void setFrameOrigin(platform::Point origin) { m_origin = origin; }
+
+    bool ignoresMouseEvents() const { return true; }
+    bool isOpaque() const { return false; }
+    bool hasShadow() const { return false; }
+    bool hidesOnDeactivate() const { return true; }
+    int level() const { return floatingLevel; }
+
+private:
+    platform::Point m_origin;
+};
+
+// The burst of flying icons a press on the about icon sets off: each icon in
+// a click-through panel of its own, moved 60 times a second across the
+// screen until it retires; everything stops when the window it started from
+// goes away, the application hides or deactivates, or reduce motion is on.
+// [main thread]
+class HV_EXPORT HVIconBurst : public std::enable_shared_from_this<HVIconBurst> {
+public:
+    using ReduceMotion = std::function<bool()>;
+
+    static constexpr std::size_t maximumParticles = 40;
+    static constexpr double timerInterval = 1.0 / 60;
+    static constexpr double longestStep = 0.05;
+    static constexpr double framesPerSecond = 20;
+
+    struct Particle {
+        std::shared_ptr<HVIconBurstPanel> window;
+        std::shared_ptr<HVFlyingIconView> imageView; // also the panel's content view's only subview
+        std::vector<platform::Image> frames;
+        std::size_t frameOffset = 0;
+        int frameDirection = 1;
+        double imageSize = 48;
+        HVAboutParticleMotion motion;
+    };
+
+    // Without arguments: the desktop's reduce-motion setting, read at each
+    // call, and the system's random numbers.
+    static std::shared_ptr<HVIconBurst> make(ReduceMotion reduceMotion = {}, HVAboutRandomSource random = {});
+    ~HVIconBurst();
+
+    HVIconBurst(const HVIconBurst&) = delete;
+    HVIconBurst& operator=(const HVIconBurst&) = delete;
+
+    // Launches up to `configuration.count` icons from the centre of `view`
+    // (with `image` as the pressed icon) while its window is on the screen.
+    void start(const platform::View& view, const platform::Image& image, const HVAboutAnimationConfiguration& configuration);
+    void stop();
+    // Moves every particle by `dt` seconds of real time (times the speed
+    // factor), retires those that are done and reports bounces. The timer
+    // calls it; tests and benchmarks may too.
+    void advance(double dt);
+
+    std::function<void()> onBounce;
+
+    const std::vector<Particle>& particles() const { return m_particles; }
+    bool isRunning() const { return m_timer != nullptr; }
+    const platform::Rect& screenFrame() const { return m_screenFrame; }
+
+    // The configuration's limits as the burst applies them.
+    static double iconSize(double imageSize);
+    static double panelEdge(double iconSize);
+    static double speedFactor(const std::optional<HVAboutAnimationConfiguration>& configuration);
+
+private:
+    HVIconBurst(ReduceMotion reduceMotion, HVAboutRandomSource random);
+    void observeNotifications();
+    void tick();
+    void presentationChanged(const platform::Notification& notification);
+    bool ownerIsShown() const;
+    void launch(std::size_t index, platform::Point spawn, double size, double edge);
+
+    ReduceMotion m_reduceMotion;
+    HVAboutRandomSource m_random;
+    std::vector<Particle> m_particles;
+    std::shared_ptr<platform::Timer> m_timer;
+    std::optional<double> m_lastTick;
+    std::weak_ptr<platform::Object> m_ownerWindow;
+    const void* m_ownerAddress = nullptr; // compared with notification senders only
+    platform::Rect m_screenFrame;
+    std::optional<HVAboutAnimationConfiguration> m_configuration;
+    std::vector<platform::Image> m_images;
+    std::size_t m_nextImage = 0;
+    std::vector<platform::NotificationCenter::Token> m_defaultTokens;
+    platform::NotificationCenter::Token m_workspaceToken = 0;
+};
+
+} // namespace hv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutPanelWindowController.h"
+#include "Platform/Graphics/BitmapContext.h"
+
+#include <memory>
+
+namespace gallery {
+
+// A desktop of the gallery's screen size holding the about window and, above
+// it, every flying-icon panel of the window's burst, composed into one
+// picture the way a compositor would show them. [main thread]
+class AboutDesktop {
+public:
+    // Null when the picture cannot be made at that size and scale.
+    static std::unique_ptr<AboutDesktop> make(hv::HVBrandingProfile profile, platform::Size screen, double scale);
+
+    hv::HVAboutPanelWindowController& controller() { return *m_controller; }
+    // Clicks the about icon; false when the panel shows none.
+    bool clickIcon();
+    // The window drawn again (after a change of its content).
+    void invalidateWindow() { m_window.reset(); }
+
+    // Draws the desktop now; the window's picture is kept between frames.
+    const platform::BitmapContext& compose();
+    bool burstIsRunning() const;
+    std::size_t particleCount() const;
+
+private:
+    AboutDesktop(std::unique_ptr<hv::HVAboutPanelWindowController> controller, std::unique_ptr<platform::BitmapContext> frame);
+
+    std::unique_ptr<hv::HVAboutPanelWindowController> m_controller;
+    std::unique_ptr<platform::BitmapContext> m_frame;
+    std::optional<platform::Image> m_window;
+};
+
+} // namespace gallery

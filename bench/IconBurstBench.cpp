@@ -1,0 +1,81 @@
+// One step of a full about-icon burst: 40 icons moved, each panel placed and
+// its icon drawn into the panel's own surface, as a desktop host would send
+// it to the display. Aim: 2 ms per step.
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
+
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A seeded source, so every run flies the same icons.
+hv::HVAboutRandomSource seededSource()
+{
+    return [state = std::uint64_t { 0x2545F4914F6CDD1D }](double lower, double upper) mutable {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return lower + (upper - lower) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+}
+
+platform::Image iconImage()
+{
+    auto context = platform::BitmapContext::make(96, 96, 2);
+    platform::Path disc;
+    disc.addOval({ 4, 4, 40, 40 });
+    context->setFillColor(platform::Color::rgb(0.3, 0.5, 0.9));
+    context->fillPath(disc);
+    return context->makeImage();
+}
+
+void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
+{
+    platform::Screen::setMainOverride(platform::Screen { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1048 } });
+    auto window = std::make_shared<platform::Window>(platform::Rect { 730, 210, 460, 660 });
+    auto icon = std::make_shared<platform::View>(platform::Rect { 166, 254, 128, 128 });
+    window->setContentView(std::make_shared<platform::View>());
+    window->contentView()->addSubview(icon);
+    window->makeKeyAndOrderFront();
+    auto burst = hv::HVIconBurst::make([] { return false; }, seededSource());
+    const hv::HVAboutAnimationConfiguration configuration { style, 40, hv::HVAboutAnimationArtwork::appIcon(), 48, 1 };
+    const auto image = iconImage();
+    std::vector<std::unique_ptr<platform::BitmapContext>> surfaces;
+    std::int64_t launches = 0;
+    for (auto _ : state) {
+        if (burst->particles().size() < 40) {
+            ++launches;
+            state.PauseTiming();
+            burst->stop();
+            burst->start(*icon, image, configuration);
+            state.ResumeTiming();
+        }
+        burst->advance(1.0 / 60);
+        // Each moved panel's surface is drawn again (at scale 2).
+        surfaces.resize(burst->particles().size());
+        for (std::size_t index = 0; index < burst->particles().size(); ++index) {
+            const auto& particle = burst->particles()[index];
+            const auto frame = particle.window->frameOnScreen();
+            if (!surfaces[index])
+                surfaces[index] = platform::BitmapContext::make(static_cast<int>(frame.width() * 2), static_cast<int>(frame.height() * 2), 2);
+            particle.window->contentView()->display(*surfaces[index]);
+        }
+        benchmark::DoNotOptimize(surfaces.data());
+    }
+    state.counters["launches"] = static_cast<double>(launches);
+    burst->stop();
+    platform::Screen::setMainOverride(std::nullopt);
+}
+
+BENCHMARK_CAPTURE(BM_IconBurstStep, tossedIcons, hv::HVAboutAnimationStyle::tossedIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, spiral, hv::HVAboutAnimationStyle::spiral)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, bouncingMarbles, hv::HVAboutAnimationStyle::bouncingMarbles)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutIconButton.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/VirtualClock.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using hv::HVAboutAnimationConfiguration;
+using hv::HVAboutAnimationStyle;
+using hv::HVIconBurst;
+
+namespace {
+
+// A burst over a shown window on an 800 × 600 screen whose work area ends
+// 40 points above the bottom, on a virtual clock, with draws at the middle
+// of each range.
+class IconBurst : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::RunLoop::resetMain(std::make_shared<platform::VirtualClock>(0));
+        platform::Application::resetForTesting();
+        platform::Screen::setMainOverride(platform::Screen { { 0, 0, 800, 600 }, { 0, 40, 800, 560 } });
+        window->setContentView(content);
+        content->addSubview(icon);
+        window->makeKeyAndOrderFront();
+        burst->onBounce = [this] { ++bounces; };
+    }
+    void TearDown() override
+    {
+        burst->stop();
+        platform::Screen::setMainOverride(std::nullopt);
+        platform::RunLoop::resetMain();
+    }
+    static HVAboutAnimationConfiguration configuration(HVAboutAnimationStyle style, std::int64_t count, double size = 48, double speed = 1)
+    {
+        return { style, count, hv::HVAboutAnimationArtwork::appIcon(), size, speed };
+    }
+    void launch(HVAboutAnimationStyle style, std::int64_t count) { burst->start(*icon, image, configuration(style, count)); }
+
+    bool reduceMotion = false;
+    int bounces = 0;
+    const platform::Image image = *platform::Image::make(4, 4, std::vector<std::uint8_t>(64, 0xFF));
+    std::shared_ptr<HVIconBurst> burst = HVIconBurst::make([this] { return reduceMotion; }, [](double lower, double upper) { return (lower + upper) / 2; });
+    std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>(platform::Rect { 100, 100, 460, 660 });
+    std::shared_ptr<platform::View> content = std::make_shared<platform::View>();
+    std::shared_ptr<platform::View> icon = std::make_shared<platform::View>(platform::Rect { 166, 254, 128, 128 });
+};
+
+TEST_F(IconBurst, CountsAndLimits)
+{
+    launch(HVAboutAnimationStyle::radial, 0);
+    launch(HVAboutAnimationStyle::radial, -3);
+    EXPECT_TRUE(burst->particles().empty());
+    EXPECT_FALSE(burst->isRunning());
+
+    launch(HVAboutAnimationStyle::radial, 100);
+    EXPECT_EQ(burst->particles().size(), 40u);
+    burst->stop();
+    // Presses with one configuration add to the icons in flight, up to 40.
+    launch(HVAboutAnimationStyle::radial, 15);
+    launch(HVAboutAnimationStyle::radial, 15);
+    EXPECT_EQ(burst->particles().size(), 30u);
+    launch(HVAboutAnimationStyle::radial, 15); // only 10 more fit
+    ASSERT_EQ(burst->particles().size(), 40u);
+    // Another configuration removes them first.
+    launch(HVAboutAnimationStyle::radial, 5);
+    EXPECT_EQ(burst->particles().size(), 5u);
+    launch(HVAboutAnimationStyle::radial, 40);
+    EXPECT_TRUE(burst->isRunning());
+    // Spawned at the icon's centre on the screen, in click-through panels.
+    const auto& first = burst->particles().front();
+    EXPECT_EQ(first.motion.origin, (platform::Point { 330, 418 }));
+    EXPECT_TRUE(first.window->ignoresMouseEvents());
+    EXPECT_TRUE(first.window->isVisible());
+    EXPECT_EQ(first.window->contentSize().width, std::ceil(std::sqrt(2.0) * 48) + 8);
+
+    EXPECT_EQ(HVIconBurst::iconSize(std::numeric_limits<double>::quiet_NaN()), 48);
+    EXPECT_EQ(HVIconBurst::iconSize(4), 8);
+    EXPECT_EQ(HVIconBurst::iconSize(500), 128);
+    EXPECT_EQ(HVIconBurst::speedFactor(configuration(HVAboutAnimationStyle::radial, 1, 48, 10)), 4);
+    EXPECT_EQ(HVIconBurst::speedFactor(configuration(HVAboutAnimationStyle::radial, 1, 48, 0.1)), 0.25);
+    EXPECT_EQ(HVIconBurst::speedFactor(configuration(HVAboutAnimationStyle::radial, 1, 48, std::numeric_limits<double>::quiet_NaN())), 1);
+    EXPECT_EQ(HVIconBurst::speedFactor(std::nullopt), 1);
+}
+
+TEST_F(IconBurst, RetirementAboveTheTopDependsOnTheStyle)
+{
+    // Middle draws: a radial icon flies at 350 points per second at 180°
+    // (left); a tossed icon goes straight up at 350 and falls back.
+    launch(HVAboutAnimationStyle::radial, 1);
+    for (int tick = 0; tick < 60 && !burst->particles().empty(); ++tick)
+        burst->advance(0.05);
+    EXPECT_TRUE(burst->particles().empty());
+    EXPECT_FALSE(burst->isRunning());
+
+    // On a screen 450 points high the tossed icon rises above the top edge
+    // (its peak is 564) and stays: gravity brings it back.
+    platform::Screen::setMainOverride(platform::Screen { { 0, 0, 800, 450 }, { 0, 0, 800, 450 } });
+    launch(HVAboutAnimationStyle::tossedIcons, 1);
+    for (int tick = 0; tick < 17; ++tick)
+        burst->advance(0.05);
+    ASSERT_EQ(burst->particles().size(), 1u);
+    const auto& particle = burst->particles().front();
+    EXPECT_GT(particle.motion.position.y - 24, 450);
+    const auto frame = particle.window->frameOnScreen();
+    EXPECT_DOUBLE_EQ(frame.midX(), particle.motion.position.x);
+    EXPECT_DOUBLE_EQ(frame.midY(), particle.motion.position.y);
+    // It falls out through the bottom within its 6 seconds.
+    for (int tick = 0; tick < 120; ++tick)
+        burst->advance(0.05);
+    EXPECT_TRUE(burst->particles().empty());
+}
+
+TEST_F(IconBurst, MarblesBounceOnTheWorkAreaFloor)
+{
+    launch(HVAboutAnimationStyle::bouncingMarbles, 2);
+    EXPECT_EQ(burst->screenFrame(), (platform::Rect { 0, 40, 800, 560 }));
+    for (int tick = 0; tick < 60; ++tick)
+        burst->advance(0.05);
+    EXPECT_GT(bounces, 0);
+    for (const auto& particle : burst->particles())
+        EXPECT_GE(particle.motion.position.y, 40 + 24 - 1e-9);
+}
+
+TEST_F(IconBurst, StopsWhenTheOwnerGoesAwayOrMotionIsReduced)
+{
+    const auto running = [&] {
+        launch(HVAboutAnimationStyle::spiral, 6);
+        return !burst->particles().empty();
+    };
+    // Another window's events are ignored; partly covered is not hidden.
+    platform::Window other(platform::Rect { 0, 0, 10, 10 });
+    other.makeKeyAndOrderFront();
+    ASSERT_TRUE(running());
+    other.miniaturize();
+    other.close();
+    EXPECT_EQ(burst->particles().size(), 6u);
+
+    window->miniaturize();
+    EXPECT_TRUE(burst->particles().empty());
+    window->deminiaturize();
+
+    ASSERT_TRUE(running());
+    window->setFullyObscured(true);
+    EXPECT_TRUE(burst->particles().empty());
+    window->setFullyObscured(false);
+
+    ASSERT_TRUE(running());
+    platform::Application::shared().hide();
+    EXPECT_TRUE(burst->particles().empty());
+    platform::Application::shared().unhide();
+
+    ASSERT_TRUE(running());
+    std::vector<std::shared_ptr<hv::HVIconBurstPanel>> panels;
+    for (const auto& particle : burst->particles())
+        panels.push_back(particle.window);
+    reduceMotion = true;
+    platform::RunLoop::main().runUntil(platform::RunLoop::main().now() + 0.1);
+    EXPECT_TRUE(burst->particles().empty());
+    EXPECT_FALSE(burst->isRunning());
+    for (const auto& panel : panels)
+        EXPECT_FALSE(panel->isVisible());
+    // With reduce motion on nothing launches.
+    EXPECT_FALSE(running());
+}
+
+TEST_F(IconBurst, TheButtonCallsBackLaunchesAndEndsItsBurstWhenRemoved)
+{
+    int presses = 0;
+    auto button = std::make_shared<hv::HVAboutIconButton>(image, "Pebblerun", [&] { ++presses; },
+        configuration(HVAboutAnimationStyle::looping, 5), nullptr, burst);
+    button->setFrame({ 0, 0, 128, 128 });
+    content->addSubview(button);
+    EXPECT_EQ(button->accessibilityLabel(), "Pebblerun icon");
+    EXPECT_EQ(button->toolTip(), "Click for a surprise");
+    ASSERT_TRUE(button->performClick());
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(burst->particles().size(), 5u);
+    button->removeFromSuperview();
+    EXPECT_TRUE(burst->particles().empty());
+
+    // Without an image a click does nothing at all.
+    auto blank = std::make_shared<hv::HVAboutIconButton>(std::nullopt, "Pebblerun", [&] { ++presses; },
+        configuration(HVAboutAnimationStyle::looping, 5), nullptr, burst);
+    content->addSubview(blank);
+    blank->performClick();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(burst->particles().empty());
+}
+
+} // namespace
