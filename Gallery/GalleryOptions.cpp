@@ -51,7 +51,11 @@ std::string usageText()
 
            "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
            "  The glass wordmark (N draws its next finish) above the collection wordmark in a window;\n"
-           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n";
+           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n"
+           "       brandinggallery export-logo --out FILE.png [--size WxH] [--fps N] [--seconds S]\n"
+           "  The aurora logo as an endlessly looping animated PNG: the widest logo that fits WxH (64 to 1440\n"
+           "  pixels wide; default 720), one loop of S whole seconds (4 to 60, default 7) at N frames a second\n"
+           "  (1 to 60, default 20), with a progress bar on a terminal. Ctrl-C cancels and leaves no file.\n";
 }
 
 namespace {
@@ -205,6 +209,18 @@ platform::ErrorOr<bool> parseVelvetOption(VelvetOptions& options, std::string_vi
     return true;
 }
 
+platform::ErrorOr<bool> parseExportLogoOption(ExportLogoOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument != "--fps")
+        return false;
+    const auto text = rest.next();
+    const auto fps = text ? parseNumber(*text, 1, 60) : std::nullopt;
+    if (!fps || *fps != double(int(*fps)))
+        return usage("--fps needs a whole number from 1 to 60");
+    options.fps = int(*fps);
+    return true;
+}
+
 } // namespace
 
 platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments)
@@ -219,6 +235,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseComponent<WaterOptions>(arguments, parseWaterOption);
     if (arguments[0] == "skins")
         return parseComponent<SkinOptions>(arguments, parseSkinOption);
+    if (arguments[0] == "export-logo")
+        return parseComponent<ExportLogoOptions>(arguments, parseExportLogoOption);
     return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 

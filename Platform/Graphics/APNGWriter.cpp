@@ -92,6 +92,33 @@ struct APNGWriter::State {
         return asWriteFailure(written);
     }
 
+    // Writes IEND and fills in acTL's frame count: in the bytes kept in
+    // memory, or in the file (everything flushed, nothing committed).
+    ErrorOrSuccess end()
+    {
+        if (finished)
+            return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
+        if (framesWritten == 0)
+            return makeImageIOError(ImageIOError::encodingFailed, "An animated PNG needs at least one frame.");
+        finished = true;
+        PNGEncoder::putChunk(output, "IEND", {});
+        std::vector<std::uint8_t> actl { 'a', 'c', 'T', 'L' };
+        PNGEncoder::putU32(actl, framesWritten);
+        PNGEncoder::putU32(actl, loops);
+        std::vector<std::uint8_t> crc;
+        PNGEncoder::putU32(crc, PNGEncoder::crc(actl));
+        if (!file) {
+            std::copy(actl.begin() + 4, actl.begin() + 8, output.begin() + frameCountOffset);
+            std::copy(crc.begin(), crc.end(), output.begin() + actlCRCOffset);
+            return Success {};
+        }
+        if (auto flushed = flush(); !flushed)
+            return flushed.error();
+        if (auto patched = asWriteFailure(file->overwrite(frameCountOffset, std::span(actl).subspan(4, 4))); !patched)
+            return patched.error();
+        return asWriteFailure(file->overwrite(actlCRCOffset, crc));
+    }
+
     ErrorOr<EncodedFrame> encode(const PremultipliedRows& rows)
     {
         if (finished)
@@ -230,33 +257,29 @@ ErrorOrSuccess APNGWriter::addFrame(const Image& frame, std::uint16_t delayNumer
 ErrorOr<std::vector<std::uint8_t>> APNGWriter::finish()
 {
     State& s = *m_state;
-    if (s.finished)
-        return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
-    if (s.framesWritten == 0)
-        return makeImageIOError(ImageIOError::encodingFailed, "An animated PNG needs at least one frame.");
-    s.finished = true;
-    PNGEncoder::putChunk(s.output, "IEND", {});
-    // acTL's frame count and CRC, now that the count is known.
-    std::vector<std::uint8_t> actl { 'a', 'c', 'T', 'L' };
-    PNGEncoder::putU32(actl, s.framesWritten);
-    PNGEncoder::putU32(actl, s.loops);
-    std::vector<std::uint8_t> crc;
-    PNGEncoder::putU32(crc, PNGEncoder::crc(actl));
     if (!s.file) {
-        std::copy(actl.begin() + 4, actl.begin() + 8, s.output.begin() + frameCountOffset);
-        std::copy(crc.begin(), crc.end(), s.output.begin() + actlCRCOffset);
+        if (auto ended = s.end(); !ended)
+            return ended.error();
         return std::move(s.output);
     }
-    if (auto flushed = s.flush(); !flushed)
-        return flushed.error();
-    if (auto patched = asWriteFailure(s.file->overwrite(frameCountOffset, std::span(actl).subspan(4, 4))); !patched)
-        return patched.error();
-    if (auto patched = asWriteFailure(s.file->overwrite(actlCRCOffset, crc)); !patched)
-        return patched.error();
-    if (auto committed = asWriteFailure(s.file->commit()); !committed)
+    auto file = finishUncommitted();
+    if (!file)
+        return file.error();
+    if (auto committed = asWriteFailure(file->commit()); !committed)
         return committed.error();
-    s.file.reset();
     return std::vector<std::uint8_t> {};
+}
+
+ErrorOr<OutputFile> APNGWriter::finishUncommitted()
+{
+    State& s = *m_state;
+    if (!s.file && !s.finished)
+        return makeImageIOError(ImageIOError::encodingFailed, "An animation kept in memory has no file to finish.");
+    if (auto ended = s.end(); !ended)
+        return ended.error();
+    OutputFile file = std::move(*s.file);
+    s.file.reset();
+    return file;
 }
 
 } // namespace platform

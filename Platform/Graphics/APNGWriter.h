@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/OutputFile.h"
 #include "Platform/Graphics/Image.h"
 
 #include <cstdint>
@@ -66,6 +67,11 @@ public:
     // by create() returns no bytes once the file is in place. Fails when no
     // frame was written; a writer is finished once.
     [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> finish();
+    // Ends the file of a writer made by create() without putting it in place:
+    // the whole file waits in its partial file, and the caller commits the
+    // returned output once its own last checks pass (or drops it, and with it
+    // the partial file). Fails as finish() does, and for a writer made by make().
+    [[nodiscard]] ErrorOr<OutputFile> finishUncommitted();
 
 private:
     struct State;
