@@ -170,20 +170,22 @@ APNGWriter::APNGWriter(APNGWriter&&) noexcept = default;
 APNGWriter& APNGWriter::operator=(APNGWriter&&) noexcept = default;
 APNGWriter::~APNGWriter() = default;
 
-std::optional<APNGWriter> APNGWriter::make(int pixelWidth, int pixelHeight, std::uint32_t loopCount)
+std::optional<APNGWriter> APNGWriter::make(int pixelWidth, int pixelHeight, std::uint32_t loopCount, Compression compression)
 {
     if (!Image::sizeIsAllowed(pixelWidth, pixelHeight))
         return std::nullopt;
     auto state = std::make_unique<State>();
+    if (compression == Compression::small)
+        state->encoder = PNGEncoder(PNGEncoder::Effort::small);
     state->width = pixelWidth;
     state->height = pixelHeight;
     state->loops = loopCount;
     return APNGWriter(std::move(state));
 }
 
-ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount)
+ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount, Compression compression)
 {
-    auto writer = make(pixelWidth, pixelHeight, loopCount);
+    auto writer = make(pixelWidth, pixelHeight, loopCount, compression);
     if (!writer)
         return makeImageIOError(ImageIOError::encodingFailed, "An animation cannot be " + std::to_string(pixelWidth) + " × " + std::to_string(pixelHeight) + " pixels.");
     auto file = OutputFile::open(path);

@@ -30,15 +30,20 @@ class BitmapContext;
 // [any thread] One writer is used by one thread at a time.
 class APNGWriter {
 public:
+    // How hard frames are compressed: fast for recordings of a run, small
+    // (libdeflate) for files meant to be kept, at several times the cost.
+    enum class Compression { fast, small };
+
     // A writer that keeps the file in memory; finish() hands it out.
     // Empty when the canvas size is not allowed (Image::sizeIsAllowed).
     // loopCount 0 loops forever.
-    static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
+    static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0, Compression compression = Compression::fast);
     // A writer that streams into an OutputFile at `path` (a partial file
     // beside it, or a FIFO or device written through); finish() puts it in
     // place. An unfinished file is removed when the writer ends. Fails at
     // once when the path cannot take the output (a directory, say).
-    [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
+    [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0,
+        Compression compression = Compression::fast);
 
     APNGWriter(APNGWriter&&) noexcept;
     APNGWriter& operator=(APNGWriter&&) noexcept;

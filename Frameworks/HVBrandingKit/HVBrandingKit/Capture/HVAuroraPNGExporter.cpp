@@ -155,7 +155,8 @@ platform::ErrorOrSuccess HVAuroraPNGExporter::write(const HVAuroraPNGRequest& re
 
     // The partial file beside the destination is removed on every way out
     // but the final rename: when the writer or the finished output goes.
-    auto writer = platform::APNGWriter::create(destination, int(width), int(height), 0);
+    // A logo is kept: compressed small.
+    auto writer = platform::APNGWriter::create(destination, int(width), int(height), 0, platform::APNGWriter::Compression::small);
     if (!writer)
         return failure(HVAuroraCaptureError::destinationUnavailable);
     for (std::int64_t i = 0; i < frameCount; ++i) {

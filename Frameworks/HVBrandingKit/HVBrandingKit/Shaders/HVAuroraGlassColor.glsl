@@ -16,12 +16,26 @@ float hvAuroraFinite(float value)
     return (isnan(value) || isinf(value)) ? 0.0 : value;
 }
 
+// A smooth wave of period 1 in −1...1, 1 at whole numbers: the shape of
+// cos(2πt) from a few multiplications, exactly periodic, and cheap on a
+// software device, where every pixel pays for each sine.
+float hvAuroraWave(float t)
+{
+    float x = abs(fract(t) - 0.5) * 4.0 - 1.0;
+    return x * (1.5 - 0.5 * x * x);
+}
+
+vec3 hvAuroraWave(vec3 t)
+{
+    vec3 x = abs(fract(t) - 0.5) * 4.0 - 1.0;
+    return x * (1.5 - 0.5 * x * x);
+}
+
 // The aurora's hue along its bands, period 1: green, lavender blue, rose,
 // moss green and back.
 vec3 hvAuroraHue(float t)
 {
-    vec3 wave = cos(hvAuroraTau * (vec3(t) + vec3(0.55, 0.0, 0.75)));
-    return clamp(vec3(0.45, 0.62, 0.62) + vec3(0.45, 0.38, 0.36) * wave, 0.0, 1.0);
+    return clamp(vec3(0.45, 0.62, 0.62) + vec3(0.45, 0.38, 0.36) * hvAuroraWave(vec3(t) + vec3(0.55, 0.0, 0.75)), 0.0, 1.0);
 }
 
 // `position` and `bounds` (x, y, width, height) in one unit, points or
@@ -32,7 +46,8 @@ vec4 hvRainbowAuroraGlassColor(vec2 position, vec4 color, vec4 bounds, float pha
     float alpha = clamp(hvAuroraFinite(color.a), 0.0, 1.0);
     if (alpha <= 0.0)
         return vec4(0.0);
-    phase = hvAuroraFinite(phase);
+    // The phase in turns: every term below moves by whole periods per turn.
+    float turn = hvAuroraFinite(phase) / hvAuroraTau;
     amount = clamp(hvAuroraFinite(amount), 0.0, 1.0);
     lightContrast = clamp(hvAuroraFinite(lightContrast), 0.0, 1.0);
     vec3 straight = clamp(color.rgb / alpha, 0.0, 1.0);
@@ -42,10 +57,10 @@ vec4 hvRainbowAuroraGlassColor(vec2 position, vec4 color, vec4 bounds, float pha
     float aspect = size.x / size.y;
 
     // The curtains' folds sway down the letters and along them.
-    float sway = 0.08 * sin(uv.y * hvAuroraTau * 0.9 + phase) + 0.05 * sin(uv.x * hvAuroraTau * 1.7 - 2.0 * phase);
-    vec3 hue = hvAuroraHue(uv.x * 0.85 + sway - phase / hvAuroraTau);
+    float sway = 0.08 * hvAuroraWave(uv.y * 0.9 + turn) + 0.05 * hvAuroraWave(uv.x * 1.7 - 2.0 * turn);
+    vec3 hue = hvAuroraHue(uv.x * 0.85 + sway - turn);
     // Rays across the bands, a few per letter height, slanting as they move.
-    float rays = 0.5 + 0.5 * sin(hvAuroraTau * (uv.x * aspect * 0.6 + 0.12 * sin(uv.y * hvAuroraTau + phase)) - 2.0 * phase);
+    float rays = 0.5 + 0.5 * hvAuroraWave(uv.x * aspect * 0.6 + 0.12 * hvAuroraWave(uv.y + turn) - 2.0 * turn);
 
     float lightness = dot(straight, vec3(0.2126, 0.7152, 0.0722));
     vec3 tint = hue * (0.3 + 0.85 * lightness);
