@@ -67,7 +67,11 @@ std::string usageText()
            "  with --burst: B clicks the icon, N next style,\n"
            "  C closes and reopens the window, Escape quits. Without a display a PNG of the panel\n"
            "  (default brandinggallery-about.png), or with --burst (" + aboutStyleNames() + ")\n"
-           "  an animated PNG of that burst over the desktop.\n";
+           "  an animated PNG of that burst over the desktop.\n"
+           "       brandinggallery export-logo --out FILE.png [--size WxH] [--fps N] [--seconds S]\n"
+           "  The aurora logo as an endlessly looping animated PNG: the widest logo that fits WxH (64 to 1440\n"
+           "  pixels wide; default 720), one loop of S whole seconds (4 to 60, default 7) at N frames a second\n"
+           "  (1 to 60, default 20), with a progress bar on a terminal. Ctrl-C cancels and leaves no file.\n";
 }
 
 namespace {
@@ -251,6 +255,18 @@ platform::ErrorOr<bool> parseAboutOption(AboutOptions& options, std::string_view
     return true;
 }
 
+platform::ErrorOr<bool> parseExportLogoOption(ExportLogoOptions& options, std::string_view argument, Arguments& rest)
+{
+    if (argument != "--fps")
+        return false;
+    const auto text = rest.next();
+    const auto fps = text ? parseNumber(*text, 1, 60) : std::nullopt;
+    if (!fps || *fps != double(int(*fps)))
+        return usage("--fps needs a whole number from 1 to 60");
+    options.fps = int(*fps);
+    return true;
+}
+
 } // namespace
 
 platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments)
@@ -267,6 +283,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseComponent<SkinOptions>(arguments, parseSkinOption);
     if (arguments[0] == "about")
         return parseComponent<AboutOptions>(arguments, parseAboutOption);
+    if (arguments[0] == "export-logo")
+        return parseComponent<ExportLogoOptions>(arguments, parseExportLogoOption);
     return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 

@@ -73,7 +73,18 @@ struct AboutOptions {
 
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions>;
+// `brandinggallery export-logo --out FILE.png …`: the aurora logo as an
+// animated PNG, its width the largest whose logo fits `size` (none: 720
+// pixels wide), one loop of `seconds` at `fps` frames a second.
+struct ExportLogoOptions {
+    std::optional<std::string> outputPath;
+    std::optional<platform::Size> size;
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::headless;
+    int fps = 20;
+};
+
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions, ExportLogoOptions>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

@@ -2,6 +2,7 @@
 // its public components one at a time.
 #include "Gallery/AboutGallery.h"
 #include "Gallery/GalleryOptions.h"
+#include "Gallery/LogoExportGallery.h"
 #include "Gallery/VelvetGallery.h"
 #include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
         return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
     if (const auto* about = std::get_if<gallery::AboutOptions>(&*command))
         return gallery::runAbout(*about, std::cout, std::cerr);
+    if (const auto* logo = std::get_if<gallery::ExportLogoOptions>(&*command))
+        return gallery::runExportLogo(*logo, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

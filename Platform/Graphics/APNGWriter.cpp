@@ -92,6 +92,33 @@ struct APNGWriter::State {
         return asWriteFailure(written);
     }
 
+    // Writes IEND and fills in acTL's frame count: in the bytes kept in
+    // memory, or in the file (everything flushed, nothing committed).
+    ErrorOrSuccess end()
+    {
+        if (finished)
+            return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
+        if (framesWritten == 0)
+            return makeImageIOError(ImageIOError::encodingFailed, "An animated PNG needs at least one frame.");
+        finished = true;
+        PNGEncoder::putChunk(output, "IEND", {});
+        std::vector<std::uint8_t> actl { 'a', 'c', 'T', 'L' };
+        PNGEncoder::putU32(actl, framesWritten);
+        PNGEncoder::putU32(actl, loops);
+        std::vector<std::uint8_t> crc;
+        PNGEncoder::putU32(crc, PNGEncoder::crc(actl));
+        if (!file) {
+            std::copy(actl.begin() + 4, actl.begin() + 8, output.begin() + frameCountOffset);
+            std::copy(crc.begin(), crc.end(), output.begin() + actlCRCOffset);
+            return Success {};
+        }
+        if (auto flushed = flush(); !flushed)
+            return flushed.error();
+        if (auto patched = asWriteFailure(file->overwrite(frameCountOffset, std::span(actl).subspan(4, 4))); !patched)
+            return patched.error();
+        return asWriteFailure(file->overwrite(actlCRCOffset, crc));
+    }
+
     ErrorOr<EncodedFrame> encode(const PremultipliedRows& rows)
     {
         if (finished)
@@ -143,20 +170,22 @@ APNGWriter::APNGWriter(APNGWriter&&) noexcept = default;
 APNGWriter& APNGWriter::operator=(APNGWriter&&) noexcept = default;
 APNGWriter::~APNGWriter() = default;
 
-std::optional<APNGWriter> APNGWriter::make(int pixelWidth, int pixelHeight, std::uint32_t loopCount)
+std::optional<APNGWriter> APNGWriter::make(int pixelWidth, int pixelHeight, std::uint32_t loopCount, Compression compression)
 {
     if (!Image::sizeIsAllowed(pixelWidth, pixelHeight))
         return std::nullopt;
     auto state = std::make_unique<State>();
+    if (compression == Compression::small)
+        state->encoder = PNGEncoder(PNGEncoder::Effort::small);
     state->width = pixelWidth;
     state->height = pixelHeight;
     state->loops = loopCount;
     return APNGWriter(std::move(state));
 }
 
-ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount)
+ErrorOr<APNGWriter> APNGWriter::create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount, Compression compression)
 {
-    auto writer = make(pixelWidth, pixelHeight, loopCount);
+    auto writer = make(pixelWidth, pixelHeight, loopCount, compression);
     if (!writer)
         return makeImageIOError(ImageIOError::encodingFailed, "An animation cannot be " + std::to_string(pixelWidth) + " × " + std::to_string(pixelHeight) + " pixels.");
     auto file = OutputFile::open(path);
@@ -230,33 +259,29 @@ ErrorOrSuccess APNGWriter::addFrame(const Image& frame, std::uint16_t delayNumer
 ErrorOr<std::vector<std::uint8_t>> APNGWriter::finish()
 {
     State& s = *m_state;
-    if (s.finished)
-        return makeImageIOError(ImageIOError::encodingFailed, "The animation is already finished.");
-    if (s.framesWritten == 0)
-        return makeImageIOError(ImageIOError::encodingFailed, "An animated PNG needs at least one frame.");
-    s.finished = true;
-    PNGEncoder::putChunk(s.output, "IEND", {});
-    // acTL's frame count and CRC, now that the count is known.
-    std::vector<std::uint8_t> actl { 'a', 'c', 'T', 'L' };
-    PNGEncoder::putU32(actl, s.framesWritten);
-    PNGEncoder::putU32(actl, s.loops);
-    std::vector<std::uint8_t> crc;
-    PNGEncoder::putU32(crc, PNGEncoder::crc(actl));
     if (!s.file) {
-        std::copy(actl.begin() + 4, actl.begin() + 8, s.output.begin() + frameCountOffset);
-        std::copy(crc.begin(), crc.end(), s.output.begin() + actlCRCOffset);
+        if (auto ended = s.end(); !ended)
+            return ended.error();
         return std::move(s.output);
     }
-    if (auto flushed = s.flush(); !flushed)
-        return flushed.error();
-    if (auto patched = asWriteFailure(s.file->overwrite(frameCountOffset, std::span(actl).subspan(4, 4))); !patched)
-        return patched.error();
-    if (auto patched = asWriteFailure(s.file->overwrite(actlCRCOffset, crc)); !patched)
-        return patched.error();
-    if (auto committed = asWriteFailure(s.file->commit()); !committed)
+    auto file = finishUncommitted();
+    if (!file)
+        return file.error();
+    if (auto committed = asWriteFailure(file->commit()); !committed)
         return committed.error();
-    s.file.reset();
     return std::vector<std::uint8_t> {};
+}
+
+ErrorOr<OutputFile> APNGWriter::finishUncommitted()
+{
+    State& s = *m_state;
+    if (!s.file && !s.finished)
+        return makeImageIOError(ImageIOError::encodingFailed, "An animation kept in memory has no file to finish.");
+    if (auto ended = s.end(); !ended)
+        return ended.error();
+    OutputFile file = std::move(*s.file);
+    s.file.reset();
+    return file;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/OutputFile.h"
 #include "Platform/Graphics/Image.h"
 
 #include <cstdint>
@@ -29,15 +30,20 @@ class BitmapContext;
 // [any thread] One writer is used by one thread at a time.
 class APNGWriter {
 public:
+    // How hard frames are compressed: fast for recordings of a run, small
+    // (libdeflate) for files meant to be kept, at several times the cost.
+    enum class Compression { fast, small };
+
     // A writer that keeps the file in memory; finish() hands it out.
     // Empty when the canvas size is not allowed (Image::sizeIsAllowed).
     // loopCount 0 loops forever.
-    static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
+    static std::optional<APNGWriter> make(int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0, Compression compression = Compression::fast);
     // A writer that streams into an OutputFile at `path` (a partial file
     // beside it, or a FIFO or device written through); finish() puts it in
     // place. An unfinished file is removed when the writer ends. Fails at
     // once when the path cannot take the output (a directory, say).
-    [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0);
+    [[nodiscard]] static ErrorOr<APNGWriter> create(const std::string& path, int pixelWidth, int pixelHeight, std::uint32_t loopCount = 0,
+        Compression compression = Compression::fast);
 
     APNGWriter(APNGWriter&&) noexcept;
     APNGWriter& operator=(APNGWriter&&) noexcept;
@@ -66,6 +72,11 @@ public:
     // by create() returns no bytes once the file is in place. Fails when no
     // frame was written; a writer is finished once.
     [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> finish();
+    // Ends the file of a writer made by create() without putting it in place:
+    // the whole file waits in its partial file, and the caller commits the
+    // returned output once its own last checks pass (or drops it, and with it
+    // the partial file). Fails as finish() does, and for a writer made by make().
+    [[nodiscard]] ErrorOr<OutputFile> finishUncommitted();
 
 private:
     struct State;

@@ -1,0 +1,17 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraCaptureResources.h"
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraCaptureError.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+
+namespace hv {
+
+platform::ErrorOr<HVAuroraCaptureResources> HVAuroraCaptureResources::bundled()
+{
+    auto ice = HVBrandingResources::resourcePath("Halvorn-ice-preview", "png");
+    auto library = HVBrandingResources::resourcePath("default", "metallib");
+    if (!ice || !library)
+        return HVAuroraCaptureError { HVAuroraCaptureError::resourcesMissing }.error();
+    return HVAuroraCaptureResources { std::move(*ice), std::move(*library) };
+}
+
+} // namespace hv
