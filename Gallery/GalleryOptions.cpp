@@ -55,7 +55,7 @@ std::string usageText()
            "  one PNG per material written into DIR (default: the current folder).\n"
            "       brandinggallery skins [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
            "                              [--finish NAME] [--contrast] [--reduce-transparency] [--scale S]\n"
-           "  In a window: N next finish, C contrast, T transparency, Escape quit.\n"
+           "  In a window: click the finish, Contrast and Motion, or N next finish, C contrast, M motion, T transparency, Escape quit.\n"
            "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n"
 
            "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"

@@ -1,11 +1,15 @@
 #include "Gallery/SkinSamplePanel.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraClock.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlButton.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlRun.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/TimelineView.h"
 
+#include <cmath>
 #include <iostream>
+#include <numbers>
 
 namespace gallery {
 
@@ -42,7 +46,26 @@ SkinSamplePanel::SkinSamplePanel(platform::Rect frame, hv::HVSkinStyle style, do
     m_run->setAutoresizingMask(platform::AutoresizingMask::minXMargin | platform::AutoresizingMask::maxXMargin);
     // The pressed look, shown still.
     m_run->buttons()[3]->setPressed(true);
+    // Behind the controls, sized with the panel; hidden while motion is off.
+    m_timeline = std::make_shared<platform::TimelineView>(1.0 / 30, [this](double phase) {
+        m_glowPhase = std::fmod(phase, hv::HVSkinAuroraClock::cycle);
+        setNeedsDisplay(true);
+    }, bounds());
+    m_timeline->setHitTestingDisabled(true);
+    m_timeline->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
+    m_timeline->setHidden(true);
+    addSubview(m_timeline);
     addSubview(m_run);
+}
+
+void SkinSamplePanel::setMotionAllowed(bool allowed)
+{
+    m_timeline->setHidden(!allowed);
+}
+
+bool SkinSamplePanel::isMotionAllowed() const
+{
+    return !m_timeline->isHidden();
 }
 
 void SkinSamplePanel::drawRect(platform::Rect)
@@ -56,7 +79,9 @@ void SkinSamplePanel::drawRect(platform::Rect)
     const auto glow = m_style.glow();
     if (glow.alpha() > 0) {
         const auto run = m_run->frame();
-        const platform::Point centre { run.midX(), run.midY() };
+        // The glow circles its resting place once a minute while it drifts.
+        const double turn = 2 * std::numbers::pi * m_glowPhase / 60;
+        const platform::Point centre { run.midX() + run.width() * 0.2 * std::sin(turn), run.midY() + run.height() * 0.6 * (1 - std::cos(turn)) };
         context->drawRadialGradient(platform::Gradient(glow, glow.withAlpha(0)), centre, 0, centre, run.width() * 0.75);
     }
 }

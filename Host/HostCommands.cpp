@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "Platform/UI/ScreenPresenter.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,16 @@ int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::S
         [&] {
             presenter.pumpEvents();
             return presenter.shouldClose();
+        },
+        [&](platform::Window& window) {
+            // The desktop's word on the window (minimized, covered, hidden)
+            // holds the saver's animation while nobody can see it.
+            presenter.setWindowEventHandler([&window](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
+            presenter.setScreenChangedHandler([&window](int screen) { window.setScreenNumber(screen); });
         });
+    // The run's window is gone; events still pending reach nobody.
+    presenter.setWindowEventHandler(nullptr);
+    presenter.setScreenChangedHandler(nullptr);
     printStatistics(options, summary, out);
     if (recorder)
         return finishRecording(*recorder, summary, *options.outputPath, out, err);

@@ -27,7 +27,7 @@ const platform::ScreenSaverView* animatingView(const platform::View& view)
 } // namespace
 
 RunSummary SaverRun::run(std::shared_ptr<platform::ScreenSaverView> view, platform::Size size,
-    std::optional<double> seconds, const FrameHandler& onFrame, const EndCondition& shouldEnd)
+    std::optional<double> seconds, const FrameHandler& onFrame, const EndCondition& shouldEnd, const WindowHook& onWindow)
 {
     auto& loop = platform::RunLoop::main();
     platform::Window window(platform::Rect { { 0, 0 }, size });
@@ -38,6 +38,8 @@ RunSummary SaverRun::run(std::shared_ptr<platform::ScreenSaverView> view, platfo
             onFrame(frame, loop.now());
     });
 
+    if (onWindow)
+        onWindow(window);
     const double start = loop.now();
     const double end = seconds ? start + *seconds : std::numeric_limits<double>::infinity();
     driver.start();

@@ -11,6 +11,7 @@ namespace platform {
 class BitmapContext;
 class ScreenSaverView;
 class VirtualClock;
+class Window;
 }
 
 namespace host {
@@ -33,9 +34,14 @@ public:
     using FrameHandler = std::function<void(const platform::BitmapContext& frame, double time)>;
     // Asked between slices of the run; true ends it.
     using EndCondition = std::function<bool()>;
+    // Called with the run's window once it is shown and before the view
+    // starts; the window lives until the run returns. A host on a screen
+    // feeds the desktop's word on its window into it here.
+    using WindowHook = std::function<void(platform::Window& window)>;
 
     static RunSummary run(std::shared_ptr<platform::ScreenSaverView> view, platform::Size size,
-        std::optional<double> seconds, const FrameHandler& onFrame, const EndCondition& shouldEnd = {});
+        std::optional<double> seconds, const FrameHandler& onFrame, const EndCondition& shouldEnd = {},
+        const WindowHook& onWindow = {});
 
     // How long the loop runs between two questions to the end condition.
     static constexpr double sliceSeconds = 1.0 / 60;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +21,12 @@ class Window;
 // turn of the loop in which something happened, the window draws when some
 // view of it needs display, and each drawn frame goes to the frame handler.
 // Stopping stops the view and takes it out of its window.
+//
+// Once the window or the application reports that nobody can see the window
+// (ordered out, miniaturized, fully covered, the application hidden), every
+// saver view of it is held (its animation timer stops) and nothing is drawn;
+// when it can be seen again the views resume and draw. A window that reports
+// nothing (a headless run that never ordered it front) draws throughout.
 // [main thread]
 class HV_EXPORT AnimationDriver {
 public:
@@ -39,15 +47,21 @@ public:
 
     bool isRunning() const { return m_observer != 0; }
     std::uint64_t framesDelivered() const { return m_framesDelivered; }
+    // True while the window cannot be seen and the views are held.
+    bool isSuspended() const { return m_suspended; }
 
 private:
     void displayIfNeeded();
+    void observeVisibility();
+    void updateSuspension();
 
     Window& m_window;
     std::shared_ptr<ScreenSaverView> m_view;
     FrameHandler m_onFrame;
     RunLoop::ObserverID m_observer = 0;
     std::uint64_t m_framesDelivered = 0;
+    bool m_suspended = false;
+    std::vector<ScopedObservation> m_visibilityObservations;
 };
 
 } // namespace platform

@@ -120,7 +120,19 @@ void ScreenSaverView::startAnimation()
     if (m_animating)
         return;
     m_animating = true;
-    scheduleAnimationTimer();
+    if (!m_suspended)
+        scheduleAnimationTimer();
+}
+
+void ScreenSaverView::setAnimationSuspended(bool suspended)
+{
+    if (suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    if (suspended)
+        cancelAnimationTimer();
+    else if (m_animating)
+        scheduleAnimationTimer();
 }
 
 void ScreenSaverView::stopAnimation()

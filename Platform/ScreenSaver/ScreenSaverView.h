@@ -67,6 +67,14 @@ public:
     // The options sheet; null when the view has none.
     virtual std::shared_ptr<Window> configureSheet() { return nullptr; }
 
+    // The host holds the animation timer while nobody can see the view (its
+    // window hidden, miniaturized or covered): no frames are computed, yet
+    // the view stays started, so releasing the hold resumes the timer
+    // without a stop and start. Starting a held view starts no timer until
+    // the hold ends.
+    void setAnimationSuspended(bool suspended);
+    bool isAnimationSuspended() const { return m_suspended; }
+
 private:
     double timerInterval() const;
     void scheduleAnimationTimer();
@@ -76,6 +84,7 @@ private:
     bool m_isPreview;
     double m_animationTimeInterval = defaultAnimationTimeInterval;
     bool m_animating = false;
+    bool m_suspended = false;
     std::shared_ptr<Timer> m_animationTimer;
     double m_scheduledInterval = 0; // the interval the timer was made with
 };

@@ -53,6 +53,10 @@ public:
     // fractions of the window's size (0...1, y up from the bottom edge).
     using MouseMovedHandler = std::function<void(Point fraction)>;
     void setMouseMovedHandler(MouseMovedHandler handler) { m_onMouseMoved = std::move(handler); }
+    // Receives each press (down true) and release of the primary mouse
+    // button over the window, at fractions of the window's size as above.
+    using MouseButtonHandler = std::function<void(Point fraction, bool down)>;
+    void setMouseButtonHandler(MouseButtonHandler handler) { m_onMouseButton = std::move(handler); }
     // Receives each key pressed (the key's name as SDL spells it), Escape aside.
     using KeyHandler = std::function<void(const std::string& key)>;
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
@@ -78,12 +82,14 @@ private:
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
     void deliverMouseMoved(unsigned windowID, int x, int y);
+    std::optional<Point> windowFraction(unsigned windowID, int x, int y) const;
     void deliverWindowEvent(unsigned windowID, int event, int data);
     void deliverSystemEvent(const void* message);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
     MouseMovedHandler m_onMouseMoved;
+    MouseButtonHandler m_onMouseButton;
     KeyHandler m_onKey;
     WindowEventHandler m_onWindowEvent;
     ScreenChangedHandler m_onScreenChanged;

@@ -3,8 +3,11 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ScreenSaver/AnimationDriver.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/ScreenWindowEvent.h"
 #include "Platform/UI/Window.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -141,6 +144,71 @@ TEST_F(AnimationDriverFixture, StopEndsFramesAndDetachesTheView)
     driver.runFor(1);
     EXPECT_EQ(saver->frames, frames);
     EXPECT_EQ(deliveredGreys.size(), delivered);
+}
+
+// What the desktop can say that hides a shown window from everyone, and
+// what brings it back.
+struct HidingCase {
+    const char* name;
+    std::function<void(Window&)> hide;
+    std::function<void(Window&)> reveal;
+};
+
+TEST_F(AnimationDriverFixture, AWindowNobodyCanSeeHoldsTheSaverAndResumesWhenSeen)
+{
+    const HidingCase cases[] = {
+        { "miniaturized", [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::minimized); },
+            [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::restored); } },
+        { "fully covered", [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::fullyObscured); },
+            [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::partiallyObscured); } },
+        { "ordered out", [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::hidden); },
+            [](Window& w) { w.handleScreenEvent(ScreenWindowEvent::shown); } },
+        { "application hidden", [](Window&) { Application::shared().hide(); }, [](Window&) { Application::shared().unhide(); } },
+    };
+    for (const auto& hiding : cases) {
+        SCOPED_TRACE(hiding.name);
+        Application::resetForTesting();
+        Window shown { { 0, 0, 8, 6 } };
+        auto payload = std::make_shared<CountingSaver>(Rect {}, false);
+        auto entry = std::make_shared<ForwardingSaver>(Rect { 0, 0, 8, 6 }, payload);
+        shown.setContentView(entry);
+        shown.makeKeyAndOrderFront();
+        AnimationDriver driver(shown, entry, recorder());
+        driver.start();
+        driver.runFor(0.5);
+        ASSERT_EQ(payload->frames, 15);
+
+        hiding.hide(shown);
+        EXPECT_TRUE(driver.isSuspended());
+        const auto delivered = driver.framesDelivered();
+        driver.runFor(2);
+        EXPECT_EQ(payload->frames, 15); // no frame computed
+        EXPECT_EQ(driver.framesDelivered(), delivered); // nothing drawn
+        EXPECT_TRUE(payload->isAnimating()); // held, not stopped
+
+        hiding.reveal(shown);
+        EXPECT_FALSE(driver.isSuspended());
+        driver.runFor(0.5);
+        EXPECT_EQ(payload->frames, 30);
+        EXPECT_GT(driver.framesDelivered(), delivered);
+        driver.stop();
+        EXPECT_FALSE(payload->isAnimationSuspended());
+    }
+    Application::resetForTesting();
+}
+
+TEST_F(AnimationDriverFixture, AHeldViewStartedLaterWaitsForTheHoldToEnd)
+{
+    auto saver = std::make_shared<CountingSaver>(Rect {}, false);
+    saver->setAnimationSuspended(true);
+    saver->startAnimation();
+    RunLoop::main().runUntil(clock->now() + 1);
+    EXPECT_EQ(saver->frames, 0);
+    EXPECT_TRUE(saver->isAnimating());
+    saver->setAnimationSuspended(false);
+    RunLoop::main().runUntil(clock->now() + 0.1);
+    EXPECT_EQ(saver->frames, 3);
+    saver->stopAnimation();
 }
 
 } // namespace

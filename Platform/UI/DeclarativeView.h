@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/ViewEnvironment.h"
+
+#include <limits>
+#include <optional>
+
+namespace platform {
+
+// The size a container offers a child along each axis: a number, or nothing
+// to ask for the child's ideal size.
+struct ProposedSize {
+    std::optional<double> width;
+    std::optional<double> height;
+    static ProposedSize ideal() { return {}; }
+    static ProposedSize of(Size size) { return { size.width, size.height }; }
+};
+
+// The base of the declarative pieces: a retained view that sizes itself to an
+// offer, places its subviews when its size changes, reads the environment
+// flowing down from its ancestors and can be pressed.
+//
+// Environment: a window's tree starts from ViewEnvironment::system() at the
+// window's backing scale; every declarative view on the way down may override
+// values for its subtree. Plain views pass the environment through unchanged.
+// [main thread]
+class HV_EXPORT DeclarativeView : public View {
+public:
+    explicit DeclarativeView(Rect frame = {});
+
+    // --- Environment. ---
+    ViewEnvironment environment() const;
+    const EnvironmentOverrides& environmentOverrides() const { return m_overrides; }
+    // Every declarative view of the subtree hears environmentDidChange and
+    // is marked for display.
+    void setEnvironmentOverrides(EnvironmentOverrides overrides);
+    // Starts the tree from this environment instead of the system's (tests,
+    // and views drawn outside a window).
+    void setRootEnvironment(std::optional<ViewEnvironment> environment);
+    virtual void environmentDidChange() { }
+    // Tells the subtree that the environment above it changed (the desktop's
+    // settings, say). [main thread]
+    void propagateEnvironmentChange();
+
+    // --- Layout. ---
+    // The size this view takes when offered `proposal`. The base view takes
+    // what it is offered and, for an axis offered nothing, its frame's size.
+    virtual Size sizeThatFits(ProposedSize proposal) const;
+    // Whether the view grows to fill whatever a stack gives it along an axis
+    // (spacers and frames with no maximum do).
+    virtual bool isFlexible([[maybe_unused]] bool horizontal) const { return false; }
+    // Places the subviews in the current bounds. Called whenever the size
+    // changes; containers call it after their children change.
+    virtual void layout() { }
+    // Sets the frame to what fits `proposal` at `origin` and lays out.
+    void sizeToFit(ProposedSize proposal, Point origin = {});
+    void resizeSubviewsWithOldSize(Size oldSize) override;
+
+    // --- Pointer. ---
+    // The pressed state: set while a pointer went down in the view and has
+    // not yet come up; it follows the pointer out of the view and back.
+    bool isPressed() const { return m_pressed; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Points are in this view's bounds space. A view that takes the press
+    // answers true from mouseDown and receives the rest of the gesture.
+    virtual bool mouseDown(Point point);
+    virtual void mouseDragged(Point point);
+    virtual void mouseUp(Point point);
+    // A press that came up inside the view: what a click does.
+    virtual void performPrimaryAction() { }
+    // Whether the view takes presses at all (controls do).
+    virtual bool acceptsPresses() const { return false; }
+
+protected:
+    void setPressed(bool pressed);
+
+private:
+    EnvironmentOverrides m_overrides;
+    std::optional<ViewEnvironment> m_rootEnvironment;
+    bool m_pressed = false;
+    bool m_enabled = true;
+};
+
+// The size any view takes for `proposal`: a declarative view's own answer, a
+// control's intrinsic size, else the frame's size.
+HV_EXPORT Size fittingSize(const View& view, ProposedSize proposal);
+HV_EXPORT bool isFlexible(const View& view, bool horizontal);
+// A point of `view`'s bounds space in its root's (the window's content
+// view's) bounds space, and back.
+HV_EXPORT Point convertToRoot(const View& view, Point point);
+HV_EXPORT Point convertFromRoot(const View& view, Point point);
+
+} // namespace platform
