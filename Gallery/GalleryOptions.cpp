@@ -50,8 +50,12 @@ std::string usageText()
            "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n"
 
            "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
-           "  The glass wordmark (N draws its next finish) above the collection wordmark in a window;\n"
-           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n";
+           "  The glass wordmark (N or a click draws its next finish), the collection wordmark and the linked\n"
+           "  wordmark (a click, or Tab then Space, opens the maker's website) in a window; without a display\n"
+           "  rainbow-wordmark.png, collection-wordmark.png and linked-wordmark(-focused).png written into DIR.\n"
+           "       brandinggallery game-status [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
+           "  The game heading over a sample board: T next title, S status, C clear, H hide and show the window,\n"
+           "  M miniaturize and restore; without a display game-title.png and game-status.png written into DIR.\n";
 }
 
 namespace {
@@ -219,6 +223,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseComponent<WaterOptions>(arguments, parseWaterOption);
     if (arguments[0] == "skins")
         return parseComponent<SkinOptions>(arguments, parseSkinOption);
+    if (arguments[0] == "game-status")
+        return parseComponent<GameStatusOptions>(arguments, parseOutputFolder<GameStatusOptions>);
     return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 

@@ -59,7 +59,16 @@ struct WordmarksOptions {
 
 struct HelpRequest { };
 
-using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest>;
+// `brandinggallery game-status …`: the board's size (points), presentation,
+// how long a window stays and, without a display, the folder of its pictures.
+struct GameStatusOptions {
+    std::optional<std::string> outputDirectory;
+    platform::Size size { 576, 480 };
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+};
+
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, GameStatusOptions>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

@@ -1,6 +1,7 @@
 // brandinggallery: a host application of the branding framework that shows
 // its public components one at a time.
 #include "Gallery/GalleryOptions.h"
+#include "Gallery/GameStatusGallery.h"
 #include "Gallery/VelvetGallery.h"
 #include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
@@ -31,5 +32,7 @@ int main(int argc, char** argv)
         return gallery::runSkins(*skins, std::cout, std::cerr);
     if (const auto* wordmarks = std::get_if<gallery::WordmarksOptions>(&*command))
         return gallery::runWordmarks(*wordmarks, std::cout, std::cerr);
+    if (const auto* gameStatus = std::get_if<gallery::GameStatusOptions>(&*command))
+        return gallery::runGameStatus(*gameStatus, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

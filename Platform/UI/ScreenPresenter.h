@@ -53,6 +53,10 @@ public:
     // fractions of the window's size (0...1, y up from the bottom edge).
     using MouseMovedHandler = std::function<void(Point fraction)>;
     void setMouseMovedHandler(MouseMovedHandler handler) { m_onMouseMoved = std::move(handler); }
+    // Receives each press of the left mouse button over the window, as
+    // fractions of the window's size like the moves.
+    using MouseDownHandler = std::function<void(Point fraction)>;
+    void setMouseDownHandler(MouseDownHandler handler) { m_onMouseDown = std::move(handler); }
     // Receives each key pressed (the key's name as SDL spells it), Escape aside.
     using KeyHandler = std::function<void(const std::string& key)>;
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
@@ -77,13 +81,16 @@ private:
     explicit ScreenPresenter(std::unique_ptr<Impl> impl);
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
+    std::optional<Point> fractionOfWindow(unsigned windowID, int x, int y) const;
     void deliverMouseMoved(unsigned windowID, int x, int y);
+    void deliverMouseDown(unsigned windowID, int x, int y);
     void deliverWindowEvent(unsigned windowID, int event, int data);
     void deliverSystemEvent(const void* message);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
     MouseMovedHandler m_onMouseMoved;
+    MouseDownHandler m_onMouseDown;
     KeyHandler m_onKey;
     WindowEventHandler m_onWindowEvent;
     ScreenChangedHandler m_onScreenChanged;
