@@ -74,12 +74,18 @@ int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream
 
 // What a person sees of the aurora glass clock behind the link: whether it
 // runs, said once per change, with the phase it stands at.
-void reportClock(const hv::HVRainbowAuroraGlassClock& clock, bool& wasRunning, std::ostream& out)
+void reportClock(const hv::HVRainbowAuroraGlassClock& clock, const platform::Window& window, bool& wasRunning, std::ostream& out)
 {
     if (clock.isRunning() == wasRunning)
         return;
     wasRunning = clock.isRunning();
-    out << "brandinggallery: aurora clock " << (wasRunning ? "running" : "stopped") << " at phase " << clock.phase() << '\n';
+    out << "brandinggallery: aurora clock " << (wasRunning ? "running" : "stopped") << " at phase " << clock.phase();
+    if (!wasRunning) {
+        const auto& application = platform::Application::shared();
+        out << " (application " << (application.isActive() ? "active" : "inactive") << (application.isHidden() ? ", hidden" : "")
+            << "; window " << (window.occlusionStateVisible() ? "visible" : "not visible") << ")";
+    }
+    out << '\n';
 }
 
 int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& presenter, std::ostream& out)
@@ -145,7 +151,7 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
         window, options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
         [&] {
             presenter.pumpEvents();
-            reportClock(*clock, clockRunning, out);
+            reportClock(*clock, window, clockRunning, out);
             return presenter.shouldClose();
         });
     probe->disconnect();

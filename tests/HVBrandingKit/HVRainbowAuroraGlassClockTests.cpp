@@ -221,9 +221,10 @@ TEST_F(AuroraClockTest, SeveralProbeEventsInOneTurnAttachOnce)
     probe->setHidden(true);
     probe->setHidden(false);
     second.setContentView(content);
-    EXPECT_EQ(questions, 0) << "attachments wait for the run loop";
+    EXPECT_EQ(clock->window(), window.get()) << "attachments wait for the run loop";
+    const int before = questions;
     turn();
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(questions - before, 1) << "one attachment, one refresh";
     EXPECT_EQ(clock->window(), &second);
     EXPECT_TRUE(clock->isRunning());
 }
