@@ -57,10 +57,10 @@ std::string usageText()
            "                              [--finish NAME] [--contrast] [--reduce-transparency] [--scale S]\n"
            "  In a window: click the finish, Contrast and Motion, or N next finish, C contrast, M motion, T transparency, Escape quit.\n"
            "  Without a display (or with --out) it writes one PNG per finish into DIR (default brandinggallery-skins).\n"
-
            "       brandinggallery wordmarks [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
-           "  The glass wordmark (N draws its next finish) above the collection wordmark in a window;\n"
-           "  without a display rainbow-wordmark.png and collection-wordmark.png written into DIR (default: here).\n"
+           "  The glass wordmark (N or a click draws its next finish), the collection wordmark and the linked\n"
+           "  wordmark (a click, or Tab then Space, opens the maker's website) in a window; without a display\n"
+           "  rainbow-wordmark.png, collection-wordmark.png and linked-wordmark(-focused).png written into DIR.\n"
            "       brandinggallery about [--profile demo|pebblerunFixture] [--out FILE.png] [--burst STYLE] [--dark]\n"
            "                              [--size WxH] [--scale S] [--seconds S] [--window|--headless]\n"
            "  The about panel over a desktop of WxH points (default 1280x800), its icon clicked at once\n"
@@ -71,7 +71,10 @@ std::string usageText()
            "       brandinggallery export-logo --out FILE.png [--size WxH] [--fps N] [--seconds S]\n"
            "  The aurora logo as an endlessly looping animated PNG: the widest logo that fits WxH (64 to 1440\n"
            "  pixels wide; default 720), one loop of S whole seconds (4 to 60, default 7) at N frames a second\n"
-           "  (1 to 60, default 20), with a progress bar on a terminal. Ctrl-C cancels and leaves no file.\n";
+           "  (1 to 60, default 20), with a progress bar on a terminal. Ctrl-C cancels and leaves no file.\n"
+           "       brandinggallery game-status [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
+           "  The game heading over a sample board: T next title, S status, C clear, H hide and show the window,\n"
+           "  M miniaturize and restore; without a display game-title.png and game-status.png written into DIR.\n";
 }
 
 namespace {
@@ -285,6 +288,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseComponent<AboutOptions>(arguments, parseAboutOption);
     if (arguments[0] == "export-logo")
         return parseComponent<ExportLogoOptions>(arguments, parseExportLogoOption);
+    if (arguments[0] == "game-status")
+        return parseComponent<GameStatusOptions>(arguments, parseOutputFolder<GameStatusOptions>);
     return usage("unknown component '" + std::string(arguments[0]) + "'");
 }
 

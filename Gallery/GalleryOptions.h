@@ -73,6 +73,15 @@ struct AboutOptions {
 
 struct HelpRequest { };
 
+// `brandinggallery game-status …`: the board's size (points), presentation,
+// how long a window stays and, without a display, the folder of its pictures.
+struct GameStatusOptions {
+    std::optional<std::string> outputDirectory;
+    platform::Size size { 576, 480 };
+    std::optional<double> seconds;
+    host::Presentation presentation = host::Presentation::automatic;
+};
+
 // `brandinggallery export-logo --out FILE.png …`: the aurora logo as an
 // animated PNG, its width the largest whose logo fits `size` (none: 720
 // pixels wide), one loop of `seconds` at `fps` frames a second.
@@ -84,7 +93,7 @@ struct ExportLogoOptions {
     int fps = 20;
 };
 
-using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions, ExportLogoOptions>;
+using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions, ExportLogoOptions, GameStatusOptions>;
 
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();

@@ -1,14 +1,19 @@
 #include "Gallery/WordmarkGallery.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutRainbowWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandWebsiteButton.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassProbe.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
 #include "Gallery/GalleryBackdrop.h"
+#include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRun.h"
 #include "Platform/Graphics/BitmapContext.h"
-#include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Panel.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
@@ -20,7 +25,6 @@ namespace gallery {
 namespace {
 
 constexpr const char* productName = "Tilesplit";
-constexpr double pixelsPerPoint = 2;
 
 // A wordmark over the backdrop, filling it with a margin.
 std::shared_ptr<GalleryBackdrop> onBackdrop(std::shared_ptr<platform::View> wordmark, platform::Size size)
@@ -32,34 +36,21 @@ std::shared_ptr<GalleryBackdrop> onBackdrop(std::shared_ptr<platform::View> word
     return backdrop;
 }
 
-int writePicture(platform::View& view, const std::filesystem::path& path, std::ostream& out, std::ostream& err)
+// The maker's website link as the about sheet places it, on the dark backdrop.
+std::shared_ptr<hv::HVBrandWebsiteButton> makeLinkedWordmark()
 {
-    const auto size = view.bounds().size;
-    auto context = platform::BitmapContext::make(int(size.width * pixelsPerPoint), int(size.height * pixelsPerPoint), pixelsPerPoint);
-    if (!context) {
-        err << "brandinggallery: cannot make a " << size.width << "x" << size.height << " picture\n";
-        return host::exitOutputFailed;
-    }
-    view.display(*context);
-    const auto bytes = platform::PNGCodec::encode(context->makeImage());
-    const auto written = bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
-    if (!written) {
-        err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
-        return host::exitOutputFailed;
-    }
-    out << "brandinggallery: wrote " << path.string() << '\n';
-    return host::exitSuccess;
+    const hv::HVLinkedWordmark linked({}, { 7, 85 }, { true, true, false }, true, { 12, 18, 12, 18 });
+    hv::HVLinkedWordmarkEnvironment environment;
+    environment.colorScheme = platform::ColorScheme::dark;
+    return linked.makeNSView(environment);
 }
 
 int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path folder = options.outputDirectory.value_or(".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        err << "brandinggallery: cannot make the folder " << folder.string() << ": " << error.message() << '\n';
+    const auto made = makeOutputFolder(options.outputDirectory, err);
+    if (!made)
         return host::exitOutputFailed;
-    }
+    const std::filesystem::path& folder = *made;
     auto state = std::make_shared<hv::HVRainbowWordmarkState>();
     auto wordmark = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state);
     wordmark->setAppearance({ .dark = true });
@@ -67,43 +58,105 @@ int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream
     auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false);
     collection->setAppearance({ .dark = true });
     const auto collectionScene = onBackdrop(collection, options.size);
-    if (const int status = writePicture(*rainbow, folder / "rainbow-wordmark.png", out, err); status != host::exitSuccess)
+    if (const int status = writeViewPicture(*rainbow, folder / "rainbow-wordmark.png", out, err); status != host::exitSuccess)
         return status;
-    return writePicture(*collectionScene, folder / "collection-wordmark.png", out, err);
+    if (const int status = writeViewPicture(*collectionScene, folder / "collection-wordmark.png", out, err); status != host::exitSuccess)
+        return status;
+    // The link once as it rests and once with the keyboard's focus on it.
+    auto link = makeLinkedWordmark();
+    platform::Panel panel(platform::Rect { { 0, 0 }, options.size });
+    panel.setContentView(onBackdrop(link, options.size));
+    if (const int status = writeViewPicture(*panel.contentView(), folder / "linked-wordmark.png", out, err); status != host::exitSuccess)
+        return status;
+    panel.makeFirstResponder(link.get());
+    return writeViewPicture(*panel.contentView(), folder / "linked-wordmark-focused.png", out, err);
+}
+
+// What a person sees of the aurora glass clock behind the link: whether it
+// runs, said once per change, with the phase it stands at.
+void reportClock(const hv::HVRainbowAuroraGlassClock& clock, const platform::Window& window, bool& wasRunning, std::ostream& out)
+{
+    if (clock.isRunning() == wasRunning)
+        return;
+    wasRunning = clock.isRunning();
+    out << "brandinggallery: aurora clock " << (wasRunning ? "running" : "stopped") << " at phase " << clock.phase();
+    if (!wasRunning) {
+        const auto& application = platform::Application::shared();
+        out << " (application " << (application.isActive() ? "active" : "inactive") << (application.isHidden() ? ", hidden" : "")
+            << "; window " << (window.occlusionStateVisible() ? "visible" : "not visible") << ")";
+    }
+    out << '\n';
 }
 
 int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& presenter, std::ostream& out)
 {
-    const platform::Size size { options.size.width, options.size.height * 2 };
-    platform::Window window(platform::Rect { { 0, 0 }, size });
+    const platform::Size size { options.size.width, options.size.height * 3 };
+    platform::Panel window(platform::Rect { { 0, 0 }, size });
     auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, size });
     const double margin = options.size.height * 0.1;
+    const auto row = [&](int index) {
+        return platform::Rect { margin, options.size.height * index + margin, size.width - 2 * margin, options.size.height - 2 * margin };
+    };
     auto state = std::make_shared<hv::HVRainbowWordmarkState>();
-    auto rainbow = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state,
-        platform::Rect { margin, options.size.height + margin, size.width - 2 * margin, options.size.height - 2 * margin });
+    auto rainbow = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state, row(2));
     rainbow->setAppearance({ .dark = true });
-    auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false,
-        platform::Rect { margin, margin, size.width - 2 * margin, options.size.height - 2 * margin });
+    auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false, row(1));
     collection->setAppearance({ .dark = true });
+    auto link = makeLinkedWordmark();
+    link->setFrame(row(0));
+    // The aurora glass clock with its probe behind the link, as the aurora
+    // wordmark keeps them; it runs only while the link is visibly shown.
+    auto clock = hv::HVRainbowAuroraGlassClock::make();
+    clock->setPresented(true);
+    clock->setAnimationEnabled(true);
+    auto probe = std::make_shared<hv::HVRainbowAuroraGlassProbe>(clock);
+    probe->setFrame(row(0));
     backdrop->addSubview(rainbow);
     backdrop->addSubview(collection);
+    backdrop->addSubview(probe);
+    backdrop->addSubview(link);
     window.setTitle("Wordmarks");
+    platform::Application::shared().activate();
     window.makeKeyAndOrderFront();
     window.setContentView(backdrop);
 
-    presenter.setKeyHandler([&](const std::string& key) {
-        if (key != "N")
-            return;
+    const auto nextFinish = [&] {
         state->setFinish(state->choose());
         out << "brandinggallery: " << hv::rawValue(state->finish()) << '\n';
+    };
+    presenter.setKeyHandler([&](const std::string& key) {
+        if (key == "N")
+            nextFinish();
+        else if (key == "Tab")
+            window.makeFirstResponder(window.firstResponder() ? nullptr : link.get());
+        else if (key == "Space")
+            window.sendKey(platform::Key::space);
+        link->setNeedsDisplay(true);
     });
-    out << "brandinggallery: " << hv::rawValue(state->finish()) << " (N next finish, Escape quit)\n";
+    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
+        if (!down)
+            return;
+        const platform::Point point { fraction.x * size.width, fraction.y * size.height };
+        auto* hit = window.hitTest(point);
+        if (hit == link.get()) {
+            out << "brandinggallery: opening " << hv::HVBrandLinkConfiguration::destination() << '\n';
+            link->mouseDown();
+        } else if (hit && (hit == rainbow.get() || hit->isDescendantOf(*rainbow))) {
+            nextFinish();
+        }
+    });
+    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
+    out << "brandinggallery: " << hv::rawValue(state->finish())
+        << " (N or a click next finish; click the link, or Tab then Space, to open the website; Escape quit)\n";
+    bool clockRunning = false;
     runWindow(
         window, options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
         [&] {
             presenter.pumpEvents();
+            reportClock(*clock, window, clockRunning, out);
             return presenter.shouldClose();
         });
+    probe->disconnect();
     return host::exitSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include "Gallery/AboutGallery.h"
 #include "Gallery/GalleryOptions.h"
 #include "Gallery/LogoExportGallery.h"
+#include "Gallery/GameStatusGallery.h"
 #include "Gallery/VelvetGallery.h"
 #include "Gallery/SkinGallery.h"
 #include "Gallery/WaterGallery.h"
@@ -37,5 +38,7 @@ int main(int argc, char** argv)
         return gallery::runAbout(*about, std::cout, std::cerr);
     if (const auto* logo = std::get_if<gallery::ExportLogoOptions>(&*command))
         return gallery::runExportLogo(*logo, std::cout, std::cerr);
+    if (const auto* gameStatus = std::get_if<gallery::GameStatusOptions>(&*command))
+        return gallery::runGameStatus(*gameStatus, std::cout, std::cerr);
     return gallery::runWater(std::get<gallery::WaterOptions>(*command), std::cout, std::cerr);
 }

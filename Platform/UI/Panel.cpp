@@ -83,6 +83,10 @@ bool Panel::sendKey(Key key)
         auto* field = dynamic_cast<TextField*>(firstResponder());
         return field && field->isEditing() && field->endEditing();
     }
+    if (key == Key::space) {
+        auto* button = dynamic_cast<Button*>(firstResponder());
+        return button && button->performClick();
+    }
     if (auto* button = cancelButton())
         return button->performClick();
     cancelOperation();

@@ -23,7 +23,7 @@ struct WindowStyleMask {
 };
 
 // The keys a panel handles itself.
-enum class Key { returnKey, escape };
+enum class Key { returnKey, escape, space };
 
 // A secondary window for options and messages: it knows its first responder
 // and answers Return with its default button and Escape with its cancel

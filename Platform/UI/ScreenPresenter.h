@@ -81,6 +81,7 @@ private:
     explicit ScreenPresenter(std::unique_ptr<Impl> impl);
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
+    std::optional<Point> fractionOfWindow(unsigned windowID, int x, int y) const;
     void deliverMouseMoved(unsigned windowID, int x, int y);
     std::optional<Point> windowFraction(unsigned windowID, int x, int y) const;
     void deliverWindowEvent(unsigned windowID, int event, int data);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/Export.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@ namespace hv {
 // How a website link behaves: the language of its texts (none: the user's
 // preferred language) and an optional action that handles an activation
 // instead of the browser, returning true when it did. [main thread]
-struct HVBrandLinkConfiguration {
+struct HV_EXPORT HVBrandLinkConfiguration {
     std::optional<std::string> language;
     std::function<bool(const std::string& url)> onActivate;
 
@@ -19,6 +21,9 @@ struct HVBrandLinkConfiguration {
         , onActivate(std::move(onActivate))
     {
     }
+
+    // The maker's website that every link opens (the build's MakerWebsiteURL).
+    static const std::string& destination();
 };
 
 } // namespace hv

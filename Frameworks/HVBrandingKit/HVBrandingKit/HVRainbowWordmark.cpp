@@ -17,15 +17,6 @@ std::optional<platform::Font> fallbackFont(double size)
     return platform::roundedSystemFont(size, platform::FontWeight::heavy);
 }
 
-// The pixels per point the view is drawn at: the context's backing scale
-// times the scale of its current transform.
-double displayScale(const platform::GraphicsContext& context)
-{
-    const auto& t = context.currentTransform();
-    const double scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * context.backingScale();
-    return std::isfinite(scale) && scale > 0 ? scale : 1;
-}
-
 } // namespace
 
 HVRainbowWordmark::HVRainbowWordmark(std::string text, HVRainbowGlassFinish finish, bool enhancesLightContrast, platform::Rect frame)
@@ -58,6 +49,13 @@ std::optional<platform::Image> HVRainbowWordmark::glassImage(double scale) const
 {
     return HVRainbowWordmarkRenderer::shared().image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast,
         m_appearance.opaque, m_enhancesLightContrast, bounds().width(), scale);
+}
+
+double HVRainbowWordmark::displayScale(const platform::GraphicsContext& context)
+{
+    const auto& t = context.currentTransform();
+    const double scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * context.backingScale();
+    return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 
 platform::Rect HVRainbowWordmark::fittedRect(platform::Size content, const platform::Rect& rect)

@@ -45,6 +45,10 @@ public:
 
     void drawRect(platform::Rect dirtyRect) override;
 
+    // The pixels per point a view is drawn at: the context's backing scale
+    // times the scale of its current transform (1 when that is not usable).
+    static double displayScale(const platform::GraphicsContext& context);
+
     // `content` scaled to fit `rect` with its aspect kept, centred; empty for
     // an empty content or rectangle.
     static platform::Rect fittedRect(platform::Size content, const platform::Rect& rect);

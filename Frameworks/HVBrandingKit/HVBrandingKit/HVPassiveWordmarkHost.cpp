@@ -1,0 +1,54 @@
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVPassiveWordmarkHost.h"
+
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
+
+#include <algorithm>
+
+namespace hv {
+
+HVPassiveWordmarkHost::HVPassiveWordmarkHost(const HVLinkedWordmarkArtwork& artwork, platform::Rect frame)
+    : View(frame)
+{
+    setAccessibilityElement(false);
+    setHitTestingDisabled(true);
+    setRootView(artwork);
+}
+
+void HVPassiveWordmarkHost::setRootView(const HVLinkedWordmarkArtwork& artwork)
+{
+    // The maker's name is the ice glass wordmark, the look the aurora glass
+    // wordmark keeps when it cannot tint; the aurora wordmark takes this
+    // place once the framework has it, fed the same configuration and motion.
+    if (!m_wordmark || m_wordmark->enhancesLightContrast() != artwork.enhancesLightContrast) {
+        if (m_wordmark)
+            m_wordmark->removeFromSuperview();
+        m_wordmark = std::make_shared<HVRainbowWordmark>(HVLinkedWordmarkArtwork::text, HVRainbowGlassFinish::ice, artwork.enhancesLightContrast);
+        m_wordmark->setAccessibilityElement(false);
+        m_wordmark->setHitTestingDisabled(true);
+        addSubview(m_wordmark);
+    }
+    m_artwork = artwork;
+    m_wordmark->setAppearance(artwork.environment.wordmarkAppearance());
+    m_wordmark->setAlphaValue(artwork.opacity());
+    layoutWordmark();
+    setNeedsDisplay(true);
+}
+
+void HVPassiveWordmarkHost::resizeSubviewsWithOldSize(platform::Size oldSize)
+{
+    View::resizeSubviewsWithOldSize(oldSize);
+    layoutWordmark();
+}
+
+void HVPassiveWordmarkHost::layoutWordmark()
+{
+    if (!m_wordmark || !m_artwork)
+        return;
+    const auto& insets = m_artwork->insets;
+    const platform::Rect area = bounds();
+    // Leading and trailing follow a left-to-right layout.
+    m_wordmark->setFrame({ area.minX() + insets.leading, area.minY() + insets.bottom,
+        std::max(area.width() - insets.leading - insets.trailing, 0.0), std::max(area.height() - insets.top - insets.bottom, 0.0) });
+}
+
+} // namespace hv
