@@ -43,7 +43,7 @@ TEST(AboutDocumentView, NotesThenBlocksWithSettingsLines)
                                    "Stars",
                                    "A flight with a link and code.",
                                    "•|One bullet",
-                                   "Speed (%)|25–200" "\u202F" "% · Par défaut : 100" "\u202F" "%",
+                                   "Speed (%)|25–200" "\u00A0" "% · Par défaut : 100" "\u00A0" "%",
                                    "Contenu indisponible.",
                                }));
     const AboutDocumentView plain({ blocks, "en", false, false, "Starfold" }, "/nonexistent", strings("en"));

@@ -78,13 +78,15 @@ TEST_F(AboutSettingsFactTest, FrenchLinesUseTheFrenchTableAndFormatters)
 {
     const std::string narrowSpace = "\u202F";
     const std::string grouped = "1" + narrowSpace + "000–25" + narrowSpace + "000 étapes · Par défaut : 10" + narrowSpace + "000 étapes";
-    const std::string percent = "0–98" + narrowSpace + "% · Par défaut : 75" + narrowSpace + "%";
+    const std::string noBreakSpace = "\u00A0";
+    const std::string percent = "0–98" + noBreakSpace + "% · Par défaut : 75" + noBreakSpace + "%";
+    const std::string seconds = "0,01–10" + noBreakSpace + "secondes · Par défaut : 2" + noBreakSpace + "secondes";
     expectLines({
                     { "Cellfall", "erase", grouped.c_str() },
                     { "Cellfall", "density", percent.c_str() },
                     { "Cellfall", "rate", "10–100 i/s · Par défaut : 35 i/s" },
                     { "Cellfall", "classicSize", "Par défaut : Désactivé" },
-                    { "Tilesplit", "patternInterval", "0,01–10 secondes · Par défaut : 2 secondes" },
+                    { "Tilesplit", "patternInterval", seconds.c_str() },
                     { "Stonefly", "StoneflySaucerOn", "Par défaut : Activé" },
                     { "Staticsnow", "StaticsnowGrain", "Fine · Medium · Coarse\nPar défaut : Fine" },
                     { "Blazegrid", "BlazegridDefensePercent", "0–60 · Par défaut : 25" },

@@ -78,15 +78,16 @@ TEST_F(AboutPresenterTest, PresentsTheSheetOnTheOptionsPanelAndClosesItWithDoneR
         EXPECT_TRUE(presenter.documents().empty());
         ++dismissals;
     };
-    const std::vector<std::function<bool(platform::UITestDriver&)>> closers {
-        [](platform::UITestDriver& driver) { return driver.click(HVSaverAboutPresenter::doneIdentifier); },
-        [](platform::UITestDriver& driver) { return driver.pressKey(platform::Key::returnKey); },
-        [](platform::UITestDriver& driver) { return driver.pressKey(platform::Key::escape); },
+    // Done in the sheet; Return and Escape pressed on the options panel reach the sheet in front of it.
+    const std::vector<std::function<bool(platform::UITestDriver&, platform::UITestDriver&)>> closers {
+        [](platform::UITestDriver&, platform::UITestDriver& sheet) { return sheet.click(HVSaverAboutPresenter::doneIdentifier); },
+        [](platform::UITestDriver& panel, platform::UITestDriver&) { return panel.pressKey(platform::Key::returnKey); },
+        [](platform::UITestDriver& panel, platform::UITestDriver&) { return panel.pressKey(platform::Key::escape); },
     };
     for (std::size_t index = 0; index < closers.size(); ++index) {
         present("en");
         ASSERT_TRUE(presenter.panel());
-        EXPECT_EQ(options.attachedSheet(), presenter.panel());
+        EXPECT_EQ(options.attachedSheet(), presenter.panel().get());
         EXPECT_EQ(presenter.panel()->title(), "About hV Starfold");
         EXPECT_EQ(presenter.panel()->identifier(), "saver.about");
         EXPECT_EQ(presenter.documents().size(), 3u);
@@ -95,7 +96,8 @@ TEST_F(AboutPresenterTest, PresentsTheSheetOnTheOptionsPanelAndClosesItWithDoneR
         present("fr");
         EXPECT_EQ(presenter.panel(), first);
         platform::UITestDriver driver(options);
-        EXPECT_TRUE(closers[index](driver)) << index << " " << driver.lastError();
+        platform::UITestDriver sheet(*first);
+        EXPECT_TRUE(closers[index](driver, sheet)) << index << " " << driver.lastError() << sheet.lastError();
         EXPECT_EQ(dismissals, int(index) + 1);
         EXPECT_FALSE(options.attachedSheet());
     }

@@ -44,7 +44,7 @@ TEST(Format, DecimalsAndPercentsKeepUpToTheFractionDigitsAsked)
         { "en", 1.2345, "1.234", "1.234%" },
         { "en", 12.5, "12.5", "12.5%" },
         { "en", 25000, "25,000", "25,000%" },
-        { "fr", 1.5, "1,5", "1,5" "\xE2\x80\xAF" "%" },
+        { "fr", 1.5, "1,5", "1,5" "\xC2\xA0" "%" },
         { "ar", 1.5, "\xD9\xA1\xD9\xAB\xD9\xA5", "\xD9\xA1\xD9\xAB\xD9\xA5\xD9\xAA\xD8\x9C" },
     };
     for (const auto& [identifier, value, decimal, percent] : cases) {
