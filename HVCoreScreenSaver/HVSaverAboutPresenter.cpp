@@ -4,12 +4,16 @@
 #include "AboutContent/Shared/AboutSettings.h"
 #include "AboutContent/Shared/AboutStrings.h"
 #include "HVCoreScreenSaver/HVAboutSheet.h"
+#include "HVCoreScreenSaver/HVCaptureReply.h"
+#include "HVCoreScreenSaver/HVCaptureRequest.h"
 #include "HVCoreScreenSaver/HVDiagnostics.h"
 #include "HVCoreScreenSaver/HVSaverAboutContent.h"
 #include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/HVSaverProtocol.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/Button.h"
 
 #include <algorithm>
@@ -147,6 +151,30 @@ void HVSaverAboutPresenter::present(const HVSaverContext& context, const std::op
     m_panel = panel;
     attachedTo.beginSheet(panel);
     panel->makeFirstResponder(done.get());
+}
+
+platform::Value HVSaverAboutPresenter::previewRequest()
+{
+    using Key = HVCaptureRequest::Key;
+    return platform::Value::Dictionary {
+        { Key::schema, platform::Value(HVSaverProtocol::schemaVersion) },
+        { Key::width, platform::Value(560) },
+        { Key::height, platform::Value(350) },
+        { Key::frameIndex, platform::Value(350) },
+        { Key::framesPerSecond, platform::Value(35) },
+        { Key::seed, platform::Value("42") },
+        { Key::watermark, platform::Value(HVCaptureRequest::Watermark::iceV1) },
+    };
+}
+
+std::optional<platform::Image> HVSaverAboutPresenter::previewImage(const platform::Value::Dictionary& reply)
+{
+    const auto png = reply.find(HVCaptureReply::Key::png);
+    const auto* data = png == reply.end() ? nullptr : png->second.data();
+    if (!data)
+        return std::nullopt;
+    auto image = platform::ImageIO::decode(*data);
+    return image ? std::optional<platform::Image>(*image) : std::nullopt;
 }
 
 void HVSaverAboutPresenter::dismiss()

@@ -2,6 +2,7 @@
 
 #include "AboutContent/Shared/AboutDocument.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
 #include <functional>
@@ -54,6 +55,13 @@ public:
         const std::optional<std::string>& language);
     // Ends the sheet, then runs onDismiss; nothing when no sheet is shown.
     void dismiss();
+
+    // The preview "About..." shows: the request the saver view answers
+    // through its own capture entry point (560 x 350, frame 350 at 35 frames
+    // per second, seed "42", the ice watermark), and the image of its reply's
+    // PNG (none when the reply has no image).
+    static platform::Value previewRequest();
+    static std::optional<platform::Image> previewImage(const platform::Value::Dictionary& reply);
 
 private:
     std::shared_ptr<const platform::Bundle> coreBundle() const;

@@ -1,10 +1,13 @@
 #include "AboutContent/Shared/AboutDocumentView.h"
 #include "HVCoreScreenSaver/HVAboutSheet.h"
+#include "HVCoreScreenSaver/HVCaptureReply.h"
+#include "HVCoreScreenSaver/HVCaptureRequest.h"
 #include "HVCoreScreenSaver/HVSaverAboutContent.h"
 #include "HVCoreScreenSaver/HVSaverAboutPresenter.h"
 #include "HVCoreScreenSaver/HVSaverContext.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/ScrollView.h"
@@ -210,6 +213,21 @@ TEST_F(AboutPresenterTest, AnOptionsPanelWithAnotherSheetGetsNoAboutSheet)
     present("en");
     EXPECT_FALSE(presenter.panel());
     EXPECT_TRUE(events().empty());
+}
+
+TEST(AboutPreview, TheRequestIsTheSheetsFrameAndTheReplysPNGIsTheImage)
+{
+    const auto request = HVCaptureRequest::make(HVSaverAboutPresenter::previewRequest());
+    ASSERT_TRUE(request);
+    EXPECT_EQ(std::tuple(request->width, request->height, request->frameIndex, request->framesPerSecond, request->seedText, request->watermark),
+        std::tuple(560, 350, 350, 35, "42", "ice-v1"));
+    const auto image = platform::Image::make(3, 2, std::vector<std::uint8_t>(24, 255));
+    const auto png = platform::PNGCodec::encode(*image);
+    ASSERT_TRUE(png);
+    const auto shown = HVSaverAboutPresenter::previewImage(HVCaptureReply::success(*request, *png));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 3);
+    EXPECT_FALSE(HVSaverAboutPresenter::previewImage(HVCaptureReply::refusal(HVCaptureReply::Reason::captureEncodingFailed)));
 }
 
 } // namespace
