@@ -2,6 +2,7 @@
 
 #include "AboutContent/Shared/AboutDocument.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
 #include <functional>
@@ -11,38 +12,65 @@
 #include <string>
 
 namespace platform {
+class Bundle;
 class Window;
 }
 
 namespace hv {
 
+class HVAboutSheet;
 class HVSaverContext;
 
 // Presents the about sheet of a saver on its options panel and takes it down
-// again. One presenter per saver view. [main thread]
+// again: picks the sheet's language, loads the three documents, reports
+// missing and untranslated ones, and builds the panel with its content and
+// Done button. One presenter per saver view. [main thread]
 class HV_EXPORT HVSaverAboutPresenter {
 public:
     static constexpr const char* sheetIdentifier = "saver.about";
     static constexpr const char* doneIdentifier = "info.done";
+    static constexpr const char* contentIdentifier = "about.hosting";
 
+    // The about sheet's texts come from the core framework's own bundle.
     HVSaverAboutPresenter() = default;
+    // From `coreBundle` instead: for hosts whose core image sits in no
+    // framework bundle (the build tree, tests).
+    explicit HVSaverAboutPresenter(std::shared_ptr<const platform::Bundle> coreBundle);
+    ~HVSaverAboutPresenter();
+
+    HVSaverAboutPresenter(const HVSaverAboutPresenter&) = delete;
+    HVSaverAboutPresenter& operator=(const HVSaverAboutPresenter&) = delete;
 
     // Present while the about sheet is up.
-    const std::shared_ptr<platform::Window>& panel() const { return m_panel; }
+    const std::shared_ptr<HVAboutSheet>& panel() const { return m_panel; }
     const std::map<AboutTab, AboutLoadedDocument>& documents() const { return m_documents; }
 
-    // Called after the sheet is gone.
+    // Run after each dismissal, once the sheet is gone.
     std::function<void()> onDismiss;
 
-    // Loads the three documents for the language and begins the sheet on the
-    // window; nothing when a sheet is already shown there.
+    // Builds the sheet and begins it on the window; nothing when this
+    // presenter's sheet or any other sheet is shown there. `language`
+    // replaces the user's preferred languages when given.
     void present(const HVSaverContext& context, const std::optional<platform::Image>& preview, platform::Window& attachedTo,
         const std::optional<std::string>& language);
+    // Ends the sheet, then runs onDismiss; nothing when no sheet is shown.
     void dismiss();
 
+    // The preview "About..." shows: the request the saver view answers
+    // through its own capture entry point (560 x 350, frame 350 at 35 frames
+    // per second, seed "42", the ice watermark), and the image of its reply's
+    // PNG (none when the reply has no image).
+    static platform::Value previewRequest();
+    static std::optional<platform::Image> previewImage(const platform::Value::Dictionary& reply);
+
 private:
-    std::shared_ptr<platform::Window> m_panel;
+    std::shared_ptr<const platform::Bundle> coreBundle() const;
+
+    std::shared_ptr<const platform::Bundle> m_coreBundle;
+    std::shared_ptr<HVAboutSheet> m_panel;
     std::map<AboutTab, AboutLoadedDocument> m_documents;
+    // Lets the panel's Escape reach the presenter without owning it.
+    std::shared_ptr<HVSaverAboutPresenter*> m_self = std::make_shared<HVSaverAboutPresenter*>(this);
 };
 
 } // namespace hv

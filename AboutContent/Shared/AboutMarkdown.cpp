@@ -84,18 +84,28 @@ namespace {
     }
 
     // Prefixes compare as whole user-perceived characters: "- " followed by a
-    // combining mark does not begin with "- ".
+    // combining mark does not begin with "- ". Every prefix here is ASCII
+    // other than a carriage return, after which only the next scalar can
+    // continue the character, so the check reads the prefix and that scalar
+    // alone, never the rest of a long line.
     bool hasPrefix(std::string_view text, std::string_view prefix)
     {
-        return text.starts_with(prefix) && platform::prefixGraphemes(text, prefix.size(), prefix.size() + 64) == prefix;
+        if (!text.starts_with(prefix))
+            return false;
+        const std::size_t next = prefix.size() < text.size() ? scalarAt(text, prefix.size()).second : 0;
+        return platform::prefixGraphemes(text.substr(0, prefix.size() + next), prefix.size()) == prefix;
     }
 
+    // Likewise a suffix that begins with an ASCII character other than a line
+    // feed is a whole character unless the scalar before it joins it (a
+    // prepended mark): the check reads that scalar and the suffix alone.
     bool hasSuffix(std::string_view text, std::string_view suffix)
     {
         if (!text.ends_with(suffix))
             return false;
-        const std::string_view head = text.substr(0, text.size() - suffix.size());
-        return platform::graphemeCount(text) == platform::graphemeCount(head) + platform::graphemeCount(suffix);
+        const std::size_t head = text.size() - suffix.size();
+        const std::string_view window = head == 0 ? suffix : text.substr(scalarStartBefore(text, head));
+        return platform::graphemeCount(window) == (head == 0 ? 0 : 1) + platform::graphemeCount(suffix);
     }
 
     bool hasAnyPrefix(std::string_view text, std::initializer_list<std::string_view> prefixes)

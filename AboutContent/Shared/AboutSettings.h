@@ -12,6 +12,8 @@
 
 namespace hv {
 
+class AboutStrings;
+
 // The settings catalogue of the about sheet's Settings tab: the settings lists
 // compiled into the core, by catalogue name. It never loads an effect bundle
 // and never reads stored values. [main thread]
@@ -36,6 +38,13 @@ struct HV_EXPORT AboutSettings {
     static std::vector<HVControl> controls(std::string_view saver);
     // The keys of controls(saver): the only setting ids a Settings document may place.
     static std::set<std::string> ids(std::string_view saver);
+    // The Settings-tab line of one setting: its title from the saver's
+    // `Saver.strings` (English, then the sheet's language over it), else the
+    // English title; and its range, choices or text with the default, in the
+    // sheet's language. Nothing when the saver's list has no such key.
+    // `resources` is the folder that holds the saver's `<language>.lproj`.
+    static std::optional<AboutSetting> fact(std::string_view id, std::string_view saver, const std::string& resources,
+        const AboutStrings& strings);
 };
 
 } // namespace hv

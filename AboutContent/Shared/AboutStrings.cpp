@@ -1,8 +1,7 @@
 #include "AboutContent/Shared/AboutStrings.h"
 
 #include "Platform/Foundation/Bundle.h"
-
-#include <cstddef>
+#include "Platform/Foundation/FormatTemplate.h"
 
 namespace hv {
 
@@ -34,50 +33,11 @@ std::string AboutStrings::text(std::string_view key) const
     return keyText;
 }
 
-namespace {
-
-    // The argument number of a positional specifier "%<n>$@" starting at `at`
-    // (which holds '%'), with the specifier's length; 0 when there is none.
-    std::pair<std::size_t, std::size_t> positionalArgument(std::string_view text, std::size_t at)
-    {
-        std::size_t index = at + 1;
-        std::size_t number = 0;
-        while (index < text.size() && text[index] >= '0' && text[index] <= '9' && number < 1000)
-            number = number * 10 + std::size_t(text[index++] - '0');
-        if (number == 0 || index + 1 >= text.size() || text[index] != '$' || text[index + 1] != '@')
-            return { 0, 0 };
-        return { number, index + 2 - at };
-    }
-
-} // namespace
-
 std::string AboutStrings::format(std::string_view key, const std::vector<std::string>& arguments) const
 {
-    const std::string pattern = text(key);
-    std::string result;
-    std::size_t next = 0;
-    for (std::size_t index = 0; index < pattern.size();) {
-        if (pattern[index] != '%' || index + 1 >= pattern.size()) {
-            result += pattern[index++];
-            continue;
-        }
-        if (pattern[index + 1] == '%') {
-            result += '%';
-            index += 2;
-        } else if (pattern[index + 1] == '@') {
-            if (next < arguments.size())
-                result += arguments[next];
-            ++next;
-            index += 2;
-        } else if (const auto [number, length] = positionalArgument(pattern, index); length > 0) {
-            if (number <= arguments.size())
-                result += arguments[number - 1];
-            index += length;
-        } else {
-            result += pattern[index++];
-        }
-    }
-    return result;
+    // The key is the English text: a translation whose placeholders differ
+    // from it is refused in favour of the English template.
+    return platform::renderTranslatedFormat(key, text(key), arguments);
 }
 
 } // namespace hv

@@ -30,9 +30,9 @@ public:
     // The best of the bundle's localizations for the language, then English;
     // a value equal to its key counts as missing. The key when neither has it.
     std::string text(std::string_view key) const;
-    // text(key) with its "%@" and positional "%1$@" specifiers filled by the
-    // arguments in order; "%%" is a percent sign and any other specifier
-    // stays as written, so a translated template can never read past them.
+    // text(key) with its "%@" and positional "%1$@" placeholders filled by
+    // the arguments; a translation that is no template or uses other
+    // positions than the English key gives the key filled instead.
     std::string format(std::string_view key, const std::vector<std::string>& arguments) const;
 
 private:

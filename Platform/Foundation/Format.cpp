@@ -48,23 +48,25 @@ std::optional<std::string> format(const number::LocalizedNumberFormatter& format
     return text(formatted, status);
 }
 
-number::LocalizedNumberFormatter wholeNumbers(const Locale& locale)
+number::LocalizedNumberFormatter numbers(const Locale& locale, int maximumFractionDigits)
 {
     return number::NumberFormatter::withLocale(icuLocale(locale))
-        .precision(number::Precision::integer())
+        .precision(number::Precision::maxFraction(std::clamp(maximumFractionDigits, 0, 15)))
         .roundingMode(UNUM_ROUND_HALFEVEN);
 }
 
+number::LocalizedNumberFormatter wholeNumbers(const Locale& locale) { return numbers(locale, 0); }
+
 } // namespace
 
-std::optional<std::string> formatDecimal(double value, const Locale& locale)
+std::optional<std::string> formatDecimal(double value, const Locale& locale, int maximumFractionDigits)
 {
-    return format(wholeNumbers(locale).grouping(UNUM_GROUPING_AUTO), value);
+    return format(numbers(locale, maximumFractionDigits).grouping(UNUM_GROUPING_AUTO), value);
 }
 
-std::optional<std::string> formatPercent(double fraction, const Locale& locale)
+std::optional<std::string> formatPercent(double fraction, const Locale& locale, int maximumFractionDigits)
 {
-    return format(wholeNumbers(locale).unit(icu::MeasureUnit::getPercent()).scale(number::Scale::powerOfTen(2)), fraction);
+    return format(numbers(locale, maximumFractionDigits).unit(icu::MeasureUnit::getPercent()).scale(number::Scale::powerOfTen(2)), fraction);
 }
 
 std::optional<std::string> formatDurationSeconds(std::int64_t seconds, const Locale& locale)
@@ -77,9 +79,7 @@ std::optional<std::string> formatDuration(double value, DurationUnit unit, Measu
 {
     const icu::MeasureUnit measureUnit = unit == DurationUnit::milliseconds ? icu::MeasureUnit::getMillisecond() : icu::MeasureUnit::getSecond();
     const UNumberUnitWidth width = style == MeasurementStyle::abbreviated ? UNUM_UNIT_WIDTH_SHORT : UNUM_UNIT_WIDTH_FULL_NAME;
-    const auto formatter = number::NumberFormatter::withLocale(icuLocale(locale))
-                               .precision(number::Precision::maxFraction(std::clamp(maximumFractionDigits, 0, 15)))
-                               .roundingMode(UNUM_ROUND_HALFEVEN)
+    const auto formatter = numbers(locale, maximumFractionDigits)
                                .unit(measureUnit)
                                .unitWidth(width);
     return format(formatter, value);

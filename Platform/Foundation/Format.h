@@ -11,11 +11,13 @@ namespace platform {
 // Locale-aware number formatting. Each returns nothing when the formatter
 // could not produce a text. [any thread]
 
-// Decimal style with the locale's grouping and no fraction digits: 1234 → "1,234" (en).
-std::optional<std::string> formatDecimal(double value, const Locale& locale);
+// Decimal style with the locale's grouping and up to `maximumFractionDigits`
+// fraction digits (no trailing zeros): 1234 → "1,234", 0.015 → "0.015" (en, 3).
+std::optional<std::string> formatDecimal(double value, const Locale& locale, int maximumFractionDigits = 0);
 
-// Percent style, no fraction digits; the argument is a fraction: 0.7 → "70%" (en).
-std::optional<std::string> formatPercent(double fraction, const Locale& locale);
+// Percent style with up to `maximumFractionDigits` fraction digits; the
+// argument is a fraction: 0.7 → "70%", 0.1255 → "12.55%" (en, 3).
+std::optional<std::string> formatPercent(double fraction, const Locale& locale, int maximumFractionDigits = 0);
 
 // A duration in seconds in the short unit style, kept in seconds (never
 // converted to minutes): 30 → "30 sec" (en).

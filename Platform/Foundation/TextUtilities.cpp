@@ -13,6 +13,56 @@ namespace platform {
 
 namespace {
 
+// Making a character break iterator loads and unpacks ICU's rule data, which
+// costs far more than walking a line of text; each thread keeps one and lends
+// it to one walker at a time (a walker made while it is lent gets its own).
+class IteratorLoan {
+public:
+    IteratorLoan()
+    {
+        Cache& cache = threadCache();
+        if (!cache.lent && cache.iterator) {
+            cache.lent = true;
+            m_borrowed = cache.iterator.get();
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            return;
+        if (!cache.lent && !cache.iterator) {
+            cache.iterator = std::move(made);
+            cache.lent = true;
+            m_borrowed = cache.iterator.get();
+            return;
+        }
+        m_owned = std::move(made);
+    }
+    ~IteratorLoan()
+    {
+        if (m_borrowed)
+            threadCache().lent = false;
+    }
+    IteratorLoan(const IteratorLoan&) = delete;
+    IteratorLoan& operator=(const IteratorLoan&) = delete;
+
+    icu::BreakIterator* get() const { return m_borrowed ? m_borrowed : m_owned.get(); }
+
+private:
+    struct Cache {
+        std::unique_ptr<icu::BreakIterator> iterator;
+        bool lent = false;
+    };
+    static Cache& threadCache()
+    {
+        thread_local Cache cache;
+        return cache;
+    }
+
+    icu::BreakIterator* m_borrowed = nullptr;
+    std::unique_ptr<icu::BreakIterator> m_owned;
+};
+
 // A character break iterator over the caller's UTF-8 bytes; ICU reads
 // ill-formed sequences as replacement characters, and reported boundaries are
 // byte offsets into the original text.
@@ -21,23 +71,19 @@ public:
     explicit GraphemeWalker(std::string_view utf8)
     {
         UErrorCode status = U_ZERO_ERROR;
-        if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int64_t>::max()))
+        if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int64_t>::max()) || !m_loan.get())
             return;
-        m_text = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
-        if (U_FAILURE(status))
-            return;
-        m_iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        m_text = utext_openUTF8(&m_storage, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
         if (U_FAILURE(status)) {
-            m_iterator.reset();
+            m_text = nullptr;
             return;
         }
-        m_iterator->setText(m_text, status);
-        if (U_FAILURE(status))
-            m_iterator.reset();
+        m_loan.get()->setText(m_text, status);
+        if (U_SUCCESS(status))
+            m_iterator = m_loan.get();
     }
     ~GraphemeWalker()
     {
-        m_iterator.reset();
         if (m_text)
             utext_close(m_text);
     }
@@ -55,8 +101,10 @@ public:
     }
 
 private:
+    IteratorLoan m_loan;
+    UText m_storage = UTEXT_INITIALIZER;
     UText* m_text = nullptr;
-    std::unique_ptr<icu::BreakIterator> m_iterator;
+    icu::BreakIterator* m_iterator = nullptr; // the loan's, set to this text
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/PopUpButton.h"
+#include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/View.h"
@@ -125,6 +126,19 @@ bool UITestDriver::click(std::string_view identifier)
     if (!button)
         return fail(std::string(identifier) + " is not a button");
     return button->performClick();
+}
+
+bool UITestDriver::chooseSegment(std::string_view identifier, std::size_t index)
+{
+    auto* control = reachableControl(identifier);
+    if (!control)
+        return false;
+    auto* segmented = dynamic_cast<SegmentedControl*>(control);
+    if (!segmented)
+        return fail(std::string(identifier) + " is not a segmented control");
+    if (!segmented->chooseSegment(index))
+        return fail(std::string(identifier) + " has no segment " + std::to_string(index));
+    return true;
 }
 
 bool UITestDriver::toggle(std::string_view identifier)

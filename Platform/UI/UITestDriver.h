@@ -40,6 +40,8 @@ public:
     bool dragSlider(std::string_view identifier, double value, int steps = 8);
     // Chooses an item of a pop-up button's menu.
     bool selectPopUpItem(std::string_view identifier, std::int64_t index);
+    // Clicks a segment of a segmented control (0 is the leftmost).
+    bool chooseSegment(std::string_view identifier, std::size_t index);
     // Focuses a text field, types the text one character at a time, then ends
     // the editing by moving the focus away. False (the field keeps the focus
     // and its text) when the field refuses to end editing.

@@ -60,6 +60,12 @@ Window::~Window()
 
 void Window::setContentSize(Size size)
 {
+    size.width = std::max(size.width, m_contentMinSize.width);
+    size.height = std::max(size.height, m_contentMinSize.height);
+    if (m_contentMaxSize) {
+        size.width = std::min(size.width, std::max(m_contentMaxSize->width, m_contentMinSize.width));
+        size.height = std::min(size.height, std::max(m_contentMaxSize->height, m_contentMinSize.height));
+    }
     const bool changed = size != m_contentRect.size;
     m_contentRect.size = size;
     if (m_contentView)

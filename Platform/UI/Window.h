@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/ColorScheme.h"
 #include "Platform/UI/ScreenWindowEvent.h"
 
 #include <cstdint>
@@ -45,6 +46,15 @@ public:
     // Resizes the content view with it (its subviews follow their masks)
     // and posts did-resize when the size changed.
     void setContentSize(Size size);
+    // Limits of the content size a resize may reach (setContentSize keeps
+    // to them); no limit by default.
+    Size contentMinSize() const { return m_contentMinSize; }
+    void setContentMinSize(Size size) { m_contentMinSize = size; }
+    std::optional<Size> contentMaxSize() const { return m_contentMaxSize; }
+    void setContentMaxSize(std::optional<Size> size) { m_contentMaxSize = size; }
+    // The window's own light or dark appearance; none follows the desktop.
+    std::optional<ColorScheme> appearance() const { return m_appearance; }
+    void setAppearance(std::optional<ColorScheme> appearance) { m_appearance = appearance; }
     double backingScale() const { return m_backingScale; }
     // A positive finite scale; a change posts did-change-backing-properties
     // with the old scale under oldScaleFactorKey.
@@ -56,6 +66,9 @@ public:
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
+    // The window's identifier, kept as data like a view's.
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
 
     const std::shared_ptr<View>& contentView() const { return m_contentView; }
     // The old content view leaves the window; the new one takes the content
@@ -163,6 +176,10 @@ private:
     bool m_acceptsMouseMovedEvents = false;
     std::vector<std::pair<MonitorID, MouseMovedMonitor>> m_mouseMovedMonitors;
     MonitorID m_nextMonitorID = 1;
+    Size m_contentMinSize;
+    std::optional<Size> m_contentMaxSize;
+    std::optional<ColorScheme> m_appearance;
+    std::string m_identifier;
 };
 
 } // namespace platform

@@ -60,7 +60,8 @@ protected:
         writeFile(m_folder / "en.lproj" / "AboutUI.strings",
             "\"Done\" = \"Done (en)\";\n\"Overview\" = \"Overview (en)\";\n\"About %@\" = \"About %@\";\n");
         writeFile(m_folder / "fr.lproj" / "AboutUI.strings",
-            "\"Done\" = \"Terminé\";\n\"Overview\" = \"Overview\";\n\"Range\" = \"%2$@ à %1$@ (%@) 100%%\";\n");
+            "\"Done\" = \"Terminé\";\n\"Overview\" = \"Overview\";\n\"%1$@ to %2$@\" = \"de %2$@ à %1$@ 100%%\";\n"
+            "\"Default: %@\" = \"Défaut : %@ %d\";\n\"On %@\" = \"Sur %1$@ et %2$@\";\n");
         m_bundle = platform::Bundle::open(m_folder.path().string());
         ASSERT_TRUE(m_bundle);
     }
@@ -86,13 +87,17 @@ TEST_F(AboutStringsTest, LooksUpTheLanguageThenEnglishThenGivesTheKey)
     EXPECT_EQ(noBundle.text("Done"), "Done");
 }
 
-TEST_F(AboutStringsTest, FormatFillsSequentialAndPositionalSpecifiers)
+TEST_F(AboutStringsTest, FormatFillsTheTranslationOrFallsBackToTheEnglishKey)
 {
     const AboutStrings french("fr", m_bundle);
-    EXPECT_EQ(french.format("Range", { "1", "2" }), "2 à 1 (1) 100%");
+    EXPECT_EQ(french.format("%1$@ to %2$@", { "1", "2" }), "de 2 à 1 100%");
     EXPECT_EQ(french.format("About %@", { "hV Starfold" }), "About hV Starfold");
-    // Missing arguments leave nothing; unknown specifiers stay as written.
-    EXPECT_EQ(french.format("%@ and %@ and %3$@ %d %", { "a" }), "a and  and  %d %");
+    // A translation that is no template, or asks for other arguments than
+    // the English key, gives the English key filled in.
+    EXPECT_EQ(french.format("Default: %@", { "On" }), "Default: On");
+    EXPECT_EQ(french.format("On %@", { "a", "b" }), "On a");
+    // A missing argument leaves its place empty.
+    EXPECT_EQ(french.format("%1$@ to %2$@", { "1" }), "de  à 1 100%");
 }
 
 } // namespace

@@ -37,6 +37,7 @@ TEST(AboutMarkdown, AcceptedDocuments)
         { "ordered list stays text", "1. first\n2. second", { paragraph(0, "1. first 2. second") } },
         { "plus and star lists stay text", "+ x\n* y", { paragraph(0, "+ x * y") } },
         { "dash without space stays text", "-word", { paragraph(0, "-word") } },
+        { "dash, space and combining mark stay text", "- \xcc\x81word", { paragraph(0, "- \xcc\x81word") } },
         { "two hyphens stay text", "--word", { paragraph(0, "--word") } },
         { "setext underline stays text", "Title\n===", { paragraph(0, "Title ===") } },
         { "link reference definition stays text", "[a]: https://example.com", { paragraph(0, "[a]: https://example.com") } },
@@ -77,6 +78,8 @@ TEST(AboutMarkdown, RejectedDocuments)
         { "hash without space", "#Word", headingMessage },
         { "lone hash", "#", headingMessage },
         { "hash and combining mark", "# \xcc\x81word", headingMessage },
+        // A prepended mark joins the closing braces, so the line is no directive.
+        { "directive closed after a prepended mark", starfoldSettings("{{setting:x\xd8\x80}}"), general, AboutTab::settings },
         { "indented bullet", " - one", general },
         { "bullet indented twice", "  - one", general },
         { "four-space indent", "    code", general },

@@ -35,6 +35,24 @@ TEST(Format, PercentTakesAFraction)
     EXPECT_EQ(formatPercent(0.7, Locale("de")), std::optional<std::string>("70" + noBreakSpace + "%"));
 }
 
+TEST(Format, DecimalsAndPercentsKeepUpToTheFractionDigitsAsked)
+{
+    const std::vector<std::tuple<std::string, double, std::string, std::string>> cases {
+        // locale, value, decimal with 3 digits, percent of value / 100 with 3 digits
+        { "en", 0.01, "0.01", "0.01%" },
+        { "en", 10, "10", "10%" },
+        { "en", 1.2345, "1.234", "1.234%" },
+        { "en", 12.5, "12.5", "12.5%" },
+        { "en", 25000, "25,000", "25,000%" },
+        { "fr", 1.5, "1,5", "1,5" "\xC2\xA0" "%" },
+        { "ar", 1.5, "\xD9\xA1\xD9\xAB\xD9\xA5", "\xD9\xA1\xD9\xAB\xD9\xA5\xD9\xAA\xD8\x9C" },
+    };
+    for (const auto& [identifier, value, decimal, percent] : cases) {
+        EXPECT_EQ(formatDecimal(value, Locale(identifier), 3), std::optional<std::string>(decimal)) << identifier << " " << value;
+        EXPECT_EQ(formatPercent(value / 100, Locale(identifier), 3), std::optional<std::string>(percent)) << identifier << " " << value;
+    }
+}
+
 TEST(Format, DurationsStayInSecondsInTheShortStyle)
 {
     EXPECT_EQ(formatDurationSeconds(30, Locale("en")), std::optional<std::string>("30 sec"));

@@ -1,0 +1,225 @@
+#include "AboutContent/Shared/AboutDocumentView.h"
+
+#include "AboutContent/Shared/AboutSettings.h"
+#include "Platform/Foundation/InlineMarkdown.h"
+#include "Platform/Foundation/Locale.h"
+#include "Platform/Graphics/Text/Font.h"
+#include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv {
+
+namespace {
+
+    using platform::AttributedString;
+    using platform::Font;
+    using platform::FontWeight;
+    using platform::TextStyle;
+    using platform::TextView;
+
+    // The platform's text styles, in points.
+    struct TextKind {
+        double size;
+        FontWeight weight;
+        bool secondary;
+    };
+    constexpr TextKind body { 13, FontWeight::regular, false };
+    constexpr TextKind title2 { 17, FontWeight::bold, false };
+    constexpr TextKind headline { 13, FontWeight::semibold, false };
+    constexpr TextKind callout { 12, FontWeight::regular, false };
+    constexpr TextKind calloutSecondary { 12, FontWeight::regular, true };
+    constexpr TextKind bodySecondary { 13, FontWeight::regular, true };
+
+    constexpr const char* bulletSign = "\u2022";
+    constexpr double bulletSpacing = 10;
+    constexpr double settingSpacing = 6;
+
+    Font font(const TextKind& kind)
+    {
+        // The system font exists whenever any font is installed; the text
+        // layer cannot draw without one, so this is an invariant of a session.
+        return *Font::systemFont(kind.size, kind.weight);
+    }
+
+    TextStyle style(const TextKind& kind, bool rightToLeft)
+    {
+        TextStyle result(font(kind), kind.secondary ? platform::ControlDrawing::secondaryLabelColor() : platform::ControlDrawing::labelColor());
+        result.paragraph.baseWritingDirection = rightToLeft ? platform::WritingDirection::rightToLeft : platform::WritingDirection::leftToRight;
+        return result;
+    }
+
+    // A run's look: weight for strong emphasis, an oblique face for
+    // emphasis when one is installed, the monospaced design for code and
+    // the accent colour for links.
+    TextStyle runStyle(const TextStyle& base, const TextKind& kind, const platform::InlineMarkdown::Run& run)
+    {
+        using Intent = platform::InlineMarkdown::Intent;
+        TextStyle result = base;
+        const FontWeight weight = (run.intent & Intent::stronglyEmphasized) ? FontWeight::bold : kind.weight;
+        result.font = *Font::systemFont(kind.size, weight);
+        if (run.intent & Intent::emphasized) {
+            if (auto oblique = Font::named(result.font.familyName() + " Italic", kind.size); oblique && !oblique->isSubstitute())
+                result.font = *oblique;
+        }
+        if (run.intent & Intent::code) {
+            if (auto monospaced = result.font.withDesign(platform::FontDesign::monospaced))
+                result.font = *monospaced;
+        }
+        if (run.link)
+            result.color = platform::ControlDrawing::accentColor();
+        return result;
+    }
+
+    // One inline Markdown text as a text view; text the reader refuses is
+    // shown as written, markup included.
+    std::shared_ptr<TextView> inlineView(std::string_view source, const TextKind& kind, bool rightToLeft)
+    {
+        const TextStyle base = style(kind, rightToLeft);
+        const auto runs = platform::InlineMarkdown::parse(source);
+        if (!runs)
+            return std::make_shared<TextView>(AttributedString(std::string(source), base));
+        AttributedString text("", base);
+        std::vector<TextView::Link> links;
+        for (const auto& run : *runs) {
+            const std::size_t start = text.text().size();
+            text.append(run.text, runStyle(base, kind, run));
+            if (run.link)
+                links.push_back({ start, run.text.size(), *run.link });
+        }
+        auto view = std::make_shared<TextView>(std::move(text), std::move(links));
+        return view;
+    }
+
+    std::shared_ptr<TextView> plainView(const std::string& text, const TextKind& kind, bool rightToLeft)
+    {
+        return std::make_shared<TextView>(AttributedString(text, style(kind, rightToLeft)));
+    }
+
+    double fitText(platform::View& view, double width)
+    {
+        auto& text = static_cast<TextView&>(view);
+        text.sizeToFitWidth(width);
+        return text.frame().height();
+    }
+
+    // Children stacked top down in a container of the width, `spacing` apart.
+    double stack(platform::View& container, double width, double spacing, const std::function<double(platform::View&, double)>& fit)
+    {
+        double height = 0;
+        for (const auto& child : container.subviews())
+            height += fit(*child, width) + (height > 0 ? spacing : 0);
+        double top = height;
+        for (const auto& child : container.subviews()) {
+            top -= child->frame().height();
+            child->setFrameOrigin({ 0, top });
+            top -= spacing;
+        }
+        container.setFrameSize({ width, height });
+        return height;
+    }
+
+} // namespace
+
+AboutDocumentView::AboutDocumentView(AboutLoadedDocument document, std::string resources, AboutStrings strings)
+    : m_document(std::move(document))
+    , m_resources(std::move(resources))
+    , m_strings(std::move(strings))
+{
+    build();
+}
+
+std::vector<platform::View*> AboutDocumentView::rows() const
+{
+    std::vector<platform::View*> result;
+    for (const Row& row : m_rows)
+        result.push_back(row.view.get());
+    return result;
+}
+
+void AboutDocumentView::build()
+{
+    // The document's text runs in its own language's direction; the notes,
+    // signs and settings lines in the sheet's.
+    const bool documentRightToLeft = platform::Locale(m_document.language).characterDirectionIsRightToLeft();
+    const bool sheetRightToLeft = m_strings.locale().characterDirectionIsRightToLeft();
+    const auto addText = [&](std::shared_ptr<TextView> view, std::string identifier) {
+        view->setSelectable(true);
+        view->setIdentifier(std::move(identifier));
+        m_rows.push_back({ view, fitText });
+    };
+
+    if (m_document.unavailable) {
+        addText(plainView(m_strings.text("Content is unavailable."), bodySecondary, sheetRightToLeft), "about.unavailable");
+    } else {
+        if (m_document.fallback)
+            addText(plainView(m_strings.text("Showing English content."), calloutSecondary, sheetRightToLeft), "about.fallback");
+        for (const AboutBlock& block : m_document.blocks) {
+            const std::string identifier = "about.block." + std::to_string(block.id);
+            if (const auto* heading = std::get_if<AboutBlock::Heading>(&block.kind)) {
+                auto view = inlineView(block.text, heading->level == 1 ? title2 : headline, documentRightToLeft);
+                view->setAccessibilityTraits({ "header" });
+                addText(view, identifier);
+            } else if (std::holds_alternative<AboutBlock::Paragraph>(block.kind)) {
+                addText(inlineView(block.text, body, documentRightToLeft), identifier);
+            } else if (std::holds_alternative<AboutBlock::Bullet>(block.kind)) {
+                auto row = std::make_shared<platform::View>();
+                row->setIdentifier(identifier);
+                auto sign = plainView(bulletSign, body, sheetRightToLeft);
+                auto text = inlineView(block.text, body, documentRightToLeft);
+                text->setSelectable(true);
+                row->addSubview(sign);
+                row->addSubview(text);
+                m_rows.push_back({ row, [sheetRightToLeft](platform::View& view, double width) {
+                                      auto& sign = *view.subviews()[0];
+                                      auto& text = *view.subviews()[1];
+                                      const double signWidth = std::ceil(platform::AttributedString(bulletSign, style(body, false)).size().width);
+                                      sign.setFrameSize({ signWidth, fitText(sign, signWidth) });
+                                      const double textWidth = std::max(1.0, width - signWidth - bulletSpacing);
+                                      const double height = std::max(fitText(text, textWidth), sign.frame().height());
+                                      // Both start on the first line, so the sign sits on its baseline.
+                                      sign.setFrameOrigin({ sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
+                                      text.setFrameOrigin({ sheetRightToLeft ? 0 : signWidth + bulletSpacing, height - text.frame().height() });
+                                      view.setFrameSize({ width, height });
+                                      return height;
+                                  } });
+            } else if (const auto* setting = std::get_if<AboutBlock::Setting>(&block.kind)) {
+                const auto line = AboutSettings::fact(setting->id, m_document.saver, m_resources, m_strings);
+                if (!line) {
+                    addText(plainView(m_strings.text("Content is unavailable."), bodySecondary, sheetRightToLeft), identifier);
+                    continue;
+                }
+                auto row = std::make_shared<platform::View>();
+                row->setIdentifier(identifier);
+                auto title = plainView(line->title, headline, sheetRightToLeft);
+                title->setAccessibilityTraits({ "header" });
+                title->setSelectable(true);
+                auto value = plainView(line->value, calloutSecondary, sheetRightToLeft);
+                value->setSelectable(true);
+                row->addSubview(title);
+                row->addSubview(value);
+                m_rows.push_back({ row, [](platform::View& view, double width) { return stack(view, width, settingSpacing, fitText); } });
+            }
+        }
+    }
+    for (const Row& row : m_rows)
+        addSubview(row.view);
+}
+
+void AboutDocumentView::layoutForWidth(double width)
+{
+    double height = 0;
+    for (const Row& row : m_rows)
+        height += row.layout(*row.view, width) + (height > 0 ? spacing : 0);
+    double top = height;
+    for (const Row& row : m_rows) {
+        top -= row.view->frame().height();
+        row.view->setFrameOrigin({ 0, top });
+        top -= spacing;
+    }
+    setFrameSize({ width, height });
+}
+
+} // namespace hv

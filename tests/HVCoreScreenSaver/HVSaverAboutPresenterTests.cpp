@@ -1,0 +1,234 @@
+#include "AboutContent/Shared/AboutDocumentView.h"
+#include "HVCoreScreenSaver/HVAboutSheet.h"
+#include "HVCoreScreenSaver/HVCaptureReply.h"
+#include "HVCoreScreenSaver/HVCaptureRequest.h"
+#include "HVCoreScreenSaver/HVSaverAboutContent.h"
+#include "HVCoreScreenSaver/HVSaverAboutPresenter.h"
+#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Graphics/PNGCodec.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Panel.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TextView.h"
+#include "Platform/UI/UITestDriver.h"
+
+#include "tests/HVCoreScreenSaver/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace hv {
+namespace {
+
+using namespace hv::test;
+using platform::Value;
+
+// A Starfold saver bundle carrying the shipped about documents, presented on
+// an options panel with the core's shipped AboutUI tables.
+class AboutPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HVSaverDiagnosticRouter::resetRegistryForTesting();
+        bundle = SaverBundleFixture { "Starfold.saver",
+            plistString("CFBundleIdentifier", "com.test.starfold") + plistString("CFBundleName", "Starfold")
+                + plistString("CFBundleShortVersionString", "2.1") + plistString("CFBundleVersion", "47"),
+            {} }
+                     .write(folder.path());
+        ASSERT_TRUE(bundle);
+        receiver = std::make_shared<RecordingReceiver>();
+        registerThroughRuntime(registration(1, "com.test.starfold:47", Value(platform::ObjectRef(receiver))));
+    }
+    void TearDown() override { HVSaverDiagnosticRouter::resetRegistryForTesting(); }
+
+    std::filesystem::path about() const { return std::filesystem::path(bundle->resourcePath()) / "About"; }
+    void shipStarfoldDocuments() const
+    {
+        std::filesystem::copy(HV_SOURCE_ROOT "/Resources/Starfold/About", about(), std::filesystem::copy_options::recursive);
+    }
+    void present(const std::string& language)
+    {
+        presenter.present(*HVSaverContext::make(bundle), platform::Image::make(2, 1, std::vector<std::uint8_t>(8, 255)), options, language);
+    }
+    HVSaverAboutContent& content() const
+    {
+        return *platform::UITestDriver(*presenter.panel()).find<HVSaverAboutContent>(HVSaverAboutPresenter::contentIdentifier);
+    }
+    // The reasons and resources of the events received, in order.
+    std::vector<std::string> events() const
+    {
+        std::vector<std::string> result;
+        for (const Value& event : receiver->events)
+            result.push_back(*event.find("reason")->text() + " " + *event.find("resource")->text());
+        return result;
+    }
+
+    TemporaryDirectory folder;
+    std::shared_ptr<platform::Bundle> bundle;
+    std::shared_ptr<RecordingReceiver> receiver;
+    platform::Panel options { platform::Rect { 0, 0, 560, 440 } };
+    HVSaverAboutPresenter presenter { platform::Bundle::open(HV_SOURCE_ROOT "/Resources/HVCoreScreenSaver") };
+};
+
+TEST_F(AboutPresenterTest, PresentsTheSheetOnTheOptionsPanelAndClosesItWithDoneReturnAndEscape)
+{
+    shipStarfoldDocuments();
+    int dismissals = 0;
+    presenter.onDismiss = [&] {
+        EXPECT_FALSE(presenter.panel());
+        EXPECT_TRUE(presenter.documents().empty());
+        ++dismissals;
+    };
+    // Done in the sheet; Return and Escape pressed on the options panel reach the sheet in front of it.
+    const std::vector<std::function<bool(platform::UITestDriver&, platform::UITestDriver&)>> closers {
+        [](platform::UITestDriver&, platform::UITestDriver& sheet) { return sheet.click(HVSaverAboutPresenter::doneIdentifier); },
+        [](platform::UITestDriver& panel, platform::UITestDriver&) { return panel.pressKey(platform::Key::returnKey); },
+        [](platform::UITestDriver& panel, platform::UITestDriver&) { return panel.pressKey(platform::Key::escape); },
+    };
+    for (std::size_t index = 0; index < closers.size(); ++index) {
+        present("en");
+        ASSERT_TRUE(presenter.panel());
+        EXPECT_EQ(options.attachedSheet(), presenter.panel().get());
+        EXPECT_EQ(presenter.panel()->title(), "About hV Starfold");
+        EXPECT_EQ(presenter.panel()->identifier(), "saver.about");
+        EXPECT_EQ(presenter.documents().size(), 3u);
+        // A second presentation while the sheet is up changes nothing.
+        const auto first = presenter.panel();
+        present("fr");
+        EXPECT_EQ(presenter.panel(), first);
+        platform::UITestDriver driver(options);
+        platform::UITestDriver sheet(*first);
+        EXPECT_TRUE(closers[index](driver, sheet)) << index << " " << driver.lastError() << sheet.lastError();
+        EXPECT_EQ(dismissals, int(index) + 1);
+        EXPECT_FALSE(options.attachedSheet());
+    }
+    presenter.dismiss();
+    EXPECT_EQ(dismissals, 3);
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(AboutPresenterTest, TheSheetKeepsItsSizeLimitsAndTheDoneButtonItsCorner)
+{
+    shipStarfoldDocuments();
+    present("en");
+    auto& sheet = *presenter.panel();
+    EXPECT_EQ(sheet.styleMask(), platform::WindowStyleMask::titled | platform::WindowStyleMask::resizable);
+    auto* done = platform::UITestDriver(sheet).find<platform::Button>(HVSaverAboutPresenter::doneIdentifier);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->frame(), (platform::Rect { 440, 14, 96, 32 }));
+    sheet.setContentSize({ 100, 100 });
+    EXPECT_EQ(sheet.contentSize(), (platform::Size { 480, 400 }));
+    EXPECT_EQ(done->frame(), (platform::Rect { 360, 14, 96, 32 }));
+    sheet.setContentSize({ 2000, 2000 });
+    EXPECT_EQ(sheet.contentSize(), (platform::Size { 840, 900 }));
+    EXPECT_EQ(done->frame().origin.x, 720);
+}
+
+TEST_F(AboutPresenterTest, TheTabPickerShowsEachDocumentAndScrollsBackToTheTop)
+{
+    shipStarfoldDocuments();
+    present("en");
+    auto& sheetContent = content();
+    platform::UITestDriver driver(*presenter.panel());
+    auto* picker = driver.find<platform::SegmentedControl>(HVSaverAboutContent::pickerIdentifier);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->labels(), (std::vector<std::string> { "Overview", "Settings", "History & Credits" }));
+    EXPECT_EQ(sheetContent.section(), AboutTab::overview);
+    EXPECT_TRUE(driver.find(HVSaverAboutContent::previewIdentifier));
+    EXPECT_EQ(driver.find(HVSaverAboutContent::previewIdentifier)->accessibilityLabel(), "Default appearance of hV Starfold");
+
+    auto& scroll = sheetContent.scrollView();
+    scroll.scrollToPoint({ 0, 0 });
+    ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, 1)) << driver.lastError();
+    EXPECT_EQ(sheetContent.section(), AboutTab::settings);
+    EXPECT_FALSE(driver.find(HVSaverAboutContent::previewIdentifier));
+    // Every setting has its line: title and value.
+    AboutDocumentView* document = nullptr;
+    for (const auto& item : scroll.documentView()->subviews()) {
+        if (auto* view = dynamic_cast<AboutDocumentView*>(item.get()))
+            document = view;
+    }
+    ASSERT_TRUE(document);
+    std::vector<std::string> titles;
+    for (auto* row : document->rows()) {
+        if (row->subviews().size() == 2 && row->subviews()[0]->accessibilityTraits() == std::vector<std::string> { "header" })
+            titles.push_back(row->subviews()[0]->accessibilityValue());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string> { "Stars", "Speed (%)", "Frames per second" }));
+    const auto visible = scroll.documentVisibleRect();
+    EXPECT_DOUBLE_EQ(visible.maxY(), scroll.documentView()->frame().height());
+
+    ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, 2));
+    EXPECT_EQ(sheetContent.section(), AboutTab::history);
+    EXPECT_TRUE(driver.find(HVSaverAboutContent::wordmarkIdentifier));
+}
+
+TEST_F(AboutPresenterTest, ARightToLeftSheetMirrorsItsButtonAndReversesThePicker)
+{
+    shipStarfoldDocuments();
+    present("ar");
+    platform::UITestDriver driver(*presenter.panel());
+    EXPECT_EQ(driver.find(HVSaverAboutPresenter::doneIdentifier)->frame(), (platform::Rect { 24, 14, 96, 32 }));
+    EXPECT_EQ(driver.find<platform::Button>(HVSaverAboutPresenter::doneIdentifier)->title(), "تم");
+    EXPECT_EQ(content().pickerTabs(), (std::vector<AboutTab> { AboutTab::history, AboutTab::settings, AboutTab::overview }));
+    EXPECT_EQ(presenter.documents().at(AboutTab::overview).language, "ar");
+    presenter.panel()->setContentSize({ 700, 600 });
+    EXPECT_EQ(driver.find(HVSaverAboutPresenter::doneIdentifier)->frame().origin.x, 24);
+    // The rightmost segment is Overview.
+    ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, 0));
+    EXPECT_EQ(content().section(), AboutTab::history);
+}
+
+TEST_F(AboutPresenterTest, MissingAndUntranslatedDocumentsAreReportedOncePerTab)
+{
+    // No About folder: three unavailable tabs, reported in tab order.
+    present("en");
+    EXPECT_EQ(events(), (std::vector<std::string> { "aboutContentUnavailable About/en/Overview", "aboutContentUnavailable About/en/Settings",
+                            "aboutContentUnavailable About/en/HistoryAndCredits" }));
+    presenter.dismiss();
+
+    // French promised by the descriptor but its Settings document missing.
+    shipStarfoldDocuments();
+    std::filesystem::remove(about() / "fr.lproj" / "Settings.md");
+    receiver->events.clear();
+    present("fr");
+    EXPECT_EQ(events(), (std::vector<std::string> { "aboutTranslationUnavailable About/fr/Settings" }));
+    EXPECT_TRUE(presenter.documents().at(AboutTab::settings).fallback);
+    presenter.dismiss();
+
+    // The same files under a descriptor that does not promise French: silent.
+    platform::testing::writeFile(about() / "About.json", R"({"schema":1,"saver":"Starfold","languages":["en"]})");
+    receiver->events.clear();
+    present("fr");
+    EXPECT_TRUE(presenter.documents().at(AboutTab::settings).fallback);
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(AboutPresenterTest, AnOptionsPanelWithAnotherSheetGetsNoAboutSheet)
+{
+    shipStarfoldDocuments();
+    options.beginSheet(std::make_shared<platform::Panel>());
+    present("en");
+    EXPECT_FALSE(presenter.panel());
+    EXPECT_TRUE(events().empty());
+}
+
+TEST(AboutPreview, TheRequestIsTheSheetsFrameAndTheReplysPNGIsTheImage)
+{
+    const auto request = HVCaptureRequest::make(HVSaverAboutPresenter::previewRequest());
+    ASSERT_TRUE(request);
+    EXPECT_EQ(std::tuple(request->width, request->height, request->frameIndex, request->framesPerSecond, request->seedText, request->watermark),
+        std::tuple(560, 350, 350, 35, "42", "ice-v1"));
+    const auto image = platform::Image::make(3, 2, std::vector<std::uint8_t>(24, 255));
+    const auto png = platform::PNGCodec::encode(*image);
+    ASSERT_TRUE(png);
+    const auto shown = HVSaverAboutPresenter::previewImage(HVCaptureReply::success(*request, *png));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 3);
+    EXPECT_FALSE(HVSaverAboutPresenter::previewImage(HVCaptureReply::refusal(HVCaptureReply::Reason::captureEncodingFailed)));
+}
+
+} // namespace
+} // namespace hv
