@@ -59,12 +59,18 @@ void runSheet(platform::Window& sheet, std::optional<double> seconds, const std:
     loop.removeTurnObserver(observer);
 }
 
-int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, std::ostream& out)
+int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
 {
     auto* panel = dynamic_cast<platform::Panel*>(&sheet);
+    SheetDriver driver(sheet);
     presenter.setKeyHandler([&](const std::string& key) {
         if (panel && key == "Return")
             panel->sendKey(platform::Key::returnKey);
+    });
+    presenter.setMouseClickHandler([&](platform::Point fraction) {
+        const auto size = sheet.contentSize();
+        if (!driver.clickAt({ fraction.x * size.width, fraction.y * size.height }) && !driver.lastError().empty())
+            err << "saverhost: " << driver.lastError() << '\n';
     });
     runSheet(sheet, std::nullopt, [&](const platform::BitmapContext& frame) { presenter.present(frame); }, [&] {
         presenter.pumpEvents();
@@ -104,7 +110,7 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
             reportFailure(err, "cannot open a window for the options sheet");
             return exitOutputFailed;
         }
-        return showInWindow(*sheet, *presenter, out);
+        return showInWindow(*sheet, *presenter, out, err);
     }
 
     SheetDriver driver(*sheet);

@@ -223,6 +223,8 @@ void ScreenPresenter::pumpEvents()
             m_shouldClose = true;
         else if (event.type == SDL_MOUSEMOTION && m_onMouseMoved)
             deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && m_onMouseClick)
+            deliverMouseClick(event.button.windowID, event.button.x, event.button.y);
         else if (event.type == SDL_KEYDOWN && m_onKey)
             m_onKey(SDL_GetKeyName(event.key.keysym.sym));
         else if (event.type == SDL_SYSWMEVENT)
@@ -295,16 +297,28 @@ void ScreenPresenter::deliverSystemEvent(const void* message)
 #endif
 }
 
-void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)
+std::optional<Point> ScreenPresenter::windowFraction(unsigned windowID, int x, int y) const
 {
     if (windowID != SDL_GetWindowID(m_impl->window))
-        return;
+        return std::nullopt;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_impl->window, &width, &height);
     if (width <= 0 || height <= 0)
-        return;
-    m_onMouseMoved({ (x + 0.5) / width, 1 - (y + 0.5) / height });
+        return std::nullopt;
+    return Point { (x + 0.5) / width, 1 - (y + 0.5) / height };
+}
+
+void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)
+{
+    if (auto fraction = windowFraction(windowID, x, y))
+        m_onMouseMoved(*fraction);
+}
+
+void ScreenPresenter::deliverMouseClick(unsigned windowID, int x, int y)
+{
+    if (auto fraction = windowFraction(windowID, x, y))
+        m_onMouseClick(*fraction);
 }
 
 } // namespace platform

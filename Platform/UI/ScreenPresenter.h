@@ -53,6 +53,9 @@ public:
     // fractions of the window's size (0...1, y up from the bottom edge).
     using MouseMovedHandler = std::function<void(Point fraction)>;
     void setMouseMovedHandler(MouseMovedHandler handler) { m_onMouseMoved = std::move(handler); }
+    // Receives each click (the primary button let go) over the window, as a
+    // fraction of the window's size like the moves.
+    void setMouseClickHandler(MouseMovedHandler handler) { m_onMouseClick = std::move(handler); }
     // Receives each key pressed (the key's name as SDL spells it), Escape aside.
     using KeyHandler = std::function<void(const std::string& key)>;
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
@@ -78,12 +81,15 @@ private:
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
     void deliverMouseMoved(unsigned windowID, int x, int y);
+    void deliverMouseClick(unsigned windowID, int x, int y);
+    std::optional<Point> windowFraction(unsigned windowID, int x, int y) const;
     void deliverWindowEvent(unsigned windowID, int event, int data);
     void deliverSystemEvent(const void* message);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
     MouseMovedHandler m_onMouseMoved;
+    MouseMovedHandler m_onMouseClick;
     KeyHandler m_onKey;
     WindowEventHandler m_onWindowEvent;
     ScreenChangedHandler m_onScreenChanged;

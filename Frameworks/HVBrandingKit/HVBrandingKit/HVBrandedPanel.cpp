@@ -176,7 +176,12 @@ HVBrandedPanel::HVBrandedPanel(std::string productName, HVRainbowGlassFinish pro
     rebuild();
 }
 
-HVBrandedPanel::~HVBrandedPanel() { m_artwork->onImageChange = nullptr; }
+HVBrandedPanel::~HVBrandedPanel()
+{
+    m_artwork->onImageChange = nullptr;
+    if (m_water)
+        m_water->setDiagnosticHandler(nullptr);
+}
 
 void HVBrandedPanel::rainbowCollectionIcon(bool shows)
 {
@@ -267,11 +272,8 @@ std::shared_ptr<platform::View> HVBrandedPanel::makeWater()
     }
     if (!m_water) {
         m_water = std::make_shared<HVWaterSurface>(panelWater(m_configuration.waterOpacity()), false, platform::Rect { {}, panelSize });
-        std::weak_ptr<platform::Object> weakPanel = weak_from_this();
-        m_water->setDiagnosticHandler([this, weakPanel](const HVWaterRendererFailure& failure) {
-            if (weakPanel.lock())
-                report(HVBrandedPanelDiagnostic::waterUnavailable(failure));
-        });
+        // The panel owns the surface and takes the handler back when it goes.
+        m_water->setDiagnosticHandler([this](const HVWaterRendererFailure& failure) { report(HVBrandedPanelDiagnostic::waterUnavailable(failure)); });
     }
     return m_water;
 }
