@@ -18,7 +18,9 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/UserInterfaceLayoutDirection.h"
 #include "Platform/UI/Window.h"
 
@@ -91,6 +93,17 @@ HVBrandedPanelDiagnosticHandler panelDiagnostics(std::shared_ptr<platform::Bundl
             .detail = std::string(),
         });
     };
+}
+
+// In the dark appearance static labels turn light over the black velvet;
+// the light appearance keeps the controls as they were made. (Controls draw
+// their bezels the same in both.)
+void applyDarkAppearance(platform::View& view)
+{
+    if (auto* label = dynamic_cast<platform::Label*>(&view); label && !label->isEditable())
+        label->setTextColor(platform::Color::grey(0.92));
+    for (const auto& subview : view.subviews())
+        applyDarkAppearance(*subview);
 }
 
 // The product name: the saver's name with the maker's prefix in front.
@@ -252,6 +265,8 @@ void HVSaverView::replaceOptionsContent(std::shared_ptr<platform::View> content)
     content->setFrame(m_optionsContent->bounds());
     content->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     HVOptionsLayout::localize(*content, m_context);
+    if (platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark)
+        applyDarkAppearance(*content);
     m_optionsContent->addSubview(std::move(content));
 }
 
