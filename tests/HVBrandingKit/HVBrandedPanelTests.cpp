@@ -27,16 +27,23 @@ struct Placement {
     double height;
 };
 
-Placement placement(const platform::View& view)
+// Where a layer's drawing lies in the panel (a still layer keeps its drawing
+// inside a frame widened to whole points).
+platform::Rect panelFrame(const HVBrandedPanel& panel, Layer layer)
 {
-    const auto f = view.frame();
-    return { f.origin.x + f.size.width / 2, 440 - (f.origin.y + f.size.height / 2), f.size.width, f.size.height };
+    auto f = panel.layerDrawing(layer)->frame();
+    if (panel.layerDrawing(layer) != panel.layer(layer)) {
+        f.origin.x += panel.layer(layer)->frame().origin.x;
+        f.origin.y += panel.layer(layer)->frame().origin.y;
+    }
+    return f;
 }
 
-void expectPlacement(const platform::View* view, Placement expected)
+void expectPlacement(const HVBrandedPanel& panel, Layer layer, Placement expected)
 {
-    ASSERT_NE(view, nullptr);
-    const auto p = placement(*view);
+    ASSERT_NE(panel.layer(layer), nullptr);
+    const auto f = panelFrame(panel, layer);
+    const Placement p { f.origin.x + f.size.width / 2, 440 - (f.origin.y + f.size.height / 2), f.size.width, f.size.height };
     EXPECT_NEAR(p.centreX, expected.centreX, 0.01);
     EXPECT_NEAR(p.centreY, expected.centreY, 0.01);
     EXPECT_NEAR(p.width, expected.width, 0.01);
@@ -103,16 +110,16 @@ TEST(HVBrandedPanel, LayersStackInOrderWithTheirGeometryInBothAppearances)
         EXPECT_EQ(panel->layerOrder(), all);
         EXPECT_EQ(stacking(*panel), all);
 
-        expectPlacement(panel->layer(Layer::velvet), { 280, 220, 560, 440 });
-        EXPECT_EQ(dynamic_cast<HVVelvetBackdrop*>(panel->layer(Layer::velvet)) != nullptr, dark);
-        expectPlacement(panel->layer(Layer::artwork), { 283, 419, 754.35, 851.34 });
-        expectPlacement(panel->layer(Layer::water), { 280, 220, 560, 440 });
+        expectPlacement(*panel, Layer::velvet, { 280, 220, 560, 440 });
+        EXPECT_EQ(dynamic_cast<HVVelvetBackdrop*>(panel->layerDrawing(Layer::velvet)) != nullptr, dark);
+        expectPlacement(*panel, Layer::artwork, { 283, 419, 754.35, 851.34 });
+        expectPlacement(*panel, Layer::water, { 280, 220, 560, 440 });
         // Standard product scale 1.3275...: the frame's top edge stays at 32.5.
-        expectPlacement(panel->layer(Layer::productWordmark), { 280, 69.01, 690.30, 73.01 });
-        expectPlacement(panel->layer(Layer::controlsShade), { 280, 227.5, 536, 237 });
-        expectPlacement(panel->layer(Layer::content), { 280, 227.5, 512, 225 });
-        expectPlacement(panel->layer(Layer::actions), { 280, 365, 512, 32 });
-        expectPlacement(panel->layer(Layer::footer), { 280, 408.89, 455.90, 48.22 });
+        expectPlacement(*panel, Layer::productWordmark, { 280, 69.01, 690.30, 73.01 });
+        expectPlacement(*panel, Layer::controlsShade, { 280, 227.5, 536, 237 });
+        expectPlacement(*panel, Layer::content, { 280, 227.5, 512, 225 });
+        expectPlacement(*panel, Layer::actions, { 280, 365, 512, 32 });
+        expectPlacement(*panel, Layer::footer, { 280, 408.89, 455.90, 48.22 });
         // The caller's views sit centred in their slots.
         EXPECT_EQ(parts.content->frame(), (platform::Rect { 0, 0, 512, 225 }));
         EXPECT_EQ(parts.content->superview(), panel->layer(Layer::content));
@@ -182,13 +189,13 @@ TEST(HVBrandedPanel, ScalesKeepTheWordmarkTopAndTheFooterBottomInPlace)
 {
     PanelParts parts;
     auto panel = makePanel(parts, {}, HVBrandLinkConfiguration {}, scaled(0.25, 2.5));
-    expectPlacement(panel->layer(Layer::productWordmark), { 280, 39.375, 130, 13.75 });
-    expectPlacement(panel->layer(Layer::footer), { 280, 378, 1040, 110 });
+    expectPlacement(*panel, Layer::productWordmark, { 280, 39.375, 130, 13.75 });
+    expectPlacement(*panel, Layer::footer, { 280, 378, 1040, 110 });
     EXPECT_EQ(stacking(*panel).back(), Layer::actions);
 
     PanelParts sheetParts;
     auto sheet = makePanel(sheetParts, {}, std::nullopt, scaled(1.327508223684211, 0.88));
-    expectPlacement(sheet->layer(Layer::footer), { 280, 413.64, 366.08, 38.72 });
+    expectPlacement(*sheet, Layer::footer, { 280, 413.64, 366.08, 38.72 });
 
     // The collection icon's wordmark is 512 wide whatever the scale.
     sheet->rainbowCollectionIcon(true);

@@ -8,6 +8,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetCloth.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterSurface.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
@@ -109,6 +110,67 @@ public:
 private:
     platform::Color m_color;
 };
+
+// A still layer drawn once and kept as pixels: the water animates above the
+// velvet and the artwork 30 times a second, and the window draws its whole
+// tree each time, so these layers are painted from their snapshot instead of
+// being drawn again. A new look rebuilds the layer, and with it the snapshot;
+// a new pixel density takes a new one.
+class StillLayer : public platform::View {
+public:
+    // The snapshot covers the content's frame widened to whole points, so it
+    // is painted pixel for pixel, without resampling; the content's opacity
+    // is baked into it.
+    explicit StillLayer(std::shared_ptr<platform::View> content)
+        : View(wholePoints(content->frame()))
+        , m_content(std::move(content))
+    {
+        const auto outer = frame();
+        const auto inner = m_content->frame();
+        m_content->setFrameOrigin({ inner.origin.x - outer.origin.x, inner.origin.y - outer.origin.y });
+    }
+    static platform::Rect wholePoints(const platform::Rect& r)
+    {
+        const double x = std::floor(r.origin.x), y = std::floor(r.origin.y);
+        return { { x, y }, { std::ceil(r.origin.x + r.size.width) - x, std::ceil(r.origin.y + r.size.height) - y } };
+    }
+    const std::shared_ptr<platform::View>& content() const { return m_content; }
+    void drawRect(platform::Rect) override
+    {
+        auto* context = platform::GraphicsContext::current();
+        if (!context)
+            return;
+        const double scale = context->backingScale();
+        if (!m_snapshot || m_scale != scale) {
+            m_snapshot.reset();
+            m_scale = scale;
+            const auto size = bounds().size;
+            const double pixelWidth = std::ceil(std::clamp(size.width * scale, 1.0, double(platform::Image::maxSide)));
+            const double pixelHeight = std::ceil(std::clamp(size.height * scale, 1.0, double(platform::Image::maxSide)));
+            if (auto bitmap = platform::BitmapContext::make(int(pixelWidth), int(pixelHeight), scale)) {
+                // Drawn as the content's superview would: moved to its frame, with its opacity.
+                platform::View holder(bounds());
+                holder.addSubview(m_content);
+                platform::CurrentGraphicsContext current(bitmap.get());
+                holder.display(*bitmap);
+                m_content->removeFromSuperview();
+                m_snapshot = bitmap->makeImage();
+            }
+        }
+        if (m_snapshot)
+            context->drawImage(*m_snapshot, bounds());
+    }
+
+private:
+    std::shared_ptr<platform::View> m_content; // drawn into the snapshot, never in the tree
+    std::optional<platform::Image> m_snapshot;
+    double m_scale = 0;
+};
+
+std::shared_ptr<platform::View> still(std::shared_ptr<platform::View> view)
+{
+    return view ? std::make_shared<StillLayer>(std::move(view)) : nullptr;
+}
 
 // A fixed-size place for one of the caller's views, which it centres.
 std::shared_ptr<platform::View> makeSlot(const std::shared_ptr<platform::View>& view, platform::Rect frame)
@@ -322,8 +384,8 @@ void HVBrandedPanel::rebuild()
     for (const auto& view : std::vector<std::shared_ptr<platform::View>>(subviews()))
         view->removeFromSuperview();
     m_layers = {
-        makeVelvet(),
-        makeArtwork(),
+        still(makeVelvet()),
+        still(makeArtwork()),
         makeWater(),
         makeProductWordmark(),
         makeShade(),
@@ -346,6 +408,14 @@ void HVBrandedPanel::rebuild()
 }
 
 platform::View* HVBrandedPanel::layer(Layer which) const { return m_layers[std::size_t(which)].get(); }
+
+platform::View* HVBrandedPanel::layerDrawing(Layer which) const
+{
+    auto* view = layer(which);
+    if (auto* still = dynamic_cast<StillLayer*>(view))
+        return still->content().get();
+    return view;
+}
 
 std::vector<HVBrandedPanel::Layer> HVBrandedPanel::layerOrder() const
 {

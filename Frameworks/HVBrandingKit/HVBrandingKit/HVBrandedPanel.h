@@ -71,6 +71,10 @@ public:
 
     // The view of a layer; null when the layer is absent.
     platform::View* layer(Layer layer) const;
+    // What a layer draws: the velvet and the artwork are painted from a
+    // snapshot of a view kept out of the tree, which this answers; for the
+    // others, the layer's view itself.
+    platform::View* layerDrawing(Layer layer) const;
     // The layers present, back to front.
     std::vector<Layer> layerOrder() const;
     // 1 for content and actions when a footer link is present, else 0.
