@@ -149,7 +149,7 @@ void HVConfiguredSaverView::applyOptions()
             readInput(control, *found->second, preferences);
     }
     m_effect->setPreferences(std::move(preferences));
-    m_effect->preferences().save(*m_defaults);
+    m_effect->preferences().save(*m_defaults, context().bundle());
 }
 
 void HVConfiguredSaverView::closeOptions()

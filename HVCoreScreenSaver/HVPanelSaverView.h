@@ -1,6 +1,8 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVSaverView.h"
+#include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <memory>
@@ -38,7 +40,10 @@ public:
             return;
         const Settings settings = m_controls->settings();
         m_liveRenderer->setSettings(settings);
-        settings.save(*m_defaults);
+        if (!settings.save(*m_defaults)) {
+            const auto* screenSaverDefaults = dynamic_cast<const platform::ScreenSaverDefaults*>(m_defaults.get());
+            HVPreferences::reportSaveFailure(context().bundle(), screenSaverDefaults ? screenSaverDefaults->moduleName() : std::string());
+        }
     }
     void closeOptions() override
     {

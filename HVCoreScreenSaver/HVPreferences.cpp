@@ -100,12 +100,19 @@ void HVPreferences::save(platform::UserDefaults& to, const std::shared_ptr<platf
     for (const auto& [key, text] : m_strings)
         (void)to.setObject(platform::Value(text), key); // a text is always storable
     auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to);
-    if (!screenSaverDefaults || screenSaverDefaults->synchronize() || !reportingBundle)
+    if (!screenSaverDefaults || screenSaverDefaults->synchronize())
         return;
-    HVDiagnostics::failure(reportingBundle, {
+    reportSaveFailure(reportingBundle, screenSaverDefaults->moduleName());
+}
+
+void HVPreferences::reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain)
+{
+    if (!bundle)
+        return;
+    HVDiagnostics::failure(bundle, {
         .category = "resources",
         .reason = "settingsSaveFailed",
-        .resource = screenSaverDefaults->moduleName(),
+        .resource = domain,
         .action = "keep-unsaved-settings",
         .detail = "The saver's settings could not be written to its screen-saver defaults.",
     });

@@ -57,6 +57,9 @@ public:
     // "resources" failure event reports it for that saver, since the settings
     // the user just chose would otherwise be lost without a trace.
     void save(platform::UserDefaults& to, const std::shared_ptr<platform::Bundle>& reportingBundle = nullptr) const;
+    // The failure event of settings that could not be written to `domain`,
+    // for the saver of `bundle` (nothing without a bundle).
+    static void reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain);
 
     // Every text as a text value and every number as an integer value; a key
     // in both maps keeps its number.

@@ -1,16 +1,27 @@
 #include "HVCoreScreenSaver/HVSaverView.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanel.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "HVCoreScreenSaver/HVDiagnostics.h"
 #include "HVCoreScreenSaver/HVFrameCapture.h"
+#include "HVCoreScreenSaver/HVOptionsLayout.h"
+#include "HVCoreScreenSaver/HVOptionsPanel.h"
 #include "HVCoreScreenSaver/HVSaverProbes.h"
 #include "HVCoreScreenSaver/HVSaverProtocol.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/SystemRandomNumberGenerator.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/ImageIO.h"
+#include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/UserInterfaceLayoutDirection.h"
 #include "Platform/UI/Window.h"
 
 #include <cmath>
@@ -28,10 +39,75 @@ const platform::ClassRegistrar saverViewClass({ HVSaverView::className, platform
         { "stopAnimation", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).stopAnimation(); return {}; } },
         { "animateOneFrame", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).animateOneFrame(); return {}; } },
         { "hasConfigureSheet", [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hasConfigureSheet(); } },
+        { "closeOptions", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).closeOptions(); return {}; } },
+        { "revertOptionsToDefaults", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).revertOptionsToDefaults(); return {}; } },
+        { "dismissOptions", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).dismissOptions(); return {}; } },
+        { "showInformation", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).showInformation(); return {}; } },
+        { "closeInformation", [](platform::Object& self, const platform::Value&) -> platform::Value { dynamic_cast<HVSaverView&>(self).closeInformation(); return {}; } },
         { HVSaverProtocol::captureFrameSelector, [](platform::Object& self, const platform::Value& request) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverCaptureFrameV1(request); } },
         { HVSaverProtocol::implementationDiagnosticsSelector, [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverImplementationDiagnosticsV1(); } },
         { HVSaverProtocol::aboutDiagnosticsSelector, [](platform::Object& self, const platform::Value&) -> platform::Value { return dynamic_cast<HVSaverView&>(self).hvSaverAboutDiagnosticsV1(); } },
     } });
+
+// The options sheet's button row: title key, English title, action, frame
+// (x, width), identifier.
+struct OptionsButton {
+    const char* key;
+    const char* title;
+    void (HVSaverView::*action)();
+    double x;
+    double width;
+    const char* identifier;
+};
+
+const OptionsButton optionsButtons[] = {
+    { "about", "About…", &HVSaverView::showInformation, 0, 248, "options.about" },
+    { "revertDefaults", "Revert to Defaults", &HVSaverView::revertOptionsToDefaults, 256, 124, "options.revertDefaults" },
+    { "done", "Done", &HVSaverView::dismissOptions, 388, 124, "options.done" },
+};
+
+// The look of the sheet of a saver that offers sharing: the standard values
+// with a smaller brand wordmark.
+HVBrandedPanelConfiguration sharingPanelConfiguration()
+{
+    return HVBrandedPanelConfiguration(2.155299136513158, 0.6032929002192983, { 3, 199 }, 1.327508223684211, 0.88, 0.45, 0.3, true, true, 7,
+        49.68376706484641, 49.68376706484641, true, HVBrandingImageSource::orrelanBlackInk2026(), HVBrandingImageSource::orrelanWhiteInk2026(),
+        false);
+}
+
+// Turns each of the branded panel's diagnostics into events of the saver.
+HVBrandedPanelDiagnosticHandler panelDiagnostics(std::shared_ptr<platform::Bundle> bundle)
+{
+    return [bundle](const HVBrandedPanelDiagnostic& diagnostic) {
+        if (const auto* water = diagnostic.as<HVBrandedPanelDiagnostic::WaterUnavailable>()) {
+            HVDiagnostics::waterFailure(bundle, water->failure);
+            return;
+        }
+        const bool artwork = diagnostic.as<HVBrandedPanelDiagnostic::ArtworkUnavailable>() != nullptr;
+        HVDiagnostics::failure(bundle, {
+            .category = "resources",
+            .reason = artwork ? "brandingArtworkUnavailable" : "brandingDecorationUnavailable",
+            .resource = artwork ? "orrelan-2026" : "options-panel",
+            .action = artwork ? "retain-velvet-and-controls" : "retain-controls",
+            .error = std::nullopt,
+            .detail = std::string(),
+        });
+    };
+}
+
+// In the dark appearance static labels turn light over the black velvet;
+// the light appearance keeps the controls as they were made. (Controls draw
+// their bezels the same in both.)
+void applyDarkAppearance(platform::View& view)
+{
+    if (auto* label = dynamic_cast<platform::Label*>(&view); label && !label->isEditable())
+        label->setTextColor(platform::Color::grey(0.92));
+    for (const auto& subview : view.subviews())
+        applyDarkAppearance(*subview);
+}
+
+// The product name: the saver's name with the maker's prefix in front.
+std::string productName(const std::string& name) { return name.starts_with("hV ") ? name : "hV " + name; }
 
 std::optional<bool>& artworkAvailabilityOverride()
 {
@@ -112,7 +188,136 @@ void HVSaverView::viewWillMoveToWindow(platform::Window* newWindow)
     platform::ScreenSaverView::viewWillMoveToWindow(newWindow);
 }
 
-std::shared_ptr<platform::Window> HVSaverView::configureSheet() { return m_options; }
+std::shared_ptr<platform::Window> HVSaverView::configureSheet()
+{
+    const auto& bundle = m_context.bundle();
+    HVDiagnostics::debug(bundle, "optionsRequested");
+    if (m_options)
+        return m_options;
+
+    auto panel = std::make_shared<HVOptionsPanel>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::panelSize }, platform::WindowStyleMask::titled);
+    panel->setReleasedWhenClosed(false);
+    panel->setTitle(m_context.name());
+    std::weak_ptr<platform::Object> weakView = weak_from_this();
+    panel->onDismiss = [weakView] {
+        if (auto view = weakView.lock())
+            static_cast<HVSaverView&>(*view).closeOptions();
+    };
+    m_options = panel;
+    m_optionsContent = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::contentSize });
+    replaceOptionsContent(makeOptionsContent());
+    auto actions = makeOptionsActions();
+
+    platform::SystemRandomNumberGenerator generator;
+    const auto& finishes = HVRainbowGlassFinishCases::allCases();
+    const auto finish = finishes[generator.next() % finishes.size()];
+    const auto sharing = bundle ? bundle->objectForInfoDictionaryKey("HVSocialSharingPrototype") : std::nullopt;
+    const bool sharingFlag = sharing && sharing->boolean().value_or(false) && sharing->isBoolean();
+    std::optional<HVBrandLinkConfiguration> footerLink;
+    if (auto link = optionsFooterLink())
+        footerLink = HVBrandLinkConfiguration(link->language ? link->language : m_context.language(), link->onActivate);
+    auto branded = std::make_shared<HVBrandedPanel>(productName(m_context.name()), finish,
+        sharingFlag ? sharingPanelConfiguration() : HVBrandedPanelConfiguration::standard(), HVSkinMotion(true, true, false),
+        std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
+    branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
+    HVOptionsLayout::localize(*actions, m_context);
+    platform::setUserInterfaceLayoutDirection(*branded, m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
+                                                                                 : platform::UserInterfaceLayoutDirection::leftToRight);
+    panel->setContentView(branded);
+    return m_options;
+}
+
+std::shared_ptr<platform::View> HVSaverView::makeOptionsActions()
+{
+    auto row = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::actionsSize });
+    for (const auto& item : optionsButtons) {
+        auto button = std::make_shared<platform::Button>(platform::Rect { item.x, 0, item.width, 32 });
+        button->setBezelStyle(platform::BezelStyle::rounded);
+        button->setTitle(m_context.text(item.key, item.title));
+        button->setIdentifier(item.identifier);
+        button->setAction([action = weakAction(item.action)](platform::Control&) { action(); });
+        if (item.action == &HVSaverView::revertOptionsToDefaults)
+            button->setEnabled(supportsDefaultOptions());
+        if (item.action == &HVSaverView::dismissOptions)
+            button->setKeyEquivalent(platform::Button::returnKeyEquivalent);
+        row->addSubview(button);
+    }
+    return row;
+}
+
+std::function<void()> HVSaverView::weakAction(void (HVSaverView::*action)())
+{
+    std::weak_ptr<platform::Object> weakView = weak_from_this();
+    return [weakView, action] {
+        if (auto view = weakView.lock())
+            (static_cast<HVSaverView&>(*view).*action)();
+    };
+}
+
+void HVSaverView::replaceOptionsContent(std::shared_ptr<platform::View> content)
+{
+    if (!m_optionsContent)
+        return;
+    for (const auto& old : std::vector<std::shared_ptr<platform::View>>(m_optionsContent->subviews()))
+        old->removeFromSuperview();
+    if (!content)
+        return;
+    content->setFrame(m_optionsContent->bounds());
+    content->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
+    HVOptionsLayout::localize(*content, m_context);
+    if (platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark)
+        applyDarkAppearance(*content);
+    m_optionsContent->addSubview(std::move(content));
+}
+
+void HVSaverView::revertOptionsToDefaults()
+{
+    if (auto* panel = dynamic_cast<platform::Panel*>(m_options.get()))
+        (void)panel->makeFirstResponder(nullptr);
+    auto content = makeDefaultOptionsContent();
+    if (!content)
+        return;
+    replaceOptionsContent(std::move(content));
+    optionsDidChange();
+    HVDiagnostics::debug(m_context.bundle(), "optionsDefaultsRestored");
+}
+
+void HVSaverView::dismissOptions()
+{
+    if (auto* panel = dynamic_cast<platform::Panel*>(m_options.get()); panel && !panel->makeFirstResponder(nullptr))
+        return;
+    closeOptions();
+}
+
+void HVSaverView::showInformation()
+{
+    if (m_information.panel() || !m_options)
+        return;
+    const platform::Value request(platform::Value::Dictionary {
+        { "schema", platform::Value(1) },
+        { "width", platform::Value(560) },
+        { "height", platform::Value(350) },
+        { "frameIndex", platform::Value(350) },
+        { "framesPerSecond", platform::Value(35) },
+        { "seed", platform::Value(std::string("42")) },
+        { "watermark", platform::Value(std::string("ice-v1")) },
+    });
+    const auto reply = hvSaverCaptureFrameV1(request);
+    std::optional<platform::Image> preview;
+    if (auto png = reply.find("png"); png != reply.end() && png->second.data()) {
+        if (auto image = platform::ImageIO::decode(*png->second.data()))
+            preview = std::move(*image);
+    }
+    std::weak_ptr<platform::Object> weakView = weak_from_this();
+    m_information.onDismiss = [weakView] {
+        if (auto view = weakView.lock())
+            HVDiagnostics::debug(static_cast<HVSaverView&>(*view).context().bundle(), "aboutReleased");
+    };
+    m_information.present(m_context, preview, *m_options, aboutLanguage());
+    HVDiagnostics::debug(m_context.bundle(), "aboutPresentationRequested");
+}
+
+void HVSaverView::closeInformation() { m_information.dismiss(); }
 
 void HVSaverView::animationDidAdvance(const HVFrame&) { }
 std::shared_ptr<platform::View> HVSaverView::makeOptionsContent() { return std::make_shared<platform::View>(); }
@@ -139,14 +344,16 @@ void HVSaverView::restartRenderer()
 
 void HVSaverView::closeOptions()
 {
+    m_information.dismiss();
     if (!m_options)
         return;
-    m_information.dismiss();
     auto panel = std::move(m_options);
     m_optionsContent.reset();
     if (auto* parent = panel->sheetParent())
         parent->endSheet(*panel);
     panel->orderOut();
+    panel->setContentView(nullptr);
+    HVDiagnostics::debug(m_context.bundle(), "optionsReleased");
 }
 
 std::function<void()> HVSaverView::optionsChangeHandler()

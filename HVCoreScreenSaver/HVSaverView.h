@@ -84,7 +84,17 @@ public:
     virtual bool supportsDefaultOptions() const;
     virtual void optionsDidChange();
     virtual void restartRenderer();
+    // Closes the about sheet and the options panel. [main thread]
     virtual void closeOptions();
+
+    // The options sheet's actions, reached by its buttons (and by selector):
+    // Revert to Defaults, Done, About… and the about sheet's dismissal.
+    void revertOptionsToDefaults();
+    void dismissOptions();
+    void showInformation();
+    void closeInformation();
+    // The container of the open sheet's controls; null without a sheet.
+    const std::shared_ptr<platform::View>& optionsContent() const { return m_optionsContent; }
 
     // Probes for outside tools and the entry view, reached by selector.
     // Capture renders one frame of the capture renderer to PNG; the two
@@ -109,6 +119,10 @@ private:
     void removeWordmark();
     void updateCallbackInterval();
     void noteWordmarkArtworkUnavailable();
+    void replaceOptionsContent(std::shared_ptr<platform::View> content);
+    std::shared_ptr<platform::View> makeOptionsActions();
+    // Calls `action` on this view while it exists (the sheet's buttons hold it weakly).
+    std::function<void()> weakAction(void (HVSaverView::*action)());
 
     HVSaverContext m_context;
     std::shared_ptr<HVSaverRenderer> m_renderer;

@@ -28,6 +28,8 @@ public:
 
     const LoadedSaver& saver() const { return m_saver; }
     platform::ScreenSaverView& view() const { return *m_view; }
+    // The window the view fills, on which sheets are begun.
+    platform::Window& window() const { return *m_window; }
 
     // Sends `selector` to the view; empty when the view does not respond or
     // the method failed.

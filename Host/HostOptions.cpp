@@ -2,6 +2,7 @@
 
 #include "Host/ArgumentReader.h"
 #include "Host/ProbeArguments.h"
+#include "Host/SheetArguments.h"
 #include "Platform/Graphics/Image.h"
 
 #include <charconv>
@@ -114,6 +115,8 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseProbe(reader);
     if (command == "capture")
         return parseCapture(reader);
+    if (command == "options")
+        return parseSheet(reader);
     if (command == "help" || command == "--help" || command == "-h")
         return Command(HelpRequest {});
     return usageError("unknown command '" + std::string(command) + "'");
@@ -127,6 +130,8 @@ std::string usageText()
            "       saverhost probe NAME-or-PATH [--savers DIR] [--size WxH] [--preview]\n"
            "       saverhost capture NAME-or-PATH --width W --height H --frame N --rate R --seed S\n"
            "                     [--watermark none|ice-v1] --out FILE.png [--savers DIR]\n"
+           "       saverhost options NAME-or-PATH [--savers DIR] [--out FILE.png] [--set KEY=VALUE ...]\n"
+           "                     [--press done|revert|about ...] [--values] [--window | --headless]\n"
            "\n"
            "run      opens NAME.saver in the savers folder (or the .saver bundle at PATH) and runs its\n"
            "         principal view: in a window when a display is there (Escape or closing it ends the\n"
@@ -140,6 +145,11 @@ std::string usageText()
            "capture  asks the saver's view for one frame (size, frame index, frames per second, seed,\n"
            "         optional watermark) and writes the PNG to --out, printing its path; a refused\n"
            "         request prints the saver's reason and exits 1.\n"
+           "options  opens the saver's options sheet: in a window when a display is there (Return is\n"
+           "         Done, Escape cancels), otherwise headless; --set gives the control with identifier\n"
+           "         KEY the VALUE (slider number, checkbox on/off, pop-up item index or title, text) and\n"
+           "         --press presses a button, in the order given, as a person would; --out writes the\n"
+           "         sheet as a PNG (as it stood before Done); --values prints the controls' values as JSON.\n"
            "\n"
            "--out replaces a file whole once the output is complete, writes through a FIFO or a device\n"
            "(/dev/null, /dev/stdout) and refuses a folder.\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace host {
 
@@ -66,9 +67,28 @@ struct CaptureOptions {
     std::optional<std::string> watermark; // spelled as the request spells it
 };
 
+// One step of `saverhost options`, as a person would take it: a value given
+// to the control with an identifier, or a press of one of the sheet's buttons.
+struct SheetStep {
+    enum class Kind { set, press };
+    Kind kind = Kind::set;
+    std::string identifier; // a control's identifier (set) or "done", "revert", "about" (press)
+    std::string value;
+};
+
+// `saverhost options NAME-or-PATH …`
+struct SheetOptions {
+    std::string saver;
+    std::optional<std::string> saversDirectory;
+    std::optional<std::string> outputPath;
+    std::vector<SheetStep> steps;
+    bool printValues = false;
+    Presentation presentation = Presentation::automatic;
+};
+
 struct HelpRequest { };
 
-using Command = std::variant<RunOptions, ListOptions, ProbeOptions, CaptureOptions, HelpRequest>;
+using Command = std::variant<RunOptions, ListOptions, ProbeOptions, CaptureOptions, HelpRequest, SheetOptions>;
 
 // Seconds and sizes a run accepts.
 inline constexpr double maximumSeconds = 86400;

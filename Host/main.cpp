@@ -4,6 +4,7 @@
 #include "Host/HostCommands.h"
 #include "Host/HostOptions.h"
 #include "Host/ProbeCommands.h"
+#include "Host/SheetCommand.h"
 #include "Platform/Foundation/Process.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
                           [](const host::RunOptions& run) { return host::runCommand(run, std::cout, std::cerr); },
                           [](const host::ProbeOptions& probe) { return host::probeCommand(probe, std::cout, std::cerr); },
                           [](const host::CaptureOptions& capture) { return host::captureCommand(capture, std::cout, std::cerr); },
+                          [](const host::SheetOptions& sheet) { return host::sheetCommand(sheet, std::cout, std::cerr); },
                       },
         *command);
 }

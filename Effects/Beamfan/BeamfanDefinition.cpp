@@ -47,7 +47,7 @@ const BeamfanSettings& BeamfanSettings::defaults()
     return shared;
 }
 
-void BeamfanSettings::save(platform::UserDefaults& to) const
+bool BeamfanSettings::save(platform::UserDefaults& to) const
 {
     to.setInteger(frameRate, rateKey);
     to.setInteger(resetFrames, eraseKey);
@@ -58,7 +58,8 @@ void BeamfanSettings::save(platform::UserDefaults& to) const
     to.setInteger(rainbowSpeed, rainbowSpeedKey);
     to.setInteger(rainbowWidth, rainbowWidthKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
-        (void)screenSaverDefaults->synchronize();
+        return screenSaverDefaults->synchronize();
+    return true;
 }
 
 RainbowBeamfanTuning BeamfanSettings::rainbowTuning() const

@@ -68,7 +68,8 @@ struct BeamfanSettings {
     static const BeamfanSettings& defaults();
 
     // Writes the eight fields as they stand; synchronizes screen-saver defaults.
-    void save(platform::UserDefaults& to) const;
+    // False when their file could not be written.
+    bool save(platform::UserDefaults& to) const;
 
     // The production tuning with this record's channel count and width.
     RainbowBeamfanTuning rainbowTuning() const;

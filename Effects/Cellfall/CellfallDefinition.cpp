@@ -31,14 +31,15 @@ const CellfallSettings& CellfallSettings::defaults()
     return shared;
 }
 
-void CellfallSettings::save(platform::UserDefaults& to) const
+bool CellfallSettings::save(platform::UserDefaults& to) const
 {
     to.setInteger(density, densityKey);
     to.setInteger(eraseFrequency, eraseKey);
     to.setInteger(frameRate, rateKey);
     to.setBool(classicSize, classicKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
-        (void)screenSaverDefaults->synchronize();
+        return screenSaverDefaults->synchronize();
+    return true;
 }
 
 } // namespace hv

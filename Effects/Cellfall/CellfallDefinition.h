@@ -52,7 +52,8 @@ struct CellfallSettings {
     static const CellfallSettings& defaults();
 
     // Writes the four values as they are; synchronizes screen-saver defaults.
-    void save(platform::UserDefaults& to) const;
+    // False when their file could not be written.
+    bool save(platform::UserDefaults& to) const;
 
     friend bool operator==(const CellfallSettings&, const CellfallSettings&) = default;
 };

@@ -96,12 +96,13 @@ void TilesplitSettings::setSliderPosition(double position)
     setPatternInterval(std::pow(10.0, decades * p + std::log10(TilesplitDefinition::intervalMinimum)));
 }
 
-void TilesplitSettings::save(platform::UserDefaults& to) const
+bool TilesplitSettings::save(platform::UserDefaults& to) const
 {
     to.setDouble(patternInterval(), intervalKey);
     to.setBool(classicScale, classicKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
-        (void)screenSaverDefaults->synchronize();
+        return screenSaverDefaults->synchronize();
+    return true;
 }
 
 } // namespace hv

@@ -51,7 +51,8 @@ struct TilesplitSettings {
     void setSliderPosition(double position);
 
     // Writes both settings; synchronizes screen-saver defaults.
-    void save(platform::UserDefaults& to) const;
+    // False when their file could not be written.
+    bool save(platform::UserDefaults& to) const;
 
     friend bool operator==(const TilesplitSettings&, const TilesplitSettings&) = default;
 };

@@ -1,5 +1,7 @@
 #include "Platform/UI/View.h"
 
+#include "Platform/UI/UserInterfaceLayoutDirection.h"
+
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -89,6 +91,7 @@ View::View(Rect frame)
 
 View::~View()
 {
+    forgetUserInterfaceLayoutDirection(this);
     for (auto& subview : m_subviews) {
         subview->m_superview = nullptr;
         subview->m_window = nullptr; // they may outlive this view through other owners

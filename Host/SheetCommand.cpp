@@ -1,0 +1,157 @@
+#include "Host/SheetCommand.h"
+
+#include "Host/AttachedSaver.h"
+#include "Host/HostCommands.h"
+#include "Host/SaverRun.h"
+#include "Host/SheetDriver.h"
+#include "Host/ValueJSON.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/PNGCodec.h"
+#include "Platform/ScreenSaver/ScreenSaverView.h"
+#include "Platform/UI/Panel.h"
+#include "Platform/UI/ScreenPresenter.h"
+
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+// How long a headless sheet runs before it is taken: the water's first drops
+// fall within 2.8 seconds.
+constexpr double headlessSettleSeconds = 3;
+
+bool isOpen(const platform::Window& sheet) { return sheet.sheetParent() != nullptr; }
+
+int writeSheet(const platform::Image& image, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    auto png = platform::PNGCodec::encode(image);
+    if (!png) {
+        reportFailure(err, "cannot encode the sheet: " + png.error().description);
+        return exitOutputFailed;
+    }
+    if (auto written = platform::ImageIO::writeFile(path, *png); !written) {
+        reportFailure(err, "cannot write " + path + ": " + written.error().description);
+        return exitOutputFailed;
+    }
+    std::error_code ignored;
+    out << "saverhost: wrote the options sheet to " << std::filesystem::absolute(path, ignored).string() << '\n';
+    return exitSuccess;
+}
+
+// Runs the main loop for `seconds` on its clock, drawing the sheet after
+// every turn that left it needing display; `onFrame` sees each drawing.
+void runSheet(platform::Window& sheet, std::optional<double> seconds, const std::function<void(const platform::BitmapContext&)>& onFrame,
+    const std::function<bool()>& shouldEnd)
+{
+    auto& loop = platform::RunLoop::main();
+    const auto draw = [&] {
+        if (sheet.displayIfNeeded() && sheet.bitmap() && onFrame)
+            onFrame(*sheet.bitmap());
+    };
+    const auto observer = loop.addTurnObserver(draw);
+    draw();
+    const double end = seconds ? loop.now() + *seconds : std::numeric_limits<double>::infinity();
+    while (loop.now() < end && !(shouldEnd && shouldEnd()))
+        loop.runUntil(std::min(loop.now() + SaverRun::sliceSeconds, end));
+    loop.removeTurnObserver(observer);
+}
+
+int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
+{
+    auto* panel = dynamic_cast<platform::Panel*>(&sheet);
+    SheetDriver driver(sheet);
+    presenter.setKeyHandler([&](const std::string& key) {
+        if (panel && key == "Return")
+            panel->sendKey(platform::Key::returnKey);
+    });
+    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
+        // A click is the primary button let go.
+        if (down)
+            return;
+        const auto size = sheet.contentSize();
+        if (!driver.clickAt({ fraction.x * size.width, fraction.y * size.height }) && !driver.lastError().empty())
+            err << "saverhost: " << driver.lastError() << '\n';
+    });
+    runSheet(sheet, std::nullopt, [&](const platform::BitmapContext& frame) { presenter.present(frame); }, [&] {
+        presenter.pumpEvents();
+        if (presenter.shouldClose() && isOpen(sheet) && panel)
+            panel->sendKey(platform::Key::escape); // Escape cancels: the panel closes itself
+        return presenter.shouldClose() || !isOpen(sheet);
+    });
+    out << "saverhost: the options sheet was closed\n";
+    return exitSuccess;
+}
+
+} // namespace
+
+int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool wantsWindow = options.presentation == Presentation::window
+        || (options.presentation == Presentation::automatic && options.steps.empty() && !options.outputPath
+            && platform::ScreenPresenter::displayAvailable());
+    std::optional<VirtualTimeScope> virtualTime;
+    if (!wantsWindow)
+        virtualTime.emplace(); // before the saver, so it sees only scripted time
+    auto attached = AttachedSaver::make(options.saver, options.saversDirectory, defaultViewSize, false);
+    if (!attached) {
+        reportFailure(err, attached.error().description);
+        return exitSaverFailed;
+    }
+    auto sheet = attached->view().configureSheet();
+    if (!sheet) {
+        reportFailure(err, options.saver + " offers no options sheet");
+        return exitSaverFailed;
+    }
+    attached->window().beginSheet(sheet);
+
+    if (wantsWindow) {
+        auto presenter = platform::ScreenPresenter::make(sheet->title(), sheet->contentSize());
+        if (!presenter) {
+            reportFailure(err, "cannot open a window for the options sheet");
+            return exitOutputFailed;
+        }
+        return showInWindow(*sheet, *presenter, out, err);
+    }
+
+    SheetDriver driver(*sheet);
+    driver.presentSynchronously();
+    runSheet(*sheet, headlessSettleSeconds, nullptr, nullptr);
+    std::optional<platform::Image> picture;
+    std::optional<platform::Value> values;
+    const auto takePicture = [&] {
+        if (options.outputPath)
+            picture = sheet->renderToImage();
+        values = driver.values();
+    };
+    for (const auto& step : options.steps) {
+        if (!isOpen(*sheet)) {
+            reportFailure(err, "the options sheet is closed; cannot " + (step.kind == SheetStep::Kind::set ? "set " + step.identifier : "press " + step.identifier));
+            return exitOutputFailed;
+        }
+        if (step.kind == SheetStep::Kind::press && step.identifier == "done")
+            takePicture();
+        const bool done = step.kind == SheetStep::Kind::set ? driver.set(step.identifier, step.value) : driver.press(step.identifier);
+        if (!done) {
+            reportFailure(err, driver.lastError());
+            return exitOutputFailed;
+        }
+        runSheet(*sheet, SaverRun::sliceSeconds, nullptr, nullptr);
+    }
+    if (isOpen(*sheet))
+        takePicture();
+    if (options.printValues && values)
+        out << valueJSON(*values) << '\n';
+    if (options.outputPath) {
+        if (!picture) {
+            reportFailure(err, "the options sheet could not be drawn");
+            return exitOutputFailed;
+        }
+        return writeSheet(*picture, *options.outputPath, out, err);
+    }
+    return exitSuccess;
+}
+
+} // namespace host

@@ -1,0 +1,191 @@
+#include "Host/SheetDriver.h"
+
+#include "Platform/GPU/GPUSurfaceView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Panel.h"
+#include "Platform/UI/PopUpButton.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace host {
+
+namespace {
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    double value = 0;
+    const auto* end = text.data() + text.size();
+    auto [next, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || next != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseSwitch(std::string_view text)
+{
+    if (text == "on" || text == "1" || text == "true")
+        return true;
+    if (text == "off" || text == "0" || text == "false")
+        return false;
+    return std::nullopt;
+}
+
+void forEachView(platform::View& view, const std::function<void(platform::View&)>& visit)
+{
+    visit(view);
+    for (const auto& subview : view.subviews())
+        forEachView(*subview, visit);
+}
+
+// Scrolls every scroll view around `view` so that the view's frame shows.
+void scrollIntoView(platform::View& view)
+{
+    for (auto* child = &view; auto* parent = child->superview(); child = parent) {
+        auto* scrollView = dynamic_cast<platform::ScrollView*>(parent->superview() ? parent->superview()->superview() : nullptr);
+        if (!scrollView || scrollView->documentView() != parent)
+            continue;
+        const auto frame = child->frame();
+        const auto visible = scrollView->documentVisibleRect();
+        if (frame.origin.y < visible.origin.y || frame.origin.y + frame.size.height > visible.origin.y + visible.size.height)
+            scrollView->scrollToPoint({ visible.origin.x, frame.origin.y + frame.size.height / 2 - visible.size.height / 2 });
+    }
+}
+
+} // namespace
+
+SheetDriver::SheetDriver(platform::Window& sheet)
+    : m_sheet(sheet)
+    , m_driver(sheet)
+{
+}
+
+bool SheetDriver::fail(std::string message)
+{
+    m_lastError = std::move(message);
+    return false;
+}
+
+bool SheetDriver::fromDriver(bool done) { return done || fail(m_driver.lastError()); }
+
+bool SheetDriver::set(std::string_view identifier, std::string_view value)
+{
+    auto* view = m_driver.find(identifier);
+    if (!view)
+        return fail("the options sheet has no control '" + std::string(identifier) + "'");
+    scrollIntoView(*view);
+    if (dynamic_cast<platform::Slider*>(view)) {
+        const auto number = parseNumber(value);
+        if (!number)
+            return fail("'" + std::string(identifier) + "' is a slider and wants a number, got '" + std::string(value) + "'");
+        return fromDriver(m_driver.dragSlider(identifier, *number));
+    }
+    if (auto* button = dynamic_cast<platform::Button*>(view); button && button->buttonType() == platform::ButtonType::checkbox) {
+        const auto on = parseSwitch(value);
+        if (!on)
+            return fail("'" + std::string(identifier) + "' is a checkbox and wants on or off, got '" + std::string(value) + "'");
+        if ((button->state() == platform::ControlStateValue::on) == *on)
+            return true;
+        return fromDriver(m_driver.toggle(identifier));
+    }
+    if (auto* popUp = dynamic_cast<platform::PopUpButton*>(view)) {
+        const auto& titles = popUp->itemTitles();
+        for (std::size_t index = 0; index < titles.size(); ++index) {
+            if (titles[index] == value)
+                return fromDriver(m_driver.selectPopUpItem(identifier, std::int64_t(index)));
+        }
+        const auto number = parseNumber(value);
+        if (!number || *number != std::floor(*number) || *number < 0 || *number >= double(titles.size()))
+            return fail("'" + std::string(identifier) + "' has no item '" + std::string(value) + "'");
+        return fromDriver(m_driver.selectPopUpItem(identifier, std::int64_t(*number)));
+    }
+    if (auto* field = dynamic_cast<platform::TextField*>(view); field && field->isEditable()) {
+        // A person selects what is there and types over it.
+        if (field->acceptsFirstResponder()) {
+            (void)field->becomeFirstResponder();
+            while (!field->stringValue().empty() && field->deleteBackward()) { }
+        }
+        return fromDriver(m_driver.type(identifier, value));
+    }
+    return fail("'" + std::string(identifier) + "' takes no value");
+}
+
+bool SheetDriver::press(std::string_view button)
+{
+    const std::string identifier = button == "revert" ? "options.revertDefaults" : "options." + std::string(button);
+    return fromDriver(m_driver.click(identifier));
+}
+
+bool SheetDriver::clickAt(platform::Point point)
+{
+    platform::Control* control = nullptr;
+    for (auto* view = m_sheet.hitTest(point); view && !control; view = view->superview())
+        control = dynamic_cast<platform::Control*>(view);
+    m_lastError.clear(); // a click on the branding is no failure
+    if (!control)
+        return false;
+    const std::string identifier = control->identifier();
+    if (auto* slider = dynamic_cast<platform::Slider*>(control); slider && !identifier.empty())
+        return fromDriver(m_driver.dragSlider(identifier, slider->valueForPosition(pointInView(point, *slider).x)));
+    if (auto* popUp = dynamic_cast<platform::PopUpButton*>(control); popUp && !identifier.empty() && popUp->numberOfItems() > 0)
+        return fromDriver(m_driver.selectPopUpItem(identifier, (popUp->indexOfSelectedItem() + 1) % popUp->numberOfItems()));
+    if (auto* field = dynamic_cast<platform::TextField*>(control); field && field->isEditable()) {
+        auto* panel = dynamic_cast<platform::Panel*>(&m_sheet);
+        return panel && panel->makeFirstResponder(field);
+    }
+    if (auto* button = dynamic_cast<platform::Button*>(control))
+        return button->performClick() || fail("'" + identifier + "' is not enabled");
+    return false;
+}
+
+platform::Point SheetDriver::pointInView(platform::Point point, const platform::View& view) const
+{
+    std::vector<const platform::View*> chain;
+    for (const auto* v = &view; v; v = v->superview())
+        chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (*it == m_sheet.contentView().get())
+            continue; // the content view fills the content area
+        const auto frame = (*it)->frame();
+        const auto origin = (*it)->bounds().origin;
+        point = { point.x - frame.origin.x + origin.x, point.y - frame.origin.y + origin.y };
+    }
+    return point;
+}
+
+platform::Value SheetDriver::values() const
+{
+    platform::Value::Dictionary result;
+    if (!m_sheet.contentView())
+        return platform::Value(result);
+    forEachView(*m_sheet.contentView(), [&](platform::View& view) {
+        if (view.identifier().empty())
+            return;
+        if (auto* slider = dynamic_cast<platform::Slider*>(&view))
+            result[view.identifier()] = platform::Value(slider->doubleValue());
+        else if (auto* button = dynamic_cast<platform::Button*>(&view); button && button->buttonType() == platform::ButtonType::checkbox)
+            result[view.identifier()] = platform::Value(button->state() == platform::ControlStateValue::on);
+        else if (auto* popUp = dynamic_cast<platform::PopUpButton*>(&view))
+            result[view.identifier()] = platform::Value(static_cast<long long>(popUp->indexOfSelectedItem()));
+        else if (auto* field = dynamic_cast<platform::TextField*>(&view); field && field->isEditable())
+            result[view.identifier()] = platform::Value(field->stringValue());
+    });
+    return platform::Value(result);
+}
+
+void SheetDriver::presentSynchronously()
+{
+    if (!m_sheet.contentView())
+        return;
+    forEachView(*m_sheet.contentView(), [](platform::View& view) {
+        if (auto* surface = dynamic_cast<platform::GPUSurfaceView*>(&view))
+            surface->setPresentsSynchronously(true);
+    });
+}
+
+} // namespace host
