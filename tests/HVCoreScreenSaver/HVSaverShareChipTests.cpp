@@ -384,3 +384,26 @@ TEST(NativeMarketingShare, AsksForTheProposedWidthOr274By32)
     EXPECT_EQ(HVNativeMarketingShare::sizeThatFits(std::nullopt), (platform::Size { 274, 32 }));
     EXPECT_EQ(HVNativeMarketingShare::sizeThatFits(200.0), (platform::Size { 200, 32 }));
 }
+
+TEST_F(ShareChipTest, ThePopoverIsDrawnOverTheSheetAboveTheChip)
+{
+    auto chip = chipWithMedia();
+    platform::UITestDriver driver(*window);
+    ASSERT_TRUE(driver.click("options.share"));
+    // The chip sits 7 points from the bottom: the popover has no room below
+    // and goes above it, arrow down, inside the panel.
+    EXPECT_EQ(chip->popover().shownEdge(), platform::RectEdge::maxY);
+    const platform::Rect bubble = chip->popover().frameInRoot();
+    EXPECT_DOUBLE_EQ(bubble.minY(), chip->frame().maxY());
+    EXPECT_DOUBLE_EQ(bubble.width(), HVSaverShareChip::popoverWidth);
+    EXPECT_LE(bubble.maxY(), 440);
+    EXPECT_EQ(chip->frame().maxX(), 560 - 24);
+    EXPECT_EQ(chip->frame().minY(), 7);
+    auto image = window->renderToImage();
+    ASSERT_TRUE(image);
+    // Inside the bubble the popover's light fill; outside it the sheet's empty black.
+    const int x = int(bubble.minX() + 6);
+    const int row = int(440 - (bubble.maxY() - 6));
+    EXPECT_GT(image->pixelAt(x, row).r, 200);
+    EXPECT_EQ(image->pixelAt(2, 2).a, 0);
+}
