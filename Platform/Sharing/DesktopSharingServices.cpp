@@ -290,9 +290,10 @@ std::vector<std::shared_ptr<SharingService>> DesktopSharingServices::servicesFor
     std::vector<std::shared_ptr<SharingService>> services;
     const bool hasLinks = !webLinks(items).empty();
     const bool hasFiles = !filePaths(items).empty();
-    if (hasLinks || hasFiles)
+    // Only what this desktop has: a destination whose program is missing is not offered.
+    if ((hasLinks || hasFiles) && ProgramLauncher::isAvailable(m_configuration.mailProgram))
         services.push_back(makeService(emailName));
-    if (hasLinks)
+    if (hasLinks && ProgramLauncher::isAvailable(m_configuration.opener.web))
         services.push_back(makeService(openInBrowserName));
     if (hasLinks && clipboardAvailable())
         services.push_back(makeService(copyLinkName));

@@ -11,7 +11,8 @@
 namespace platform {
 
 // The destinations a Linux desktop offers, each started through the URL rule
-// or as a program with an argument list, never through a shell:
+// or as a program with an argument list, never through a shell; one whose
+// program is not installed is not offered:
 //  - "Email" (xdg-email): files attached, links in the body, the subject;
 //  - "Open in Browser": the first web link, through URLOpener;
 //  - "Copy Link": the web links on the clipboard, when a display is there;

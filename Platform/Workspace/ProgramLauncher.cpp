@@ -3,10 +3,13 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -63,6 +66,28 @@ void ProgramLauncher::launch(const std::string& program, const std::vector<std::
         while (waited < 0 && errno == EINTR);
         deliver(std::move(completion), endingOf(waited, child, exitStatus));
     }).detach();
+}
+
+bool ProgramLauncher::isAvailable(const std::string& program)
+{
+    const auto executable = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    };
+    if (program.empty())
+        return false;
+    if (program.find('/') != std::string::npos)
+        return program.front() == '/' && executable(program);
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const auto end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/' && executable(folder + "/" + program))
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace platform

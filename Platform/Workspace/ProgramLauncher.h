@@ -33,6 +33,10 @@ struct HV_EXPORT ProgramLauncher {
     // follow it as argv[1...]. The completion runs on the main run loop
     // (on its next turn when the program could not start).
     static void launch(const std::string& program, const std::vector<std::string>& arguments, Completion completion);
+
+    // Whether `program` names an executable file: an absolute path, or a
+    // name found in a folder of PATH. [any thread]
+    static bool isAvailable(const std::string& program);
 };
 
 } // namespace platform

@@ -73,6 +73,8 @@ std::vector<std::string> namesOf(const std::vector<std::shared_ptr<SharingServic
 TEST_F(DesktopSharingTest, OffersWhatFitsTheItems)
 {
     DesktopSharingServices::Configuration configuration;
+    configuration.mailProgram = "/bin/true";
+    configuration.opener = { "true", "true" };
     configuration.copyToClipboard = [](const std::string&) { return true; };
     const DesktopSharingServices services(configuration);
     using D = DesktopSharingServices;
@@ -83,6 +85,12 @@ TEST_F(DesktopSharingTest, OffersWhatFitsTheItems)
     EXPECT_TRUE(services.servicesForItems({}).empty());
     // None of the platform's excluded services exists here.
     EXPECT_FALSE(services.serviceNamed("com.apple.Notes.SharingExtension"));
+
+    // A desktop without a mail program or a browser opener offers neither.
+    configuration.mailProgram = (directory / "no-such-mailer").string();
+    configuration.opener = { "no-such-opener-hv", "no-such-opener-hv" };
+    EXPECT_EQ(namesOf(DesktopSharingServices(configuration).servicesForItems({ movie, page })),
+        (std::vector<std::string> { D::copyLinkName, D::saveToDownloadsName }));
 }
 
 TEST_F(DesktopSharingTest, MailAttachesFilesAndPutsLinksInTheBodyAsSeparateArguments)
