@@ -1,98 +1,23 @@
 #include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
 
+#include "HVCoreScreenSaver/HVJSONDecoding.h"
 #include "HVCoreScreenSaver/HVQuoteText.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/TextUtilities.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <limits>
 #include <set>
 
 namespace hv {
 
 namespace {
 
-using Json = nlohmann::json;
+using namespace hv::json;
 
 constexpr const char* unavailableReason = "quoteResourceUnavailable";
 constexpr const char* invalidReason = "quoteResourceInvalid";
 // The read error BoundedFileRead gives for a file over its limit.
 constexpr std::int64_t fileTooLargeCode = 263;
-
-// Decoding errors as the platform's JSON decoder reports them.
-constexpr std::int64_t readCorruptCode = 4864;
-constexpr std::int64_t valueNotFoundCode = 4865;
-
-struct DecodingError {
-    platform::Error error;
-};
-
-platform::Error corruptError()
-{
-    return { platform::cocoaErrorDomain, readCorruptCode, "The data couldn't be read because it isn't in the correct format." };
-}
-
-[[noreturn]] void corrupt()
-{
-    throw DecodingError { corruptError() };
-}
-
-[[noreturn]] void missing()
-{
-    throw DecodingError { { platform::cocoaErrorDomain, valueNotFoundCode, "The data couldn't be read because it is missing." } };
-}
-
-// The value of a required key of an object; every key listed is required,
-// others are ignored.
-const Json& field(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        corrupt();
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        missing();
-    return *found;
-}
-
-std::string text(const Json& object, const char* key)
-{
-    const Json& value = field(object, key);
-    if (!value.is_string())
-        corrupt();
-    return value.get<std::string>();
-}
-
-// A JSON number that is a whole value within the signed 64-bit range.
-std::int64_t integer(const Json& object, const char* key)
-{
-    const Json& value = field(object, key);
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<std::int64_t>();
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            corrupt();
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_float()) {
-        double number = value.get<double>();
-        // 2^63 itself is out of range; every whole double below it converts exactly.
-        if (!(number == std::trunc(number)) || !(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
-            corrupt();
-        return static_cast<std::int64_t>(number);
-    }
-    corrupt();
-}
-
-const Json& array(const Json& value)
-{
-    if (!value.is_array())
-        corrupt();
-    return value;
-}
 
 HVQuote quote(const Json& object)
 {
@@ -132,14 +57,6 @@ Catalogue catalogue(const Json& object)
     for (const Json& element : array(field(object, "libraries")))
         decoded.libraries.push_back(library(element));
     return decoded;
-}
-
-Json parse(std::span<const std::uint8_t> data)
-{
-    Json parsed = Json::parse(data.begin(), data.end(), nullptr, false);
-    if (parsed.is_discarded())
-        corrupt();
-    return parsed;
 }
 
 bool withinLength(const std::string& value, std::size_t maximum)
@@ -232,7 +149,7 @@ HVQuoteLibraryLoader::Result HVQuoteLibraryLoader::decode(std::span<const std::u
         return invalid(invalidContentError());
     try {
         return form == Form::plain ? decodePlain(data) : decodeCatalogue(data, expectedLibraryIDs);
-    } catch (const DecodingError& failure) {
+    } catch (const json::DecodingError& failure) {
         return invalid(failure.error);
     } catch (const nlohmann::json::exception&) {
         return invalid(corruptError());

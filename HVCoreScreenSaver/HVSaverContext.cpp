@@ -78,10 +78,15 @@ std::string HVSaverContext::value(std::int64_t n, std::string_view suffix) const
 
 std::string HVSaverContext::text(std::string_view key, std::string_view defaultText) const
 {
-    std::shared_ptr<platform::Bundle> table;
+    return text(key, defaultText, stringsTable);
+}
+
+std::string HVSaverContext::text(std::string_view key, std::string_view defaultText, std::string_view table) const
+{
+    std::shared_ptr<platform::Bundle> localized;
     if (auto folder = m_bundle->pathForResource(language(), "lproj"))
-        table = platform::Bundle::open(*folder);
-    return (table ? *table : *m_bundle).localizedString(key, defaultText, stringsTable);
+        localized = platform::Bundle::open(*folder);
+    return (localized ? *localized : *m_bundle).localizedString(key, defaultText, table);
 }
 
 } // namespace hv

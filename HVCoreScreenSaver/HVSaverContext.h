@@ -48,6 +48,10 @@ public:
     std::string value(std::int64_t n, std::string_view suffix) const;
     // The key's text in the "Saver" table of the saver's language, or `defaultText`.
     std::string text(std::string_view key, std::string_view defaultText) const;
+    // The same from another strings table of the saver bundle: the table of
+    // the saver's language folder when there is one, whatever the process
+    // would choose for the bundle; the bundle's own choice otherwise.
+    std::string text(std::string_view key, std::string_view defaultText, std::string_view table) const;
 
     // The screen-saver defaults module of the saver: its identifier.
     const std::string& preferenceDomain() const { return m_identifier; }

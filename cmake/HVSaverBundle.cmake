@@ -62,7 +62,11 @@ function(hv_write_bundle_info_plist path)
   set(pairs ${ARGN})
   while(pairs)
     list(POP_FRONT pairs key value)
-    string(APPEND body "  <key>${key}</key>\n  <string>${value}</string>\n")
+    if(value MATCHES "^<(true|false)/>$")
+      string(APPEND body "  <key>${key}</key>\n  ${value}\n")
+    else()
+      string(APPEND body "  <key>${key}</key>\n  <string>${value}</string>\n")
+    endif()
   endwhile()
   string(MAKE_C_IDENTIFIER "${path}" template_name)
   set(template ${CMAKE_BINARY_DIR}/InfoPlistTemplates/${template_name}.in)
@@ -123,6 +127,9 @@ function(hv_add_saver_bundle)
     NSPrincipalClass ${ARG_PRINCIPAL_CLASS})
   if(ARG_EXECUTABLE)
     list(APPEND saver_keys CFBundleExecutable ${ARG_EXECUTABLE})
+  endif()
+  if(ARG_NAME IN_LIST HV_SHARING_PROTOTYPES)
+    list(APPEND saver_keys HVSocialSharingPrototype "<true/>")
   endif()
   hv_write_bundle_info_plist(${contents}/Info.plist ${saver_keys})
 
@@ -225,6 +232,30 @@ function(hv_add_saver_bundle)
   add_custom_target(${ARG_NAME}Saver ALL DEPENDS ${stamp})
   set(${ARG_NAME}_SAVER_CONTENTS ${contents} PARENT_SCOPE)
   set(${ARG_NAME}_SAVER_ASSEMBLED ${stamp} PARENT_SCOPE)
+  set(${ARG_NAME}_SAVER_IDENTIFIER ${ARG_BUNDLE_IDENTIFIER} PARENT_SCOPE)
+endfunction()
+
+# Savers built as sharing prototypes, by name (none unless given): each gets
+# HVSocialSharingPrototype true in its Info.plist and, once it loads through
+# its gate, Resources/Marketing made from its own capture and its own headless
+# run (tools/MarketingMedia, which needs saverhost and ffmpeg).
+set(HV_SHARING_PROTOTYPES "" CACHE STRING "Savers built as sharing prototypes, with marketing media from their own run (needs ffmpeg)")
+
+function(hv_add_marketing_media name identifier contents)
+  find_program(HV_FFMPEG ffmpeg REQUIRED)
+  string(REGEX MATCH "^https://[^/?#]+" origin "${MakerWebsiteURL}")
+  string(TOLOWER "${name}" page)
+  set(script ${CMAKE_SOURCE_DIR}/tools/MarketingMedia/make-marketing-media.sh)
+  set(stamp ${CMAKE_BINARY_DIR}/SaverStamps/${name}.marketing.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${script} $<TARGET_FILE:saverhost> ${HV_FFMPEG} ${HV_SAVERS_DIR} ${name} ${identifier}
+            ${origin}/mac/screensavers/${page}/ ${contents}/Resources/Marketing
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${name}Gate saverhost ${script}
+    COMMENT "Making the marketing media of ${name}.saver from its own run"
+    VERBATIM)
+  add_custom_target(${name}Marketing ALL DEPENDS ${stamp})
 endfunction()
 
 function(hv_add_effect)
@@ -292,6 +323,9 @@ function(hv_add_effect)
     RESOURCES ${ARG_RESOURCES} CARRIED_LIBRARIES ${carried})
   hv_add_saver_gate(NAME ${ARG_SAVER_NAME} EFFECT ${effect}Effect CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS}
     ASSEMBLED ${${ARG_SAVER_NAME}_SAVER_ASSEMBLED})
+  if(ARG_SAVER_NAME IN_LIST HV_SHARING_PROTOTYPES AND TARGET saverhost)
+    hv_add_marketing_media(${ARG_SAVER_NAME} ${${ARG_SAVER_NAME}_SAVER_IDENTIFIER} ${${ARG_SAVER_NAME}_SAVER_CONTENTS})
+  endif()
   set(${ARG_SAVER_NAME}_SAVER_CONTENTS ${${ARG_SAVER_NAME}_SAVER_CONTENTS} PARENT_SCOPE)
 endfunction()
 

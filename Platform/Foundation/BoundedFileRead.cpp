@@ -75,4 +75,21 @@ ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std:
     return bytes;
 }
 
+ErrorOr<FileResourceValues> fileResourceValues(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return readError(errno == ENOENT || errno == ENOTDIR ? 260 : 256, path, std::strerror(errno));
+    FileResourceValues values;
+    values.isRegularFile = S_ISREG(info.st_mode);
+    values.isSymbolicLink = S_ISLNK(info.st_mode);
+    values.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return values;
+}
+
+bool isReadableFile(const std::string& path)
+{
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
 } // namespace platform

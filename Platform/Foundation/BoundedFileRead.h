@@ -31,4 +31,19 @@ struct RegularFileOpening {
 // a FIFO or a device). [any thread]
 [[nodiscard]] ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std::size_t maximumSize);
 
+// What the file system says of a path itself, a symbolic link not followed.
+struct FileResourceValues {
+    bool isRegularFile = false;
+    bool isSymbolicLink = false;
+    std::uint64_t size = 0;
+};
+
+// Reads the three values at once without opening the file (so nothing can
+// block). Errors as readFileBounded's: 260 no such file, 256 any other.
+// [any thread]
+[[nodiscard]] ErrorOr<FileResourceValues> fileResourceValues(const std::string& path);
+
+// Whether this process may read the file at `path`. [any thread]
+bool isReadableFile(const std::string& path);
+
 } // namespace platform

@@ -70,6 +70,12 @@ void Button::setWraps(bool wraps)
     setNeedsDisplay(true);
 }
 
+void Button::setRightToLeft(bool rightToLeft)
+{
+    m_rightToLeft = rightToLeft;
+    setNeedsDisplay(true);
+}
+
 void Button::setState(ControlStateValue state)
 {
     m_state = state;
@@ -147,7 +153,7 @@ void Button::drawCheckbox(GraphicsContext& context) const
 {
     Rect b = bounds();
     double side = std::min(checkboxBoxSide, b.height());
-    Rect box { b.minX() + 2, b.midY() - side / 2, side, side };
+    Rect box { m_rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
     bool on = m_state == ControlStateValue::on;
     Color fill = on ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
     Color border = on ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
@@ -163,9 +169,9 @@ void Button::drawCheckbox(GraphicsContext& context) const
         context.strokePath(check);
     }
     ControlDrawing::TextOptions options;
-    options.alignment = alignment();
+    options.alignment = m_rightToLeft ? TextAlignment::right : alignment();
     options.wraps = m_wraps;
-    Rect titleRect { b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
+    Rect titleRect { m_rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
     ControlDrawing::drawText(context, m_title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
 }
 

@@ -47,6 +47,10 @@ public:
     bool wraps() const { return m_wraps; }
     void setWraps(bool wraps);
 
+    // A right-to-left checkbox has its box on the right of its title.
+    bool isRightToLeft() const { return m_rightToLeft; }
+    void setRightToLeft(bool rightToLeft);
+
     ControlStateValue state() const { return m_state; }
     void setState(ControlStateValue state);
 
@@ -69,6 +73,7 @@ private:
     BezelStyle m_bezelStyle = BezelStyle::rounded;
     std::string m_title;
     bool m_wraps = false;
+    bool m_rightToLeft = false;
     ControlStateValue m_state = ControlStateValue::off;
     std::string m_keyEquivalent;
 };

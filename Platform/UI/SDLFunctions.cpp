@@ -37,6 +37,7 @@ HV_LAZY_FUNCTION(libSDL, , void, SDL_GetWindowSize, (SDL_Window * window, int* w
 HV_LAZY_FUNCTION(libSDL, SDL_FALSE, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
 HV_LAZY_FUNCTION(libSDL, 0, Uint8, SDL_EventState, (Uint32 type, int state), (type, state))
 HV_LAZY_FUNCTION(libSDL, "", const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
+HV_LAZY_FUNCTION(libSDL, -1, int, SDL_SetClipboardText, (const char* text), (text))
 HV_LAZY_FUNCTION(libSDL, "SDL is not available.", const char*, SDL_GetError, (), ())
 
 // Sound.

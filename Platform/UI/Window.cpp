@@ -4,8 +4,10 @@
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/MouseEvent.h"
+#include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/WindowNotification.h"
 
@@ -283,6 +285,29 @@ void Window::endSheet(Window& sheet)
 View* Window::hitTest(Point point)
 {
     return m_contentView ? m_contentView->hitTest(point) : nullptr;
+}
+
+bool Window::mouseDown(Point point)
+{
+    if (!m_contentView)
+        return false;
+    const Rect frame = m_contentView->frame();
+    const Point inRoot { point.x - frame.minX() + m_contentView->bounds().minX(), point.y - frame.minY() + m_contentView->bounds().minY() };
+    bool closed = false;
+    // A copy: closing a popover takes its bubble out of the list.
+    const auto subviews = m_contentView->subviews();
+    for (const auto& subview : subviews) {
+        auto* bubble = dynamic_cast<PopoverFrameView*>(subview.get());
+        if (auto popover = bubble ? bubble->popover() : nullptr)
+            closed = popover->handleClickOutside(inRoot) || closed;
+    }
+    if (closed)
+        return true;
+    for (View* view = hitTest(point); view; view = view->superview()) {
+        if (auto* button = dynamic_cast<Button*>(view))
+            return button->performClick();
+    }
+    return false;
 }
 
 bool Window::needsDisplay() const

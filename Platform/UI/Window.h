@@ -122,6 +122,11 @@ public:
 
     // The view under a point of the content area; null when none takes it.
     View* hitTest(Point pointInContent);
+    // A click at a point of the content area, as a person's: a transient
+    // popover shown in the window that does not contain the point closes,
+    // and that click does nothing else; otherwise the enabled button under
+    // the point is clicked. True when the click did something.
+    bool mouseDown(Point pointInContent);
 
     // --- Mouse moves. ---
     // Moves reach the window's monitors only while it accepts them.

@@ -1,15 +1,7 @@
 #include "Platform/Workspace/URLOpener.h"
 
 #include "Platform/Foundation/RunLoop.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <vector>
-
-extern char** environ;
+#include "Platform/Workspace/ProgramLauncher.h"
 
 namespace platform {
 
@@ -81,33 +73,14 @@ bool URLOpener::open(std::string_view url, Completion completion) const
         return false;
     }
     const std::string& program = isMailLink(url) ? m_programs.mail : m_programs.web;
-    const std::string argument(url);
-    std::vector<char*> argv { const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr };
-
-    // The opener reads nothing from us: its input is /dev/null.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t child = 0;
-    const bool searchPath = program.find('/') == std::string::npos;
-    const int status = searchPath ? posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ)
-                                  : posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) {
-        deliver(std::move(completion), Outcome::failedToStart);
-        return true;
-    }
-    // The waiting thread owns nothing of ours but the completion, so it may
-    // outlive this opener.
-    std::thread([child, completion = std::move(completion)]() mutable {
-        int exitStatus = 0;
-        pid_t waited = 0;
-        do
-            waited = ::waitpid(child, &exitStatus, 0);
-        while (waited < 0 && errno == EINTR);
-        const bool succeeded = waited == child && WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0;
-        deliver(std::move(completion), succeeded ? Outcome::opened : Outcome::failed);
-    }).detach();
+    ProgramLauncher::launch(program, { std::string(url) }, [completion = std::move(completion)](ProgramLauncher::Ending ending) {
+        if (!completion)
+            return;
+        if (ending.kind == ProgramLauncher::Ending::Kind::failedToStart)
+            completion(Outcome::failedToStart);
+        else
+            completion(ending.succeeded() ? Outcome::opened : Outcome::failed);
+    });
     return true;
 }
 
