@@ -1,9 +1,21 @@
 #include "Gallery/SkinGallery.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraView.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSettingsView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinStyle.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSurface.h"
+#include "Gallery/GalleryDefaults.h"
+#include "Gallery/GalleryRun.h"
 #include "Gallery/SkinSamplePanel.h"
 #include "Host/HostOptions.h"
+#include "Host/RunRecorder.h"
+#include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/GPU/GPUSurfaceView.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Application.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
@@ -12,7 +24,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
+#include <algorithm>
 #include <ostream>
 
 namespace gallery {
@@ -20,19 +32,12 @@ namespace gallery {
 namespace {
 
 constexpr const char* defaultOutputDirectory = "brandinggallery-skins";
-constexpr double sliceSeconds = 1.0 / 30;
 
 hv::HVSkinStyle styleFor(std::size_t finish, const SkinOptions& options)
 {
     const auto& finishes = hv::HVSkinStyle::supportedFinishes();
     return { finishes[finish % finishes.size()], options.increaseContrast, options.reduceTransparency, std::nullopt,
         hv::HVSkinWellTone::deep };
-}
-
-std::string describe(const hv::HVSkinStyle& style)
-{
-    return hv::rawValue(style.requestedFinish()) + (style.increaseContrast() ? ", increased contrast" : "")
-        + (style.reduceTransparency() ? ", reduced transparency" : "");
 }
 
 // Skinned views grow with their own scale, so the sample's canvas does too.
@@ -44,6 +49,54 @@ platform::Size canvasSize(const SkinOptions& options)
 std::shared_ptr<SkinSamplePanel> samplePanel(const hv::HVSkinStyle& style, const SkinOptions& options)
 {
     return std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvasSize(options) }, style, options.scale);
+}
+
+platform::ErrorOrSuccess writeBitmap(const platform::BitmapContext& bitmap, const std::filesystem::path& path)
+{
+    auto bytes = platform::PNGCodec::encode(bitmap);
+    return bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
+}
+
+// The aurora drifting behind a sample panel for `seconds` of scripted time,
+// as an animated PNG: the panel in a shown window of the active application,
+// its aurora drawn on the GPU at 15 frames a second.
+platform::ErrorOrSuccess recordAurora(const hv::HVSkinStyle& style, const SkinOptions& options, double seconds, const std::filesystem::path& path,
+    std::ostream& err)
+{
+    const auto canvas = canvasSize(options);
+    auto recorder = host::RunRecorder::make(path.string(), int(canvas.width), int(canvas.height));
+    if (!recorder)
+        return recorder.error();
+    host::VirtualTimeScope time;
+    platform::Application::shared().activate();
+    platform::Window window(platform::Rect { { 0, 0 }, canvas });
+    window.makeKeyAndOrderFront();
+    auto panel = std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvas }, style, options.scale, hv::HVSkinMotion { true, true, false });
+    window.setContentView(panel);
+    if (auto* aurora = panel->surface().auroraView()) {
+        aurora->surfaceView().setPresentsSynchronously(true);
+        if (aurora->failure())
+            err << "brandinggallery: the aurora is unavailable; showing the still artwork\n";
+    }
+    const double start = platform::RunLoop::main().now();
+    runWindow(window, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
+    return recorder->finish(seconds);
+}
+
+// The settings form over gallery defaults kept in memory, drawn once.
+platform::ErrorOrSuccess writeSettings(const std::filesystem::path& path)
+{
+    auto model = hv::HVSkinPreferencesModel::make(platform::UserDefaults::makeInMemory(), false, hv::HVSkinSelection::blackChrome(),
+        std::nullopt);
+    model->modifyValue([](hv::HVSkinPreferences& value) { value.selection.family = hv::HVSkinFamily::auroraRainbow; });
+    hv::HVSkinSettingsView view(*model);
+    auto bitmap = platform::BitmapContext::make(int(view.frame().width()), int(view.frame().height()));
+    if (!bitmap)
+        return platform::Error { "HVGalleryErrorDomain", 1, "cannot draw the settings" };
+    bitmap->setFillColor(platform::Color::grey(0.93));
+    bitmap->fillRect(bitmap->bounds());
+    view.display(*bitmap);
+    return writeBitmap(*bitmap, path);
 }
 
 int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& err)
@@ -66,49 +119,112 @@ int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& e
         }
         panel->display(*bitmap);
         const auto path = folder / (hv::rawValue(finishes[index]) + ".png");
-        auto bytes = platform::PNGCodec::encode(*bitmap);
-        const auto written = bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
+        const auto written = options.seconds && hv::isAnimated(finishes[index])
+            ? recordAurora(styleFor(index, options), options, *options.seconds, path, err)
+            : writeBitmap(*bitmap, path);
         if (!written) {
             err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
             return host::exitOutputFailed;
         }
     }
-    out << "brandinggallery: wrote " << finishes.size() << " finishes to " << std::filesystem::absolute(folder, error).string() << '\n';
+    if (const auto written = writeSettings(folder / "settings.png"); !written) {
+        err << "brandinggallery: cannot write the settings: " << written.error().description << '\n';
+        return host::exitOutputFailed;
+    }
+    out << "brandinggallery: wrote " << finishes.size() << " finishes to " << std::filesystem::absolute(folder, error).string()
+        << (options.seconds ? " (the aurora finishes animated)" : "") << ", and settings.png\n";
     return host::exitSuccess;
 }
 
-int runInWindow(SkinOptions options, platform::ScreenPresenter& presenter, std::ostream& out)
-{
-    platform::Window window(platform::Rect { { 0, 0 }, canvasSize(options) });
-    window.setTitle("Skins");
-    window.makeKeyAndOrderFront();
-    std::size_t finish = options.finish;
-    const auto show = [&] {
-        const auto style = styleFor(finish, options);
-        window.setContentView(samplePanel(style, options));
-        out << "brandinggallery: " << describe(style) << '\n';
-    };
-    presenter.setKeyHandler([&](const std::string& key) {
-        if (key == "N")
-            ++finish;
-        else if (key == "C")
-            options.increaseContrast = !options.increaseContrast;
-        else if (key == "T")
-            options.reduceTransparency = !options.reduceTransparency;
-        else
-            return;
-        show();
-    });
-    out << "brandinggallery: N next finish, C contrast, T transparency, Escape quit\n";
-    show();
-    auto& loop = platform::RunLoop::main();
-    const double end = options.seconds ? loop.now() + *options.seconds : std::numeric_limits<double>::infinity();
-    while (loop.now() < end && !presenter.shouldClose()) {
-        if (window.displayIfNeeded() && window.bitmap())
-            presenter.present(*window.bitmap());
-        loop.runUntil(std::min(loop.now() + sliceSeconds, end));
-        presenter.pumpEvents();
+constexpr double settingsWidth = hv::HVSkinSettingsView::defaultWidth;
+
+// The skin settings over the gallery's defaults beside a live preview of
+// the chosen skin, which follows every change.
+class SkinSettingsScene {
+public:
+    explicit SkinSettingsScene(const SkinOptions& options)
+        : m_options(options)
+        , m_model(hv::HVSkinPreferencesModel::make(galleryDefaults(), false, hv::HVSkinSelection::blackChrome(), std::nullopt))
+        , m_window(platform::Rect { 0, 0, settingsWidth + canvasSize(options).width, sceneHeight(options) })
+    {
+        auto root = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, m_window.contentSize() });
+        m_settings = std::make_shared<hv::HVSkinSettingsView>(*m_model, nullptr, platform::Rect { 0, 0, settingsWidth, sceneHeight(options) });
+        root->addSubview(m_settings);
+        m_root = root;
+        m_window.setTitle("Skins");
+        m_window.makeKeyAndOrderFront();
+        m_window.setContentView(root);
+        m_model->valuePublisher().add([this](const hv::HVSkinPreferences&) { showPreview(); });
+        m_model->systemPublisher().add([this](const hv::HVSkinDisplayOptions&) { showPreview(); });
+        showPreview();
     }
+
+    static double sceneHeight(const SkinOptions& options) { return std::max(560.0, canvasSize(options).height); }
+
+    platform::Window& window() { return m_window; }
+    hv::HVSkinPreferencesModel& model() { return *m_model; }
+
+    std::string describe() const
+    {
+        const auto& value = m_model->value();
+        return "skin " + hv::rawValue(value.selection.family) + ", " + hv::rawValue(value.selection.appearance) + " ("
+            + hv::rawValue(style().requestedFinish()) + ")";
+    }
+
+private:
+    hv::HVSkinStyle style() const
+    {
+        return m_model->style(platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark);
+    }
+
+    void showPreview()
+    {
+        if (m_preview)
+            m_preview->removeFromSuperview();
+        const auto canvas = canvasSize(m_options);
+        const auto& value = m_model->value();
+        const bool moves = value.animateAurora && !m_model->display().reduceMotion;
+        m_preview = std::make_shared<SkinSamplePanel>(platform::Rect { settingsWidth, sceneHeight(m_options) - canvas.height, canvas.width, canvas.height },
+            style(), m_options.scale, hv::HVSkinMotion { moves, true, false });
+        m_root->addSubview(m_preview);
+    }
+
+    SkinOptions m_options;
+    std::unique_ptr<hv::HVSkinPreferencesModel> m_model;
+    platform::Window m_window;
+    std::shared_ptr<platform::View> m_root;
+    std::shared_ptr<hv::HVSkinSettingsView> m_settings;
+    std::shared_ptr<SkinSamplePanel> m_preview;
+};
+
+int runInWindow(const SkinOptions& options, platform::ScreenPresenter& presenter, std::ostream& out)
+{
+    platform::Application::shared().activate();
+    SkinSettingsScene scene(options);
+    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { scene.window().handleScreenEvent(event); });
+    presenter.setKeyHandler([&](const std::string& key) {
+        // Keys stand in for the pickers: N the next family, A the next appearance.
+        auto value = scene.model().value();
+        if (key == "N") {
+            const auto& cases = hv::HVSkinFamilyCases::allCases();
+            value.selection.family = cases[std::size_t(std::ranges::find(cases, value.selection.family) - cases.begin() + 1) % cases.size()];
+        } else if (key == "A") {
+            const auto& cases = hv::HVSkinAppearanceCases::allCases();
+            value.selection.appearance = cases[std::size_t(std::ranges::find(cases, value.selection.appearance) - cases.begin() + 1) % cases.size()];
+        } else {
+            return;
+        }
+        scene.model().setValue(value);
+        out << "brandinggallery: " << scene.describe() << '\n';
+    });
+    out << "brandinggallery: the skin settings and a live preview; N next family, A next appearance, Escape quit\n";
+    out << "brandinggallery: " << scene.describe() << '\n';
+    const auto frames = runWindow(scene.window(), options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
+        [&] {
+            presenter.pumpEvents();
+            return presenter.shouldClose();
+        });
+    out << "brandinggallery: showed " << frames << " frames\n";
     return host::exitSuccess;
 }
 
@@ -120,7 +236,8 @@ int runSkins(const SkinOptions& options, std::ostream& out, std::ostream& err)
         || (options.presentation == host::Presentation::automatic && !options.outputPath
             && platform::ScreenPresenter::displayAvailable());
     if (tryWindow) {
-        if (auto presenter = platform::ScreenPresenter::make("Skins — brandinggallery", canvasSize(options)))
+        const platform::Size scene { settingsWidth + canvasSize(options).width, SkinSettingsScene::sceneHeight(options) };
+        if (auto presenter = platform::ScreenPresenter::make("Skins — brandinggallery", scene))
             return runInWindow(options, *presenter, out);
         if (options.presentation == host::Presentation::window) {
             err << "brandinggallery: cannot open a window on the display (try --headless)\n";

@@ -2,6 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlButton.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlRun.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSurface.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/AutoresizingMask.h"
 
@@ -32,11 +33,16 @@ void printShare(const hv::HVSkinControl::Share& share)
 
 } // namespace
 
-SkinSamplePanel::SkinSamplePanel(platform::Rect frame, hv::HVSkinStyle style, double scale)
+SkinSamplePanel::SkinSamplePanel(platform::Rect frame, hv::HVSkinStyle style, double scale, hv::HVSkinMotion motion)
     : View(frame)
     , m_style(style)
+    , m_surface(std::make_shared<hv::HVSkinSurface>(style, scale, 14, 12, motion,
+          hv::HVSkinWindowBackground::makeDraggable([] { std::cout << "brandinggallery: double click on the panel\n"; }),
+          platform::Rect { 16 * scale, 0, frame.size.width - 32 * scale, frame.size.height - 16 * scale }))
     , m_run(std::make_shared<hv::HVSkinControlRun>(style, scale, sampleControls(), printShare))
 {
+    m_surface->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
+    addSubview(m_surface);
     const auto size = m_run->frame().size;
     m_run->setFrameOrigin({ (frame.size.width - size.width) / 2, frame.size.height * 0.3 - size.height / 2 });
     m_run->setAutoresizingMask(platform::AutoresizingMask::minXMargin | platform::AutoresizingMask::maxXMargin);
@@ -47,17 +53,10 @@ SkinSamplePanel::SkinSamplePanel(platform::Rect frame, hv::HVSkinStyle style, do
 
 void SkinSamplePanel::drawRect(platform::Rect)
 {
-    auto* context = platform::GraphicsContext::current();
-    if (!context)
-        return;
-    const auto area = bounds();
-    context->drawLinearGradient(platform::Gradient(m_style.surfaceStops()), { area.minX(), area.maxY() },
-        { area.maxX(), area.minY() });
-    const auto glow = m_style.glow();
-    if (glow.alpha() > 0) {
-        const auto run = m_run->frame();
-        const platform::Point centre { run.midX(), run.midY() };
-        context->drawRadialGradient(platform::Gradient(glow, glow.withAlpha(0)), centre, 0, centre, run.width() * 0.75);
+    // A neutral desk, so light and dark finishes and their glow both show.
+    if (auto* context = platform::GraphicsContext::current()) {
+        context->setFillColor(platform::Color::grey(0.3));
+        context->fillRect(bounds());
     }
 }
 
