@@ -3,6 +3,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/PopUpButton.h"
 
 #include <algorithm>
 
@@ -78,13 +79,27 @@ void HVSettingsColumn::addDivider()
     add(std::make_shared<Divider>(), 1);
 }
 
-double HVSettingsColumn::finish()
+double HVSettingsColumn::finish(double minimumHeight)
 {
-    const double total = m_top + m_padding;
+    const double total = std::max(m_top + m_padding, minimumHeight);
     m_container.setFrameSize({ m_width, total });
     for (const auto& placed : m_placed)
         placed.view->setFrame({ placed.x, total - placed.top - placed.height, placed.width, placed.height });
     return total;
+}
+
+void HVSettingsColumn::fitPopUp(platform::PopUpButton& popUp)
+{
+    const auto selected = popUp.indexOfSelectedItem();
+    double width = 0;
+    for (std::int64_t i = 0; i < popUp.numberOfItems(); ++i) {
+        popUp.selectItemAtIndex(i);
+        width = std::max(width, popUp.intrinsicContentSize().width);
+    }
+    popUp.selectItemAtIndex(selected);
+    popUp.sizeToFit();
+    // A little room, so the arrows never crowd a long title.
+    popUp.setFrameSize({ width + 16, popUp.frame().height() });
 }
 
 std::shared_ptr<platform::Label> HVSettingsColumn::note(const std::string& text, std::optional<platform::Font> font, double width)

@@ -11,7 +11,8 @@
 
 namespace platform {
 class Label;
-}
+class PopUpButton;
+} // namespace platform
 
 namespace hv {
 
@@ -33,8 +34,11 @@ public:
     void addRow(const std::vector<std::shared_ptr<platform::View>>& leading, std::shared_ptr<platform::View> trailing = nullptr);
     // A hairline across the content width.
     void addDivider();
-    // Sizes the container to its rows and places them; the height.
-    double finish();
+    // Sizes the container to its rows (at least `minimumHeight`) and places
+    // them from its top; the height.
+    double finish(double minimumHeight = 0);
+    // Widens a pop-up button to its widest item.
+    static void fitPopUp(platform::PopUpButton& popUp);
 
     // A text in a font and secondary colour, wrapped in the content width.
     static std::shared_ptr<platform::Label> note(const std::string& text, std::optional<platform::Font> font, double width);

@@ -1,5 +1,6 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSettingsTabs.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSettingsColumn.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinPreferencesModel.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSettingsView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVTintshellStrings.h"
@@ -52,7 +53,7 @@ HVSkinSettingsTabs::HVSkinSettingsTabs(HVSkinPreferencesModel& model, std::funct
         m_picker->addItemWithTitle(strings.text(title));
     m_picker->setIdentifier("tintshell.tabs");
     m_picker->setAccessibilityLabel(strings.text("Settings tabs"));
-    m_picker->sizeToFit();
+    HVSettingsColumn::fitPopUp(*m_picker);
     m_picker->setAction([this](platform::Control& control) {
         selectTab(int(std::clamp<std::int64_t>(static_cast<platform::PopUpButton&>(control).indexOfSelectedItem(), 0, 2)));
     });

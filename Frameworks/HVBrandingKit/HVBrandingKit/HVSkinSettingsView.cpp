@@ -106,7 +106,7 @@ void HVSkinSettingsView::build()
             popUp->addItemWithTitle(strings.text(item));
         popUp->setIdentifier(identifier);
         popUp->setAccessibilityLabel(strings.text(title));
-        popUp->sizeToFit();
+        HVSettingsColumn::fitPopUp(*popUp);
         popUp->setAction([this, apply](platform::Control& control) {
             const auto index = static_cast<platform::PopUpButton&>(control).indexOfSelectedItem();
             m_model.modifyValue([&](HVSkinPreferences& value) { apply(value, index); });
@@ -161,7 +161,7 @@ void HVSkinSettingsView::build()
     column.add(HVSettingsColumn::note(
                    strings.text("macOS settings always take precedence. These controls add accommodations for this game."),
                    platform::Font::systemFont(10), width));
-    column.finish();
+    column.finish(bounds().height());
 
     m_scroll = std::make_shared<platform::ScrollView>(bounds());
     m_scroll->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);

@@ -46,7 +46,7 @@ HVVelvetSettingsView::HVVelvetSettingsView(HVVelvetPreferencesModel& model, bool
         m_picker->addItemWithTitle(strings.text(displayNameKey(material)));
     m_picker->setIdentifier("tintshell.velvetColor");
     m_picker->setAccessibilityLabel(strings.text("Velvet material"));
-    m_picker->sizeToFit();
+    HVSettingsColumn::fitPopUp(*m_picker);
     m_picker->setAction([this](platform::Control& control) {
         const auto tags = optionTags();
         const auto index = static_cast<platform::PopUpButton&>(control).indexOfSelectedItem();

@@ -4,6 +4,10 @@
 // appearance (1 light, 0 dark). Every motion completes a whole number of
 // turns in 180 seconds, so the picture wraps with the phase without a jump.
 // The colour is premultiplied: what lies behind the view shows through.
+//
+// Cheap on purpose (the software device draws up to 1024 × 1024 of it 15
+// times a second): one sine per ribbon, a rational falloff instead of an
+// exponential, and the colour from constant weights instead of a lookup.
 layout(location = 0) in vec2 hvTarget;
 layout(push_constant) uniform HVSkinAurora {
     float phase;
@@ -15,14 +19,18 @@ layout(location = 0) out vec4 hvColor;
 
 const float tau = 6.28318530718;
 
-// The six ribbon colours spread along 0...1.
+// The six ribbon colours around a circle: t in [0, 1) wraps.
 vec3 rainbow(float t)
 {
-    const vec3 colors[6] = vec3[6](vec3(0.89, 0.28, 0.48), vec3(0.93, 0.64, 0.22), vec3(0.30, 0.79, 0.47),
-        vec3(0.17, 0.72, 0.85), vec3(0.38, 0.37, 0.88), vec3(0.69, 0.32, 0.84));
-    float x = clamp(t, 0.0, 1.0) * 5.0;
-    int i = min(int(x), 4);
-    return mix(colors[i], colors[i + 1], x - float(i));
+    float x = t * 6.0;
+    vec3 color = vec3(0.0);
+    color += vec3(0.89, 0.28, 0.48) * max(0.0, 1.0 - abs(mod(x + 3.0, 6.0) - 3.0));
+    color += vec3(0.93, 0.64, 0.22) * max(0.0, 1.0 - abs(mod(x + 2.0, 6.0) - 3.0));
+    color += vec3(0.30, 0.79, 0.47) * max(0.0, 1.0 - abs(mod(x + 1.0, 6.0) - 3.0));
+    color += vec3(0.17, 0.72, 0.85) * max(0.0, 1.0 - abs(mod(x, 6.0) - 3.0));
+    color += vec3(0.38, 0.37, 0.88) * max(0.0, 1.0 - abs(mod(x + 5.0, 6.0) - 3.0));
+    color += vec3(0.69, 0.32, 0.84) * max(0.0, 1.0 - abs(mod(x + 4.0, 6.0) - 3.0));
+    return color;
 }
 
 void main()
@@ -31,20 +39,18 @@ void main()
     float turn = phase * tau / 180.0; // one turn per cycle
     vec2 p = hvTarget;
     float glow = 0.0;
-    float hue = 0.0;
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
-        // The ribbon's middle line waves across and drifts with the phase.
-        float centre = 0.2 + 0.27 * fi + 0.1 * sin(p.x * 4.2 + turn * (2.0 + fi) + fi * 1.7)
-            + 0.05 * sin(p.x * 9.1 - turn * (5.0 - fi) + fi * 0.6) - 0.06 * (p.x - 0.5);
-        float width = 0.07 + 0.03 * sin(p.x * 3.1 + turn * 3.0 + fi);
-        float d = (p.y - centre) / width;
-        float core = exp(-d * d);
-        float strength = core * (0.75 + 0.25 * sin(p.x * 6.0 - turn * (4.0 + fi) + fi * 2.3));
-        hue += strength * fract(p.x * 0.8 + 0.12 * fi + turn / tau * (fi + 1.0));
-        glow += strength;
+        // The ribbon's middle line waves across, leans, and drifts with the phase.
+        // A ribbon glows brighter where it rises.
+        float wave = sin(p.x * (4.2 + fi) + turn * (2.0 + fi) + fi * 1.7);
+        float centre = 0.2 + 0.27 * fi + 0.11 * wave - 0.06 * (p.x - 0.5);
+        float d = (p.y - centre) * (1.0 / 0.085);
+        float falloff = 1.0 / (1.0 + d * d);
+        glow += falloff * falloff * (0.8 + 0.2 * wave);
     }
-    float hueAt = glow > 0.0001 ? hue / glow : 0.0;
+    // The colours slide along the ribbons, three times round per cycle.
+    float hue = fract(p.x * 0.8 + phase * (3.0 / 180.0));
     float alpha = clamp(glow, 0.0, 1.0) * mix(0.38, 0.185, clamp(constants.light, 0.0, 1.0));
-    hvColor = vec4(rainbow(hueAt) * alpha, alpha);
+    hvColor = vec4(rainbow(hue) * alpha, alpha);
 }
