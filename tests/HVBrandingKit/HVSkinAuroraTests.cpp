@@ -244,6 +244,25 @@ TEST_F(HVSkinAuroraGPUTest, ThreeMissedDrawablesInARowStopTheAurora)
     EXPECT_TRUE(view->showsStill());
 }
 
+TEST_F(HVSkinAuroraGPUTest, ForcedStaticMakesNoRendererUntilItIsCleared)
+{
+    int made = 0;
+    show({ true, true, true }, [&] {
+        ++made;
+        return HVSkinAuroraRenderer::make(device);
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(view->renderer(), nullptr);
+    EXPECT_FALSE(view->isAnimating());
+    view->configure(false, { true, true, false });
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(view->isAnimating());
+    // Two views of a process share the renderer while one holds it.
+    auto first = std::get<std::shared_ptr<HVSkinAuroraRenderer>>(HVSkinAuroraRenderer::shared());
+    auto second = std::get<std::shared_ptr<HVSkinAuroraRenderer>>(HVSkinAuroraRenderer::shared());
+    EXPECT_EQ(first, second);
+}
+
 TEST(HVSkinAuroraStill, RibbonsAreFainterInTheLightAppearanceAndClearBetween)
 {
     const auto alphaSum = [](bool light) {

@@ -5,6 +5,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinBlurredDrawing.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinBrushedGrain.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinWindowDragLayer.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Shadow.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace hv {
 
@@ -109,6 +111,7 @@ void HVSkinSurface::setReduceMotion(bool reduceMotion)
     if (reduceMotion == m_reduceMotion)
         return;
     m_reduceMotion = reduceMotion;
+    m_drawn.reset();
     updateAuroraLayer();
     layoutLayers();
     setNeedsDisplay(true);
@@ -192,8 +195,27 @@ platform::View* HVSkinSurface::hitTest(platform::Point point)
 
 void HVSkinSurface::drawRect(platform::Rect)
 {
-    if (auto* context = platform::GraphicsContext::current())
-        drawSlab(*context);
+    auto* context = platform::GraphicsContext::current();
+    if (!context)
+        return;
+    const auto area = bounds();
+    const double scale = context->backingScale();
+    if (!m_drawn || m_drawn->size != area.size || m_drawn->backingScale != scale) {
+        m_drawn.reset();
+        const double width = std::ceil(area.width() * scale), height = std::ceil(area.height() * scale);
+        // Sides beyond what a bitmap holds draw directly, as before.
+        auto bitmap = width >= 1 && height >= 1 && platform::Image::sizeIsAllowed(std::int64_t(std::min(width, 1e9)), std::int64_t(std::min(height, 1e9)))
+            ? platform::BitmapContext::make(int(width), int(height), scale)
+            : nullptr;
+        if (!bitmap) {
+            drawSlab(*context);
+            return;
+        }
+        bitmap->translate(-area.minX(), -area.minY());
+        drawSlab(*bitmap);
+        m_drawn = DrawnSlab { area.size, scale, bitmap->makeImage() };
+    }
+    context->drawImage(m_drawn->image, { area.origin, { m_drawn->image.pixelWidth() / scale, m_drawn->image.pixelHeight() / scale } });
 }
 
 void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const

@@ -4,9 +4,11 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinStyle.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinWindowBackground.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
+#include <optional>
 
 namespace hv {
 
@@ -62,6 +64,16 @@ private:
     HVSkinMotion m_motion;
     HVSkinWindowBackground m_windowBackground;
     bool m_reduceMotion;
+    // The slab as last drawn, at the context's backing scale: the blurred
+    // glow and underglow cost far more than drawing the picture again, and
+    // the aurora above the slab redraws 15 times a second. Dropped whenever
+    // what it shows changes.
+    struct DrawnSlab {
+        platform::Size size;
+        double backingScale = 0;
+        platform::Image image;
+    };
+    std::optional<DrawnSlab> m_drawn;
     std::shared_ptr<HVSkinAuroraView> m_aurora;         // also a subview, while the aurora moves
     std::shared_ptr<platform::View> m_border;           // also a subview
     std::shared_ptr<HVSkinWindowDragLayer> m_dragLayer; // also a subview, when draggable
