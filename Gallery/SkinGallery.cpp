@@ -1,46 +1,44 @@
 #include "Gallery/SkinGallery.h"
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraView.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSettingsView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinStyle.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSurface.h"
+#include "Gallery/GalleryDefaults.h"
+#include "Gallery/GalleryRun.h"
 #include "Gallery/SkinSamplePanel.h"
 #include "Host/HostOptions.h"
+#include "Host/RunRecorder.h"
+#include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/GPU/GPUSurfaceView.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Application.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
-#include "Platform/UI/PickerView.h"
 #include "Platform/UI/PointerTracker.h"
 #include "Platform/UI/ScreenPresenter.h"
-#include "Platform/UI/StackView.h"
-#include "Platform/UI/ToggleView.h"
 #include "Platform/UI/Window.h"
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
+#include <algorithm>
 #include <ostream>
-#include <string>
-#include <vector>
 
 namespace gallery {
 
 namespace {
 
 constexpr const char* defaultOutputDirectory = "brandinggallery-skins";
-constexpr double sliceSeconds = 1.0 / 30;
 
 hv::HVSkinStyle styleFor(std::size_t finish, const SkinOptions& options)
 {
     const auto& finishes = hv::HVSkinStyle::supportedFinishes();
     return { finishes[finish % finishes.size()], options.increaseContrast, options.reduceTransparency, std::nullopt,
         hv::HVSkinWellTone::deep };
-}
-
-std::string describe(const hv::HVSkinStyle& style)
-{
-    return hv::rawValue(style.requestedFinish()) + (style.increaseContrast() ? ", increased contrast" : "")
-        + (style.reduceTransparency() ? ", reduced transparency" : "");
 }
 
 // Skinned views grow with their own scale, so the sample's canvas does too.
@@ -52,6 +50,54 @@ platform::Size canvasSize(const SkinOptions& options)
 std::shared_ptr<SkinSamplePanel> samplePanel(const hv::HVSkinStyle& style, const SkinOptions& options)
 {
     return std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvasSize(options) }, style, options.scale);
+}
+
+platform::ErrorOrSuccess writeBitmap(const platform::BitmapContext& bitmap, const std::filesystem::path& path)
+{
+    auto bytes = platform::PNGCodec::encode(bitmap);
+    return bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
+}
+
+// The aurora drifting behind a sample panel for `seconds` of scripted time,
+// as an animated PNG: the panel in a shown window of the active application,
+// its aurora drawn on the GPU at 15 frames a second.
+platform::ErrorOrSuccess recordAurora(const hv::HVSkinStyle& style, const SkinOptions& options, double seconds, const std::filesystem::path& path,
+    std::ostream& err)
+{
+    const auto canvas = canvasSize(options);
+    auto recorder = host::RunRecorder::make(path.string(), int(canvas.width), int(canvas.height));
+    if (!recorder)
+        return recorder.error();
+    host::VirtualTimeScope time;
+    platform::Application::shared().activate();
+    platform::Window window(platform::Rect { { 0, 0 }, canvas });
+    window.makeKeyAndOrderFront();
+    auto panel = std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvas }, style, options.scale, hv::HVSkinMotion { true, true, false });
+    window.setContentView(panel);
+    if (auto* aurora = panel->surface().auroraView()) {
+        aurora->surfaceView().setPresentsSynchronously(true);
+        if (aurora->failure())
+            err << "brandinggallery: the aurora is unavailable; showing the still artwork\n";
+    }
+    const double start = platform::RunLoop::main().now();
+    runWindow(window, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
+    return recorder->finish(seconds);
+}
+
+// The settings form over gallery defaults kept in memory, drawn once.
+platform::ErrorOrSuccess writeSettings(const std::filesystem::path& path)
+{
+    auto model = hv::HVSkinPreferencesModel::make(platform::UserDefaults::makeInMemory(), false, hv::HVSkinSelection::blackChrome(),
+        std::nullopt);
+    model->modifyValue([](hv::HVSkinPreferences& value) { value.selection.family = hv::HVSkinFamily::auroraRainbow; });
+    hv::HVSkinSettingsView view(*model);
+    auto bitmap = platform::BitmapContext::make(int(view.frame().width()), int(view.frame().height()));
+    if (!bitmap)
+        return platform::Error { "HVGalleryErrorDomain", 1, "cannot draw the settings" };
+    bitmap->setFillColor(platform::Color::grey(0.93));
+    bitmap->fillRect(bitmap->bounds());
+    view.display(*bitmap);
+    return writeBitmap(*bitmap, path);
 }
 
 int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& err)
@@ -74,93 +120,110 @@ int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& e
         }
         panel->display(*bitmap);
         const auto path = folder / (hv::rawValue(finishes[index]) + ".png");
-        auto bytes = platform::PNGCodec::encode(*bitmap);
-        const auto written = bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
+        const auto written = options.seconds && hv::isAnimated(finishes[index])
+            ? recordAurora(styleFor(index, options), options, *options.seconds, path, err)
+            : writeBitmap(*bitmap, path);
         if (!written) {
             err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
             return host::exitOutputFailed;
         }
     }
-    out << "brandinggallery: wrote " << finishes.size() << " finishes to " << std::filesystem::absolute(folder, error).string() << '\n';
+    if (const auto written = writeSettings(folder / "settings.png"); !written) {
+        err << "brandinggallery: cannot write the settings: " << written.error().description << '\n';
+        return host::exitOutputFailed;
+    }
+    out << "brandinggallery: wrote " << finishes.size() << " finishes to " << std::filesystem::absolute(folder, error).string()
+        << (options.seconds ? " (the aurora finishes animated)" : "") << ", and settings.png\n";
     return host::exitSuccess;
 }
 
-// The gallery's own controls over the sample: the finish, contrast and
-// motion, all clickable; the keys do the same.
-struct SkinChoices {
-    std::shared_ptr<platform::MenuPicker> finish;
-    std::shared_ptr<platform::ToggleView> contrast;
-    std::shared_ptr<platform::ToggleView> motion;
+constexpr double settingsWidth = hv::HVSkinSettingsView::defaultWidth;
+
+// The skin settings over the gallery's defaults beside a live preview of
+// the chosen skin, which follows every change.
+class SkinSettingsScene {
+public:
+    explicit SkinSettingsScene(const SkinOptions& options)
+        : m_options(options)
+        , m_model(hv::HVSkinPreferencesModel::make(galleryDefaults(), false, hv::HVSkinSelection::blackChrome(), std::nullopt))
+        , m_window(platform::Rect { 0, 0, settingsWidth + canvasSize(options).width, sceneHeight(options) })
+    {
+        auto root = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, m_window.contentSize() });
+        m_settings = std::make_shared<hv::HVSkinSettingsView>(*m_model, nullptr, platform::Rect { 0, 0, settingsWidth, sceneHeight(options) });
+        root->addSubview(m_settings);
+        m_root = root;
+        m_window.setTitle("Skins");
+        m_window.makeKeyAndOrderFront();
+        m_window.setContentView(root);
+        m_model->valuePublisher().add([this](const hv::HVSkinPreferences&) { showPreview(); });
+        m_model->systemPublisher().add([this](const hv::HVSkinDisplayOptions&) { showPreview(); });
+        showPreview();
+    }
+
+    static double sceneHeight(const SkinOptions& options) { return std::max(560.0, canvasSize(options).height); }
+
+    platform::Window& window() { return m_window; }
+    const std::shared_ptr<platform::View>& root() const { return m_root; }
+    hv::HVSkinPreferencesModel& model() { return *m_model; }
+
+    std::string describe() const
+    {
+        const auto& value = m_model->value();
+        return "skin " + hv::rawValue(value.selection.family) + ", " + hv::rawValue(value.selection.appearance) + " ("
+            + hv::rawValue(style().requestedFinish()) + ")";
+    }
+
+private:
+    hv::HVSkinStyle style() const
+    {
+        return m_model->style(platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark);
+    }
+
+    void showPreview()
+    {
+        if (m_preview)
+            m_preview->removeFromSuperview();
+        const auto canvas = canvasSize(m_options);
+        const auto& value = m_model->value();
+        const bool moves = value.animateAurora && !m_model->display().reduceMotion;
+        m_preview = std::make_shared<SkinSamplePanel>(platform::Rect { settingsWidth, sceneHeight(m_options) - canvas.height, canvas.width, canvas.height },
+            style(), m_options.scale, hv::HVSkinMotion { moves, true, false });
+        m_root->addSubview(m_preview);
+    }
+
+    SkinOptions m_options;
+    std::unique_ptr<hv::HVSkinPreferencesModel> m_model;
+    platform::Window m_window;
+    std::shared_ptr<platform::View> m_root;
+    std::shared_ptr<hv::HVSkinSettingsView> m_settings;
+    std::shared_ptr<SkinSamplePanel> m_preview;
 };
 
-std::vector<std::string> finishNames()
+int runInWindow(const SkinOptions& options, platform::ScreenPresenter& presenter, std::ostream& out)
 {
-    std::vector<std::string> names;
-    for (const auto finish : hv::HVSkinStyle::supportedFinishes())
-        names.push_back(hv::rawValue(finish));
-    return names;
-}
-
-int runInWindow(SkinOptions options, platform::ScreenPresenter& presenter, std::ostream& out)
-{
-    const auto canvas = canvasSize(options);
-    platform::Window window(platform::Rect { { 0, 0 }, canvas });
-    window.setTitle("Skins");
-    window.makeKeyAndOrderFront();
-    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
-    auto root = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, canvas });
-    window.setContentView(root);
-    const auto& finishes = hv::HVSkinStyle::supportedFinishes();
-    std::size_t finish = options.finish % finishes.size();
-    bool motion = !platform::AccessibilityDisplayOptions::reduceMotion();
-    std::shared_ptr<SkinSamplePanel> panel;
-    std::shared_ptr<platform::StackView> bar;
-    SkinChoices choices;
-    const auto show = [&] {
-        const auto style = styleFor(finish, options);
-        if (panel)
-            panel->removeFromSuperview();
-        panel = samplePanel(style, options);
-        panel->setMotionAllowed(hv::HVSkinMotion(motion, true, false).allowsAnimation(platform::AccessibilityDisplayOptions::reduceMotion()));
-        root->addSubview(panel);
-        // The choices stay in front of the sample, in the finish's own scheme.
-        platform::EnvironmentOverrides scheme;
-        scheme.colorScheme = style.renderedColorScheme();
-        scheme.increaseContrast = options.increaseContrast;
-        bar->setEnvironmentOverrides(scheme);
-        root->addSubview(bar);
-        choices.finish->setSelection(finish);
-        choices.contrast->setOn(options.increaseContrast);
-        choices.motion->setOn(motion);
-        out << "brandinggallery: " << describe(style) << (panel->isMotionAllowed() ? ", moving" : ", still") << '\n';
-    };
-    choices.finish = std::make_shared<platform::MenuPicker>(finishNames(), finish, [&](std::size_t index) {
-        finish = index;
-        show();
+    platform::Application::shared().activate();
+    SkinSettingsScene scene(options);
+    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { scene.window().handleScreenEvent(event); });
+    presenter.setKeyHandler([&](const std::string& key) {
+        // Keys stand in for the pickers: N the next family, A the next appearance.
+        auto value = scene.model().value();
+        if (key == "N") {
+            const auto& cases = hv::HVSkinFamilyCases::allCases();
+            value.selection.family = cases[std::size_t(std::ranges::find(cases, value.selection.family) - cases.begin() + 1) % cases.size()];
+        } else if (key == "A") {
+            const auto& cases = hv::HVSkinAppearanceCases::allCases();
+            value.selection.appearance = cases[std::size_t(std::ranges::find(cases, value.selection.appearance) - cases.begin() + 1) % cases.size()];
+        } else {
+            return;
+        }
+        scene.model().setValue(value);
+        out << "brandinggallery: " << scene.describe() << '\n';
     });
-    choices.contrast = std::make_shared<platform::ToggleView>("Contrast", options.increaseContrast, [&](bool on) {
-        options.increaseContrast = on;
-        show();
-    });
-    choices.motion = std::make_shared<platform::ToggleView>("Motion", motion, [&](bool on) {
-        motion = on;
-        show();
-    });
-    choices.contrast->setToolTip("Increase the skin's contrast (C)");
-    choices.motion->setToolTip("Let the glow drift (M)");
-    choices.finish->setToolTip("The finish (N for the next)");
-    // The finish above, the two switches in a row under it, at the top left.
-    auto switches = std::make_shared<platform::StackView>(platform::StackAxis::horizontal,
-        std::vector<std::shared_ptr<platform::View>> { choices.contrast, choices.motion }, 16);
-    bar = std::make_shared<platform::StackView>(platform::StackAxis::vertical,
-        std::vector<std::shared_ptr<platform::View>> { choices.finish, switches }, 8, platform::StackAlignment::leading);
-    bar->setFrameOrigin({ 10, canvas.height - bar->frame().height() - 10 });
-    root->addSubview(bar);
-    show();
-
-    platform::PointerTracker pointer(root);
+    // Clicks and drags reach the settings' controls as a person makes them.
+    platform::PointerTracker pointer(scene.root());
     bool pressing = false;
-    const auto inWindow = [&](platform::Point fraction) { return platform::Point { fraction.x * canvas.width, fraction.y * canvas.height }; };
+    const auto size = scene.window().contentSize();
+    const auto inWindow = [&](platform::Point fraction) { return platform::Point { fraction.x * size.width, fraction.y * size.height }; };
     presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
         pressing = down;
         if (down)
@@ -174,33 +237,19 @@ int runInWindow(SkinOptions options, platform::ScreenPresenter& presenter, std::
         else
             pointer.mouseMoved(inWindow(fraction));
     });
-    presenter.setKeyHandler([&](const std::string& key) {
-        if (key == "N")
-            finish = (finish + 1) % finishes.size();
-        else if (key == "C")
-            options.increaseContrast = !options.increaseContrast;
-        else if (key == "T")
-            options.reduceTransparency = !options.reduceTransparency;
-        else if (key == "M")
-            motion = !motion;
-        else
-            return;
-        show();
-    });
-    out << "brandinggallery: click the finish, Contrast and Motion, or keys N next finish, C contrast, M motion, T transparency, Escape quit\n";
-    auto& loop = platform::RunLoop::main();
-    const double end = options.seconds ? loop.now() + *options.seconds : std::numeric_limits<double>::infinity();
-    while (loop.now() < end && !presenter.shouldClose()) {
-        if (window.displayIfNeeded() && window.bitmap())
-            presenter.present(*window.bitmap());
-        loop.runUntil(std::min(loop.now() + sliceSeconds, end));
-        presenter.pumpEvents();
-    }
+    out << "brandinggallery: the skin settings and a live preview; click the settings, or N next family, A next appearance, Escape quit\n";
+    out << "brandinggallery: " << scene.describe() << '\n';
+    const auto frames = runWindow(scene.window(), options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
+        [&] {
+            presenter.pumpEvents();
+            return presenter.shouldClose();
+        });
     // The handlers refer to this frame's locals.
     presenter.setMouseButtonHandler(nullptr);
     presenter.setMouseMovedHandler(nullptr);
     presenter.setKeyHandler(nullptr);
     presenter.setWindowEventHandler(nullptr);
+    out << "brandinggallery: showed " << frames << " frames\n";
     return host::exitSuccess;
 }
 
@@ -212,7 +261,8 @@ int runSkins(const SkinOptions& options, std::ostream& out, std::ostream& err)
         || (options.presentation == host::Presentation::automatic && !options.outputPath
             && platform::ScreenPresenter::displayAvailable());
     if (tryWindow) {
-        if (auto presenter = platform::ScreenPresenter::make("Skins — brandinggallery", canvasSize(options)))
+        const platform::Size scene { settingsWidth + canvasSize(options).width, SkinSettingsScene::sceneHeight(options) };
+        if (auto presenter = platform::ScreenPresenter::make("Skins — brandinggallery", scene))
             return runInWindow(options, *presenter, out);
         if (options.presentation == host::Presentation::window) {
             err << "brandinggallery: cannot open a window on the display (try --headless)\n";

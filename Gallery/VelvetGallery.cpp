@@ -2,12 +2,18 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetMaterial.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetSettingsView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetSurface.h"
 #include "Gallery/GalleryBackdrop.h"
+#include "Gallery/GalleryDefaults.h"
 #include "Gallery/GalleryRun.h"
 #include "Host/HostOptions.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SystemRandomNumberGenerator.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/Label.h"
@@ -27,6 +33,15 @@ constexpr int columns = 4;
 constexpr platform::Size tile { 200, 150 };
 constexpr double labelHeight = 22;
 constexpr double gap = 12;
+constexpr double settingsWidth = 360;
+const hv::HVVelvetPreferenceKeys velvetKeys { "GalleryVelvet", "GalleryVelvetLastFinish" };
+
+// The host's random source: any of the finishes offered.
+hv::HVRainbowGlassFinish anyOf(std::span<const hv::HVRainbowGlassFinish> finishes)
+{
+    platform::SystemRandomNumberGenerator generator;
+    return finishes[std::size_t(generator.next() % finishes.size())];
+}
 
 // A colour material is shown in its own finish; a backdrop ignores the finish.
 hv::HVVelvetChoice choiceOf(hv::HVVelvetMaterial material, double lightingStart)
@@ -75,15 +90,46 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
         }
         ++written;
     }
-    out << "brandinggallery: wrote " << written << " velvet pictures to " << std::filesystem::absolute(directory, error).string() << '\n';
+    // The settings view over defaults kept in memory, on the gallery's dark desk.
+    auto model = hv::HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), velvetKeys, anyOf);
+    hv::HVVelvetSettingsView settings(*model, false, { 0, 0, settingsWidth, 200 });
+    auto bitmap = platform::BitmapContext::make(int(settingsWidth) + 24, int(settings.frame().height()) + 24, options.scale);
+    const auto settingsPath = directory / "velvet-settings.png";
+    if (bitmap) {
+        bitmap->setFillColor(platform::Color::grey(0.93));
+        bitmap->fillRect(bitmap->bounds());
+        bitmap->translate(12, 12);
+        settings.display(*bitmap);
+    }
+    auto png = bitmap ? platform::PNGCodec::encode(*bitmap) : platform::ErrorOr<std::vector<std::uint8_t>>(platform::Error {});
+    if (!png || !platform::ImageIO::writeFile(settingsPath.string(), *png)) {
+        err << "brandinggallery: cannot write " << settingsPath.string() << '\n';
+        return host::exitOutputFailed;
+    }
+    out << "brandinggallery: wrote " << written << " velvet pictures and the settings to " << std::filesystem::absolute(directory, error).string() << '\n';
     return host::exitSuccess;
 }
 
-// Every material in a tile with its name under it.
+// A light card for a settings view on the dark desk.
+class SettingsCard final : public platform::View {
+public:
+    using View::View;
+    void drawRect(platform::Rect) override
+    {
+        if (auto* context = platform::GraphicsContext::current()) {
+            context->setFillColor(platform::Color::grey(0.93));
+            context->fillRect(bounds());
+        }
+    }
+};
+
+// Every material in a tile with its name under it, and the velvet settings
+// over the gallery's defaults beside them.
 class VelvetScene {
 public:
     VelvetScene()
-        : m_window(platform::Rect { { 0, 0 }, sceneSize() })
+        : m_model(hv::HVVelvetPreferencesModel::make(galleryDefaults(), velvetKeys, anyOf))
+        , m_window(platform::Rect { { 0, 0 }, sceneSize() })
     {
         auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, sceneSize() });
         const double start = platform::RunLoop::main().now();
@@ -101,6 +147,13 @@ public:
             label->setTextColor(platform::Color::white(0.85));
             backdrop->addSubview(label);
         }
+        const auto size = sceneSize();
+        auto settings = std::make_shared<hv::HVVelvetSettingsView>(*m_model, false, platform::Rect { 0, 0, settingsWidth - 2 * gap, 200 });
+        const auto card = std::make_shared<SettingsCard>(platform::Rect { size.width - settingsWidth, size.height - gap - settings->frame().height() - 2 * gap,
+            settingsWidth - gap, settings->frame().height() + 2 * gap });
+        settings->setFrameOrigin({ gap, gap });
+        card->addSubview(settings);
+        backdrop->addSubview(card);
         m_window.setTitle("Velvet");
         m_window.makeKeyAndOrderFront();
         m_window.setContentView(backdrop);
@@ -109,12 +162,13 @@ public:
     static platform::Size sceneSize()
     {
         const int rows = int((hv::HVVelvetMaterialCases::allCases().size() + columns - 1) / columns);
-        return { gap + columns * (tile.width + gap), gap + rows * (tile.height + labelHeight + gap) };
+        return { gap + columns * (tile.width + gap) + settingsWidth, gap + rows * (tile.height + labelHeight + gap) };
     }
 
     platform::Window& window() { return m_window; }
 
 private:
+    std::unique_ptr<hv::HVVelvetPreferencesModel> m_model;
     platform::Window m_window;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -46,6 +47,9 @@ public:
     // Makes every shader write recorded so far visible to the CPU once the
     // buffer has completed (for results read from shared buffers).
     void makeWritesVisibleToHost();
+    // A name for debugging tools and tests.
+    const std::string& label() const { return m_label; }
+    void setLabel(std::string label) { m_label = std::move(label); }
     // Before commit.
     void addCompletedHandler(CompletedHandler handler);
     // Keeps `object` alive as long as this buffer.
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<GPUCommandBufferNative> m_native;
     std::vector<std::shared_ptr<const void>> m_retained;
     std::vector<CompletedHandler> m_handlers;
+    std::string m_label;
     bool m_encoderOpen = false;
     bool m_handlersRan = false;
     mutable std::mutex m_lock; // guards status and error, read from the watcher

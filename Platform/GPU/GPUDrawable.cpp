@@ -3,6 +3,7 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUTexture.h"
 
 #include <cstring>
@@ -12,7 +13,7 @@ namespace platform {
 
 std::shared_ptr<GPUDrawable> GPUDrawable::make(const std::shared_ptr<GPUDevice>& device, int pixelWidth, int pixelHeight, Size pointSize)
 {
-    if (!device || !Image::sizeIsAllowed(pixelWidth, pixelHeight))
+    if (!device || !Image::sizeIsAllowed(pixelWidth, pixelHeight) || GPUFaultPlan::shouldFail(GPUFaultKind::drawable))
         return nullptr;
     auto pixels = GPUBuffer::make(device, std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4, nullptr);
     if (!pixels)

@@ -18,8 +18,9 @@ enum class GPUFaultKind {
     submission,    // committing a command buffer
     multisample,   // the device offering a sample count above 1
     sampler,       // making a sampler state
+    drawable,      // making a surface's drawable
 };
-inline constexpr int gpuFaultKindCount = 10;
+inline constexpr int gpuFaultKindCount = 11;
 
 // A plan of GPU failures for tests: "fail the Nth texture from now". Every
 // GPU call of a kind counts itself through shouldFail(); a call whose number

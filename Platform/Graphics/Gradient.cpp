@@ -43,4 +43,13 @@ Color Gradient::colorAt(double location) const
     return m_stops.back().color;
 }
 
+Gradient Gradient::evenlySpaced(const std::vector<Color>& colors)
+{
+    std::vector<Stop> stops;
+    const std::size_t count = colors.size();
+    for (std::size_t i = 0; i < count; ++i)
+        stops.push_back({ count > 1 ? double(i) / double(count - 1) : 0.0, colors[i] });
+    return Gradient(std::move(stops));
+}
+
 } // namespace platform

@@ -21,6 +21,8 @@ public:
     // Locations are limited to 0...1 and sorted (stable for equal locations);
     // non-finite locations are dropped.
     explicit Gradient(std::vector<Stop> stops);
+    // The colours spread evenly from 0 to 1 (one colour fills the whole).
+    static Gradient evenlySpaced(const std::vector<Color>& colors);
 
     const std::vector<Stop>& stops() const { return m_stops; }
     bool isEmpty() const { return m_stops.empty(); }

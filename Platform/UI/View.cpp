@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/ViewNotification.h"
 #include "Platform/UI/Window.h"
@@ -266,6 +267,12 @@ void View::setAlphaValue(double alpha)
     setNeedsDisplay(true);
 }
 
+void View::setClipCornerRadius(double radius)
+{
+    m_clipCornerRadius = std::isfinite(radius) && radius > 0 ? radius : 0;
+    setNeedsDisplay(true);
+}
+
 void View::display(GraphicsContext& context)
 {
     if (m_hidden)
@@ -304,6 +311,11 @@ void View::drawSubview(GraphicsContext& context, View& subview)
     GraphicsStateSaver saver(context);
     context.translate(frame.minX(), frame.minY()); // already in this view's bounds space
     context.clipToRect({ 0, 0, frame.width(), frame.height() });
+    if (subview.m_clipCornerRadius > 0) {
+        Path rounded;
+        rounded.addRoundedRect({ 0, 0, frame.width(), frame.height() }, subview.m_clipCornerRadius, subview.m_clipCornerRadius);
+        context.clipToPath(rounded);
+    }
     context.translate(-subview.m_boundsOrigin.x, -subview.m_boundsOrigin.y);
     bool faded = subview.m_alphaValue < 1;
     if (faded)

@@ -87,6 +87,11 @@ public:
     virtual void viewDidHide() { }
     virtual void viewDidUnhide() { }
     bool isHiddenOrHasHiddenAncestor() const;
+    // Rounds the corners of what the view and its subviews draw (as a
+    // layer's corner radius with masking); 0, the default, keeps the square
+    // frame. Not a positive finite number counts as 0.
+    double clipCornerRadius() const { return m_clipCornerRadius; }
+    void setClipCornerRadius(double radius);
     double alphaValue() const { return m_alphaValue; }
     // Limited to 0...1; not a number counts as 1.
     void setAlphaValue(double alpha);
@@ -150,6 +155,7 @@ private:
     bool m_needsDisplay = true;
     bool m_hidden = false;
     double m_alphaValue = 1;
+    double m_clipCornerRadius = 0;
     bool m_hitTestingDisabled = false;
     std::string m_identifier;
     std::string m_accessibilityLabel;

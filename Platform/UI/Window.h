@@ -43,6 +43,8 @@ public:
     // The content area: its origin is the window's place on the screen.
     Rect contentRect() const { return m_contentRect; }
     Size contentSize() const { return m_contentRect.size; }
+    // Moves the window on the screen (a person dragging it).
+    void setContentOrigin(Point origin) { m_contentRect.origin = origin; }
     // Resizes the content view with it (its subviews follow their masks)
     // and posts did-resize when the size changed.
     void setContentSize(Size size);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Text/Font.h"
+#include "Platform/UI/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Label;
+class PopUpButton;
+} // namespace platform
+
+namespace hv {
+
+// Lays views out top to bottom in a container, as a leading-aligned vertical
+// stack with padding and spacing: each row is placed by its height, then
+// finish() sizes the container and turns the rows into y-up frames.
+// [main thread]
+class HVSettingsColumn {
+public:
+    HVSettingsColumn(platform::View& container, double width, double padding, double spacing);
+
+    double contentWidth() const { return m_width - 2 * m_padding; }
+    // A view across the content width, `height` high.
+    void add(std::shared_ptr<platform::View> view, double height);
+    // A view across the content width at its own height.
+    void add(std::shared_ptr<platform::View> view) { const double height = view->frame().height(); add(std::move(view), height); }
+    // Views side by side from the leading edge, each at its own width, with
+    // `trailing` (if any) against the trailing edge; all centred vertically.
+    void addRow(const std::vector<std::shared_ptr<platform::View>>& leading, std::shared_ptr<platform::View> trailing = nullptr);
+    // A hairline across the content width.
+    void addDivider();
+    // Sizes the container to its rows (at least `minimumHeight`) and places
+    // them from its top; the height.
+    double finish(double minimumHeight = 0);
+    // Widens a pop-up button to its widest item.
+    static void fitPopUp(platform::PopUpButton& popUp);
+
+    // A text in a font and secondary colour, wrapped in the content width.
+    static std::shared_ptr<platform::Label> note(const std::string& text, std::optional<platform::Font> font, double width);
+
+private:
+    struct Placed {
+        std::shared_ptr<platform::View> view;
+        double x;
+        double top;
+        double width;
+        double height;
+    };
+
+    platform::View& m_container; // non-owning: the container owns the rows
+    double m_width;
+    double m_padding;
+    double m_spacing;
+    double m_top;
+    std::vector<Placed> m_placed;
+};
+
+} // namespace hv
