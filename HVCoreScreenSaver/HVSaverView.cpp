@@ -1,5 +1,7 @@
 #include "HVCoreScreenSaver/HVSaverView.h"
 
+#include "HVCoreScreenSaver/HVSaverSharing.h"
+
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanel.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
@@ -65,15 +67,6 @@ const OptionsButton optionsButtons[] = {
     { "revertDefaults", "Revert to Defaults", &HVSaverView::revertOptionsToDefaults, 256, 124, "options.revertDefaults" },
     { "done", "Done", &HVSaverView::dismissOptions, 388, 124, "options.done" },
 };
-
-// The look of the sheet of a saver that offers sharing: the standard values
-// with a smaller brand wordmark.
-HVBrandedPanelConfiguration sharingPanelConfiguration()
-{
-    return HVBrandedPanelConfiguration(2.155299136513158, 0.6032929002192983, { 3, 199 }, 1.327508223684211, 0.88, 0.45, 0.3, true, true, 7,
-        49.68376706484641, 49.68376706484641, true, HVBrandingImageSource::orrelanBlackInk2026(), HVBrandingImageSource::orrelanWhiteInk2026(),
-        false);
-}
 
 // Turns each of the branded panel's diagnostics into events of the saver.
 HVBrandedPanelDiagnosticHandler panelDiagnostics(std::shared_ptr<platform::Bundle> bundle)
@@ -211,18 +204,23 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
     platform::SystemRandomNumberGenerator generator;
     const auto& finishes = HVRainbowGlassFinishCases::allCases();
     const auto finish = finishes[generator.next() % finishes.size()];
-    const auto sharing = bundle ? bundle->objectForInfoDictionaryKey("HVSocialSharingPrototype") : std::nullopt;
-    const bool sharingFlag = sharing && sharing->boolean().value_or(false) && sharing->isBoolean();
+    const bool sharingFlag = bundle && HVSaverSharing::isSharingPrototype(*bundle);
     std::optional<HVBrandLinkConfiguration> footerLink;
     if (auto link = optionsFooterLink())
         footerLink = HVBrandLinkConfiguration(link->language ? link->language : m_context.language(), link->onActivate);
     auto branded = std::make_shared<HVBrandedPanel>(productName(m_context.name()), finish,
-        sharingFlag ? sharingPanelConfiguration() : HVBrandedPanelConfiguration::standard(), HVSkinMotion(true, true, false),
+        HVSaverSharing::panelConfiguration(sharingFlag), HVSkinMotion(true, true, false),
         std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
     branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
     HVOptionsLayout::localize(*actions, m_context);
     platform::setUserInterfaceLayoutDirection(*branded, m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
                                                                                  : platform::UserInterfaceLayoutDirection::leftToRight);
+    // A sharing prototype offers its media and product link from a chip in
+    // the panel's bottom trailing corner, above every other layer.
+    if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr) {
+        HVSaverSharing::placeShareChip(*chip, branded->bounds(), m_context.isRightToLeft());
+        branded->setAccessory(chip);
+    }
     panel->setContentView(branded);
     return m_options;
 }
@@ -293,21 +291,7 @@ void HVSaverView::showInformation()
 {
     if (m_information.panel() || !m_options)
         return;
-    const platform::Value request(platform::Value::Dictionary {
-        { "schema", platform::Value(1) },
-        { "width", platform::Value(560) },
-        { "height", platform::Value(350) },
-        { "frameIndex", platform::Value(350) },
-        { "framesPerSecond", platform::Value(35) },
-        { "seed", platform::Value(std::string("42")) },
-        { "watermark", platform::Value(std::string("ice-v1")) },
-    });
-    const auto reply = hvSaverCaptureFrameV1(request);
-    std::optional<platform::Image> preview;
-    if (auto png = reply.find("png"); png != reply.end() && png->second.data()) {
-        if (auto image = platform::ImageIO::decode(*png->second.data()))
-            preview = std::move(*image);
-    }
+    const auto preview = HVSaverAboutPresenter::previewImage(hvSaverCaptureFrameV1(HVSaverAboutPresenter::previewRequest()));
     std::weak_ptr<platform::Object> weakView = weak_from_this();
     m_information.onDismiss = [weakView] {
         if (auto view = weakView.lock())

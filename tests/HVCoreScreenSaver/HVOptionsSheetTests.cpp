@@ -2,6 +2,8 @@
 #include "HVCoreScreenSaver/HVConfiguredSaverView.h"
 #include "HVCoreScreenSaver/HVEffectOptions.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/HVSaverShareChip.h"
+#include "HVCoreScreenSaver/HVSaverSharing.h"
 #include "Platform/Foundation/InMemoryDefaultsStore.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
@@ -12,6 +14,7 @@
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/UITestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/HVCoreScreenSaver/SharingTestSupport.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +227,48 @@ TEST_F(OptionsSheetTest, AViewWithoutDefaultOptionsShowsRevertDisabled)
     plain->revertOptionsToDefaults();
     EXPECT_EQ(lifecycle(), (std::vector<std::string> { "optionsRequested" }));
     plain->closeOptions();
+}
+
+namespace {
+
+std::vector<HVSaverShareChip*> shareChips(platform::Window& sheet)
+{
+    std::vector<HVSaverShareChip*> chips;
+    for (const auto& view : sheet.contentView()->subviews()) {
+        if (auto* chip = dynamic_cast<HVSaverShareChip*>(view.get()))
+            chips.push_back(chip);
+    }
+    return chips;
+}
+
+} // namespace
+
+TEST_F(OptionsSheetTest, OnlyASharingPrototypeOffersTheShareChipInTheTrailingCorner)
+{
+    auto plainSheet = view->configureSheet();
+    EXPECT_TRUE(shareChips(*plainSheet).empty());
+
+    auto prototypeBundle = test::MarketingFixture {}.write(directory.path());
+    ASSERT_TRUE(prototypeBundle);
+    auto prototypeContext = HVSaverContext::make(prototypeBundle);
+    ASSERT_TRUE(prototypeContext);
+    auto prototype = HVSaverView::make<HVSaverView>(Rect { 0, 0, 320, 200 }, false, *prototypeContext, std::make_shared<FixedRenderer>(),
+        std::make_shared<FixedRenderer>(), 1);
+    ASSERT_TRUE(HVSaverSharing::isSharingPrototype(*prototypeBundle));
+    auto sheet = prototype->configureSheet();
+    const auto chips = shareChips(*sheet);
+    ASSERT_EQ(chips.size(), 1u);
+    // Above every other layer, 24 points from the trailing edge and 7 from the bottom.
+    EXPECT_EQ(sheet->contentView()->subviews().back().get(), chips.front());
+    const auto panel = sheet->contentView()->bounds();
+    EXPECT_DOUBLE_EQ(chips.front()->frame().maxX(), panel.maxX() - HVSaverSharing::chipTrailingInset);
+    EXPECT_DOUBLE_EQ(chips.front()->frame().minY(), panel.minY() + HVSaverSharing::chipBottomInset);
+    // A change of appearance rebuilds the layers and keeps the chip on top.
+    auto* branded = dynamic_cast<HVBrandedPanel*>(sheet->contentView().get());
+    ASSERT_NE(branded, nullptr);
+    auto environment = branded->environment();
+    environment.dark = !environment.dark;
+    branded->setEnvironment(environment);
+    EXPECT_EQ(branded->subviews().back().get(), chips.front());
+    prototype->closeOptions();
 }

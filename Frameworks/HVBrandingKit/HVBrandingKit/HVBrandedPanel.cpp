@@ -404,7 +404,18 @@ void HVBrandedPanel::rebuild()
                 addSubview(m_layers[std::size_t(layer)]);
         }
     }
+    if (m_accessory)
+        addSubview(m_accessory);
     setNeedsDisplay(true);
+}
+
+void HVBrandedPanel::setAccessory(std::shared_ptr<platform::View> accessory)
+{
+    if (m_accessory)
+        m_accessory->removeFromSuperview();
+    m_accessory = std::move(accessory);
+    if (m_accessory)
+        addSubview(m_accessory);
 }
 
 platform::View* HVBrandedPanel::layer(Layer which) const { return m_layers[std::size_t(which)].get(); }

@@ -69,6 +69,11 @@ public:
     // A change rebuilds the layers and loads the artwork of the new appearance.
     void setEnvironment(const Environment& environment);
 
+    // A view kept above every layer through rebuilds (a sharing chip), or
+    // none.
+    void setAccessory(std::shared_ptr<platform::View> accessory);
+    platform::View* accessory() const { return m_accessory.get(); }
+
     // The view of a layer; null when the layer is absent.
     platform::View* layer(Layer layer) const;
     // What a layer draws: the velvet and the artwork are painted from a
@@ -113,6 +118,7 @@ private:
     // Kept across rebuilds while the water stays, so its ripples go on.
     std::shared_ptr<HVWaterSurface> m_water;
     std::array<std::shared_ptr<platform::View>, 8> m_layers;
+    std::shared_ptr<platform::View> m_accessory;
 };
 
 } // namespace hv
