@@ -25,7 +25,7 @@ constexpr double headlessSettleSeconds = 3;
 
 bool isOpen(const platform::Window& sheet) { return sheet.sheetParent() != nullptr; }
 
-int writeSheet(const platform::Image& image, const std::string& path, std::ostream& out, std::ostream& err)
+int writeSheet(const platform::Image& image, const std::string& what, const std::string& path, std::ostream& out, std::ostream& err)
 {
     auto png = platform::PNGCodec::encode(image);
     if (!png) {
@@ -37,7 +37,7 @@ int writeSheet(const platform::Image& image, const std::string& path, std::ostre
         return exitOutputFailed;
     }
     std::error_code ignored;
-    out << "saverhost: wrote the options sheet to " << std::filesystem::absolute(path, ignored).string() << '\n';
+    out << "saverhost: wrote the " << what << " to " << std::filesystem::absolute(path, ignored).string() << '\n';
     return exitSuccess;
 }
 
@@ -120,10 +120,16 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
     driver.presentSynchronously();
     runSheet(*sheet, headlessSettleSeconds, nullptr, nullptr);
     std::optional<platform::Image> picture;
+    std::string pictured = "options sheet";
     std::optional<platform::Value> values;
+    // The picture is of what a person sees in front: the about sheet while
+    // About… has it shown over the options, else the options sheet.
     const auto takePicture = [&] {
-        if (options.outputPath)
-            picture = sheet->renderToImage();
+        if (options.outputPath) {
+            auto* about = sheet->attachedSheet();
+            pictured = about ? "about sheet" : "options sheet";
+            picture = about ? about->renderToImage() : sheet->renderToImage();
+        }
         values = driver.values();
     };
     for (const auto& step : options.steps) {
@@ -149,7 +155,7 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
             reportFailure(err, "the options sheet could not be drawn");
             return exitOutputFailed;
         }
-        return writeSheet(*picture, *options.outputPath, out, err);
+        return writeSheet(*picture, pictured, *options.outputPath, out, err);
     }
     return exitSuccess;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 using namespace host::test;
 namespace fs = std::filesystem;
@@ -15,6 +17,16 @@ ProgramResult options(const TemporaryDirectory& directory, std::vector<std::stri
     std::vector<std::string> arguments { "options", HV_STARFOLD_SAVER, "--values" };
     arguments.insert(arguments.end(), steps.begin(), steps.end());
     return runSaverhost(arguments, directory.path(), { { "XDG_CONFIG_HOME", (directory.path() / "config").string() }, { "HV_GPU_DEVICE", "none" } });
+}
+
+// The height a PNG's header gives (big-endian, bytes 20 to 23); 0 when short.
+std::uint32_t pngHeight(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return 0;
+    return std::uint32_t(header[20]) << 24 | std::uint32_t(header[21]) << 16 | std::uint32_t(header[22]) << 8 | header[23];
 }
 
 } // namespace
@@ -47,4 +59,18 @@ TEST(SaverhostOptions, StepsAPersonCannotTakeFail)
         EXPECT_EQ(result.exitStatus, 1) << steps[1];
         EXPECT_FALSE(result.err.empty());
     }
+}
+
+TEST(SaverhostOptions, AboutShowsTheAboutSheetInFrontAndItIsWhatIsPictured)
+{
+    TemporaryDirectory directory;
+    auto about = options(directory, { "--press", "about", "--out", "about.png" });
+    ASSERT_EQ(about.exitStatus, 0) << about.err;
+    EXPECT_NE(about.out.find("wrote the about sheet"), std::string::npos) << about.out;
+    auto sheet = options(directory, { "--out", "sheet.png" });
+    ASSERT_EQ(sheet.exitStatus, 0) << sheet.err;
+    EXPECT_NE(sheet.out.find("wrote the options sheet"), std::string::npos) << sheet.out;
+    // The about sheet is taller than the options sheet it covers.
+    EXPECT_GT(pngHeight(directory.path() / "about.png"), pngHeight(directory.path() / "sheet.png"));
+    EXPECT_EQ(pngHeight(directory.path() / "sheet.png"), 440u);
 }
