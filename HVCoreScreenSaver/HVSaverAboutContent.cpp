@@ -1,8 +1,9 @@
 #include "HVCoreScreenSaver/HVSaverAboutContent.h"
 
 #include "AboutContent/Shared/AboutDocumentView.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandWebsiteButton.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
-#include "HVBuildSettings.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Text/Font.h"
@@ -11,7 +12,6 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TextView.h"
-#include "Platform/Workspace/URLOpener.h"
 
 #include <algorithm>
 
@@ -78,26 +78,6 @@ namespace {
 
     private:
         platform::Image m_image;
-    };
-
-    // The maker's website as a glass wordmark that opens the link when
-    // clicked, inset by its artwork insets.
-    class WordmarkLink : public platform::Button {
-    public:
-        explicit WordmarkLink(Rect frame)
-            : platform::Button(frame)
-        {
-            setTitle("Halvorn");
-            setAccessibilityRole("link");
-            setAccessibilityLabel("Halvorn");
-            setAccessibilityValue(build::MakerWebsiteURL);
-            auto wordmark = std::make_shared<HVRainbowWordmark>("Halvorn", HVRainbowGlassFinish::ice, true,
-                Rect { 18, 12, frame.width() - 36, frame.height() - 24 });
-            addSubview(wordmark);
-            setAction([](platform::Control&) { platform::URLOpener().open(build::MakerWebsiteURL); });
-        }
-
-        void drawRect(Rect) override { }
     };
 
 } // namespace
@@ -179,7 +159,11 @@ void HVSaverAboutContent::buildColumn()
     }
     if (const auto document = m_fields.documents.find(m_section); document != m_fields.documents.end())
         m_column->addSubview(std::make_shared<AboutDocumentView>(document->second, m_fields.resources, m_fields.strings));
-    auto wordmark = std::make_shared<WordmarkLink>(Rect { { 0, 0 }, wordmarkSize });
+    // The maker's website as the linked glass wordmark: the same button, focus
+    // ring and failure line as everywhere the brand links out.
+    const HVLinkedWordmark linked({}, {}, { true, true, false }, false, { 12, 18, 12, 18 });
+    auto wordmark = linked.makeNSView({});
+    wordmark->setFrame(Rect { { 0, 0 }, wordmarkSize });
     wordmark->setIdentifier(wordmarkIdentifier);
     m_column->addSubview(wordmark);
     m_scroll->setDocumentView(m_column);
