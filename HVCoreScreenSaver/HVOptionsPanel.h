@@ -9,7 +9,7 @@ namespace hv {
 // The options window of a saver: a titled panel whose Escape key calls
 // `onDismiss` (when set) instead of the platform's cancel handling.
 // [main thread]
-class HVOptionsPanel : public platform::Panel {
+class HV_EXPORT HVOptionsPanel : public platform::Panel {
 public:
     static constexpr const char* className = "HVOptionsPanel";
 

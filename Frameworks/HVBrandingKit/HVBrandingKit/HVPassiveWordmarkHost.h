@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmarkArtwork.h"
+#include "Platform/Foundation/Export.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ class HVRainbowWordmark;
 // is the element announced). A new artwork value updates the one wordmark
 // view it keeps, so the wordmark's own state lives across updates.
 // [main thread]
-class HVPassiveWordmarkHost final : public platform::View {
+class HV_EXPORT HVPassiveWordmarkHost final : public platform::View {
 public:
     static constexpr const char* className = "HVPassiveWordmarkHost";
 
