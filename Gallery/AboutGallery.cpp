@@ -8,7 +8,6 @@
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Screen.h"
 
@@ -51,8 +50,7 @@ int writePanel(const AboutOptions& options, std::ostream& out, std::ostream& err
     controller.window()->setBackingScale(options.scale);
     controller.showWindow();
     const auto picture = controller.window()->renderToImage();
-    const auto bytes = picture ? platform::PNGCodec::encode(*picture) : platform::ErrorOr<std::vector<std::uint8_t>>(platform::Error { "HVGallery", 1, "nothing was drawn" });
-    const auto written = bytes ? platform::ImageIO::writeFile(path, *bytes) : platform::ErrorOrSuccess(bytes.error());
+    const auto written = picture ? platform::ImageIO::writePNGFile(path, *picture) : platform::ErrorOrSuccess(platform::Error { "HVGallery", 1, "nothing was drawn" });
     if (!written) {
         err << "brandinggallery: cannot write " << path << ": " << written.error().description << '\n';
         return host::exitOutputFailed;

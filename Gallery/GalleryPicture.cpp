@@ -3,7 +3,6 @@
 #include "Host/HostOptions.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/View.h"
 
 #include <ostream>
@@ -37,8 +36,7 @@ int writeViewPicture(platform::View& view, const std::filesystem::path& path, st
         return host::exitOutputFailed;
     }
     view.display(*context);
-    const auto bytes = platform::PNGCodec::encode(context->makeImage());
-    const auto written = bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
+    const auto written = platform::ImageIO::writePNGFile(path.string(), *context);
     if (!written) {
         err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
         return host::exitOutputFailed;

@@ -18,7 +18,6 @@
 #include "Platform/UI/Application.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/PointerTracker.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
@@ -50,12 +49,6 @@ platform::Size canvasSize(const SkinOptions& options)
 std::shared_ptr<SkinSamplePanel> samplePanel(const hv::HVSkinStyle& style, const SkinOptions& options)
 {
     return std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvasSize(options) }, style, options.scale);
-}
-
-platform::ErrorOrSuccess writeBitmap(const platform::BitmapContext& bitmap, const std::filesystem::path& path)
-{
-    auto bytes = platform::PNGCodec::encode(bitmap);
-    return bytes ? platform::ImageIO::writeFile(path.string(), *bytes) : platform::ErrorOrSuccess(bytes.error());
 }
 
 // The aurora drifting behind a sample panel for `seconds` of scripted time,
@@ -97,7 +90,7 @@ platform::ErrorOrSuccess writeSettings(const std::filesystem::path& path)
     bitmap->setFillColor(platform::Color::grey(0.93));
     bitmap->fillRect(bitmap->bounds());
     view.display(*bitmap);
-    return writeBitmap(*bitmap, path);
+    return platform::ImageIO::writePNGFile(path.string(), *bitmap);
 }
 
 int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& err)
@@ -122,7 +115,7 @@ int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& e
         const auto path = folder / (hv::rawValue(finishes[index]) + ".png");
         const auto written = options.seconds && hv::isAnimated(finishes[index])
             ? recordAurora(styleFor(index, options), options, *options.seconds, path, err)
-            : writeBitmap(*bitmap, path);
+            : platform::ImageIO::writePNGFile(path.string(), *bitmap);
         if (!written) {
             err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
             return host::exitOutputFailed;

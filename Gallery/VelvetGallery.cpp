@@ -15,7 +15,6 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
@@ -83,8 +82,7 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
         surface.setEnvironment({ options.scale, false, false });
         surface.display(*bitmap);
         const auto path = directory / ("velvet-" + hv::rawValue(material) + ".png");
-        auto png = platform::PNGCodec::encode(*bitmap);
-        if (!png || !platform::ImageIO::writeFile(path.string(), *png)) {
+        if (!platform::ImageIO::writePNGFile(path.string(), *bitmap)) {
             err << "brandinggallery: cannot write " << path.string() << '\n';
             return host::exitOutputFailed;
         }
@@ -101,8 +99,7 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
         bitmap->translate(12, 12);
         settings.display(*bitmap);
     }
-    auto png = bitmap ? platform::PNGCodec::encode(*bitmap) : platform::ErrorOr<std::vector<std::uint8_t>>(platform::Error {});
-    if (!png || !platform::ImageIO::writeFile(settingsPath.string(), *png)) {
+    if (!bitmap || !platform::ImageIO::writePNGFile(settingsPath.string(), *bitmap)) {
         err << "brandinggallery: cannot write " << settingsPath.string() << '\n';
         return host::exitOutputFailed;
     }

@@ -8,7 +8,6 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/ScreenPresenter.h"
@@ -27,12 +26,7 @@ bool isOpen(const platform::Window& sheet) { return sheet.sheetParent() != nullp
 
 int writeSheet(const platform::Image& image, const std::string& what, const std::string& path, std::ostream& out, std::ostream& err)
 {
-    auto png = platform::PNGCodec::encode(image);
-    if (!png) {
-        reportFailure(err, "cannot encode the sheet: " + png.error().description);
-        return exitOutputFailed;
-    }
-    if (auto written = platform::ImageIO::writeFile(path, *png); !written) {
+    if (auto written = platform::ImageIO::writePNGFile(path, image); !written) {
         reportFailure(err, "cannot write " + path + ": " + written.error().description);
         return exitOutputFailed;
     }

@@ -10,7 +10,6 @@
 #include "Platform/Foundation/Process.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/UITestDriver.h"
 
@@ -93,8 +92,7 @@ int writePNG(platform::Window& sheet, double scale, const std::string& path, std
         return host::exitOutputFailed;
     }
     sheet.contentView()->display(*context);
-    const auto bytes = platform::PNGCodec::encode(context->makeImage());
-    const auto written = bytes ? platform::ImageIO::writeFile(path, *bytes) : platform::ErrorOrSuccess(bytes.error());
+    const auto written = platform::ImageIO::writePNGFile(path, *context);
     if (!written) {
         err << "saverabout: cannot write " << path << ": " << written.error().description << '\n';
         return host::exitOutputFailed;

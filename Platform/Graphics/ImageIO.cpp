@@ -39,6 +39,27 @@ ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> 
     return Success {};
 }
 
+namespace {
+
+ErrorOrSuccess writeEncoded(const std::string& path, const ErrorOr<std::vector<std::uint8_t>>& png)
+{
+    if (!png)
+        return png.error();
+    return writeFile(path, *png);
+}
+
+} // namespace
+
+ErrorOrSuccess writePNGFile(const std::string& path, const Image& image)
+{
+    return writeEncoded(path, PNGCodec::encode(image));
+}
+
+ErrorOrSuccess writePNGFile(const std::string& path, const BitmapContext& bitmap)
+{
+    return writeEncoded(path, PNGCodec::encode(bitmap));
+}
+
 ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 {
     // A file cut inside the PNG signature is still reported as a short PNG.

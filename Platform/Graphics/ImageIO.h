@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class BitmapContext;
+
 inline constexpr const char* imageIOErrorDomain = "com.halvorn.platform.ImageIO";
 
 // Codes of errors in imageIOErrorDomain.
@@ -40,6 +42,10 @@ inline constexpr std::size_t maxFileBytes = 256u * 1024 * 1024;
 // Writes the whole of `bytes` as an OutputFile: a file at the path is
 // replaced whole, a FIFO or device written through, anything else refused.
 [[nodiscard]] ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// A picture encoded as PNG and written as writeFile does; the error says
+// whether encoding or writing failed.
+[[nodiscard]] ErrorOrSuccess writePNGFile(const std::string& path, const Image& image);
+[[nodiscard]] ErrorOrSuccess writePNGFile(const std::string& path, const BitmapContext& bitmap);
 
 // PNG or TIFF, told apart by their signatures; the first image of the file.
 // A picture larger than `limit` is refused (imageTooLarge) before its pixels

@@ -133,6 +133,20 @@ TEST_F(ImageFiles, ReadsWhatWasWrittenAndRefusesMissingOrOversizedFiles)
     EXPECT_EQ(bounded.error().code, code(ImageIOError::fileTooLarge));
 }
 
+TEST_F(ImageFiles, APictureWrittenAsPNGReadsBackAndADirectoryIsRefusedUntouched)
+{
+    ASSERT_TRUE(ImageIO::writePNGFile(path("b.png"), sampleImage()).hasValue());
+    auto image = ImageIO::readFile(path("b.png"));
+    ASSERT_TRUE(image.hasValue());
+    EXPECT_EQ(image->pixelAt(0, 1), (PixelRGBA8 { 100, 100, 100, 255 }));
+
+    std::filesystem::create_directory(path("folder"));
+    auto refused = ImageIO::writePNGFile(path("folder"), sampleImage());
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().code, code(ImageIOError::writeFailed));
+    EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
+}
+
 // A baseline little-endian TIFF: 4 × 2 RGBA with unassociated alpha, top row
 // opaque red, bottom row blue at half alpha, with the given resolution. A
 // declared size other than 4 × 2 keeps those eight pixels of data.

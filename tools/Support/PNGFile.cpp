@@ -1,7 +1,6 @@
 #include "tools/Support/PNGFile.h"
 
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/Graphics/PNGCodec.h"
 
 #include <cstdio>
 
@@ -9,12 +8,7 @@ namespace hvtools {
 
 bool writePNGFile(const platform::Image& image, const std::filesystem::path& path, const char* program)
 {
-    const auto bytes = platform::PNGCodec::encode(image);
-    if (!bytes) {
-        std::fprintf(stderr, "%s: cannot encode %s: %s\n", program, path.c_str(), bytes.error().description.c_str());
-        return false;
-    }
-    const auto written = platform::ImageIO::writeFile(path.string(), *bytes);
+    const auto written = platform::ImageIO::writePNGFile(path.string(), image);
     if (!written) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path.c_str(), written.error().description.c_str());
         return false;
