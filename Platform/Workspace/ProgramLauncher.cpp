@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,10 +48,24 @@ void ProgramLauncher::launch(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // A launched program is the person's own, not part of the host: it starts
+    // with every signal at its default and none blocked, whatever the host
+    // was started with (a host run in the background ignores interrupts, and
+    // a mail client inheriting that could not be interrupted).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
     const bool searchPath = program.find('/') == std::string::npos;
-    const int status = searchPath ? posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ)
-                                  : posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = searchPath ? posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ)
+                                  : posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) {
         deliver(std::move(completion), { Ending::Kind::failedToStart, status });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -132,6 +133,24 @@ TEST_F(DesktopSharingTest, ExitStatusesMapToSuccessFailureAndCancel)
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "--utf8");
+}
+
+TEST_F(DesktopSharingTest, AMailProgramCanBeInterruptedWhenTheHostIgnoresInterrupts)
+{
+    // As a host started in the background is: interrupts ignored.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGINT, &ignore, &previous), 0);
+    DesktopSharingServices::Configuration configuration;
+    configuration.mailProgram = program("mail", "kill -INT $$; exit 0");
+    const auto outcome = share(DesktopSharingServices(configuration), DesktopSharingServices::emailName, { movie, page });
+    ::sigaction(SIGINT, &previous, nullptr);
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(*outcome);
+    EXPECT_EQ((*outcome)->domain, "NSCocoaErrorDomain");
+    EXPECT_EQ((*outcome)->code, 3072);
 }
 
 TEST_F(DesktopSharingTest, OpenInBrowserGoesThroughTheURLRule)
