@@ -14,7 +14,9 @@ deps:
 
 # CI's builds are thrown away after the run: line tables (-g1) are enough for
 # its backtraces, and full debug information costs a third of the compile.
-CI_BUILD_FLAGS := $(if $(CI),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# Its test suites are compiled in batches (HV_UNITY_TESTS): about a third of
+# their compile, with the same tests in them.
+CI_BUILD_FLAGS := $(if $(CI),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DHV_UNITY_TESTS=ON)
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_WERROR=$(WERROR) $(CI_BUILD_FLAGS) $(CMAKE_ARGS)
@@ -59,7 +61,7 @@ asan-configure: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" \
-	  -DHV_FUZZ=ON -DHV_BENCH=OFF -DHV_WERROR=OFF $(CMAKE_ARGS)
+	  -DHV_FUZZ=ON -DHV_BENCH=OFF -DHV_WERROR=OFF $(if $(CI),-DHV_UNITY_TESTS=ON) $(CMAKE_ARGS)
 
 test-asan: asan-configure
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)

@@ -60,6 +60,12 @@ endfunction()
 # compiled against a precompiled header, so with a compiler launcher (ccache)
 # the suites compile as plain sources.
 option(HV_PRECOMPILED_HEADERS "Precompile the test suites' common headers (not with a compiler launcher)" ON)
+# Most of a test file's compile is spent on the headers it shares with the
+# rest of its suite; compiled in batches, a suite reads them once per batch.
+# Only suites whose files keep their own names apart (UNITY) are batched. CI
+# turns it on; a person's build keeps one object per file for quick rebuilds.
+option(HV_UNITY_TESTS "Compile the UNITY test suites' sources in batches" OFF)
+set(HV_UNITY_TESTS_BATCH 16 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
 function(hv_precompile_test_headers target)
   if(HV_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     target_precompile_headers(${target} PRIVATE
@@ -78,7 +84,7 @@ endfunction()
 # One GoogleTest program per test folder; every *.cpp in the folder belongs to
 # it (with RECURSE, those of its subfolders too: one subfolder per effect).
 function(hv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "RECURSE" "" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;UNITY" "" "LIBRARIES" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   else()
@@ -88,6 +94,14 @@ function(hv_add_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(HV_UNITY_TESTS AND ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_UNITY_TESTS_BATCH})
+    # A batch's fixtures in anonymous namespaces are used from the batch's
+    # own file, which gcc takes for a header and warns about.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${HV_LIBRARY_DIR};${CMAKE_BINARY_DIR}/Platform")
   target_compile_definitions(${name} PRIVATE

@@ -154,11 +154,11 @@ bool hasColour(const std::vector<std::uint8_t>& rgba)
     return false;
 }
 
-testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+::testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
     const std::vector<HVFrame>& frames, platform::Size size)
 {
     if (frames.size() < 2)
-        return testing::AssertionFailure() << "needs a frame and at least one other";
+        return ::testing::AssertionFailure() << "needs a frame and at least one other";
     auto renderer = make();
     const auto first = framePixels(*renderer, frames[0], size);
     std::vector<std::uint8_t> second;
@@ -168,12 +168,12 @@ testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_
             second = std::move(other);
     }
     if (framePixels(*renderer, frames[0], size) != first)
-        return testing::AssertionFailure() << "the frame drawn again after others differs";
+        return ::testing::AssertionFailure() << "the frame drawn again after others differs";
     if (framePixels(*make(), frames[0], size) != first)
-        return testing::AssertionFailure() << "a fresh renderer draws the frame differently";
+        return ::testing::AssertionFailure() << "a fresh renderer draws the frame differently";
     if (second == first)
-        return testing::AssertionFailure() << "the second frame looks like the first";
-    return testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the second frame looks like the first";
+    return ::testing::AssertionSuccess();
 }
 
 void expectFrameOpening(HVSaverRenderer& renderer, const HVFrame& frame)

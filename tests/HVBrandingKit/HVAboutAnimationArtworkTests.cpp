@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "tests/Support/NonFinite.h"
 
 using hv::HVAboutAnimationArtwork;
 using hv::HVAboutAnimationConfiguration;
@@ -21,7 +22,7 @@ using Artwork = HVAboutAnimationArtwork;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using hv::test::nan;
 constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
 
@@ -39,7 +40,7 @@ std::string bandedPNG(int width, int height)
     return std::string(bytes->begin(), bytes->end());
 }
 
-class ArtworkFrames : public testing::Test {
+class ArtworkFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -12,7 +12,7 @@ using hv::HVRainbowGlassFinish;
 
 namespace {
 
-class AboutWindow : public testing::Test {
+class AboutWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/Support/NonFinite.h"
 
 using hv::HVAboutAnimationStyle;
 using hv::HVAboutParticleMotion;
@@ -18,7 +19,7 @@ using Style = HVAboutAnimationStyle;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using hv::test::nan;
 constexpr double pi = std::numbers::pi;
 const platform::Rect screen { 0, 0, 1000, 800 };
 const platform::Point spawn { 500, 400 };
@@ -59,7 +60,7 @@ struct LawCase {
 
 void PrintTo(const LawCase& row, std::ostream* out) { *out << row.name; }
 
-class ParticleLaws : public testing::TestWithParam<LawCase> { };
+class ParticleLaws : public ::testing::TestWithParam<LawCase> { };
 
 TEST_P(ParticleLaws, InitialStateStepsBouncesAndLifetime)
 {
@@ -86,7 +87,7 @@ TEST_P(ParticleLaws, InitialStateStepsBouncesAndLifetime)
 const double root2 = std::sqrt(2.0);
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, ParticleLaws,
-    testing::Values(
+    ::testing::Values(
         // Thrown up, falling under 420: x = 100 t, y = 300 t - 210 t².
         LawCase { "tossedHalfSecond", Style::tossedIcons, 0, { 100, 300, 1 }, {}, { 100, 300 }, 0.05, 10, { 550, 400 + 150 - 52.5 }, 0, 0.5 },
         // At 5.99 a step of 0.05 ends the life at exactly 6 and moves nothing.
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(AllStyles, ParticleLaws,
             [](HVAboutParticleMotion& m) { m.position = { 980, 60 }; m.velocity = { 390, 0 }; m.acceleration = {}; }, { 390, 150 }, 0.1, 1, { 1019, 60 }, 0, 0.1 },
         LawCase { "marbleHighWall", Style::bouncingMarbles, 0, { 390, 150 },
             [](HVAboutParticleMotion& m) { m.position = { 970, 600 }; m.velocity = { 390, 0 }; m.acceleration = {}; }, { 390, 150 }, 1.0 / 120, 2, { 976, 600 }, 1, 2.0 / 120 }),
-    [](const testing::TestParamInfo<LawCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LawCase>& info) { return info.param.name; });
 
 TEST(ParticleMotion, StepsThatAreNotFinitePositiveChangeNothing)
 {

@@ -168,7 +168,7 @@ TEST(IceAnimationArtwork, SlicesCoverTheMakersNameLetterByLetter)
 
 namespace {
 
-class WordmarkDrawingTest : public testing::Test {
+class WordmarkDrawingTest : public ::testing::Test {
 protected:
     void TearDown() override { platform::AccessibilityDisplayOptions::setReduceMotionOverride(std::nullopt); }
 

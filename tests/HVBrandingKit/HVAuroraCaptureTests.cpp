@@ -13,14 +13,15 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 using Message = HVAuroraCaptureError;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hv::test::nan;
+using hv::test::inf;
 
 HVAuroraLoopTimeline loop(int seconds)
 {

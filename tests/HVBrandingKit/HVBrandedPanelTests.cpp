@@ -213,7 +213,7 @@ TEST(HVBrandedPanel, ShadeFollowsAppearanceAndReduceTransparency)
     };
     const double shade = HVBrandedPanelConfiguration::standard().controlsShade();
     for (const Case c : { Case { false, false, 255, shade }, Case { true, false, 0, shade }, Case { false, true, 255, 1 }, Case { true, true, 0, 1 } }) {
-        SCOPED_TRACE(testing::Message() << "dark " << c.dark << " reduce transparency " << c.reduceTransparency);
+        SCOPED_TRACE(::testing::Message() << "dark " << c.dark << " reduce transparency " << c.reduceTransparency);
         PanelParts parts;
         auto panel = makePanel(parts, { .dark = c.dark, .reduceTransparency = c.reduceTransparency });
         auto bitmap = platform::BitmapContext::make(536, 237);

@@ -26,7 +26,7 @@ std::string pngBytes(int width, int height)
 }
 
 // A flat bundle folder: a real PNG, a "PNG" that is text, and a localized PNG.
-class ImageSourceBundle : public testing::Test {
+class ImageSourceBundle : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -10,7 +10,7 @@ using hv::HVBrandingResources;
 
 namespace {
 
-class ResourceFolder : public testing::Test {
+class ResourceFolder : public ::testing::Test {
 protected:
     void SetUp() override { HVBrandingResources::setResourceDirectoryOverride(folder.path().string()); }
     void TearDown() override { HVBrandingResources::setResourceDirectoryOverride(std::nullopt); }

@@ -16,7 +16,7 @@ using Kind = platform::RecordedOperation::Kind;
 
 namespace {
 
-class CollectionWordmarkTest : public testing::Test {
+class CollectionWordmarkTest : public ::testing::Test {
 protected:
     void SetUp() override { resetCaches(); }
     void TearDown() override

@@ -19,7 +19,7 @@ namespace {
 // A burst over a shown window on an 800 × 600 screen whose work area ends
 // 40 points above the bottom, on a virtual clock, with draws at the middle
 // of each range.
-class IconBurst : public testing::Test {
+class IconBurst : public ::testing::Test {
 protected:
     void SetUp() override
     {

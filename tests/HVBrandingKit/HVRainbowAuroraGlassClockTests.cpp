@@ -15,13 +15,14 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 
 namespace {
 
 constexpr double twoPi = 2 * std::numbers::pi;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using hv::test::nan;
 
 TEST(HVRainbowAuroraGlassPhase, TickTable)
 {

@@ -11,7 +11,7 @@ namespace {
 
 // A 72-pixel square in the glass layers' design space: y grows downward, so
 // design point (x, y) is pixel column x, row y.
-class GlassLayerTest : public testing::Test {
+class GlassLayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

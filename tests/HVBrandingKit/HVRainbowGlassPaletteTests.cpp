@@ -31,7 +31,7 @@ nlohmann::json completeFile()
     return file;
 }
 
-class PaletteFileTest : public testing::Test {
+class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

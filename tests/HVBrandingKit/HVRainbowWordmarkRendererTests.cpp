@@ -12,7 +12,7 @@ namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-class RendererTest : public testing::Test {
+class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override { renderer().reset(); }
     void TearDown() override { renderer().reset(); }

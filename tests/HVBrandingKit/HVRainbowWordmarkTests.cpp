@@ -25,7 +25,7 @@ private:
     std::size_t m_index = 0;
 };
 
-class RainbowWordmarkTest : public testing::Test {
+class RainbowWordmarkTest : public ::testing::Test {
 protected:
     void SetUp() override { HVRainbowWordmarkRenderer::shared().reset(); }
     void TearDown() override { HVRainbowWordmarkRenderer::shared().reset(); }

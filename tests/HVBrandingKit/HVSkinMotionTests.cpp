@@ -8,13 +8,14 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hv::test::nan;
+using hv::test::inf;
 
 TEST(HVSkinAuroraClock, TickTable)
 {

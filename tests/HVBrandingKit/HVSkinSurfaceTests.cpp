@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using hv::test::inf;
+using hv::test::nan;
 
 HVSkinStyle styleOf(HVSkinFinish finish, bool contrast = false, std::optional<HVSkinGlowColor> glow = std::nullopt)
 {

@@ -5,13 +5,15 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+using hv::test::infFloat;
+using hv::test::nanFloat;
+
 const HVWaterColor red { 1, 0, 0, 1 };
 const HVWaterColor green { 0, 1, 0, 1 };
 const HVWaterColor blue { 0, 0, 1, 1 };
@@ -37,7 +39,7 @@ TEST(WaterColorRamp, NormalizationMakesAValidRampFromAnyStops)
     const auto classic = HVWaterColorRamp::classicPurple().stops;
     const Case cases[] = {
         { "empty", {}, classic },
-        { "only non-finite stops", { { nan, red }, { 0.5f, { inf, 0, 0, 1 } }, { 0.5f, { 0, 0, 0, nan } } }, classic },
+        { "only non-finite stops", { { nanFloat, red }, { 0.5f, { infFloat, 0, 0, 1 } }, { 0.5f, { 0, 0, 0, nanFloat } } }, classic },
         { "a lone stop", { { 0.5f, red } }, { { 0, red }, { 0.5f, red }, { 1, red } } },
         { "clamped locations and colours", { { -1, red }, { 0.3f, { 0, 1.7f, -2, 1 } }, { 2, blue } },
             { { 0, red }, { 0.3f, { 0, 1, 0, 1 } }, { 1, blue } } },
@@ -70,14 +72,14 @@ TEST(WaterColorRamp, SamplingIsEvenAndEndsAtTheEnds)
         EXPECT_EQ(one[0], HVWaterColorRamp::classicPurple().stops[0].color);
     }
     HVWaterColorRamp broken;
-    broken.stops = { { nan, red } };
+    broken.stops = { { nanFloat, red } };
     EXPECT_EQ(broken.sampledColors(64), HVWaterColorRamp::classicPurple().sampledColors(64));
     EXPECT_EQ(HVWaterColorRamp({ { 0.5f, red } }).sampledColors(16), std::vector<HVWaterColor>(16, red));
 }
 
 TEST(WaterColorRamp, StopsHoldingNaNEqualNothing)
 {
-    const HVWaterColorStop stop { 0.5f, { nan, 0, 0, 1 } };
+    const HVWaterColorStop stop { 0.5f, { nanFloat, 0, 0, 1 } };
     EXPECT_FALSE(stop == stop);
     EXPECT_EQ(HVWaterColorRamp::towerstackRainbow(), HVWaterColorRamp::towerstackRainbow());
     EXPECT_NE(HVWaterColorRamp::towerstackRainbow(), HVWaterColorRamp::oilslickRainbow());

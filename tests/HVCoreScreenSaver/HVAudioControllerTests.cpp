@@ -200,7 +200,7 @@ TEST_F(AudioControllerTest, CooldownSpacesStartsOfOneSound)
         { 0, 100, true },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cooldown << " at " << c.tick);
+        SCOPED_TRACE(::testing::Message() << c.cooldown << " at " << c.tick);
         players.clear();
         auto chime = addPlayer("Chime.wav");
         auto controller = makeController();

@@ -38,7 +38,7 @@ TEST(HVCyclePicture, OnlySizesUpToTheLargestSideInPixelsAreKept)
         { { 10, 10 }, inf, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height << " at " << c.scale);
+        SCOPED_TRACE(::testing::Message() << c.size.width << " x " << c.size.height << " at " << c.scale);
         HVCyclePicture picture;
         EXPECT_EQ(HVCyclePicture::fits(c.size, c.scale), c.kept);
         EXPECT_EQ(picture.start(c.size, c.scale), c.kept);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/Support/NonFinite.h"
 
 using hv::HVFrame;
 using hv::HVGeometry;
@@ -12,7 +13,7 @@ using platform::Rect;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hv::test::inf;
 const double notANumber = std::nan("");
 
 } // namespace

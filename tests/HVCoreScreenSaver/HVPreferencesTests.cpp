@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/Support/NonFinite.h"
 
 using namespace hv;
 using namespace hv::test;
@@ -31,7 +32,7 @@ std::int64_t readBack(const HVControl& control, std::optional<Value> stored)
     return HVPreferences({ control }, storing(std::move(stored)))[control.key];
 }
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hv::test::inf;
 constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
 

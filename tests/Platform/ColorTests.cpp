@@ -13,7 +13,7 @@ struct HSBCase {
     double red, green, blue;
 };
 
-class HSBToRGB : public testing::TestWithParam<HSBCase> { };
+class HSBToRGB : public ::testing::TestWithParam<HSBCase> { };
 
 TEST_P(HSBToRGB, MatchesTheSixSectorConversion)
 {
@@ -25,7 +25,7 @@ TEST_P(HSBToRGB, MatchesTheSixSectorConversion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HSBToRGB,
-    testing::Values(HSBCase { 0, 1, 1, 1, 0, 0 },              // red
+    ::testing::Values(HSBCase { 0, 1, 1, 1, 0, 0 },              // red
         HSBCase { 1.0 / 3, 1, 1, 0, 1, 0 },                     // green
         HSBCase { 2.0 / 3, 1, 1, 0, 0, 1 },                     // blue
         HSBCase { 1.0 / 6, 1, 1, 1, 1, 0 },                     // yellow

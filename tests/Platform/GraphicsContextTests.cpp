@@ -90,7 +90,7 @@ struct CompositingCase {
     PixelRGBA8 inside;
 };
 
-class Compositing : public testing::TestWithParam<CompositingCase> { };
+class Compositing : public ::testing::TestWithParam<CompositingCase> { };
 
 TEST_P(Compositing, ChangesOnlyWhatTheShapeCovers)
 {
@@ -111,7 +111,7 @@ TEST_P(Compositing, ChangesOnlyWhatTheShapeCovers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Compositing,
-    testing::Values(
+    ::testing::Values(
         CompositingCase { "sourceOver", CompositingOperation::sourceOver, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.5), { 128, 0, 127, 255 } },
         CompositingCase { "copy", CompositingOperation::copy, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0, 0.5), { 255, 0, 0, 128 } },
         CompositingCase { "clear", CompositingOperation::clear, Color::rgb(0, 0, 1), Color::rgb(1, 0, 0), { 0, 0, 0, 0 } },
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Compositing,
         CompositingCase { "multiply", CompositingOperation::multiply, Color::rgb(1, 1, 0), Color::grey(0.5), { 128, 128, 0, 255 } },
         CompositingCase { "screen", CompositingOperation::screen, Color::rgb(0.5, 0, 0), Color::rgb(0.5, 0, 0), { 191, 0, 0, 255 } },
         CompositingCase { "plusLighter", CompositingOperation::plusLighter, Color::rgb(0.5, 0.25, 0), Color::rgb(0.75, 0.25, 0), { 255, 128, 0, 255 } }),
-    [](const testing::TestParamInfo<CompositingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CompositingCase>& info) { return std::string(info.param.name); });
 
 TEST(BitmapContext, ClipsUntilRestored)
 {

@@ -103,7 +103,7 @@ TEST(PNGCodec, ReportsBrokenData)
     }
 }
 
-class ImageFiles : public testing::Test {
+class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -20,10 +20,10 @@ void PrintTo(const FormatCase& formatCase, std::ostream* stream)
     *stream << formatCase.name;
 }
 
-class LogFormatTests : public testing::TestWithParam<FormatCase> {};
+class LogFormatTests : public ::testing::TestWithParam<FormatCase> {};
 
 // Installs a capture sink for one test and puts the standard sink back.
-class LogSinkTests : public testing::Test {
+class LogSinkTests : public ::testing::Test {
 protected:
     void SetUp() override { LogSink::setShared(capture); }
     void TearDown() override { LogSink::resetShared(); }
@@ -39,7 +39,7 @@ TEST_P(LogFormatTests, Renders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogFormatTests,
-    testing::Values(
+    ::testing::Values(
         FormatCase { "publicAndPrivate", "HVSaver failure saver=%{public}s detail=%{private}s",
             { LogArgument::publicText("a:1"), LogArgument::privateText("secret") }, "HVSaver failure saver=a:1 detail=<private>" },
         FormatCase { "plainTextIsPrivate", "x=%s", { LogArgument::text("hidden") }, "x=<private>" },

@@ -17,7 +17,7 @@ struct VersionCase {
     OperatingSystemVersion expected;
 };
 
-class OperatingSystemVersionTests : public testing::TestWithParam<VersionCase> {};
+class OperatingSystemVersionTests : public ::testing::TestWithParam<VersionCase> {};
 
 auto callOnOtherThread(auto function)
 {
@@ -41,7 +41,7 @@ TEST_P(OperatingSystemVersionTests, EnvironmentCanOnlyLowerTheVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OperatingSystemVersionTests,
-    testing::Values(
+    ::testing::Values(
         VersionCase { std::nullopt, { 15, 6, 0 } },
         VersionCase { "15.5", { 15, 5, 0 } },
         VersionCase { "14.7.1", { 14, 7, 1 } },

@@ -105,7 +105,7 @@ std::vector<Case> elfCases()
     };
 }
 
-class ElfIdentity : public testing::TestWithParam<Case> {};
+class ElfIdentity : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ElfIdentity, GivesTheOneBuildIdOrNothing)
 {
@@ -113,8 +113,8 @@ TEST_P(ElfIdentity, GivesTheOneBuildIdOrNothing)
     EXPECT_EQ(ImageIdentity::uuid(c.bytes, c.cpu), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ElfIdentity, testing::ValuesIn(elfCases()),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ElfIdentity, ::testing::ValuesIn(elfCases()),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(ElfIdentity, EveryTruncationOfASmallImageGivesNothing)
 {

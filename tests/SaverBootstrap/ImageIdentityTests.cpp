@@ -130,7 +130,7 @@ std::vector<Case> machOCases()
     return cases;
 }
 
-class MachOIdentity : public testing::TestWithParam<Case> {};
+class MachOIdentity : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MachOIdentity, GivesTheUuidOfTheOneMatchingImageOrNothing)
 {
@@ -138,8 +138,8 @@ TEST_P(MachOIdentity, GivesTheUuidOfTheOneMatchingImageOrNothing)
     EXPECT_EQ(ImageIdentity::uuid(c.bytes, c.cpu), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MachOIdentity, testing::ValuesIn(machOCases()),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, MachOIdentity, ::testing::ValuesIn(machOCases()),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(ImageIdentity, UuidTextIsTheBytesInFileOrderAsUpperCaseHex)
 {
@@ -161,12 +161,12 @@ TEST(ImageIdentity, EveryTruncationOfAnImageGivesNothing)
 }
 
 // A scratch folder removed after each test.
-class ImageFiles : public testing::Test {
+class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_folder = fs::temp_directory_path() / ("ImageIdentityTests-" + std::to_string(::getpid()) + "-"
-            + testing::UnitTest::GetInstance()->current_test_info()->name());
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }

@@ -15,7 +15,7 @@ namespace hv {
 namespace {
 
 // The option panel as a person uses it, on a saver bundle of the test.
-class BeamfanPanel : public testing::Test {
+class BeamfanPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {

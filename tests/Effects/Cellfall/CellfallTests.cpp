@@ -349,7 +349,7 @@ TEST(CellfallRenderer, TheKeptPictureMatchesAFullRepaint)
 }
 
 // Copies of the built tile banks in a saver bundle of the test.
-class CellfallBanks : public testing::Test {
+class CellfallBanks : public ::testing::Test {
 protected:
     fs::path saver(const std::string& name, const std::string& identifier)
     {
@@ -423,7 +423,7 @@ TEST_F(CellfallBanks, ABankOfTheWrongPointSizeIsRefused)
 }
 
 // The option panel as a person uses it.
-class CellfallPanel : public testing::Test {
+class CellfallPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {

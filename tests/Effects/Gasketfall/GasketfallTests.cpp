@@ -119,7 +119,7 @@ TEST(GasketfallReveal, EachCornerFilledOnceInItsHueTurningOverTheCycle)
 TEST(GasketfallReveal, SquaresKeepTheirAntialiasedEdgesAtEverySize)
 {
     for (const platform::Rect rect : { wide, platform::Rect { 0, 0, 1920, 1080 }, platform::Rect { 0, 0, 200, 150 } }) {
-        SCOPED_TRACE(testing::Message() << rect.width() << " x " << rect.height());
+        SCOPED_TRACE(::testing::Message() << rect.width() << " x " << rect.height());
         auto renderer = makeRenderer();
         for (const std::uint64_t tick : { 10u, 300u }) {
             const auto fills = operationsOf(recordFrame(*renderer, rect, frameAt(tick)), Kind::fillPath);

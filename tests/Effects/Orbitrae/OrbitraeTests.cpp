@@ -108,7 +108,7 @@ TEST(OrbitraeSimulation, ThePullIsThePowerOfTheClampedSquaredDistance)
         double dx, dy, mass;
     };
     for (const Case c : { Case { 4.5, 3, 1 }, Case { 9.55, 3, 1 }, Case { 13.25, 3, 2 }, Case { 19.17, 3, 0.5 }, Case { 2.5, 1, 0.1 } }) {
-        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
         std::vector<Body> bodies { { 100, 100, 0, 0, c.mass }, { 100 + c.dx, 100 + c.dy, 0, 0, 1 } };
         const double dx = bodies[1].x - bodies[0].x;
         const double dy = bodies[1].y - bodies[0].y;
@@ -193,7 +193,7 @@ TEST(OrbitraeReplay, AnEarlierFrameEqualsAFreshRenderersFrame)
         std::uint64_t first, then;
     };
     for (const Case c : { Case { 500, 400 }, Case { 2600, 1200 }, Case { 5, 5 } }) {
-        SCOPED_TRACE(testing::Message() << c.first << " then " << c.then);
+        SCOPED_TRACE(::testing::Message() << c.first << " then " << c.then);
         auto renderer = makeRenderer();
         (void)framePixels(*renderer, at(c.first));
         const auto replayed = framePixels(*renderer, at(c.then));

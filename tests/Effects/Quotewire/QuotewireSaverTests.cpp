@@ -56,7 +56,7 @@ std::string eventText(const platform::Value& event, const char* key)
 }
 
 // A scratch folder that also holds the saver defaults of the test.
-class QuotewireSaver : public testing::Test {
+class QuotewireSaver : public ::testing::Test {
 protected:
     // Registrations with the diagnostic router last for the process: each
     // test starts and ends without any, so its recorder is the one that hears.
@@ -141,7 +141,7 @@ struct EntryRow {
 
 void PrintTo(const EntryRow& row, std::ostream* out) { *out << row.name; }
 
-class QuotewireEntry : public QuotewireSaver, public testing::WithParamInterface<EntryRow> { };
+class QuotewireEntry : public QuotewireSaver, public ::testing::WithParamInterface<EntryRow> { };
 
 TEST_P(QuotewireEntry, ShowsTheEffectOrTheFailsafe)
 {
@@ -179,11 +179,11 @@ TEST_P(QuotewireEntry, ShowsTheEffectOrTheFailsafe)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, QuotewireEntry,
-    testing::Values(
+    ::testing::Values(
         EntryRow { "intact", nullptr, "ready", "", "" },
         EntryRow { "quotesMissing", [](const fs::path& copy) { fs::remove(copy / quotesFile); }, "fallback", "initializationFailed", "quoteResourceUnavailable" },
         EntryRow { "quotesEmpty", [](const fs::path& copy) { std::ofstream(copy / quotesFile, std::ios::trunc) << "[]"; }, "fallback", "initializationFailed", "quoteResourceInvalid" }),
-    [](const testing::TestParamInfo<EntryRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EntryRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace hv

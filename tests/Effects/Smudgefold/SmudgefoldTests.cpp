@@ -99,7 +99,7 @@ TEST(SmudgefoldDrawing, EachTickPaintsEightyMarksInOneFill)
     };
     const Case cases[] = { { 0, 0, false, 160 }, { 0, 99, false, 160 }, { 0, 0, true, 320 }, { 42, 99, true, 320 } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << (c.mirrored ? " mirrored" : ""));
+        SCOPED_TRACE(::testing::Message() << c.first << " to " << c.last << (c.mirrored ? " mirrored" : ""));
         const auto operations = paint({ 0, 0, 300, 200 }, 0, c.mirrored, c.first, c.last);
         ASSERT_EQ(operations.size(), static_cast<std::size_t>(c.last - c.first + 1));
         for (const auto& fill : operations) {

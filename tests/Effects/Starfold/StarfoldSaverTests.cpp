@@ -91,7 +91,7 @@ struct LocatorCase {
 
 void PrintTo(const LocatorCase& c, std::ostream* out) { *out << c.name; }
 
-class EnclosingSaver : public testing::TestWithParam<LocatorCase> { };
+class EnclosingSaver : public ::testing::TestWithParam<LocatorCase> { };
 
 TEST_P(EnclosingSaver, IsFoundOnlyAboveContentsPlugIns)
 {
@@ -110,18 +110,18 @@ TEST_P(EnclosingSaver, IsFoundOnlyAboveContentsPlugIns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EnclosingSaver,
-    testing::Values(
+    ::testing::Values(
         LocatorCase { "installed", "A.saver/Contents/PlugIns/Implementation.bundle", "A.saver", true },
         LocatorCase { "anyPlugInName", "A.saver/Contents/PlugIns/Other.bundle", "A.saver", true },
         LocatorCase { "nestedInResources", "A.saver/Contents/Resources/Implementation.bundle", "A.saver", false },
         LocatorCase { "notABundleFolder", "A.saver/Contents/PlugIns/Implementation.plugin", "A.saver", false },
         LocatorCase { "plugInsOutsideContents", "A.saver/Other/PlugIns/Implementation.bundle", "A.saver", false },
         LocatorCase { "nearTheRoot", "Implementation.bundle", "", false }),
-    [](const testing::TestParamInfo<LocatorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LocatorCase>& info) { return std::string(info.param.name); });
 
 // The host's path: the effect image's own class, created by name with a frame
 // and the preview flag, from a copy of the image placed in each layout.
-class StarfoldViewLoading : public testing::Test {
+class StarfoldViewLoading : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -281,7 +281,7 @@ TEST(TilesplitRenderer, SameFrameGivesTheSamePixels)
 }
 
 // The option panel as a person uses it, on a saver bundle of the test.
-class TilesplitPanel : public testing::Test {
+class TilesplitPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {

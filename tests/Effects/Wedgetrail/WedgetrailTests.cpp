@@ -391,7 +391,7 @@ TEST(WedgetrailSaver, IsAssembledWithItsLauncherEffectAndStrings)
 
 // Views made by the host's path, from copies of the built effect image
 // installed in savers of our own, with the defaults in a folder of the test.
-class WedgetrailViewLoading : public testing::Test {
+class WedgetrailViewLoading : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -1,0 +1,14 @@
+#pragma once
+
+// The values tests feed where a finite number belongs.
+
+#include <limits>
+
+namespace hv::test {
+
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+inline constexpr float nanFloat = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float infFloat = std::numeric_limits<float>::infinity();
+
+} // namespace hv::test
