@@ -293,6 +293,59 @@ TEST_F(HVVelvetOnTheGPU, TheShadersFinishTheClothAndTheWave)
     EXPECT_TRUE(HVVelvetBundle::hasMetal()) << "not worked out (with the queue refused) while effects were off";
 }
 
+// A still velvet is made on the GPU once and drawn again from its kept
+// picture; anything that changes the picture makes it anew. Once the GPU
+// refuses work, only kept pictures still show shaded: the others fall back to
+// the plain mesh, which tells which draws asked the GPU.
+TEST_F(HVVelvetOnTheGPU, AStillVelvetIsMadeOnceAndAMovingOneKeepsOnePicture)
+{
+    const platform::Rect area { 0, 0, 60, 40 };
+    const HVVelvetCloth::Values still { HVRainbowGlassFinish::ice, 0, 2, false, true };
+    auto first = platform::BitmapContext::make(120, 80, 2);
+    HVVelvetCloth::draw(*first, area, still);
+    HVVelvetBackdrop wave(HVVelvetBackdropMaterial::rainbowWave, 1, true, false, area);
+    wave.setEnvironment({ 2, false, false });
+    EXPECT_EQ(record([&](auto& context) { wave.draw(context, area); }).images, 1u);
+
+    platform::GPUFaultPlan::failAll(platform::GPUFaultKind::submission);
+    auto again = platform::BitmapContext::make(120, 80, 2);
+    HVVelvetCloth::draw(*again, area, still);
+    EXPECT_EQ(again->unpremultipliedRGBA(), first->unpremultipliedRGBA());
+    EXPECT_EQ(record([&](auto& context) { wave.draw(context, area); }).images, 1u) << "the bent stripes are kept too";
+    // Where it is drawn does not matter: the same picture, moved.
+    EXPECT_EQ(record([&](auto& context) { HVVelvetCloth::draw(context, { 7, 9, 60, 40 }, still); }).images, 1u);
+
+    auto changed = [](HVVelvetCloth::Values values, auto change) {
+        change(values);
+        return values;
+    };
+    const struct {
+        const char* name;
+        HVVelvetCloth::Values values;
+        platform::Rect rect;
+    } anew[] = {
+        { "phase", changed(still, [](auto& v) { v.phase = 0.01f; }), area },
+        { "finish", changed(still, [](auto& v) { v.finish = HVRainbowGlassFinish::red; }), area },
+        { "black velvet", changed(still, [](auto& v) { v.finish = std::nullopt; }), area },
+        { "contrast", changed(still, [](auto& v) { v.increaseContrast = true; }), area },
+        { "scale", changed(still, [](auto& v) { v.displayScale = 1; }), area },
+        { "size", still, { 0, 0, 60, 41 } },
+    };
+    for (const auto& c : anew) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = record([&](auto& context) { HVVelvetCloth::draw(context, c.rect, c.values); });
+        EXPECT_EQ(drawn.images, 0u);
+        EXPECT_EQ(drawn.meshes, 1u);
+    }
+    platform::GPUFaultPlan::reset();
+
+    // A moving cloth replaces its one picture frame by frame.
+    HVVelvetBundle::reset();
+    for (int frame = 0; frame < 5; ++frame)
+        record([&](auto& context) { HVVelvetCloth::draw(context, area, changed(still, [&](auto& v) { v.phase = 0.1f * float(frame); })); });
+    EXPECT_EQ(HVVelvetBundle::keptPictureCount(), 1u);
+}
+
 TEST_F(HVVelvetOnTheGPU, AFailingPassFallsBackToThePlainCloth)
 {
     const platform::Rect area { 0, 0, 60, 40 };
