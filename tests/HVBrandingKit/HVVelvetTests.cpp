@@ -8,6 +8,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/VelvetPigment.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/ScopedEnvironment.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 using namespace hv;
 using platform::RecordedOperation;
@@ -344,6 +346,42 @@ TEST_F(HVVelvetOnTheGPU, AStillVelvetIsMadeOnceAndAMovingOneKeepsOnePicture)
     for (int frame = 0; frame < 5; ++frame)
         record([&](auto& context) { HVVelvetCloth::draw(context, area, changed(still, [&](auto& v) { v.phase = 0.1f * float(frame); })); });
     EXPECT_EQ(HVVelvetBundle::keptPictureCount(), 1u);
+}
+
+// The cloth as the shader drew it before its sines were made cheap (pictures
+// kept in the fixtures, 80 × 50 points): the same picture to within what an
+// eye cannot tell, channel by channel.
+TEST_F(HVVelvetOnTheGPU, TheClothLooksAsItDidBefore)
+{
+    const struct {
+        const char* picture;
+        HVVelvetCloth::Values values;
+    } cases[] = {
+        { "velvet-ice-scale2", { HVRainbowGlassFinish::ice, 0.5f, 2, false, true } },
+        { "velvet-black-scale2", { std::nullopt, 1.0f, 2, false, true } },
+        { "velvet-violet-contrast-scale1", { HVRainbowGlassFinish::violet, -2.0f, 1, true, true } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const auto before = platform::ImageIO::readFile(std::string(HV_SOURCE_ROOT "/tests/HVBrandingKit/Fixtures/") + c.picture + ".png");
+        ASSERT_TRUE(before);
+        const double scale = c.values.displayScale;
+        auto now = platform::BitmapContext::make(int(80 * scale), int(50 * scale), scale);
+        HVVelvetCloth::draw(*now, { 0, 0, 80, 50 }, c.values);
+        ASSERT_EQ(before->pixelWidth(), now->pixelWidth());
+        ASSERT_EQ(before->pixelHeight(), now->pixelHeight());
+        const auto expected = before->unpremultipliedRGBA();
+        const auto drawn = now->unpremultipliedRGBA();
+        int largest = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const int difference = std::abs(int(drawn[i]) - int(expected[i]));
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+        EXPECT_LE(largest, 2);
+        EXPECT_LT(total / double(drawn.size()), 0.05);
+    }
 }
 
 TEST_F(HVVelvetOnTheGPU, AFailingPassFallsBackToThePlainCloth)
