@@ -5,6 +5,9 @@
 // pass, the read-back and the draw into the panel's bitmap), at scale 1 and
 // 2, and the ice cloth under a clip as the panel's view tree draws it;
 // beside them the plain mesh alone (what the panel draws without a GPU).
+// The moving cases change the phase every frame, as the velvet surface's
+// timeline does; the still ones draw what the branded panel draws behind
+// every frame of its water (phase 0, nothing changing).
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetCloth.h"
@@ -20,8 +23,9 @@ namespace {
 constexpr platform::Size panel { 560, 440 };
 
 enum class Velvet { black, ice };
+enum class Motion { moving, still };
 
-void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effects, bool clip = false)
+void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effects, bool clip = false, Motion motion = Motion::moving)
 {
     ::setenv("HV_GPU_DEVICE", "software", 0);
     if (effects && !hv::HVVelvetBundle::hasMetal()) {
@@ -33,12 +37,12 @@ void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effe
     const hv::HVVelvetCloth::Values ice { hv::HVRainbowGlassFinish::ice, 0, scale, false, effects };
     float phase = 0;
     for (auto _ : state) {
-        // The phase moves as the surface's timeline would, so nothing is cached.
-        phase += 0.01f;
+        if (motion == Motion::moving)
+            phase += 0.01f;
         if (velvet == Velvet::black) {
-            hv::HVVelvetBackdrop moving(hv::HVVelvetBackdropMaterial::black, phase, effects, false, area);
-            moving.setEnvironment({ scale, false, false });
-            moving.draw(*bitmap, area);
+            hv::HVVelvetBackdrop backdrop(hv::HVVelvetBackdropMaterial::black, phase, effects, false, area);
+            backdrop.setEnvironment({ scale, false, false });
+            backdrop.draw(*bitmap, area);
         } else if (clip) {
             platform::GraphicsStateSaver saved(*bitmap);
             bitmap->clipToRect(area);
@@ -60,5 +64,7 @@ BENCHMARK_CAPTURE(panelVelvet, IceScale1, Velvet::ice, 1.0, true)->Unit(benchmar
 BENCHMARK_CAPTURE(panelVelvet, IceScale2, Velvet::ice, 2.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, IceClippedScale2, Velvet::ice, 2.0, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, PlainMeshScale2, Velvet::ice, 2.0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelVelvet, StillBlackScale2, Velvet::black, 2.0, true, false, Motion::still)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelVelvet, StillIceScale2, Velvet::ice, 2.0, true, false, Motion::still)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -161,16 +161,25 @@ ErrorOr<Image> GPUShaderEffectRenderer::render(const GPUShaderEffect& effect, Si
 ErrorOrSuccess GPUShaderEffectRenderer::draw(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw,
     GraphicsContext& context, const Rect& dest, double layerScale)
 {
+    auto made = renderInto(effect, size, scale, draw, m_result, layerScale);
+    if (!made)
+        return made.error();
+    context.drawBitmap(*m_result, dest);
+    return Success {};
+}
+
+ErrorOrSuccess GPUShaderEffectRenderer::renderInto(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw,
+    std::unique_ptr<BitmapContext>& target, double layerScale)
+{
     auto made = run(effect, size, scale, draw, layerScale);
     if (!made)
         return made.error();
     const auto [width, height] = *made;
-    if (!m_result || m_result->pixelWidth() != width || m_result->pixelHeight() != height || m_result->backingScale() != scale)
-        m_result = BitmapContext::make(width, height, scale);
+    if (!target || target->pixelWidth() != width || target->pixelHeight() != height || target->backingScale() != scale)
+        target = BitmapContext::make(width, height, scale);
     const std::size_t rowBytes = std::size_t(width) * 4;
-    if (!m_result || !m_result->replacePremultipliedPixels(m_readBack->contents(), m_readBack->length(), rowBytes))
+    if (!target || !target->replacePremultipliedPixels(m_readBack->contents(), m_readBack->length(), rowBytes))
         return effectError("The effect's picture could not be allocated.");
-    context.drawBitmap(*m_result, dest);
     return Success {};
 }
 

@@ -57,6 +57,11 @@ public:
     // same size.
     [[nodiscard]] ErrorOrSuccess draw(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw, GraphicsContext& context,
         const Rect& dest, double layerScale = 0);
+    // As render(), the result replacing the pixels of `target`, which is made
+    // anew when it is missing or not the result's pixel size and scale: a
+    // caller that keeps the picture keeps it without a copy.
+    [[nodiscard]] ErrorOrSuccess renderInto(const GPUShaderEffect& effect, Size size, double scale, const DrawFunction& draw,
+        std::unique_ptr<BitmapContext>& target, double layerScale = 0);
     // The margin (pixels, each side) a layer of the effect gets at `scale`.
     static Size marginPixels(const GPUShaderEffect& effect, double scale);
     // The pixel format the drawn view is uploaded in: the drawing's own

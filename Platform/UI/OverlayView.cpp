@@ -100,16 +100,24 @@ Size FrameView::sizeThatFits(ProposedSize proposal) const
 {
     const double inset = 2 * m_limits.padding;
     const Size content = child() ? fittingSize(*child(), ProposedSize::ideal()) : Size {};
+    // Offered less than its content wants, the frame offers its child what is
+    // left inside the padding, so a child that can shrink does.
+    const auto inside = [&](std::optional<double> offered) -> std::optional<double> {
+        return offered ? std::optional(std::max(*offered - inset, 0.0)) : std::nullopt;
+    };
+    const Size offeredContent = child() ? fittingSize(*child(), { inside(proposal.width), inside(proposal.height) }) : Size {};
     const auto axis = [&](std::optional<double> fixed, std::optional<double> low, std::optional<double> high,
-                          std::optional<double> offered, double ideal) {
+                          std::optional<double> offered, double ideal, double fitted) {
         if (fixed)
             return clampLength(*fixed, 0.0, std::nullopt);
         // A frame with an infinite maximum takes the whole offer.
-        const double wanted = high && std::isinf(*high) && offered ? *offered : ideal + inset;
+        double wanted = high && std::isinf(*high) && offered ? *offered : ideal + inset;
+        if (offered && *offered < wanted)
+            wanted = std::min(fitted, ideal) + inset;
         return clampLength(wanted, low, high && std::isinf(*high) ? std::nullopt : high);
     };
-    return { axis(m_limits.width, m_limits.minWidth, m_limits.maxWidth, proposal.width, content.width),
-        axis(m_limits.height, m_limits.minHeight, m_limits.maxHeight, proposal.height, content.height) };
+    return { axis(m_limits.width, m_limits.minWidth, m_limits.maxWidth, proposal.width, content.width, offeredContent.width),
+        axis(m_limits.height, m_limits.minHeight, m_limits.maxHeight, proposal.height, content.height, offeredContent.height) };
 }
 
 bool FrameView::isFlexible(bool horizontal) const

@@ -63,6 +63,8 @@ std::vector<double> StackView::lengthsAlongAxis(std::optional<double> length) co
     }
     const double gaps = sizes.empty() ? 0 : m_spacing * double(sizes.size() - 1);
     const double used = std::accumulate(lengths.begin(), lengths.end(), gaps);
+    if (length && *length < used)
+        return shrunkLengths(std::move(lengths), std::max(*length - gaps, 0.0));
     if (length && flexible > 0 && *length > used) {
         const double share = (*length - used) / double(flexible);
         for (std::size_t i = 0; i < lengths.size(); ++i)
@@ -72,16 +74,43 @@ std::vector<double> StackView::lengthsAlongAxis(std::optional<double> length) co
     return lengths;
 }
 
+std::vector<double> StackView::shrunkLengths(std::vector<double> ideals, double room) const
+{
+    // The least a child takes: its answer to an offer of nothing along the
+    // axis, never more than its ideal length.
+    std::vector<double> least;
+    least.reserve(ideals.size());
+    for (std::size_t i = 0; i < ideals.size(); ++i) {
+        const ProposedSize nothing = horizontal() ? ProposedSize { 0.0, std::nullopt } : ProposedSize { std::nullopt, 0.0 };
+        least.push_back(std::clamp(finiteOr(along(fittingSize(*subviews()[i], nothing), horizontal()), 0), 0.0, ideals[i]));
+    }
+    // The children that can give least are served first, each offered an
+    // equal share of what is left; what a rigid child keeps, the others give.
+    std::vector<std::size_t> order(ideals.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ideals[a] - least[a] < ideals[b] - least[b]; });
+    std::vector<double> lengths(ideals.size());
+    double left = room;
+    for (std::size_t served = 0; served < order.size(); ++served) {
+        const std::size_t i = order[served];
+        const double share = std::max(left, 0.0) / double(order.size() - served);
+        lengths[i] = std::clamp(share, least[i], ideals[i]);
+        left -= lengths[i];
+    }
+    return lengths;
+}
+
 Size StackView::sizeThatFits(ProposedSize proposal) const
 {
-    const auto lengths = lengthsAlongAxis(std::nullopt);
+    // A stack with room to give takes the length it is offered; offered less
+    // than its children want, it takes what they can shrink to.
+    const auto offered = horizontal() ? proposal.width : proposal.height;
+    const auto lengths = lengthsAlongAxis(offered && std::isfinite(*offered) ? offered : std::nullopt);
     const double gaps = lengths.empty() ? 0 : m_spacing * double(lengths.size() - 1);
     double length = std::accumulate(lengths.begin(), lengths.end(), gaps);
     double thickness = 0;
     for (const auto& size : idealSizes())
         thickness = std::max(thickness, across(size, horizontal()));
-    // A stack with room to give takes the length it is offered.
-    const auto offered = horizontal() ? proposal.width : proposal.height;
     if (offered && isFlexible(horizontal()))
         length = std::max(length, *offered);
     return horizontal() ? Size { length, thickness } : Size { thickness, length };

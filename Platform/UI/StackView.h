@@ -23,7 +23,10 @@ enum class StackAlignment {
 
 // A row or column of views. Each child gets its ideal length along the axis
 // with `spacing` between neighbours; what is left is shared equally by the
-// flexible children (spacers, frames without a maximum). A horizontal stack
+// flexible children (spacers, frames without a maximum). When the children do
+// not fit, those that can give least keep the most: from the least to the
+// most shrinkable, each is offered an equal share of what is left and takes
+// it within its least and ideal lengths. A horizontal stack
 // runs from the leading edge, so right to left in a right-to-left
 // environment; a vertical one runs from the top down (coordinates are y-up).
 // [main thread]
@@ -51,6 +54,8 @@ private:
     bool horizontal() const { return m_axis == StackAxis::horizontal; }
     // The children's lengths along the axis when the stack is `length` long.
     std::vector<double> lengthsAlongAxis(std::optional<double> length) const;
+    // The lengths of children whose ideal lengths do not fit in `room`.
+    std::vector<double> shrunkLengths(std::vector<double> ideals, double room) const;
     std::vector<Size> idealSizes() const;
 
     StackAxis m_axis;

@@ -2,10 +2,12 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlRun.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinShellMetrics.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ShapePaths.h"
 #include "Platform/UI/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,40 @@ TEST(HVSkinControlRun, ScaleTwoDoublesEverythingButTheBorder)
     // Row 36 crosses the left edge: a border pixel lighter than the face inside it.
     EXPECT_GT(picture->pixelAt(0, 36).r, picture->pixelAt(1, 36).r + 40);
     EXPECT_EQ(picture->pixelAt(1, 36), picture->pixelAt(2, 36));
+}
+
+// The face's corners bend gradually (continuous corners), not as quarter
+// circles: at scale 4 (radius 24) its coverage matches the continuous shape
+// and visibly differs from a circular rounded rectangle.
+TEST(HVSkinButtonStyle, CornersAreContinuous)
+{
+    const HVSkinButtonStyle style(shareChipStyle(), 4);
+    const platform::Rect bounds { 0, 0, 192, 144 };
+    auto button = BitmapContext::make(192, 144);
+    style.draw(*button, bounds, nullptr, false, true);
+    const auto shape = [&](const platform::Path& path) {
+        auto context = BitmapContext::make(192, 144);
+        context->setFillColor(platform::Color::white());
+        context->fillPath(path);
+        return context;
+    };
+    platform::Path circular;
+    circular.addRoundedRect(bounds, 24, 24);
+    const auto continuous = shape(platform::continuousRoundedRectPath(bounds, 24));
+    const auto plain = shape(circular);
+    // Pixels whose coverage differs by more than a third: edge antialiasing
+    // alone never does.
+    int offContinuous = 0;
+    int offCircular = 0;
+    for (int row = 0; row < 144; ++row) {
+        for (int column = 0; column < 192; ++column) {
+            const int alpha = button->pixelAt(column, row).a;
+            offContinuous += std::abs(alpha - continuous->pixelAt(column, row).a) > 85;
+            offCircular += std::abs(alpha - plain->pixelAt(column, row).a) > 85;
+        }
+    }
+    EXPECT_EQ(offContinuous, 0);
+    EXPECT_GT(offCircular, 20);
 }
 
 TEST(HVSkinControlRun, PressedSwapsGradientAndStrengthensTheBorder)

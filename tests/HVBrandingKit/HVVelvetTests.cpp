@@ -8,6 +8,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/VelvetPigment.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/ScopedEnvironment.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 using namespace hv;
 using platform::RecordedOperation;
@@ -291,6 +293,95 @@ TEST_F(HVVelvetOnTheGPU, TheShadersFinishTheClothAndTheWave)
     EXPECT_EQ(record([&](auto& context) { off.draw(context, area); }).meshes, 1u);
     platform::GPUFaultPlan::reset();
     EXPECT_TRUE(HVVelvetBundle::hasMetal()) << "not worked out (with the queue refused) while effects were off";
+}
+
+// A still velvet is made on the GPU once and drawn again from its kept
+// picture; anything that changes the picture makes it anew. Once the GPU
+// refuses work, only kept pictures still show shaded: the others fall back to
+// the plain mesh, which tells which draws asked the GPU.
+TEST_F(HVVelvetOnTheGPU, AStillVelvetIsMadeOnceAndAMovingOneKeepsOnePicture)
+{
+    const platform::Rect area { 0, 0, 60, 40 };
+    const HVVelvetCloth::Values still { HVRainbowGlassFinish::ice, 0, 2, false, true };
+    auto first = platform::BitmapContext::make(120, 80, 2);
+    HVVelvetCloth::draw(*first, area, still);
+    HVVelvetBackdrop wave(HVVelvetBackdropMaterial::rainbowWave, 1, true, false, area);
+    wave.setEnvironment({ 2, false, false });
+    EXPECT_EQ(record([&](auto& context) { wave.draw(context, area); }).images, 1u);
+
+    platform::GPUFaultPlan::failAll(platform::GPUFaultKind::submission);
+    auto again = platform::BitmapContext::make(120, 80, 2);
+    HVVelvetCloth::draw(*again, area, still);
+    EXPECT_EQ(again->unpremultipliedRGBA(), first->unpremultipliedRGBA());
+    EXPECT_EQ(record([&](auto& context) { wave.draw(context, area); }).images, 1u) << "the bent stripes are kept too";
+    // Where it is drawn does not matter: the same picture, moved.
+    EXPECT_EQ(record([&](auto& context) { HVVelvetCloth::draw(context, { 7, 9, 60, 40 }, still); }).images, 1u);
+
+    auto changed = [](HVVelvetCloth::Values values, auto change) {
+        change(values);
+        return values;
+    };
+    const struct {
+        const char* name;
+        HVVelvetCloth::Values values;
+        platform::Rect rect;
+    } anew[] = {
+        { "phase", changed(still, [](auto& v) { v.phase = 0.01f; }), area },
+        { "finish", changed(still, [](auto& v) { v.finish = HVRainbowGlassFinish::red; }), area },
+        { "black velvet", changed(still, [](auto& v) { v.finish = std::nullopt; }), area },
+        { "contrast", changed(still, [](auto& v) { v.increaseContrast = true; }), area },
+        { "scale", changed(still, [](auto& v) { v.displayScale = 1; }), area },
+        { "size", still, { 0, 0, 60, 41 } },
+    };
+    for (const auto& c : anew) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = record([&](auto& context) { HVVelvetCloth::draw(context, c.rect, c.values); });
+        EXPECT_EQ(drawn.images, 0u);
+        EXPECT_EQ(drawn.meshes, 1u);
+    }
+    platform::GPUFaultPlan::reset();
+
+    // A moving cloth replaces its one picture frame by frame.
+    HVVelvetBundle::reset();
+    for (int frame = 0; frame < 5; ++frame)
+        record([&](auto& context) { HVVelvetCloth::draw(context, area, changed(still, [&](auto& v) { v.phase = 0.1f * float(frame); })); });
+    EXPECT_EQ(HVVelvetBundle::keptPictureCount(), 1u);
+}
+
+// The cloth as the shader drew it before its sines were made cheap (pictures
+// kept in the fixtures, 80 × 50 points): the same picture to within what an
+// eye cannot tell, channel by channel.
+TEST_F(HVVelvetOnTheGPU, TheClothLooksAsItDidBefore)
+{
+    const struct {
+        const char* picture;
+        HVVelvetCloth::Values values;
+    } cases[] = {
+        { "velvet-ice-scale2", { HVRainbowGlassFinish::ice, 0.5f, 2, false, true } },
+        { "velvet-black-scale2", { std::nullopt, 1.0f, 2, false, true } },
+        { "velvet-violet-contrast-scale1", { HVRainbowGlassFinish::violet, -2.0f, 1, true, true } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const auto before = platform::ImageIO::readFile(std::string(HV_SOURCE_ROOT "/tests/HVBrandingKit/Fixtures/") + c.picture + ".png");
+        ASSERT_TRUE(before);
+        const double scale = c.values.displayScale;
+        auto now = platform::BitmapContext::make(int(80 * scale), int(50 * scale), scale);
+        HVVelvetCloth::draw(*now, { 0, 0, 80, 50 }, c.values);
+        ASSERT_EQ(before->pixelWidth(), now->pixelWidth());
+        ASSERT_EQ(before->pixelHeight(), now->pixelHeight());
+        const auto expected = before->unpremultipliedRGBA();
+        const auto drawn = now->unpremultipliedRGBA();
+        int largest = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const int difference = std::abs(int(drawn[i]) - int(expected[i]));
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+        EXPECT_LE(largest, 2);
+        EXPECT_LT(total / double(drawn.size()), 0.05);
+    }
 }
 
 TEST_F(HVVelvetOnTheGPU, AFailingPassFallsBackToThePlainCloth)

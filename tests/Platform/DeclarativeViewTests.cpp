@@ -89,6 +89,90 @@ TEST(StackView, FlexibleChildrenShareTheRoomEquallyAndNestedStacksFollow)
     EXPECT_EQ(inner->frame(), (Rect { 50, 0, 60, 10 }));
 }
 
+// Children that do not fit: rigid ones keep their length, the others are
+// served from the least to the most shrinkable, each offered an equal share
+// of what is left, never below its least length nor above its ideal one.
+TEST(StackView, ChildrenThatDoNotFitShrinkFromTheMostShrinkable)
+{
+    // A child of ideal length `ideal` along the axis that can shrink to
+    // `least` (a shape in a frame with that minimum and padding); `rigid`
+    // never shrinks; a spacer is as long as its minimum `least`.
+    struct Child {
+        double ideal;
+        double least;
+        bool rigid = false;
+        double padding = 0;
+        bool spacer = false;
+    };
+    const auto make = [](const Child& child, bool horizontal) -> std::shared_ptr<View> {
+        if (child.spacer)
+            return std::make_shared<SpacerView>(child.least);
+        if (child.rigid)
+            return horizontal ? box(child.ideal, 10) : box(10, child.ideal);
+        auto shape = std::make_shared<ShapeView>(Shape::rectangle(), ShapeStyle::filled(Color::white()),
+            horizontal ? Rect { 0, 0, child.ideal - 2 * child.padding, 10 } : Rect { 0, 0, 10, child.ideal - 2 * child.padding });
+        FrameView::Limits limits;
+        (horizontal ? limits.minWidth : limits.minHeight) = child.least;
+        limits.padding = child.padding;
+        return std::make_shared<FrameView>(shape, limits);
+    };
+    struct Case {
+        const char* name;
+        bool horizontal;
+        std::vector<Child> children;
+        double spacing;
+        double offered;
+        std::vector<double> lengths;
+        double stackLength; // what the stack takes when offered `offered`
+    };
+    const Case cases[] = {
+        { "rigid ends keep theirs", true, { { 40, 40, true }, { 100, 0 }, { 30, 30, true } }, 10, 150, { 40, 60, 30 }, 150 },
+        { "equal shares", true, { { 100, 0 }, { 50, 0 } }, 0, 60, { 30, 30 }, 60 },
+        { "a share above the ideal goes to the other", true, { { 100, 0 }, { 30, 0 } }, 0, 100, { 70, 30 }, 100 },
+        { "a minimum holds, the other gives more", true, { { 100, 45 }, { 100, 0 } }, 0, 60, { 45, 15 }, 60 },
+        { "nothing can shrink", true, { { 40, 40, true }, { 40, 40, true } }, 10, 50, { 40, 40 }, 90 },
+        { "a spacer keeps its minimum", true, { { 40, 40, true }, { 8, 8, false, 0, true }, { 100, 0 } }, 0, 100, { 40, 8, 52 }, 100 },
+        { "padding stays, the content shrinks", true, { { 110, 0, false, 5 }, { 40, 40, true } }, 0, 80, { 40, 40 }, 80 },
+        { "a column shrinks along its height", false, { { 30, 30, true }, { 90, 20 } }, 5, 65, { 30, 30 }, 65 },
+        { "offered nothing, all at their least", false, { { 30, 30, true }, { 90, 20 } }, 5, 0, { 30, 20 }, 55 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<View>> children;
+        for (const auto& child : c.children)
+            children.push_back(make(child, c.horizontal));
+        StackView stack(c.horizontal ? StackAxis::horizontal : StackAxis::vertical, children, c.spacing);
+        const auto proposal = c.horizontal ? ProposedSize { c.offered, std::nullopt } : ProposedSize { std::nullopt, c.offered };
+        const Size fitted = stack.sizeThatFits(proposal);
+        EXPECT_EQ(c.horizontal ? fitted.width : fitted.height, c.stackLength);
+        stack.setFrameSize(c.horizontal ? Size { c.offered, 10 } : Size { 10, c.offered });
+        double offset = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const Rect frame = children[i]->frame();
+            if (c.horizontal) {
+                EXPECT_EQ(frame.width(), c.lengths[i]) << i;
+                EXPECT_EQ(frame.minX(), offset) << i;
+            } else {
+                EXPECT_EQ(frame.height(), c.lengths[i]) << i;
+                EXPECT_EQ(frame.maxY(), c.offered - offset) << i; // from the top down
+            }
+            offset += c.lengths[i] + c.spacing;
+        }
+    }
+}
+
+TEST(StackView, ANestedStackShrinksItsOwnChildren)
+{
+    auto rigid = box(20, 10);
+    auto shape = std::make_shared<ShapeView>(Shape::rectangle(), ShapeStyle::filled(Color::white()), Rect { 0, 0, 80, 10 });
+    auto inner = std::make_shared<StackView>(StackAxis::horizontal, std::vector<std::shared_ptr<View>> { rigid, shape }, 0);
+    StackView row(StackAxis::horizontal, { box(50, 10), inner }, 0);
+    row.setFrameSize({ 100, 10 });
+    EXPECT_EQ(inner->frame(), (Rect { 50, 0, 50, 10 }));
+    EXPECT_EQ(rigid->frame().width(), 20);
+    EXPECT_EQ(shape->frame(), (Rect { 20, 0, 30, 10 }));
+}
+
 TEST(OverlayView, ABackgroundTakesTheSizeOfItsContentAndAFramePadsAndAligns)
 {
     auto shape = std::make_shared<ShapeView>(Shape::capsule(), ShapeStyle::filled(Color::white()));

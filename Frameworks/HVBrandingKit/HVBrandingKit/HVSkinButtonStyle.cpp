@@ -3,24 +3,12 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinShellMetrics.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Gradient.h"
-#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/SymbolImage.h"
 
 #include <algorithm>
 
 namespace hv {
-
-namespace {
-
-platform::Path roundedFace(const platform::Rect& rect, double radius)
-{
-    const double limited = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
-    platform::Path path;
-    path.addRoundedRect(rect, limited, limited);
-    return path;
-}
-
-} // namespace
 
 double HVSkinButtonStyle::symbolInset() const
 {
@@ -40,7 +28,7 @@ void HVSkinButtonStyle::draw(platform::GraphicsContext& context, const platform:
     const auto colors = style.buttonColors(pressed);
     {
         platform::GraphicsStateSaver saver(context);
-        context.clipToPath(roundedFace(bounds, cornerRadius()));
+        context.clipToPath(platform::continuousRoundedRectPath(bounds, cornerRadius()));
         // Top to bottom in y-up space.
         context.drawLinearGradient(platform::Gradient(colors.front(), colors.back()), { bounds.midX(), bounds.maxY() },
             { bounds.midX(), bounds.minY() });
@@ -51,7 +39,8 @@ void HVSkinButtonStyle::draw(platform::GraphicsContext& context, const platform:
         const double width = borderWidth();
         context.setStrokeColor(style.chipBorderColor(pressed));
         context.setLineWidth(width);
-        context.strokePath(roundedFace(bounds.insetBy(width / 2, width / 2), cornerRadius() - width / 2));
+        const auto edge = bounds.insetBy(width / 2, width / 2);
+        context.strokePath(platform::continuousRoundedRectPath(edge, std::max(cornerRadius() - width / 2, 0.0)));
     }
     if (face)
         face->draw(context, symbolBox(bounds), style.controlForeground(), platform::SymbolWeight::regular, enabled);

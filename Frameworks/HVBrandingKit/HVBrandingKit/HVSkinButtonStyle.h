@@ -11,7 +11,7 @@ class SymbolImage;
 
 namespace hv {
 
-// How one skinned button is drawn: a rounded face filled with the style's
+// How one skinned button is drawn: a face with continuous corners filled with the style's
 // button gradient, an inside border, and the symbol in the control colour,
 // faded to 40 % when the button is disabled. There is no hover look.
 struct HV_EXPORT HVSkinButtonStyle {

@@ -1,7 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinChip.h"
 
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/ShapePaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +41,11 @@ void HVSkinChip::drawRect(platform::Rect)
     const auto inset = bounds().insetBy(width / 2, width / 2);
     if (!context || inset.isEmpty())
         return;
-    const double radius = std::min({ 6 * m_scale, inset.width() / 2, inset.height() / 2 });
-    platform::Path outline;
-    outline.addRoundedRect(inset, radius, radius);
+    // Stroked inside the edge: the line's centre follows the outline half a
+    // width in, with its corners as much tighter.
     context->setStrokeColor(m_style.chipBorderColor(false));
     context->setLineWidth(width);
-    context->strokePath(outline);
+    context->strokePath(platform::continuousRoundedRectPath(inset, std::max(6 * m_scale - width / 2, 0.0)));
 }
 
 } // namespace hv

@@ -8,6 +8,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/Shadow.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 
@@ -27,14 +28,6 @@ double positiveOr(double value, double fallback)
 double nonNegative(double value)
 {
     return std::isfinite(value) && value > 0 ? value : 0;
-}
-
-platform::Path roundedRect(const platform::Rect& rect, double radius)
-{
-    platform::Path path;
-    const double r = std::min({ radius, rect.width() / 2, rect.height() / 2 });
-    path.addRoundedRect(rect, r, r);
-    return path;
 }
 
 // The hairline over the slab, stroked inside its edge; it takes no clicks.
@@ -65,7 +58,7 @@ public:
             return;
         context->setStrokeColor(light ? platform::Color::black(opacity) : platform::Color::white(opacity));
         context->setLineWidth(width);
-        context->strokePath(roundedRect(inset, std::max(m_cornerRadius - width / 2, 0.0)));
+        context->strokePath(platform::continuousRoundedRectPath(inset, std::max(m_cornerRadius - width / 2, 0.0)));
     }
 
 private:
@@ -224,7 +217,7 @@ void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const
     if (slab.isEmpty())
         return;
     const double r = scaledCornerRadius();
-    const auto path = roundedRect(slab, r);
+    const auto path = platform::continuousRoundedRectPath(slab, r);
     const double drop = 7 * m_scale;
     if (showsUnderglow()) {
         const platform::Rect moved { slab.minX(), slab.minY() - drop, slab.width(), slab.height() };
@@ -232,7 +225,7 @@ void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const
         context.setAlpha(0.64);
         drawBlurred(context, moved, 4 * m_scale, [&](platform::GraphicsContext& layer) {
             platform::GraphicsStateSaver inner(layer);
-            layer.clipToPath(roundedRect(moved, r));
+            layer.clipToPath(platform::continuousRoundedRectPath(moved, r));
             layer.drawLinearGradient(platform::Gradient::evenlySpaced(m_style.rainbowUnderglow()), { moved.minX(), moved.midY() },
                 { moved.maxX(), moved.midY() });
         });

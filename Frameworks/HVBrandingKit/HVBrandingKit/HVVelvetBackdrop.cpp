@@ -103,7 +103,7 @@ void HVVelvetBackdrop::draw(platform::GraphicsContext& context, const platform::
             const platform::Rect own { { 0, 0 }, rect.size };
             if (HVVelvetBundle::drawEffect("hvVelvetRainbowWave", platform::GPUShaderEffect::Kind::layer, waveArguments(own),
                     { rect.size.width * waveReachAcross, rect.size.height * waveReachUpDown }, rect.size, m_environment.displayScale,
-                    [&](platform::GraphicsContext& layer) { drawStripes(layer, own); }, context, rect))
+                    [&](platform::GraphicsContext& layer) { drawStripes(layer, own); }, context, rect, 0, "rainbow stripes"))
                 return;
         }
         drawStripes(context, rect);

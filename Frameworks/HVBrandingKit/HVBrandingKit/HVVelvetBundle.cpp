@@ -1,10 +1,12 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetPictureCache.h"
 #include "Platform/GPU/GPUCommandQueue.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUShaderEffectRenderer.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
+#include "Platform/Graphics/BitmapContext.h"
 
 #include <mutex>
 
@@ -20,6 +22,7 @@ struct Shared {
     std::shared_ptr<platform::GPUShaderLibrary> library;
     bool rendererLooked = false;
     std::unique_ptr<platform::GPUShaderEffectRenderer> renderer;
+    HVVelvetPictureCache pictures;
 };
 
 Shared& shared()
@@ -61,7 +64,7 @@ std::shared_ptr<platform::GPUShaderLibrary> HVVelvetBundle::shaders()
 
 bool HVVelvetBundle::drawEffect(const std::string& function, platform::GPUShaderEffect::Kind kind, std::vector<float> arguments,
     platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw, platform::GraphicsContext& context,
-    const platform::Rect& dest, double layerScale)
+    const platform::Rect& dest, double layerScale, const std::optional<std::string>& content)
 {
     if (!hasMetal())
         return false;
@@ -82,8 +85,37 @@ bool HVVelvetBundle::drawEffect(const std::string& function, platform::GPUShader
     }
     if (!renderer)
         return false;
-    const platform::GPUShaderEffect effect { *found, kind, std::move(arguments), maximumSampleOffset };
-    return bool(renderer->draw(effect, size, scale, draw, context, dest, layerScale));
+    if (!content) {
+        const platform::GPUShaderEffect effect { *found, kind, std::move(arguments), maximumSampleOffset };
+        return bool(renderer->draw(effect, size, scale, draw, context, dest, layerScale));
+    }
+    // The lock is not held while drawing: a layer's drawing may draw velvet
+    // effects of its own.
+    auto& s = shared();
+    const HVVelvetPictureCache::Place place { function, *content, size, maximumSampleOffset, scale, layerScale };
+    std::unique_ptr<platform::BitmapContext> picture;
+    {
+        std::lock_guard guard(s.lock);
+        if (const auto* kept = s.pictures.find(place, arguments)) {
+            context.drawBitmap(*kept, dest);
+            return true;
+        }
+        picture = s.pictures.take(place);
+    }
+    const platform::GPUShaderEffect effect { *found, kind, arguments, maximumSampleOffset };
+    if (!renderer->renderInto(effect, size, scale, draw, picture, layerScale))
+        return false;
+    std::lock_guard guard(s.lock);
+    if (const auto* kept = s.pictures.keep(place, std::move(arguments), std::move(picture)))
+        context.drawBitmap(*kept, dest);
+    return true;
+}
+
+std::size_t HVVelvetBundle::keptPictureCount()
+{
+    auto& s = shared();
+    std::lock_guard guard(s.lock);
+    return s.pictures.slotCount();
 }
 
 void HVVelvetBundle::reset()
@@ -97,6 +129,7 @@ void HVVelvetBundle::reset()
         s.library.reset();
         s.rendererLooked = false;
         old = std::move(s.renderer);
+        s.pictures.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class GPUShaderLibrary;
@@ -38,9 +39,16 @@ public:
     // library function `function` applied as a colour or layer effect at
     // `scale`. False, with nothing drawn, when there is no device, library
     // or function, or the GPU work fails.
+    //
+    // `content` names what `draw` draws when the arguments, sizes and scales
+    // do not say all of it (a cloth's finish, say); with it the finished
+    // picture is kept, and a later call for the same content, function,
+    // arguments, sizes and scales draws it again without GPU work.
     static bool drawEffect(const std::string& function, platform::GPUShaderEffect::Kind kind, std::vector<float> arguments,
         platform::Size maximumSampleOffset, platform::Size size, double scale, const DrawFunction& draw, platform::GraphicsContext& context,
-        const platform::Rect& dest, double layerScale = 0);
+        const platform::Rect& dest, double layerScale = 0, const std::optional<std::string>& content = std::nullopt);
+    // How many places have a kept picture (tests).
+    static std::size_t keptPictureCount();
 
     // Forgets everything, so the next use looks again (tests). [main thread]
     static void reset();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace hv {
 
@@ -19,6 +20,13 @@ constexpr float pile = 0.18f;
 // sampling of the shader's pass loses nothing of it, and drawing it costs a
 // sixteenth of drawing it at scale 2.
 constexpr double meshLayerScale = 0.5;
+
+// What the shader's layer shows besides what its arguments say: the mesh of
+// the finish (its phase is an argument).
+std::string pictureContent(std::optional<HVRainbowGlassFinish> finish)
+{
+    return "cloth " + (finish ? rawValue(*finish) : std::string("black"));
+}
 
 } // namespace
 
@@ -93,7 +101,7 @@ void HVVelvetCloth::draw(platform::GraphicsContext& context, const platform::Rec
         if (HVVelvetBundle::drawEffect("hvVelvet", platform::GPUShaderEffect::Kind::color,
                 shaderArguments(own, values.displayScale, values.increaseContrast, values.phase), {}, rect.size, values.displayScale,
                 [&](platform::GraphicsContext& layer) { layer.drawMeshGradient(cloth, own); }, context, rect,
-                std::min(meshLayerScale, values.displayScale)))
+                std::min(meshLayerScale, values.displayScale), pictureContent(values.finish)))
             return;
     }
     context.drawMeshGradient(cloth, rect);

@@ -15,18 +15,37 @@
 
 const float tau = 6.28318530718;
 
+// The software device works every sine out in full precision (a range
+// reduction and a long polynomial), six of them a pixel. The folds only tilt
+// the light a little, so a sine good to a thousandth of its amplitude draws
+// the same picture: one turn's reduction and a refined parabola.
+float quickSin(float angle)
+{
+    float turn = angle * (1.0 / tau);
+    turn -= floor(turn + 0.5);
+    float y = 8.0 * turn - 16.0 * turn * abs(turn);
+    return y + 0.225 * (y * abs(y) - y);
+}
+
+float quickCos(float angle)
+{
+    return quickSin(angle + 0.25 * tau);
+}
+
 // The slope of the folds' height field at a point of the cloth (its width in
 // units of its height): a drape of slanted ridges whose line wanders down the
 // cloth, and a finer set across them, worked out exactly. Periodic in the
 // phase.
 vec2 foldSlope(vec2 p, float phase)
 {
-    float wanderSlope = 0.7 * cos(p.y * tau * 0.45 + phase) * tau * 0.45 + 0.25 * cos(p.y * tau * 1.1 - 2.0 * phase) * tau * 1.1;
-    float wander = 0.7 * sin(p.y * tau * 0.45 + phase) + 0.25 * sin(p.y * tau * 1.1 - 2.0 * phase);
+    float slow = p.y * tau * 0.45 + phase;
+    float fast = p.y * tau * 1.1 - 2.0 * phase;
+    float wanderSlope = 0.7 * quickCos(slow) * tau * 0.45 + 0.25 * quickCos(fast) * tau * 1.1;
+    float wander = 0.7 * quickSin(slow) + 0.25 * quickSin(fast);
     const vec2 drapeLine = vec2(2.4, 0.55) * tau * 0.5;
     const vec2 acrossLine = vec2(-0.6, 1.9) * tau * 0.5;
-    float drape = cos(dot(p, drapeLine) + wander + phase);
-    float across = cos(dot(p, acrossLine) - phase);
+    float drape = quickCos(dot(p, drapeLine) + wander + phase);
+    float across = quickCos(dot(p, acrossLine) - phase);
     return drape * (drapeLine + vec2(0.0, wanderSlope)) + 0.35 * across * acrossLine;
 }
 
