@@ -36,7 +36,8 @@ void captureFrame(benchmark::State& state)
     }
     state.SetLabel(std::to_string((*renderer)->ice().pixelWidth()) + "x" + std::to_string((*renderer)->ice().pixelHeight()));
 }
-BENCHMARK(captureFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column is the whole process's: the device's own threads do the work.
+BENCHMARK(captureFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void wholeExport(benchmark::State& state)
 {
@@ -57,6 +58,6 @@ void wholeExport(benchmark::State& state)
     std::filesystem::remove(path, ignored);
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(wholeExport)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(wholeExport)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 } // namespace
