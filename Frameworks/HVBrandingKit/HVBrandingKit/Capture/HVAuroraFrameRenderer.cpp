@@ -86,10 +86,17 @@ platform::ErrorOr<platform::Image> bordered(const std::uint8_t* pixels, int widt
         return failure(HVAuroraCaptureError::contextUnavailable);
     const std::size_t rowBytes = std::size_t(fullWidth) * 4;
     const std::size_t frameRowBytes = std::size_t(width) * 4;
-    std::vector<std::uint8_t> picture(rowBytes * std::size_t(fullHeight), 0);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(picture.data() + (std::size_t(y) + std::size_t(border)) * rowBytes + std::size_t(border) * 4,
-            pixels + std::size_t(y) * frameRowBytes, frameRowBytes);
+    // Without a border the pixels are copied once as they are; with one the
+    // picture is cleared for it first.
+    std::vector<std::uint8_t> picture;
+    if (border == 0) {
+        picture.assign(pixels, pixels + frameRowBytes * std::size_t(height));
+    } else {
+        picture.assign(rowBytes * std::size_t(fullHeight), 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(picture.data() + (std::size_t(y) + std::size_t(border)) * rowBytes + std::size_t(border) * 4,
+                pixels + std::size_t(y) * frameRowBytes, frameRowBytes);
+    }
     auto image = platform::Image::make(int(fullWidth), int(fullHeight), std::move(picture));
     if (!image)
         return failure(border == 0 ? HVAuroraCaptureError::frameUnavailable : HVAuroraCaptureError::paddedFrameUnavailable);
