@@ -1,8 +1,10 @@
 // The aurora logo capture on the software GPU (HV_GPU_DEVICE=software unless
 // set): one tinted frame of the widest logo (1440 pixels, the artwork's
 // height at that width), the frame alone on the GPU and with its read-back
-// into an image; and a whole export of a short loop written to a file, in
-// frames per second (GPU frame, padding, PNG encoding and the write).
+// into an image, and of a 16-pixel one (what a frame costs whatever its
+// size: the command buffer, its fence, the device's threads waking); and a
+// whole export of a short loop written to a file, in frames per second (GPU
+// frame, padding, PNG encoding and the write).
 #include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraFrameRenderer.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraPNGExporter.h"
 
@@ -17,7 +19,7 @@ namespace {
 void captureFrame(benchmark::State& state)
 {
     ::setenv("HV_GPU_DEVICE", "software", 0);
-    auto renderer = hv::HVAuroraFrameRenderer::make(1440, hv::HVAuroraCaptureConfiguration::standard());
+    auto renderer = hv::HVAuroraFrameRenderer::make(state.range(0), hv::HVAuroraCaptureConfiguration::standard());
     if (!renderer) {
         state.SkipWithError(renderer.error().description.c_str());
         return;
@@ -36,7 +38,8 @@ void captureFrame(benchmark::State& state)
     }
     state.SetLabel(std::to_string((*renderer)->ice().pixelWidth()) + "x" + std::to_string((*renderer)->ice().pixelHeight()));
 }
-BENCHMARK(captureFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column is the whole process's: the device's own threads do the work.
+BENCHMARK(captureFrame)->Arg(1440)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void wholeExport(benchmark::State& state)
 {
@@ -57,6 +60,6 @@ void wholeExport(benchmark::State& state)
     std::filesystem::remove(path, ignored);
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(wholeExport)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(wholeExport)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 } // namespace

@@ -235,6 +235,26 @@ TEST_F(AuroraCapture, FramesTintTheGlassAndKeepItsShape)
         tinted += middle->pixels()[i] != ice.pixels()[i] || middle->pixels()[i + 1] != ice.pixels()[i + 1];
     }
     EXPECT_GT(tinted, ice.pixels().size() / 4 / 10) << "the glass is tinted";
+
+    // With a border: the same pixels moved in by it, on transparency; a hold too.
+    constexpr int border = 5;
+    for (const double t : { 0.5, 3.0 }) {
+        SCOPED_TRACE(t);
+        auto plain = (*renderer)->frame(t, timeline);
+        auto framed = (*renderer)->frame(t, timeline, border);
+        ASSERT_TRUE(plain && framed);
+        ASSERT_EQ(framed->pixelWidth(), plain->pixelWidth() + 2 * border);
+        ASSERT_EQ(framed->pixelHeight(), plain->pixelHeight() + 2 * border);
+        for (int y = 0; y < framed->pixelHeight(); ++y) {
+            for (int x = 0; x < framed->pixelWidth(); ++x) {
+                const bool inside = x >= border && y >= border && x < border + plain->pixelWidth() && y < border + plain->pixelHeight();
+                const std::uint8_t* got = framed->data() + (std::size_t(y) * std::size_t(framed->pixelWidth()) + std::size_t(x)) * 4;
+                const std::uint8_t* want = inside ? plain->data() + (std::size_t(y - border) * std::size_t(plain->pixelWidth()) + std::size_t(x - border)) * 4 : nullptr;
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(got[c], want ? want[c] : 0) << "at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 // The wordmark on screen (the colour effect over the drawn view) and the

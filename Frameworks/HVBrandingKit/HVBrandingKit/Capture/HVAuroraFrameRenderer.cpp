@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace hv {
 
@@ -72,6 +73,34 @@ platform::ErrorOr<platform::Image> drawWordmark(const platform::Image& artwork, 
     if (ice.pixelWidth() != width || ice.pixelHeight() != height)
         return failure(HVAuroraCaptureError::deviceUnavailable);
     return ice;
+}
+
+// Width × height packed pixels drawn at (border, border) on a transparent
+// picture `border` pixels larger on every side: whole pixels, so their rows
+// are copied as they are.
+platform::ErrorOr<platform::Image> bordered(const std::uint8_t* pixels, int width, int height, int border)
+{
+    const std::int64_t fullWidth = std::int64_t(width) + 2 * std::int64_t(border);
+    const std::int64_t fullHeight = std::int64_t(height) + 2 * std::int64_t(border);
+    if (border < 0 || !platform::Image::sizeIsAllowed(fullWidth, fullHeight))
+        return failure(HVAuroraCaptureError::contextUnavailable);
+    const std::size_t rowBytes = std::size_t(fullWidth) * 4;
+    const std::size_t frameRowBytes = std::size_t(width) * 4;
+    // Without a border the pixels are copied once as they are; with one the
+    // picture is cleared for it first.
+    std::vector<std::uint8_t> picture;
+    if (border == 0) {
+        picture.assign(pixels, pixels + frameRowBytes * std::size_t(height));
+    } else {
+        picture.assign(rowBytes * std::size_t(fullHeight), 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(picture.data() + (std::size_t(y) + std::size_t(border)) * rowBytes + std::size_t(border) * 4,
+                pixels + std::size_t(y) * frameRowBytes, frameRowBytes);
+    }
+    auto image = platform::Image::make(int(fullWidth), int(fullHeight), std::move(picture));
+    if (!image)
+        return failure(border == 0 ? HVAuroraCaptureError::frameUnavailable : HVAuroraCaptureError::paddedFrameUnavailable);
+    return std::move(*image);
 }
 
 } // namespace
@@ -156,9 +185,26 @@ platform::GPUSize HVAuroraFrameRenderer::threadsPerThreadgroup() const
 
 platform::ErrorOr<platform::Image> HVAuroraFrameRenderer::frame(double t, const HVAuroraLoopTimeline& timeline)
 {
+    return frame(t, timeline, 0);
+}
+
+platform::ErrorOr<platform::Image> HVAuroraFrameRenderer::frame(double t, const HVAuroraLoopTimeline& timeline, int border)
+{
     const double strength = amount(t, timeline, m_configuration);
-    if (strength == 0)
+    if (strength == 0 && border == 0)
         return m_ice;
+    const std::uint8_t* pixels = m_ice.data();
+    if (strength != 0) {
+        auto rendered = render(t, timeline, strength);
+        if (!rendered)
+            return rendered.error();
+        pixels = *rendered;
+    }
+    return bordered(pixels, m_ice.pixelWidth(), m_ice.pixelHeight(), border);
+}
+
+platform::ErrorOr<const std::uint8_t*> HVAuroraFrameRenderer::render(double t, const HVAuroraLoopTimeline& timeline, double strength)
+{
     auto commandBuffer = m_queue->makeCommandBuffer();
     auto encoder = commandBuffer ? commandBuffer->makeComputeEncoder() : nullptr;
     if (!encoder)
@@ -180,13 +226,9 @@ platform::ErrorOr<platform::Image> HVAuroraFrameRenderer::frame(double t, const 
         return failure(HVAuroraCaptureError::renderingFailed);
     }
     const auto* bytes = static_cast<const std::uint8_t*>(m_output->contents());
-    if (!bytes)
+    if (!bytes || m_output->length() != m_ice.pixels().size())
         return failure(HVAuroraCaptureError::frameUnavailable);
-    std::vector<std::uint8_t> pixels(bytes, bytes + m_output->length());
-    auto image = platform::Image::make(m_ice.pixelWidth(), m_ice.pixelHeight(), std::move(pixels));
-    if (!image)
-        return failure(HVAuroraCaptureError::frameUnavailable);
-    return std::move(*image);
+    return bytes;
 }
 
 } // namespace hv

@@ -60,6 +60,11 @@ public:
     // it is `ice` itself, with no GPU work; otherwise it blocks until the
     // GPU has finished.
     [[nodiscard]] platform::ErrorOr<platform::Image> frame(double t, const HVAuroraLoopTimeline& timeline);
+    // The same frame drawn at (border, border) on a transparent picture
+    // `border` pixels larger on every side, read back from the GPU straight
+    // into place: one copy of the pixels where a frame and then its border
+    // would take two. A border of 0 is frame(t, timeline) itself.
+    [[nodiscard]] platform::ErrorOr<platform::Image> frame(double t, const HVAuroraLoopTimeline& timeline, int border);
 
     // The colour's strength at `t`: the timeline's intensity × colorPercent / 100.
     static double amount(double t, const HVAuroraLoopTimeline& timeline, const HVAuroraCaptureConfiguration& configuration);
@@ -71,6 +76,9 @@ public:
 
 private:
     HVAuroraFrameRenderer(platform::Image ice, HVAuroraCaptureConfiguration configuration);
+    // The tinted pixels of the frame at `strength` (above 0), in the output
+    // buffer until the next frame is drawn.
+    platform::ErrorOr<const std::uint8_t*> render(double t, const HVAuroraLoopTimeline& timeline, double strength);
 
     platform::Image m_ice;
     HVAuroraCaptureConfiguration m_configuration;

@@ -6,11 +6,9 @@
 #include "Platform/Graphics/APNGWriter.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace hv {
 
@@ -19,26 +17,6 @@ namespace {
 platform::Error failure(const char* message)
 {
     return HVAuroraCaptureError { message }.error();
-}
-
-// `frame` drawn at (padding, padding) on a transparent picture `padding`
-// pixels larger on every side: whole pixels, so its rows are copied as they are.
-platform::ErrorOr<platform::Image> padded(const platform::Image& frame, int padding)
-{
-    const std::int64_t width = std::int64_t(frame.pixelWidth()) + 2 * std::int64_t(padding);
-    const std::int64_t height = std::int64_t(frame.pixelHeight()) + 2 * std::int64_t(padding);
-    if (!platform::Image::sizeIsAllowed(width, height))
-        return failure(HVAuroraCaptureError::contextUnavailable);
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(height), 0);
-    const std::size_t frameRowBytes = std::size_t(frame.bytesPerRow());
-    for (int y = 0; y < frame.pixelHeight(); ++y)
-        std::memcpy(pixels.data() + (std::size_t(y) + std::size_t(padding)) * rowBytes + std::size_t(padding) * 4,
-            frame.data() + std::size_t(y) * frameRowBytes, frameRowBytes);
-    auto image = platform::Image::make(int(width), int(height), std::move(pixels));
-    if (!image)
-        return failure(HVAuroraCaptureError::paddedFrameUnavailable);
-    return std::move(*image);
 }
 
 // Whether `width` × `height` pictures, `frameCount` of them, stay within the
@@ -162,10 +140,7 @@ platform::ErrorOrSuccess HVAuroraPNGExporter::write(const HVAuroraPNGRequest& re
     for (std::int64_t i = 0; i < frameCount; ++i) {
         if (cancellation.isCancelled())
             return platform::cancellationError();
-        auto image = (*renderer)->frame(request.frameTime(i), request.timeline);
-        if (!image)
-            return image.error();
-        auto framed = padded(*image, request.padding);
+        auto framed = (*renderer)->frame(request.frameTime(i), request.timeline, request.padding);
         if (!framed)
             return framed.error();
         if (!writer->addFrame(*framed, 1, std::uint16_t(request.fps)))

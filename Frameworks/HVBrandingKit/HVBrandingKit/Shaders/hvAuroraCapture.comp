@@ -23,15 +23,27 @@ layout(push_constant) uniform HVAuroraCaptureConstants {
     float amount;
 } constants;
 
+// The constants are read once at the top, outside every branch: the software
+// device then reads each one as a single value instead of once per thread.
 void main()
 {
+    uint width = constants.width;
+    uint height = constants.height;
+    float phase = constants.phase;
+    float amount = constants.amount;
     uvec2 pixel = gl_GlobalInvocationID.xy;
-    if (pixel.x >= constants.width || pixel.y >= constants.height)
+    if (pixel.x >= width || pixel.y >= height)
         return;
-    uint index = pixel.y * constants.width + pixel.x;
+    uint index = pixel.y * width + pixel.x;
     if (index >= uint(inputPixels.length()) || index >= uint(outputPixels.length()))
         return;
-    vec4 bounds = vec4(0.0, 0.0, float(constants.width), float(constants.height));
+    vec4 bounds = vec4(0.0, 0.0, float(width), float(height));
     vec4 color = unpackUnorm4x8(inputPixels[index]);
-    outputPixels[index] = packUnorm4x8(hvRainbowAuroraGlassColor(vec2(pixel) + 0.5, color, bounds, constants.phase, constants.amount, 0.0));
+    vec4 result = hvRainbowAuroraGlassColor(vec2(pixel) + 0.5, color, bounds, phase, amount, 0.0);
+    // packUnorm4x8's own rounding (to the nearest byte, halves to even),
+    // written out: 1.5 × 2^23 added to a value in 0...255 leaves it rounded
+    // to a whole number in the low mantissa bits. The software device keeps
+    // this in vector registers, where the built-in converts pixel by pixel.
+    uvec4 bytes = floatBitsToUint(clamp(result, 0.0, 1.0) * 255.0 + 12582912.0) & 0xffu;
+    outputPixels[index] = bytes.x | (bytes.y << 8) | (bytes.z << 16) | (bytes.w << 24);
 }
