@@ -4,10 +4,15 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VirtualClock.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
+
+#include "X11ServerProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 using hv::HVAboutAnimationConfiguration;
@@ -25,6 +30,8 @@ protected:
     {
         platform::RunLoop::resetMain(std::make_shared<platform::VirtualClock>(0));
         platform::Application::resetForTesting();
+        // Records only: a display in the environment gets no windows from these.
+        platform::OverlayWindow::setDisplayEnabled(onDisplay);
         platform::Screen::setMainOverride(platform::Screen { { 0, 0, 800, 600 }, { 0, 40, 800, 560 } });
         window->setContentView(content);
         content->addSubview(icon);
@@ -34,6 +41,7 @@ protected:
     void TearDown() override
     {
         burst->stop();
+        platform::OverlayWindow::setDisplayEnabled(true);
         platform::Screen::setMainOverride(std::nullopt);
         platform::RunLoop::resetMain();
     }
@@ -43,6 +51,7 @@ protected:
     }
     void launch(HVAboutAnimationStyle style, std::int64_t count) { burst->start(*icon, image, configuration(style, count)); }
 
+    bool onDisplay = false;
     bool reduceMotion = false;
     int bounces = 0;
     const platform::Image image = *platform::Image::make(4, 4, std::vector<std::uint8_t>(64, 0xFF));
@@ -192,6 +201,117 @@ TEST_F(IconBurst, TheButtonCallsBackLaunchesAndEndsItsBurstWhenRemoved)
     blank->performClick();
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(burst->particles().empty());
+}
+
+// The same burst with its panels on the virtual X display of
+// x11-visibility.sh (800 × 600, no compositor), watched through a
+// connection of the test's own, as another client of the server sees them.
+class IconBurstOnDisplay : public IconBurst {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("HV_TEST_X11_DISPLAY"))
+            GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+        onDisplay = true;
+        IconBurst::SetUp();
+        server = X11ServerProbe::open();
+        ASSERT_NE(server, nullptr);
+    }
+    void TearDown() override
+    {
+        if (server)
+            IconBurst::TearDown();
+    }
+
+    std::vector<std::uint64_t> burstWindows() const
+    {
+        std::vector<std::uint64_t> ids;
+        for (const auto& particle : burst->particles()) {
+            const auto* window = particle.window->displayWindow();
+            ids.push_back(window ? window->windowID() : 0);
+        }
+        return ids;
+    }
+    // The burst's own connection has sent everything and the server has
+    // carried it out before the probe asks.
+    std::vector<std::uint64_t> serverWindows() const
+    {
+        platform::OverlayWindow::sync();
+        return server->topLevelWindows();
+    }
+    // How many of the windows the server still has.
+    std::size_t remaining(const std::vector<std::uint64_t>& ids) const
+    {
+        const auto present = serverWindows();
+        return static_cast<std::size_t>(std::count_if(ids.begin(), ids.end(), [&](std::uint64_t id) { return std::find(present.begin(), present.end(), id) != present.end(); }));
+    }
+
+    std::unique_ptr<X11ServerProbe> server;
+};
+
+TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
+{
+    launch(HVAboutAnimationStyle::tossedIcons, 6);
+    const auto ids = burstWindows();
+    ASSERT_EQ(ids.size(), 6u);
+    ASSERT_TRUE(std::none_of(ids.begin(), ids.end(), [](std::uint64_t id) { return id == 0; }));
+    ASSERT_EQ(remaining(ids), ids.size());
+    for (const auto id : ids) {
+        const auto state = server->state(id);
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->overrideRedirect);
+        EXPECT_TRUE(state->viewable);
+        EXPECT_EQ(state->borderWidth, 0);
+        // Clicks go through everywhere; the icon's picture is what shows.
+        EXPECT_EQ(server->inputShapeRectangles(id), 0);
+        EXPECT_GT(server->boundingShapeRectangles(id), 0);
+    }
+    // A step moves each window to its particle: x from the left, y from the
+    // top of the 600-point screen.
+    for (int tick = 0; tick < 5; ++tick)
+        burst->advance(1.0 / 60);
+    ASSERT_EQ(burstWindows(), ids);
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const auto frame = burst->particles()[index].window->frameOnScreen();
+        platform::OverlayWindow::sync();
+        const auto state = server->state(ids[index]);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->x, std::lround(frame.minX())) << "icon " << index;
+        EXPECT_EQ(state->y, std::lround(600 - frame.maxY())) << "icon " << index;
+    }
+    // Retired icons take their windows with them.
+    for (int tick = 0; tick < 200 && !burst->particles().empty(); ++tick)
+        burst->advance(0.05);
+    EXPECT_FALSE(burst->isRunning());
+    EXPECT_EQ(remaining(ids), 0u);
+}
+
+TEST_F(IconBurstOnDisplay, NoWindowStaysWhenTheBurstIsStopped)
+{
+    const struct {
+        const char* cause;
+        std::function<void()> act;
+    } causes[] {
+        { "the panel closes", [&] { window->close(); } },
+        { "the application hides", [&] { platform::Application::shared().hide(); } },
+        { "reduce motion turns on", [&] {
+             reduceMotion = true;
+             platform::RunLoop::main().runUntil(platform::RunLoop::main().now() + 0.1);
+         } },
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.cause);
+        platform::Application::resetForTesting();
+        reduceMotion = false;
+        window->makeKeyAndOrderFront();
+        launch(HVAboutAnimationStyle::spiral, 40);
+        const auto ids = burstWindows();
+        ASSERT_EQ(ids.size(), 40u);
+        ASSERT_TRUE(std::none_of(ids.begin(), ids.end(), [](std::uint64_t id) { return id == 0; }));
+        cause.act();
+        EXPECT_TRUE(burst->particles().empty());
+        EXPECT_EQ(remaining(ids), 0u);
+    }
 }
 
 } // namespace
