@@ -23,6 +23,23 @@ bool& overlaysEnabled()
     return enabled;
 }
 
+struct DisplayOrigin {
+    int x = 0;
+    int y = 0;
+};
+
+DisplayOrigin& displayOrigin()
+{
+    static DisplayOrigin origin;
+    return origin;
+}
+
+// X's coordinates are 16 bits wide.
+int displayCoordinate(long value)
+{
+    return static_cast<int>(std::clamp(value, -32768L, 32767L));
+}
+
 int clampedSide(int side)
 {
     return std::clamp(side, 1, 4096);
@@ -148,6 +165,11 @@ void OverlayWindow::setDisplayEnabled(bool enabled)
     overlaysEnabled() = enabled;
 }
 
+void OverlayWindow::setOrigin(int x, int y)
+{
+    displayOrigin() = { x, y };
+}
+
 void OverlayWindow::flush()
 {
     // Only an open connection is flushed; none is opened for it.
@@ -182,7 +204,8 @@ std::unique_ptr<OverlayWindow> OverlayWindow::make(PixelRect frame)
         attributes.colormap = connection->colormap;
         mask |= CWColormap;
     }
-    const ::Window window = XCreateWindow(display, connection->root, frame.left, frame.top, static_cast<unsigned>(frame.right - frame.left),
+    const auto& origin = displayOrigin();
+    const ::Window window = XCreateWindow(display, connection->root, displayCoordinate(long(origin.x) + frame.left), displayCoordinate(long(origin.y) + frame.top), static_cast<unsigned>(frame.right - frame.left),
         static_cast<unsigned>(frame.bottom - frame.top), 0, connection->depth, InputOutput, connection->visual, mask, &attributes);
     if (!window)
         return nullptr;
@@ -237,7 +260,8 @@ void OverlayWindow::move(int x, int y)
     const int width = m_frame.right - m_frame.left;
     const int height = m_frame.bottom - m_frame.top;
     m_frame = { x, y, x + width, y + height };
-    XMoveWindow(m_connection->display, m_window, x, y);
+    const auto& origin = displayOrigin();
+    XMoveWindow(m_connection->display, m_window, displayCoordinate(long(origin.x) + x), displayCoordinate(long(origin.y) + y));
 }
 
 void OverlayWindow::setContents(const BitmapContext& bitmap)
@@ -247,9 +271,11 @@ void OverlayWindow::setContents(const BitmapContext& bitmap)
         return;
     if (!keepShown(bitmap))
         return;
-    putShown();
+    // Shape first: the server does not keep what a window showed outside
+    // its old shape, so pixels put before the cut would be lost.
     if (!m_connection->composited)
         cutShape(bitmap);
+    putShown();
 }
 
 void OverlayWindow::putShown()

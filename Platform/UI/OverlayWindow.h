@@ -24,7 +24,7 @@ class HV_EXPORT OverlayWindow {
 public:
     // Null when overlays are turned off, there is no X display ($DISPLAY
     // unset or empty, or no server answers) or the window cannot be made.
-    // `frame` is in the display's pixels, row 0 at the top; its sides are
+    // `frame` is in the display's pixels from the origin, rows down; its sides are
     // limited to 1...4096. The window starts unmapped.
     static std::unique_ptr<OverlayWindow> make(PixelRect frame);
     ~OverlayWindow();
@@ -36,6 +36,10 @@ public:
     // that runs headless (captures, tests) turns them off for the process.
     static bool displayEnabled();
     static void setDisplayEnabled(bool enabled);
+    // Where frames are measured from on the display: its top-left corner
+    // unless a host shows a screen of its own inside a window there. It
+    // applies to windows made and moved after the change.
+    static void setOrigin(int x, int y);
     // Sends every queued request of the shared connection, when one is open.
     static void flush();
     // Also waits until the server has carried them out (tests, benchmarks).
@@ -44,7 +48,7 @@ public:
     void show();
     void hide();
     bool isShown() const { return m_shown; }
-    // Places the window's top-left corner at (x, y) of the display.
+    // Places the window's top-left corner at (x, y) from the origin.
     void move(int x, int y);
     // Puts the bitmap's pixels into the window (a bitmap of another size is
     // ignored) and, without a compositor, cuts the window's shape to them.

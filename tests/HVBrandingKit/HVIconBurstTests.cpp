@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VirtualClock.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
@@ -251,9 +252,16 @@ protected:
 
 TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
 {
-    launch(HVAboutAnimationStyle::tossedIcons, 6);
+    // Two icons tossed left and right, spinning both ways (draws of
+    // velocity x, velocity y, spin and frame direction each): each step
+    // gives them new places, pictures and shapes.
+    burst = HVIconBurst::make([] { return false; }, [draw = std::size_t { 0 }](double lower, double upper) mutable {
+        constexpr double fractions[] { 0.1, 0.5, 0.9, 0.5, 0.9, 0.5, 0.1, 0.5 };
+        return lower + (upper - lower) * fractions[draw++ % std::size(fractions)];
+    });
+    launch(HVAboutAnimationStyle::tossedIcons, 2);
     const auto ids = burstWindows();
-    ASSERT_EQ(ids.size(), 6u);
+    ASSERT_EQ(ids.size(), 2u);
     ASSERT_TRUE(std::none_of(ids.begin(), ids.end(), [](std::uint64_t id) { return id == 0; }));
     ASSERT_EQ(remaining(ids), ids.size());
     for (const auto id : ids) {
@@ -268,7 +276,7 @@ TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
     }
     // A step moves each window to its particle: x from the left, y from the
     // top of the 600-point screen.
-    for (int tick = 0; tick < 5; ++tick)
+    for (int tick = 0; tick < 30; ++tick)
         burst->advance(1.0 / 60);
     ASSERT_EQ(burstWindows(), ids);
     for (std::size_t index = 0; index < ids.size(); ++index) {
@@ -279,6 +287,42 @@ TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
         EXPECT_EQ(state->x, std::lround(frame.minX())) << "icon " << index;
         EXPECT_EQ(state->y, std::lround(600 - frame.maxY())) << "icon " << index;
     }
+    // Each window that no other covers shows its panel's picture wherever
+    // it is opaque (the server keeps nothing of a covered part).
+    const auto covered = [&](std::size_t index) {
+        const auto frame = burst->particles()[index].window->frameOnScreen();
+        for (std::size_t other = 0; other < ids.size(); ++other) {
+            const auto otherFrame = burst->particles()[other].window->frameOnScreen();
+            if (other != index && frame.minX() < otherFrame.maxX() && otherFrame.minX() < frame.maxX() && frame.minY() < otherFrame.maxY() && otherFrame.minY() < frame.maxY())
+                return true;
+        }
+        return false;
+    };
+    std::size_t uncovered = 0;
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        if (covered(index))
+            continue;
+        ++uncovered;
+        const auto& panel = *burst->particles()[index].window;
+        const int side = static_cast<int>(panel.contentSize().width);
+        auto picture = platform::BitmapContext::make(side, side);
+        panel.contentView()->display(*picture);
+        const auto shown = server->pixels(ids[index], side, side);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(side * side));
+        const auto drawn = picture->premultipliedPixels();
+        int compared = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::uint32_t word = drawn.row(y)[x];
+                if ((word >> 24) < 250)
+                    continue;
+                ++compared;
+                ASSERT_EQ(shown[static_cast<std::size_t>(y * side + x)], word & 0xFFFFFF) << "icon " << index << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(compared, side * side / 4);
+    }
+    EXPECT_GE(uncovered, 2u);
     // Retired icons take their windows with them.
     for (int tick = 0; tick < 200 && !burst->particles().empty(); ++tick)
         burst->advance(0.05);

@@ -60,3 +60,17 @@ int X11ServerProbe::boundingShapeRectangles(std::uint64_t window)
 {
     return shapeRectangles(m_display, window, ShapeBounding);
 }
+
+std::vector<std::uint32_t> X11ServerProbe::pixels(std::uint64_t window, int width, int height)
+{
+    std::vector<std::uint32_t> words;
+    XImage* image = XGetImage(display(m_display), window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return words;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            words.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return words;
+}
