@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,8 +205,9 @@ std::unique_ptr<OverlayWindow> OverlayWindow::make(PixelRect frame)
         mask |= CWColormap;
     }
     const auto& origin = displayOrigin();
-    const ::Window window = XCreateWindow(display, connection->root, displayCoordinate(long(origin.x) + frame.left), displayCoordinate(long(origin.y) + frame.top), static_cast<unsigned>(frame.right - frame.left),
-        static_cast<unsigned>(frame.bottom - frame.top), 0, connection->depth, InputOutput, connection->visual, mask, &attributes);
+    const ::Window window = XCreateWindow(display, connection->root, displayCoordinate(long(origin.x) + frame.left),
+        displayCoordinate(long(origin.y) + frame.top), static_cast<unsigned>(frame.right - frame.left), static_cast<unsigned>(frame.bottom - frame.top), 0,
+        connection->depth, InputOutput, connection->visual, mask, &attributes);
     if (!window)
         return nullptr;
     // Clicks go through: the window takes input nowhere. Until its first
