@@ -88,10 +88,11 @@ struct OverlayWindow::Connection {
         while (XEventsQueued(display, QueuedAfterFlush) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != Expose || event.xexpose.count != 0)
+            if (event.type != Expose)
                 continue;
-            if (const auto found = windows.find(event.xexpose.window); found != windows.end())
-                found->second->putShown();
+            const auto& exposed = event.xexpose;
+            if (const auto found = windows.find(exposed.window); found != windows.end())
+                found->second->putShown({ exposed.x, exposed.y, exposed.x + exposed.width, exposed.y + exposed.height });
         }
         XFlush(display);
     }
@@ -276,14 +277,17 @@ void OverlayWindow::setContents(const BitmapContext& bitmap)
     // its old shape, so pixels put before the cut would be lost.
     if (!m_connection->composited)
         cutShape(bitmap);
-    putShown();
+    putShown({ 0, 0, pixels.width, pixels.height });
 }
 
-void OverlayWindow::putShown()
+void OverlayWindow::putShown(PixelRect part)
 {
     const int width = m_frame.right - m_frame.left;
     const int height = m_frame.bottom - m_frame.top;
     if (m_shownPixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    part = part.intersection({ 0, 0, width, height });
+    if (part.isEmpty())
         return;
     XImage image {};
     image.width = width;
@@ -303,7 +307,8 @@ void OverlayWindow::putShown()
     image.green_mask = 0x00ff00;
     image.blue_mask = 0x0000ff;
     if (XInitImage(&image))
-        XPutImage(m_connection->display, m_window, m_connection->gc, &image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XPutImage(m_connection->display, m_window, m_connection->gc, &image, part.left, part.top, part.left, part.top, static_cast<unsigned>(part.width()),
+            static_cast<unsigned>(part.height()));
 }
 
 bool OverlayWindow::keepShown(const BitmapContext& bitmap)

@@ -68,8 +68,8 @@ private:
     OverlayWindow(std::shared_ptr<Connection> connection, unsigned long window, PixelRect frame);
     // Keeps the bitmap's pixels as the shown ones; false when they were already.
     bool keepShown(const BitmapContext& bitmap);
-    // Sends the kept pixels to the window again.
-    void putShown();
+    // Sends the kept pixels of a part of the window (pixels from its top-left corner).
+    void putShown(PixelRect part);
     void cutShape(const BitmapContext& bitmap);
 
     std::shared_ptr<Connection> m_connection;
