@@ -95,7 +95,8 @@ const platform::BitmapContext& AboutDesktop::compose()
     if (!icon)
         return context;
     for (const auto& particle : icon->coordinator().burst->particles()) {
-        if (!particle.window->isVisible())
+        // A panel with a window on the display shows itself there.
+        if (!particle.window->isVisible() || particle.window->displayWindow())
             continue;
         // Each panel is drawn into its own surface first, as a compositor
         // keeps it: the icon view clears its panel before it draws.

@@ -9,7 +9,8 @@ namespace gallery {
 
 // A desktop of the gallery's screen size holding the about window and, above
 // it, every flying-icon panel of the window's burst, composed into one
-// picture the way a compositor would show them. [main thread]
+// picture the way a compositor would show them; panels that have windows of
+// their own on the display fly there instead. [main thread]
 class AboutDesktop {
 public:
     // Null when the picture cannot be made at that size and scale.

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ int runInWindow(const AboutOptions& options, platform::ScreenPresenter& presente
     auto& loop = platform::RunLoop::main();
     const double end = options.seconds ? loop.now() + *options.seconds : INFINITY;
     while (!presenter.shouldClose() && loop.now() < end && desktop) {
+        // The flying icons leave the window from the desktop it shows, which
+        // stands where the window does on the display.
+        const auto position = presenter.positionOnDisplay();
+        platform::OverlayWindow::setOrigin(static_cast<int>(position.x), static_cast<int>(position.y));
         loop.runUntil(loop.now() + 1.0 / 60);
         presenter.present(desktop->compose());
         presenter.pumpEvents();
@@ -158,6 +163,9 @@ int runAbout(const AboutOptions& options, std::ostream& out, std::ostream& err)
         return host::exitOutputFailed;
     if (window.presenter)
         return runInWindow(options, *window.presenter, out);
+    // Headless, the flying icons stay records drawn into the pictures, even
+    // where a display is there.
+    platform::OverlayWindow::setDisplayEnabled(false);
     return options.burst ? recordBurst(options, out, err) : writePanel(options, out, err);
 }
 

@@ -1,9 +1,13 @@
 // One step of a full about-icon burst: 40 icons moved, each panel placed and
-// its icon drawn into the panel's own surface, as a desktop host would send
-// it to the display. Aim: 2 ms per step.
+// its icon drawn. Aim: 2 ms per step. On an X display (run it under Xvfb:
+// xvfb-run -s "-screen 0 1920x1080x24" build/bench/IconBurstBench) the
+// OnDisplay runs move and redraw each icon's own window there and wait until
+// the server has done it; the others draw each panel into a surface of its
+// own at scale 2, as a compositor keeps them, with no display.
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
 
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
 
@@ -11,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -36,8 +41,13 @@ platform::Image iconImage()
     return context->makeImage();
 }
 
-void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
+void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style, bool onDisplay)
 {
+    if (onDisplay && !std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    platform::OverlayWindow::setDisplayEnabled(onDisplay);
     platform::Screen::setMainOverride(platform::Screen { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1048 } });
     auto window = std::make_shared<platform::Window>(platform::Rect { 730, 210, 460, 660 });
     auto icon = std::make_shared<platform::View>(platform::Rect { 166, 254, 128, 128 });
@@ -58,6 +68,10 @@ void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
             state.ResumeTiming();
         }
         burst->advance(1.0 / 60);
+        if (onDisplay) {
+            platform::OverlayWindow::sync();
+            continue;
+        }
         // Each moved panel's surface is drawn again (at scale 2).
         surfaces.resize(burst->particles().size());
         for (std::size_t index = 0; index < burst->particles().size(); ++index) {
@@ -71,11 +85,15 @@ void BM_IconBurstStep(benchmark::State& state, hv::HVAboutAnimationStyle style)
     }
     state.counters["launches"] = static_cast<double>(launches);
     burst->stop();
+    platform::OverlayWindow::setDisplayEnabled(true);
     platform::Screen::setMainOverride(std::nullopt);
 }
 
-BENCHMARK_CAPTURE(BM_IconBurstStep, tossedIcons, hv::HVAboutAnimationStyle::tossedIcons)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IconBurstStep, spiral, hv::HVAboutAnimationStyle::spiral)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IconBurstStep, bouncingMarbles, hv::HVAboutAnimationStyle::bouncingMarbles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, tossedIcons, hv::HVAboutAnimationStyle::tossedIcons, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, spiral, hv::HVAboutAnimationStyle::spiral, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, bouncingMarbles, hv::HVAboutAnimationStyle::bouncingMarbles, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, tossedIconsOnDisplay, hv::HVAboutAnimationStyle::tossedIcons, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, spiralOnDisplay, hv::HVAboutAnimationStyle::spiral, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconBurstStep, bouncingMarblesOnDisplay, hv::HVAboutAnimationStyle::bouncingMarbles, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

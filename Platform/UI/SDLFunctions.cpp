@@ -34,6 +34,7 @@ HV_LAZY_FUNCTION(libSDL, , void, SDL_GetRGBA, (Uint32 pixel, const SDL_PixelForm
 HV_LAZY_FUNCTION(libSDL, 0, int, SDL_PollEvent, (SDL_Event * event), (event))
 HV_LAZY_FUNCTION(libSDL, 0, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 HV_LAZY_FUNCTION(libSDL, , void, SDL_GetWindowSize, (SDL_Window * window, int* width, int* height), (window, width, height))
+HV_LAZY_FUNCTION(libSDL, , void, SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
 HV_LAZY_FUNCTION(libSDL, SDL_FALSE, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
 HV_LAZY_FUNCTION(libSDL, 0, Uint8, SDL_EventState, (Uint32 type, int state), (type, state))
 HV_LAZY_FUNCTION(libSDL, "", const char*, SDL_GetKeyName, (SDL_Keycode key), (key))

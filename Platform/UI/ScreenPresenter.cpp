@@ -213,6 +213,13 @@ Size ScreenPresenter::surfaceSize() const
     return surface ? Size { double(surface->w), double(surface->h) } : Size {};
 }
 
+Point ScreenPresenter::positionOnDisplay() const
+{
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_impl->window, &x, &y);
+    return { double(x), double(y) };
+}
+
 void ScreenPresenter::pumpEvents()
 {
     SDL_Event event;

@@ -45,6 +45,9 @@ public:
     std::optional<PixelRGBA8> shownPixelAt(int x, int y) const;
     // The window surface's size in pixels.
     Size surfaceSize() const;
+    // Where the window's content area lies on the display, in pixels from
+    // its top-left corner.
+    Point positionOnDisplay() const;
     // Handles the window's pending events. Escape, closing the window and a
     // quit request make shouldClose() true.
     void pumpEvents();

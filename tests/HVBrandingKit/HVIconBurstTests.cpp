@@ -3,11 +3,17 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VirtualClock.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
+
+#include "X11ServerProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 using hv::HVAboutAnimationConfiguration;
@@ -25,6 +31,8 @@ protected:
     {
         platform::RunLoop::resetMain(std::make_shared<platform::VirtualClock>(0));
         platform::Application::resetForTesting();
+        // Records only: a display in the environment gets no windows from these.
+        platform::OverlayWindow::setDisplayEnabled(onDisplay);
         platform::Screen::setMainOverride(platform::Screen { { 0, 0, 800, 600 }, { 0, 40, 800, 560 } });
         window->setContentView(content);
         content->addSubview(icon);
@@ -34,6 +42,7 @@ protected:
     void TearDown() override
     {
         burst->stop();
+        platform::OverlayWindow::setDisplayEnabled(true);
         platform::Screen::setMainOverride(std::nullopt);
         platform::RunLoop::resetMain();
     }
@@ -43,6 +52,7 @@ protected:
     }
     void launch(HVAboutAnimationStyle style, std::int64_t count) { burst->start(*icon, image, configuration(style, count)); }
 
+    bool onDisplay = false;
     bool reduceMotion = false;
     int bounces = 0;
     const platform::Image image = *platform::Image::make(4, 4, std::vector<std::uint8_t>(64, 0xFF));
@@ -192,6 +202,160 @@ TEST_F(IconBurst, TheButtonCallsBackLaunchesAndEndsItsBurstWhenRemoved)
     blank->performClick();
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(burst->particles().empty());
+}
+
+// The same burst with its panels on the virtual X display of
+// x11-visibility.sh (800 × 600, no compositor), watched through a
+// connection of the test's own, as another client of the server sees them.
+class IconBurstOnDisplay : public IconBurst {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("HV_TEST_X11_DISPLAY"))
+            GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+        onDisplay = true;
+        IconBurst::SetUp();
+        server = X11ServerProbe::open();
+        ASSERT_NE(server, nullptr);
+    }
+    void TearDown() override
+    {
+        if (server)
+            IconBurst::TearDown();
+    }
+
+    std::vector<std::uint64_t> burstWindows() const
+    {
+        std::vector<std::uint64_t> ids;
+        for (const auto& particle : burst->particles()) {
+            const auto* window = particle.window->displayWindow();
+            ids.push_back(window ? window->windowID() : 0);
+        }
+        return ids;
+    }
+    // The burst's own connection has sent everything and the server has
+    // carried it out before the probe asks.
+    std::vector<std::uint64_t> serverWindows() const
+    {
+        platform::OverlayWindow::sync();
+        return server->topLevelWindows();
+    }
+    // How many of the windows the server still has.
+    std::size_t remaining(const std::vector<std::uint64_t>& ids) const
+    {
+        const auto present = serverWindows();
+        return static_cast<std::size_t>(std::count_if(ids.begin(), ids.end(), [&](std::uint64_t id) { return std::find(present.begin(), present.end(), id) != present.end(); }));
+    }
+
+    std::unique_ptr<X11ServerProbe> server;
+};
+
+TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
+{
+    // Two icons tossed left and right, spinning both ways (draws of
+    // velocity x, velocity y, spin and frame direction each): each step
+    // gives them new places, pictures and shapes.
+    burst = HVIconBurst::make([] { return false; }, [draw = std::size_t { 0 }](double lower, double upper) mutable {
+        constexpr double fractions[] { 0.1, 0.5, 0.9, 0.5, 0.9, 0.5, 0.1, 0.5 };
+        return lower + (upper - lower) * fractions[draw++ % std::size(fractions)];
+    });
+    launch(HVAboutAnimationStyle::tossedIcons, 2);
+    const auto ids = burstWindows();
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(std::none_of(ids.begin(), ids.end(), [](std::uint64_t id) { return id == 0; }));
+    ASSERT_EQ(remaining(ids), ids.size());
+    for (const auto id : ids) {
+        const auto state = server->state(id);
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->overrideRedirect);
+        EXPECT_TRUE(state->viewable);
+        EXPECT_EQ(state->borderWidth, 0);
+        // Clicks go through everywhere; the icon's picture is what shows.
+        EXPECT_EQ(server->inputShapeRectangles(id), 0);
+        EXPECT_GT(server->boundingShapeRectangles(id), 0);
+    }
+    // A step moves each window to its particle: x from the left, y from the
+    // top of the 600-point screen.
+    for (int tick = 0; tick < 30; ++tick)
+        burst->advance(1.0 / 60);
+    ASSERT_EQ(burstWindows(), ids);
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const auto frame = burst->particles()[index].window->frameOnScreen();
+        platform::OverlayWindow::sync();
+        const auto state = server->state(ids[index]);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->x, std::lround(frame.minX())) << "icon " << index;
+        EXPECT_EQ(state->y, std::lround(600 - frame.maxY())) << "icon " << index;
+    }
+    // Each window that no other covers shows its panel's picture wherever
+    // it is opaque (the server keeps nothing of a covered part).
+    const auto covered = [&](std::size_t index) {
+        const auto frame = burst->particles()[index].window->frameOnScreen();
+        for (std::size_t other = 0; other < ids.size(); ++other) {
+            const auto otherFrame = burst->particles()[other].window->frameOnScreen();
+            if (other != index && frame.minX() < otherFrame.maxX() && otherFrame.minX() < frame.maxX() && frame.minY() < otherFrame.maxY() && otherFrame.minY() < frame.maxY())
+                return true;
+        }
+        return false;
+    };
+    std::size_t uncovered = 0;
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        if (covered(index))
+            continue;
+        ++uncovered;
+        const auto& panel = *burst->particles()[index].window;
+        const int side = static_cast<int>(panel.contentSize().width);
+        auto picture = platform::BitmapContext::make(side, side);
+        panel.contentView()->display(*picture);
+        const auto shown = server->pixels(ids[index], side, side);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(side * side));
+        const auto drawn = picture->premultipliedPixels();
+        int compared = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::uint32_t word = drawn.row(y)[x];
+                if ((word >> 24) < 250)
+                    continue;
+                ++compared;
+                ASSERT_EQ(shown[static_cast<std::size_t>(y * side + x)], word & 0xFFFFFF) << "icon " << index << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(compared, side * side / 4);
+    }
+    EXPECT_GE(uncovered, 2u);
+    // Retired icons take their windows with them.
+    for (int tick = 0; tick < 200 && !burst->particles().empty(); ++tick)
+        burst->advance(0.05);
+    EXPECT_FALSE(burst->isRunning());
+    EXPECT_EQ(remaining(ids), 0u);
+}
+
+TEST_F(IconBurstOnDisplay, NoWindowStaysWhenTheBurstIsStopped)
+{
+    const struct {
+        const char* cause;
+        std::function<void()> act;
+    } causes[] {
+        { "the panel closes", [&] { window->close(); } },
+        { "the application hides", [&] { platform::Application::shared().hide(); } },
+        { "reduce motion turns on", [&] {
+             reduceMotion = true;
+             platform::RunLoop::main().runUntil(platform::RunLoop::main().now() + 0.1);
+         } },
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.cause);
+        platform::Application::resetForTesting();
+        reduceMotion = false;
+        window->makeKeyAndOrderFront();
+        launch(HVAboutAnimationStyle::spiral, 40);
+        const auto ids = burstWindows();
+        ASSERT_EQ(ids.size(), 40u);
+        ASSERT_TRUE(std::none_of(ids.begin(), ids.end(), [](std::uint64_t id) { return id == 0; }));
+        cause.act();
+        EXPECT_TRUE(burst->particles().empty());
+        EXPECT_EQ(remaining(ids), 0u);
+    }
 }
 
 } // namespace

@@ -2,7 +2,28 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 
+#include <cmath>
+
 namespace hv {
+
+namespace {
+
+bool onWholePixels(double value, double scale)
+{
+    const double pixels = value * scale;
+    return std::fabs(pixels - std::round(pixels)) < 1e-9;
+}
+
+// Whether the context maps the rectangle onto whole device pixels, unscaled
+// and unturned, so a picture of its pixel size is copied as it stands.
+bool mapsOntoWholePixels(const platform::GraphicsContext& context, const platform::Rect& rect)
+{
+    const auto& t = context.currentTransform();
+    const double scale = context.backingScale();
+    return t.a == 1 && t.d == 1 && t.b == 0 && t.c == 0 && onWholePixels(t.tx + rect.minX(), scale) && onWholePixels(t.ty + rect.minY(), scale);
+}
+
+} // namespace
 
 HVFlyingIconView::HVFlyingIconView(platform::Rect frame)
     : View(frame)
@@ -20,8 +41,16 @@ void HVFlyingIconView::drawRect(platform::Rect dirtyRect)
         context->setFillColor(platform::Color::clear());
         context->fillRect(dirtyRect);
     }
-    platform::GraphicsStateSaver saver(*context);
     const auto middle = bounds();
+    if (sprites && middle.width() == middle.height() && mapsOntoWholePixels(*context, middle)) {
+        if (const auto* sprite = sprites->sprite(*image, imageSize, middle.width(), rotation, context->backingScale())) {
+            platform::GraphicsStateSaver saver(*context);
+            context->setInterpolationQuality(platform::InterpolationQuality::none);
+            context->drawImage(*sprite, middle);
+            return;
+        }
+    }
+    platform::GraphicsStateSaver saver(*context);
     context->translate(middle.midX(), middle.midY());
     context->rotate(rotation);
     // Bilinear: the best filter's convolution under a rotation costs about

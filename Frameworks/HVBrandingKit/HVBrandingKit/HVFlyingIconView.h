@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconSprites.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/View.h"
 
+#include <memory>
 #include <optional>
 
 namespace hv {
 
 // The one view of a flying icon's panel: it erases its rectangle and draws
 // its image as an `imageSize` square turned by `rotation` radians
-// (counter-clockwise) about the view's centre. [main thread]
+// (counter-clockwise) about the view's centre. Given the burst's made-ready
+// pictures, a square view on whole pixels copies the one for its image and
+// angle instead. [main thread]
 class HV_EXPORT HVFlyingIconView : public platform::View {
 public:
     static constexpr const char* className = "HVFlyingIconView";
@@ -22,6 +26,7 @@ public:
     std::optional<platform::Image> image;
     double imageSize = 48;
     double rotation = 0;
+    std::shared_ptr<HVFlyingIconSprites> sprites;
 
     void drawRect(platform::Rect dirtyRect) override;
 };

@@ -3,9 +3,11 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SystemRandomNumberGenerator.h"
 #include "Platform/Foundation/Timer.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ApplicationNotification.h"
+#include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/WindowNotification.h"
 
@@ -44,6 +46,21 @@ std::size_t drawnIndex(double value, std::size_t count)
     return static_cast<std::size_t>(std::min(std::floor(value), last));
 }
 
+// A length on the display in whole pixels, inside X's coordinate range.
+int displayPixels(double value)
+{
+    return static_cast<int>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0, -32768.0, 32767.0)));
+}
+
+// The panel's frame in the display's pixels, row 0 at the top of the screen.
+platform::PixelRect displayRect(const platform::Rect& frame)
+{
+    const auto screen = platform::Screen::main().frame;
+    const int left = displayPixels(frame.minX() - screen.minX());
+    const int top = displayPixels(screen.maxY() - frame.maxY());
+    return { left, top, left + displayPixels(frame.width()), top + displayPixels(frame.height()) };
+}
+
 bool isWindowNotification(std::string_view name)
 {
     return name.starts_with("NSWindow");
@@ -56,6 +73,48 @@ HVIconBurstPanel::HVIconBurstPanel(platform::Rect contentRect)
     , m_origin(contentRect.origin)
 {
     setReleasedWhenClosed(false);
+}
+
+HVIconBurstPanel::~HVIconBurstPanel() = default;
+
+void HVIconBurstPanel::setFrameOrigin(platform::Point origin)
+{
+    m_origin = origin;
+    if (m_displayWindow) {
+        const auto rect = displayRect(frameOnScreen());
+        m_displayWindow->move(rect.left, rect.top);
+    }
+}
+
+void HVIconBurstPanel::orderFrontOnDisplay()
+{
+    orderFront();
+    if (!m_displayWindow)
+        m_displayWindow = platform::OverlayWindow::make(displayRect(frameOnScreen()));
+    if (!m_displayWindow)
+        return;
+    updateDisplay();
+    m_displayWindow->show();
+}
+
+void HVIconBurstPanel::orderOutFromDisplay()
+{
+    orderOut();
+    m_displayWindow.reset();
+    m_pixels.reset();
+}
+
+void HVIconBurstPanel::updateDisplay()
+{
+    if (!m_displayWindow || !contentView())
+        return;
+    const auto rect = displayRect(frameOnScreen());
+    if (!m_pixels)
+        m_pixels = platform::BitmapContext::make(rect.width(), rect.height());
+    if (!m_pixels)
+        return;
+    contentView()->display(*m_pixels);
+    m_displayWindow->setContents(*m_pixels);
 }
 
 std::shared_ptr<HVIconBurst> HVIconBurst::make(ReduceMotion reduceMotion, HVAboutRandomSource random)
@@ -140,6 +199,7 @@ void HVIconBurst::start(const platform::View& view, const platform::Image& image
     m_screenFrame = configuration.style == HVAboutAnimationStyle::bouncingMarbles ? screen.visibleFrame : screen.frame;
     if (!sameConfiguration || m_images.empty()) {
         m_images = configuration.artwork.images(image);
+        m_sprites->clear();
         m_configuration = configuration;
         m_nextImage = 0;
     }
@@ -156,6 +216,7 @@ void HVIconBurst::start(const platform::View& view, const platform::Image& image
     const std::size_t count = std::min(room, wanted);
     for (std::size_t k = 0; k < count; ++k)
         launch(k, spawn, size, edge);
+    platform::OverlayWindow::flush();
     if (!m_timer && !m_particles.empty()) {
         m_lastTick = platform::RunLoop::main().now();
         m_timer = platform::Timer::make(timerInterval, true, [weak = weak_from_this()](platform::Timer&) {
@@ -192,10 +253,11 @@ void HVIconBurst::launch(std::size_t index, platform::Point spawn, double size, 
     auto view = std::make_shared<HVFlyingIconView>(platform::Rect { 0, 0, edge, edge });
     view->image = frames[offset];
     view->imageSize = size;
+    view->sprites = m_sprites;
     view->setAccessibilityElement(false);
     content->addSubview(view);
     panel->setContentView(content);
-    panel->orderFront();
+    panel->orderFrontOnDisplay();
     const int direction = drawClamped(m_random, 0, 1) >= 0.5 ? 1 : -1;
     m_particles.push_back({ std::move(panel), std::move(view), std::move(frames), offset, direction, size, std::move(motion) });
 }
@@ -239,9 +301,13 @@ void HVIconBurst::advance(double dt)
         const bool retired = particle.motion.age >= HVAboutParticleMotion::lifetime(style) || p.x + h < bounds.minX() || p.x - h > bounds.maxX()
             || p.y + h < bounds.minY() || (!fallsBack && p.y - h > bounds.maxY());
         if (retired)
-            particle.window->orderOut();
+            particle.window->orderOutFromDisplay();
         return retired;
     });
+    // The survivors' windows show their new place and picture in one write.
+    for (auto& particle : m_particles)
+        particle.window->updateDisplay();
+    platform::OverlayWindow::flush();
     if (onBounce) {
         for (int bounce = 0; bounce < bounces; ++bounce)
             onBounce();
@@ -257,8 +323,9 @@ void HVIconBurst::stop()
     m_timer.reset();
     m_lastTick.reset();
     for (auto& particle : m_particles)
-        particle.window->orderOut();
+        particle.window->orderOutFromDisplay();
     m_particles.clear();
+    platform::OverlayWindow::flush();
     m_ownerWindow.reset();
     m_ownerAddress = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationConfiguration.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutParticleMotion.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconSprites.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconView.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
+class OverlayWindow;
 class Timer;
 }
 
@@ -20,9 +23,11 @@ namespace hv {
 
 // The borderless panel of one flying icon: it never takes the focus or a
 // click (its input region is empty), floats above normal windows, hides
-// with its application and stays out of window cycling. Headless, these are
-// the records a test or a recorder reads; a desktop host maps them onto its
-// own windows. [main thread]
+// with its application and stays out of window cycling. On an X display it
+// is a window of its own there (platform::OverlayWindow), made when the
+// panel is ordered in, moved and drawn with it, and gone when it is ordered
+// out; without one (no display, or overlays turned off) the panel is the
+// record that tests and recorders read. [main thread]
 class HV_EXPORT HVIconBurstPanel : public platform::Panel {
 public:
     static constexpr unsigned nonactivatingPanelStyle = 128;
@@ -30,10 +35,22 @@ public:
     static constexpr unsigned collectionBehavior = 328; // transient, ignores cycle, full-screen auxiliary
 
     explicit HVIconBurstPanel(platform::Rect contentRect);
+    ~HVIconBurstPanel() override;
 
     // Where the panel stands on the screen; the burst moves it every tick.
     platform::Rect frameOnScreen() const { return { m_origin, contentSize() }; }
-    void setFrameOrigin(platform::Point origin) { m_origin = origin; }
+    void setFrameOrigin(platform::Point origin);
+
+    // Shows the panel in front without making it key, on the display when
+    // overlays can go there.
+    void orderFrontOnDisplay();
+    // Orders the panel out and takes its window off the display for good.
+    void orderOutFromDisplay();
+    // Draws the content into the display's window after a change; nothing
+    // without one.
+    void updateDisplay();
+    // The panel's window on the display; null without one.
+    const platform::OverlayWindow* displayWindow() const { return m_displayWindow.get(); }
 
     bool ignoresMouseEvents() const { return true; }
     bool isOpaque() const { return false; }
@@ -43,6 +60,8 @@ public:
 
 private:
     platform::Point m_origin;
+    std::unique_ptr<platform::OverlayWindow> m_displayWindow;
+    std::unique_ptr<platform::BitmapContext> m_pixels; // what the display's window shows
 };
 
 // The burst of flying icons a press on the about icon sets off: each icon in
@@ -115,6 +134,8 @@ private:
     platform::Rect m_screenFrame;
     std::optional<HVAboutAnimationConfiguration> m_configuration;
     std::vector<platform::Image> m_images;
+    // Those frames made ready for drawing, shared by every particle's view.
+    std::shared_ptr<HVFlyingIconSprites> m_sprites = std::make_shared<HVFlyingIconSprites>();
     std::size_t m_nextImage = 0;
     std::vector<platform::NotificationCenter::Token> m_defaultTokens;
     platform::NotificationCenter::Token m_workspaceToken = 0;

@@ -1,0 +1,380 @@
+#include "Platform/UI/OverlayWindow.h"
+
+#include "Platform/Graphics/BitmapContext.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool& overlaysEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+
+struct DisplayOrigin {
+    int x = 0;
+    int y = 0;
+};
+
+DisplayOrigin& displayOrigin()
+{
+    static DisplayOrigin origin;
+    return origin;
+}
+
+// X's coordinates are 16 bits wide.
+int displayCoordinate(long value)
+{
+    return static_cast<int>(std::clamp(value, -32768L, 32767L));
+}
+
+int clampedSide(int side)
+{
+    return std::clamp(side, 1, 4096);
+}
+
+// Whether the server keeps pixels of `depth` in 32-bit words, the layout of
+// our bitmaps' rows.
+bool takesWordPixels(Display* display, int depth)
+{
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool found = false;
+    for (int index = 0; formats && index < count; ++index)
+        found = found || (formats[index].depth == depth && formats[index].bits_per_pixel == 32);
+    if (formats)
+        XFree(formats);
+    return found;
+}
+
+// A compositing manager owns the selection _NET_WM_CM_S<screen>.
+bool compositorRuns(Display* display, int screen)
+{
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const Atom selection = XInternAtom(display, name.c_str(), False);
+    return selection != None && XGetSelectionOwner(display, selection) != None;
+}
+
+} // namespace
+
+struct OverlayWindow::Connection {
+    Display* display = nullptr;
+    ::Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool composited = false;
+    GC gc = nullptr;
+    std::vector<XRectangle> scratch; // the shape being cut, kept between cuts
+    std::map<::Window, OverlayWindow*> windows; // for the server's exposure reports
+
+    // Handles what the server reported without waiting for more: a window
+    // uncovered by another's move gets its pixels again (the server keeps
+    // none for it). Then sends what is queued.
+    void handleEvents()
+    {
+        while (XEventsQueued(display, QueuedAfterFlush) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != Expose)
+                continue;
+            const auto& exposed = event.xexpose;
+            if (const auto found = windows.find(exposed.window); found != windows.end())
+                found->second->putShown({ exposed.x, exposed.y, exposed.x + exposed.width, exposed.y + exposed.height });
+        }
+        XFlush(display);
+    }
+
+    ~Connection()
+    {
+        if (gc)
+            XFreeGC(display, gc);
+        if (colormap)
+            XFreeColormap(display, colormap);
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    // The process's connection while some window holds it.
+    static std::weak_ptr<Connection>& kept()
+    {
+        static std::weak_ptr<Connection> connection;
+        return connection;
+    }
+
+    // The process's connection, opened when no window holds one.
+    static std::shared_ptr<Connection> shared()
+    {
+        if (auto connection = kept().lock())
+            return connection;
+        auto connection = open();
+        kept() = connection;
+        return connection;
+    }
+
+    static std::shared_ptr<Connection> open()
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            return nullptr;
+        auto connection = std::make_shared<Connection>();
+        connection->display = XOpenDisplay(name);
+        if (!connection->display)
+            return nullptr;
+        Display* display = connection->display;
+        // The empty input shape needs version 1.1 of the shape extension.
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        if (!XShapeQueryExtension(display, &eventBase, &errorBase) || !XShapeQueryVersion(display, &major, &minor) || (major == 1 && minor < 1) || major < 1)
+            return nullptr;
+        const int screen = DefaultScreen(display);
+        connection->root = RootWindow(display, screen);
+        XVisualInfo argb {};
+        if (compositorRuns(display, screen) && XMatchVisualInfo(display, screen, 32, TrueColor, &argb) && takesWordPixels(display, 32)) {
+            connection->visual = argb.visual;
+            connection->depth = 32;
+            connection->colormap = XCreateColormap(display, connection->root, argb.visual, AllocNone);
+            connection->composited = true;
+        } else {
+            connection->visual = DefaultVisual(display, screen);
+            connection->depth = DefaultDepth(display, screen);
+            if (!takesWordPixels(display, connection->depth) || connection->visual->c_class != TrueColor)
+                return nullptr;
+        }
+        return connection;
+    }
+};
+
+bool OverlayWindow::displayEnabled()
+{
+    return overlaysEnabled();
+}
+
+void OverlayWindow::setDisplayEnabled(bool enabled)
+{
+    overlaysEnabled() = enabled;
+}
+
+void OverlayWindow::setOrigin(int x, int y)
+{
+    displayOrigin() = { x, y };
+}
+
+void OverlayWindow::flush()
+{
+    // Only an open connection is flushed; none is opened for it.
+    if (const auto connection = Connection::kept().lock())
+        connection->handleEvents();
+}
+
+void OverlayWindow::sync()
+{
+    if (const auto connection = Connection::kept().lock()) {
+        XSync(connection->display, False);
+        connection->handleEvents();
+    }
+}
+
+std::unique_ptr<OverlayWindow> OverlayWindow::make(PixelRect frame)
+{
+    if (!overlaysEnabled())
+        return nullptr;
+    auto connection = Connection::shared();
+    if (!connection)
+        return nullptr;
+    Display* display = connection->display;
+    frame.right = frame.left + clampedSide(frame.right - frame.left);
+    frame.bottom = frame.top + clampedSide(frame.bottom - frame.top);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    unsigned long mask = CWOverrideRedirect | CWBackPixmap | CWBorderPixel;
+    if (connection->colormap) {
+        attributes.colormap = connection->colormap;
+        mask |= CWColormap;
+    }
+    const auto& origin = displayOrigin();
+    const ::Window window = XCreateWindow(display, connection->root, displayCoordinate(long(origin.x) + frame.left),
+        displayCoordinate(long(origin.y) + frame.top), static_cast<unsigned>(frame.right - frame.left), static_cast<unsigned>(frame.bottom - frame.top), 0,
+        connection->depth, InputOutput, connection->visual, mask, &attributes);
+    if (!window)
+        return nullptr;
+    // Clicks go through: the window takes input nowhere. Until its first
+    // bitmap, an uncomposited window shows nothing either.
+    XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    if (!connection->composited)
+        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XSelectInput(display, window, ExposureMask);
+    if (!connection->gc)
+        connection->gc = XCreateGC(display, window, 0, nullptr);
+    std::unique_ptr<OverlayWindow> overlay(new OverlayWindow(connection, window, frame));
+    connection->windows[window] = overlay.get();
+    return overlay;
+}
+
+OverlayWindow::OverlayWindow(std::shared_ptr<Connection> connection, unsigned long window, PixelRect frame)
+    : m_connection(std::move(connection))
+    , m_window(window)
+    , m_frame(frame)
+{
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    m_connection->windows.erase(m_window);
+    XDestroyWindow(m_connection->display, m_window);
+    // The last window's connection closes with it, which sends what is queued;
+    // otherwise the destruction goes out with the next flush.
+    if (m_connection.use_count() > 1)
+        XFlush(m_connection->display);
+}
+
+void OverlayWindow::show()
+{
+    if (!m_shown)
+        XMapRaised(m_connection->display, m_window);
+    m_shown = true;
+}
+
+void OverlayWindow::hide()
+{
+    if (m_shown)
+        XUnmapWindow(m_connection->display, m_window);
+    m_shown = false;
+}
+
+void OverlayWindow::move(int x, int y)
+{
+    if (x == m_frame.left && y == m_frame.top)
+        return;
+    const int width = m_frame.right - m_frame.left;
+    const int height = m_frame.bottom - m_frame.top;
+    m_frame = { x, y, x + width, y + height };
+    const auto& origin = displayOrigin();
+    XMoveWindow(m_connection->display, m_window, displayCoordinate(long(origin.x) + x), displayCoordinate(long(origin.y) + y));
+}
+
+void OverlayWindow::setContents(const BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    if (!pixels.rows || pixels.width != m_frame.right - m_frame.left || pixels.height != m_frame.bottom - m_frame.top)
+        return;
+    if (!keepShown(bitmap))
+        return;
+    // Shape first: the server does not keep what a window showed outside
+    // its old shape, so pixels put before the cut would be lost.
+    if (!m_connection->composited)
+        cutShape(bitmap);
+    putShown({ 0, 0, pixels.width, pixels.height });
+}
+
+void OverlayWindow::putShown(PixelRect part)
+{
+    const int width = m_frame.right - m_frame.left;
+    const int height = m_frame.bottom - m_frame.top;
+    if (m_shownPixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    part = part.intersection({ 0, 0, width, height });
+    if (part.isEmpty())
+        return;
+    XImage image {};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    // Our rows are native-endian 0xAARRGGBB words, as the server's 24- and
+    // 32-bit TrueColor pixels are.
+    image.data = reinterpret_cast<char*>(m_shownPixels.data());
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = m_connection->depth;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xff0000;
+    image.green_mask = 0x00ff00;
+    image.blue_mask = 0x0000ff;
+    if (XInitImage(&image))
+        XPutImage(m_connection->display, m_window, m_connection->gc, &image, part.left, part.top, part.left, part.top, static_cast<unsigned>(part.width()),
+            static_cast<unsigned>(part.height()));
+}
+
+bool OverlayWindow::keepShown(const BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    const auto width = static_cast<std::size_t>(pixels.width);
+    const bool sameSize = m_shownPixels.size() == width * static_cast<std::size_t>(pixels.height);
+    bool changed = !sameSize;
+    m_shownPixels.resize(width * static_cast<std::size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint32_t* row = pixels.row(y);
+        std::uint32_t* kept = m_shownPixels.data() + width * static_cast<std::size_t>(y);
+        if (!changed && std::equal(row, row + width, kept))
+            continue;
+        changed = true;
+        std::copy(row, row + width, kept);
+    }
+    return changed;
+}
+
+void OverlayWindow::cutShape(const BitmapContext& bitmap)
+{
+    // Rows of runs of pixels at least half opaque; a row with the same runs
+    // as the one above only makes that band taller, so the rectangles stay
+    // sorted and banded (y, then x) as the server may assume.
+    const auto pixels = bitmap.premultipliedPixels();
+    auto& rectangles = m_connection->scratch;
+    rectangles.clear();
+    std::size_t bandStart = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint32_t* row = pixels.row(y);
+        const std::size_t rowStart = rectangles.size();
+        for (int x = 0; x < pixels.width;) {
+            while (x < pixels.width && (row[x] >> 24) < 128)
+                ++x;
+            const int left = x;
+            while (x < pixels.width && (row[x] >> 24) >= 128)
+                ++x;
+            if (x > left)
+                rectangles.push_back({ static_cast<short>(left), static_cast<short>(y), static_cast<unsigned short>(x - left), 1 });
+        }
+        const std::size_t runs = rectangles.size() - rowStart;
+        const std::size_t bandRuns = rowStart - bandStart;
+        const bool sameAsBand = runs > 0 && runs == bandRuns
+            && std::equal(rectangles.begin() + static_cast<std::ptrdiff_t>(rowStart), rectangles.end(), rectangles.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                [](const XRectangle& a, const XRectangle& b) { return a.x == b.x && a.width == b.width; });
+        if (sameAsBand) {
+            rectangles.resize(rowStart);
+            for (std::size_t index = bandStart; index < rowStart; ++index)
+                ++rectangles[index].height;
+        } else {
+            bandStart = rowStart;
+        }
+    }
+    XShapeCombineRectangles(m_connection->display, m_window, ShapeBounding, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+    m_shapeRectangles = rectangles.size();
+}
+
+std::uint64_t OverlayWindow::windowID() const
+{
+    return m_window;
+}
+
+bool OverlayWindow::isComposited() const
+{
+    return m_connection->composited;
+}
+
+} // namespace platform

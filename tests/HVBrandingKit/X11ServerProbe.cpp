@@ -1,0 +1,76 @@
+#include "X11ServerProbe.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace {
+
+Display* display(void* handle)
+{
+    return static_cast<Display*>(handle);
+}
+
+int shapeRectangles(void* handle, std::uint64_t window, int kind)
+{
+    int count = 0, ordering = 0;
+    if (XRectangle* rectangles = XShapeGetRectangles(display(handle), window, kind, &count, &ordering))
+        XFree(rectangles);
+    return count;
+}
+
+} // namespace
+
+std::unique_ptr<X11ServerProbe> X11ServerProbe::open()
+{
+    Display* connection = XOpenDisplay(nullptr);
+    return connection ? std::unique_ptr<X11ServerProbe>(new X11ServerProbe(connection)) : nullptr;
+}
+
+X11ServerProbe::~X11ServerProbe()
+{
+    XCloseDisplay(display(m_display));
+}
+
+std::vector<std::uint64_t> X11ServerProbe::topLevelWindows()
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<std::uint64_t> ids;
+    if (XQueryTree(display(m_display), DefaultRootWindow(display(m_display)), &root, &parent, &children, &count)) {
+        ids.assign(children, children + count);
+        XFree(children);
+    }
+    return ids;
+}
+
+std::optional<X11ServerProbe::WindowState> X11ServerProbe::state(std::uint64_t window)
+{
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display(m_display), window, &attributes))
+        return std::nullopt;
+    return WindowState { attributes.x, attributes.y, attributes.border_width, attributes.override_redirect != 0, attributes.map_state == IsViewable };
+}
+
+int X11ServerProbe::inputShapeRectangles(std::uint64_t window)
+{
+    return shapeRectangles(m_display, window, ShapeInput);
+}
+
+int X11ServerProbe::boundingShapeRectangles(std::uint64_t window)
+{
+    return shapeRectangles(m_display, window, ShapeBounding);
+}
+
+std::vector<std::uint32_t> X11ServerProbe::pixels(std::uint64_t window, int width, int height)
+{
+    std::vector<std::uint32_t> words;
+    XImage* image = XGetImage(display(m_display), window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return words;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            words.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return words;
+}
