@@ -112,7 +112,7 @@ std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platf
     const platform::Rect ink = artwork.inkBounds(source);
     if (ink.isEmpty())
         return std::nullopt;
-    const auto inked = source.cropped(ink);
+    const auto inked = artwork.inkedPart(source);
     if (!inked)
         return inkOf(artwork, image, rect);
     const double pointsPerPixel = rect.width() / source.pixelWidth();

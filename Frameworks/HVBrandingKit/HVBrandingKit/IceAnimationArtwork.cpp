@@ -99,13 +99,13 @@ std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::
     return blurred;
 }
 
-platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) const
+IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& image) const
 {
     const auto kept = std::find_if(m_inks.begin(), m_inks.end(), [&](const Ink& ink) {
         return ink.image.data() == image.data() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
     });
     if (kept != m_inks.end())
-        return kept->bounds;
+        return *kept;
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
     int left = width, top = height, right = 0, bottom = 0;
@@ -132,8 +132,21 @@ platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) cons
     // Each image drawn in a frame is asked about; as many are kept as copies.
     if (m_inks.size() >= drawnCopiesCapacity)
         m_inks.erase(m_inks.begin());
-    m_inks.push_back({ image, bounds });
-    return bounds;
+    m_inks.push_back({ image, bounds, std::nullopt });
+    return m_inks.back();
+}
+
+platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) const
+{
+    return keptInk(image).bounds;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::inkedPart(const platform::Image& image) const
+{
+    Ink& ink = keptInk(image);
+    if (!ink.part && !ink.bounds.isEmpty())
+        ink.part = image.cropped(ink.bounds);
+    return ink.part;
 }
 
 void IceAnimationArtwork::forgetKeptCopies() const

@@ -52,6 +52,10 @@ public:
     // image asked about; empty for an image with no ink.
     platform::Rect inkBounds(const platform::Image& image) const;
     static constexpr int inkMargin = 2;
+    // The pixels inside inkBounds(image) as an image of their own, made once
+    // per image, so a blur of the same part at the same strength is kept
+    // (blurredCopy) and found again; none for an image with no ink.
+    std::optional<platform::Image> inkedPart(const platform::Image& image) const;
 
     // Drops every kept copy, ink bound and blur, once the entrance is over.
     void forgetKeptCopies() const;
@@ -78,7 +82,9 @@ private:
     struct Ink {
         platform::Image image; // kept so its pixels are never taken for another image's
         platform::Rect bounds;
+        std::optional<platform::Image> part; // made when first asked for
     };
+    Ink& keptInk(const platform::Image& image) const;
     mutable std::vector<Ink> m_inks;
 };
 
