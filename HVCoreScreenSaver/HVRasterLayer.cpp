@@ -1,11 +1,12 @@
 #include "HVCoreScreenSaver/HVRasterLayer.h"
 
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -126,6 +127,13 @@ std::uint8_t* HVRasterLayer::pixelAt(int row, int column)
 
 namespace {
 
+// Where each channel of a native-endian 0xAARRGGBB word lies in memory.
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+constexpr std::size_t alphaByte = littleEndian ? 3 : 0;
+constexpr std::size_t redByte = littleEndian ? 2 : 1;
+constexpr std::size_t greenByte = littleEndian ? 1 : 2;
+constexpr std::size_t blueByte = littleEndian ? 0 : 3;
+
 // Premultiplied source colour in 0...255 units, laid over one pixel with coverage c.
 struct Source {
     float red = 0, green = 0, blue = 0, alpha = 0;
@@ -140,11 +148,11 @@ struct Source {
     void over(std::uint8_t* pixel, float c) const
     {
         const float keep = 1 - alpha * c / 255;
-        const float a = std::min(alpha * c + pixel[3] * keep + 0.5f, 255.0f);
-        pixel[0] = static_cast<std::uint8_t>(std::min(red * c + pixel[0] * keep + 0.5f, a));
-        pixel[1] = static_cast<std::uint8_t>(std::min(green * c + pixel[1] * keep + 0.5f, a));
-        pixel[2] = static_cast<std::uint8_t>(std::min(blue * c + pixel[2] * keep + 0.5f, a));
-        pixel[3] = static_cast<std::uint8_t>(a);
+        const float a = std::min(alpha * c + pixel[alphaByte] * keep + 0.5f, 255.0f);
+        pixel[redByte] = static_cast<std::uint8_t>(std::min(red * c + pixel[redByte] * keep + 0.5f, a));
+        pixel[greenByte] = static_cast<std::uint8_t>(std::min(green * c + pixel[greenByte] * keep + 0.5f, a));
+        pixel[blueByte] = static_cast<std::uint8_t>(std::min(blue * c + pixel[blueByte] * keep + 0.5f, a));
+        pixel[alphaByte] = static_cast<std::uint8_t>(a);
     }
 };
 
@@ -362,14 +370,22 @@ void HVRasterLayer::drawInto(platform::GraphicsContext& context)
     if (!active())
         return;
     const double side = tileSide / m_scale;
+    std::size_t drawn = 0;
     for (std::size_t index = 0; index < m_tiles.size(); ++index) {
-        if (m_tiles[index].empty())
+        const auto& tile = m_tiles[index];
+        if (tile.empty())
             continue;
+        if (drawn == m_tileBitmaps.size())
+            m_tileBitmaps.emplace_back();
+        auto& bitmap = m_tileBitmaps[drawn];
+        if (!bitmap || bitmap->backingScale() != m_scale)
+            bitmap = platform::BitmapContext::make(tileSide, tileSide, m_scale);
+        if (!bitmap || !bitmap->replacePremultipliedPixels(tile.data(), tile.size(), static_cast<std::size_t>(tileSide) * 4))
+            continue;
+        ++drawn;
         const auto row = static_cast<double>(index / static_cast<std::size_t>(m_tilesAcross));
         const auto column = static_cast<double>(index % static_cast<std::size_t>(m_tilesAcross));
-        auto image = platform::Image::make(tileSide, tileSide, std::move(m_tiles[index]), { side, side });
-        if (image)
-            context.drawImage(*image, { m_area.minX() + column * side, m_area.maxY() - (row + 1) * side, side, side });
+        context.drawBitmap(*bitmap, { m_area.minX() + column * side, m_area.maxY() - (row + 1) * side, side, side });
     }
     end();
 }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class GraphicsContext;
 }
 
@@ -91,8 +93,13 @@ private:
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
 
-    // Premultiplied RGBA8 tiles, top row first, across then down; empty where untouched.
+    // Tiles of premultiplied native-endian 0xAARRGGBB words, the drawing
+    // system's own layout, top row first, across then down; empty where
+    // untouched.
     std::vector<std::vector<std::uint8_t>> m_tiles;
+    // Bitmaps the touched tiles are copied into and drawn from, kept from
+    // frame to frame: a tile then reaches the frame without conversion.
+    std::vector<std::shared_ptr<platform::BitmapContext>> m_tileBitmaps;
     int m_tilesAcross = 0;
     std::vector<float> m_coverage;      // one disc's coverage, scratch
     // One curve's coverage in 255ths over the whole layer (row × width +

@@ -41,4 +41,23 @@ void BM_EntranceFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EntranceFrame)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
+// A whole entrance: every frame of its seven seconds at 30 frames per second
+// over the black fill, so the figure is what one start of a saver pays.
+void BM_EntranceRun(benchmark::State& state)
+{
+    const auto animation = hv::HVIceWordmarkAnimationCases::allCases()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(hv::rawValue(animation));
+    auto context = platform::BitmapContext::make(width, height);
+    const platform::Size canvas { width, height };
+    constexpr int frames = 210;
+    for (auto _ : state) {
+        for (int frame = 1; frame < frames; ++frame) {
+            blackFill(*context);
+            hv::HVAnimatedIceWordmark wordmark(animation, static_cast<double>(frame) / frames, 0.58, false, context->bounds());
+            wordmark.draw(*context, canvas);
+        }
+    }
+}
+BENCHMARK(BM_EntranceRun)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
 } // namespace

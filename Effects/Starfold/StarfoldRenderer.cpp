@@ -52,6 +52,8 @@ bool anyCharacterDrawable(std::string_view text, const platform::Font& font, con
     return false;
 }
 
+platform::Color starColor(double alpha) { return platform::Color::white().withAlpha(alpha); }
+
 bool fontHasGlyphs(const platform::Font& font, std::string_view text)
 {
     return font.hasGlyphs(text);
@@ -160,7 +162,8 @@ const StarfoldRenderer::ResolvedGlyph& StarfoldRenderer::resolve(const std::stri
         return found->second;
     DrawableGlyph drawable = drawableGlyph(glyph, fontFor(glyph, base), base, m_glyphCheck);
     const platform::Size size = platform::AttributedString(drawable.text, platform::TextStyle(drawable.font)).size();
-    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable), size }).first->second;
+    platform::TextLayout opaque(platform::AttributedString(drawable.text, platform::TextStyle(drawable.font, starColor(1))));
+    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable), size, std::move(opaque) }).first->second;
 }
 
 void StarfoldRenderer::setGlyphCheck(GlyphCheck check)
@@ -203,9 +206,12 @@ void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
         const ResolvedGlyph& resolved = resolve(flying.glyph, *base);
         if (resolved.drawable.text != flying.glyph)
             reportMissingGlyph();
-        platform::TextStyle style(resolved.drawable.font, platform::Color::white().withAlpha(flying.alpha));
-        const platform::TextLayout layout(platform::AttributedString(resolved.drawable.text, style));
-        layout.draw(*context, { flying.position.x - resolved.size.width / 2, flying.position.y - resolved.size.height / 2 });
+        const platform::Point origin { flying.position.x - resolved.size.width / 2, flying.position.y - resolved.size.height / 2 };
+        if (flying.alpha < 1)
+            platform::TextLayout(platform::AttributedString(resolved.drawable.text, platform::TextStyle(resolved.drawable.font, starColor(flying.alpha))))
+                .draw(*context, origin);
+        else
+            resolved.opaque.draw(*context, origin);
         ++m_starsDrawn;
     }
 }

@@ -4,6 +4,7 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Text/Font.h"
+#include "Platform/Graphics/Text/TextLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -87,6 +88,10 @@ private:
     struct ResolvedGlyph {
         DrawableGlyph drawable;
         platform::Size size;
+        // Set once in white: nearly every star is past its fade-in, and
+        // laying the glyph out anew per star and frame cost more than
+        // drawing it.
+        platform::TextLayout opaque;
     };
     // The system font at `size`, or "Helvetica" when there is none.
     static std::optional<platform::Font> baseFont(double size);

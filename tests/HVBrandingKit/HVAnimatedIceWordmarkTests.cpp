@@ -1,10 +1,12 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ResampledImageCache.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -241,4 +243,132 @@ TEST_F(WordmarkDrawingTest, KeptCopiesStayWithinTheirBound)
     for (const auto animation : HVIceWordmarkAnimationCases::allCases())
         draw(animation, 0.2, false);
     EXPECT_LE(artwork->drawnCopies().size(), IceAnimationArtwork::drawnCopiesCapacity);
+}
+
+namespace {
+
+// The wordmark as it was drawn before its copies were kept at the pose's
+// scale and trimmed to their ink: each item's whole image at its drawn size,
+// moved, turned and scaled by the pose (poses without blur or reveal).
+std::vector<std::uint8_t> referenceDrawing(Animation animation, double progress, platform::Size canvas)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    context->setFillColor(platform::Color::black());
+    context->fillRect(context->bounds());
+    const auto artwork = IceAnimationArtwork::shared();
+    const auto& image = *artwork->image();
+    const double dw = HVAnimatedIceWordmark::drawnWidth(canvas, 0.58);
+    const double dh = dw * image.pixelHeight() / image.pixelWidth();
+    const double k = dw / image.pixelWidth();
+    auto drawItem = [&](const platform::Image& source, double width, double cx, const HVIceWordmarkPose& pose) {
+        platform::GraphicsStateSaver saver(*context);
+        context->setAlpha(pose.opacity);
+        context->translate(canvas.width / 2 + cx + pose.x * canvas.width, canvas.height - (canvas.height / 2 + pose.y * canvas.height));
+        context->rotate(-pose.rotation);
+        context->scale(std::max(pose.scaleX, 0.0001), std::max(pose.scaleY, 0.0001));
+        const auto copy = platform::ResampledImageCache::resample(source, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(dh)),
+            platform::InterpolationQuality::automatic);
+        context->drawImage(copy, { -width / 2, -dh / 2, width, dh });
+    };
+    const bool letterWise = HVIceWordmarkAnimationCases::movesLettersApart(animation) && (progress < 0.4 || progress > 0.6);
+    if (letterWise) {
+        for (const auto& slice : artwork->slices()) {
+            const double lw = k * slice.rect.width();
+            drawItem(slice.image, lw, -dw / 2 + k * slice.rect.minX() + lw / 2, pose(animation, progress, slice.letter));
+        }
+    } else {
+        drawItem(image, dw, 0, pose(animation, progress));
+    }
+    return context->unpremultipliedRGBA();
+}
+
+std::vector<std::uint8_t> drawingOverBlack(Animation animation, double progress, platform::Size canvas)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    context->setFillColor(platform::Color::black());
+    context->fillRect(context->bounds());
+    HVAnimatedIceWordmark(animation, progress, 0.58, false).draw(*context, canvas);
+    return context->unpremultipliedRGBA();
+}
+
+} // namespace
+
+// Drawing only the inked part of each image, from a copy kept at the pose's
+// scale, keeps the picture: moved and turned letters differ by rounding (at
+// most 3 of 255 measured), scaled ones by the filtering of a kept copy
+// (measured: at most 4 to 8 on average over the pixels showing the mark at
+// everyday scales, up to 28 where the mark is only a few pixels wide and the
+// direct route's filter was clipped). A misplaced or missing letter differs
+// by far more.
+TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    if (!IceAnimationArtwork::shared()->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    struct Case {
+        Animation animation;
+        int largestDifference; // of one channel of one pixel
+        double meanDifference; // over the pixels either drawing inked
+    };
+    const Case cases[] = {
+        { Animation::dropBounce, 2, 0.05 },
+        { Animation::opposingGlide, 2, 0.05 },
+        { Animation::tumble, 4, 0.01 },
+        { Animation::wave, 4, 0.01 },
+        { Animation::growShrink, 128, 32 },
+        { Animation::ribbon, 128, 32 },
+        { Animation::orbit, 96, 12 },
+        { Animation::hinge, 96, 12 },
+    };
+    const platform::Size canvas { 960, 540 };
+    for (const auto& c : cases) {
+        for (const double progress : { 0.05, 0.15, 0.3, 0.5, 0.75, 0.92 }) {
+            const auto expected = referenceDrawing(c.animation, progress, canvas);
+            const auto drawn = drawingOverBlack(c.animation, progress, canvas);
+            ASSERT_EQ(drawn.size(), expected.size());
+            int largest = 0;
+            double total = 0;
+            std::size_t inked = 0;
+            for (std::size_t i = 0; i < drawn.size(); i += 4) {
+                const bool any = std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) > 0;
+                if (!any)
+                    continue;
+                ++inked;
+                for (std::size_t channel = 0; channel < 3; ++channel) {
+                    const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
+                    largest = std::max(largest, difference);
+                    total += difference;
+                }
+            }
+            const double mean = inked ? total / double(inked * 3) : 0;
+            EXPECT_LE(largest, c.largestDifference) << rawValue(c.animation) << " at " << progress;
+            EXPECT_LE(mean, c.meanDifference) << rawValue(c.animation) << " at " << progress;
+        }
+    }
+}
+
+TEST(IceAnimationArtwork, InkBoundsHoldEveryInkedPixelWithAClearMargin)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> inked; // x, y of a 10 × 8 image
+        platform::Rect bounds;
+    };
+    const Case cases[] = {
+        { "clear image", {}, {} },
+        { "one pixel inside", { { 4, 3 } }, { 2, 1, 5, 5 } },
+        { "at the corners, no margin past the edges", { { 0, 0 }, { 9, 7 } }, { 0, 0, 10, 8 } },
+        { "two pixels apart", { { 3, 2 }, { 6, 4 } }, { 1, 0, 8, 7 } },
+    };
+    const auto artwork = IceAnimationArtwork::shared();
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> pixels(10 * 8 * 4, 0);
+        for (const auto& [x, y] : c.inked)
+            pixels[static_cast<std::size_t>((y * 10 + x) * 4 + 3)] = 1;
+        const auto image = platform::Image::make(10, 8, pixels);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name;
+        EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name << " (kept)";
+    }
+    artwork->forgetKeptCopies();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace hv {
@@ -136,6 +137,23 @@ TEST(HVRasterLayer, LayersFollowThePixelDensityWithinLimits)
              platform::Rect { 0, 0, std::numeric_limits<double>::infinity(), 10 } }) {
         EXPECT_FALSE(raster.begin(refused, 1)) << refused.width();
         EXPECT_FALSE(raster.active());
+    }
+}
+
+// A layer keeps the bitmaps its tiles are drawn from between frames: frames
+// of other shapes, at another pixel density, leave no trace in a later one.
+TEST(HVRasterLayer, KeptTileBitmapsDrawEachFrameAsAFreshLayerDoes)
+{
+    auto frame = [](HVRasterLayer& raster, const std::vector<Disc>& discs, double scale) {
+        auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+        raster.fillDiscs(*bitmap, discs);
+        return bitmap->unpremultipliedRGBA();
+    };
+    const std::vector<Disc> few(sample.begin(), sample.begin() + 2);
+    HVRasterLayer kept;
+    for (const auto& [discs, scale] : { std::pair { sample, 2.0 }, std::pair { few, 1.0 }, std::pair { sample, 1.0 }, std::pair { few, 2.0 } }) {
+        HVRasterLayer fresh;
+        EXPECT_EQ(frame(kept, discs, scale), frame(fresh, discs, scale)) << discs.size() << " at " << scale;
     }
 }
 

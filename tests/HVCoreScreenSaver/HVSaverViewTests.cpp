@@ -1,4 +1,5 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "HVCoreScreenSaver/HVSaverView.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
@@ -380,4 +381,13 @@ TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
             if (withEntrance->pixelAt(x, y).b > plain->pixelAt(x, y).b + 40)
                 ++lit;
     EXPECT_GT(lit, 200);
+
+    // The copies of the artwork kept for drawing the entrance go with it.
+    const auto artwork = IceAnimationArtwork::existing();
+    ASSERT_TRUE(artwork);
+    EXPECT_GT(artwork->drawnCopies().size(), 0u);
+    now += 4;
+    view->animateOneFrame();
+    EXPECT_FALSE(view->wordmarkOverlay());
+    EXPECT_EQ(artwork->drawnCopies().size(), 0u);
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr double defaultWidthFraction = 0.58;
 constexpr double minimumScale = 0.0001;
 constexpr double revealFeather = 0.08;
+constexpr double copyStep = 0.8;
 
 // One thing to draw: an image at a size, centred on a canvas point given
 // with y growing downward, as the poses measure it.
@@ -23,11 +24,14 @@ struct Item {
     platform::Point centerFromTop;
 };
 
-// The image to draw for a blurred pose, and how far it grew on each side in
-// the item's own points.
-struct BlurredImage {
+// What drawing an item puts down: `source` (image points, y-up) of `image`
+// into `destination` (the item's own points, centred on its middle). Only
+// the part of the image holding ink, so the frame moves none of the clear
+// pixels around the letters.
+struct Placed {
     platform::Image image;
-    double margin = 0;
+    platform::Rect source;
+    platform::Rect destination;
 };
 
 // Device pixels per point of the canvas, before any pose moves an item.
@@ -38,14 +42,27 @@ double pixelsPerPoint(const platform::GraphicsContext& context)
     return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 
+// The share of its full size at which a pose's scale draws from a kept copy:
+// the nearest power of 0.8 at or above it. A frame then shrinks a copy by
+// less than a quarter, which the drawing system does with its bilinear
+// filter; a smaller draw of the whole artwork takes a wide convolution over
+// every pixel, every frame.
+double copyScale(double poseScale)
+{
+    if (!(poseScale < 1))
+        return 1;
+    const double steps = std::floor(std::log(std::max(poseScale, minimumScale)) / std::log(copyStep));
+    return std::pow(copyStep, std::max(steps, 0.0));
+}
+
 // The artwork image at the pixel size it covers on the device, so the frame
 // only moves pixels instead of filtering the large artwork down. The image
 // itself when the copy would not be smaller.
 platform::Image drawnCopy(const IceAnimationArtwork& artwork, const platform::Image& image, platform::Size devicePixels, platform::InterpolationQuality quality)
 {
-    const double width = std::ceil(devicePixels.width);
-    const double height = std::ceil(devicePixels.height);
-    if (!(width >= 1 && height >= 1) || width >= image.pixelWidth() || height >= image.pixelHeight())
+    const double width = std::max(std::ceil(devicePixels.width), 1.0);
+    const double height = std::max(std::ceil(devicePixels.height), 1.0);
+    if (!(std::isfinite(width) && std::isfinite(height)) || width >= image.pixelWidth() || height >= image.pixelHeight())
         return image;
     return artwork.drawnCopies().resampled(image, static_cast<int>(width), static_cast<int>(height), quality);
 }
@@ -63,19 +80,54 @@ platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platfor
     return artwork.drawnCopies().resampled(image, width, height, platform::InterpolationQuality::high);
 }
 
-BlurredImage blurredFor(const IceAnimationArtwork& artwork, const Item& item, double radius)
+// `pixels` (y 0 the top row) of an image of `imageSize` pixels spread over
+// `rect` (y-up), as the rectangle they cover there.
+platform::Rect coveredBy(const platform::Rect& pixels, platform::Size imageSize, const platform::Rect& rect)
 {
-    if (!(radius > 0) || !(item.size.width > 0))
-        return { item.image, 0 };
-    const double originalSigma = radius * std::max(item.image.pixelWidth(), 1) / item.size.width;
-    const auto source = reducedForBlur(artwork, item.image, originalSigma);
-    const double pointsPerPixel = item.size.width / source.pixelWidth();
+    const double sx = rect.width() / imageSize.width;
+    const double sy = rect.height() / imageSize.height;
+    return { rect.minX() + pixels.minX() * sx, rect.maxY() - pixels.maxY() * sy, pixels.width() * sx, pixels.height() * sy };
+}
+
+// The inked part of `image` as it covers `rect`.
+std::optional<Placed> inkOf(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect)
+{
+    const platform::Rect ink = artwork.inkBounds(image);
+    if (ink.isEmpty())
+        return std::nullopt;
+    const platform::Size pixels { static_cast<double>(image.pixelWidth()), static_cast<double>(image.pixelHeight()) };
+    const double px = image.pointSize().width / pixels.width;
+    const double py = image.pointSize().height / pixels.height;
+    const platform::Rect source { ink.minX() * px, (pixels.height - ink.maxY()) * py, ink.width() * px, ink.height() * py };
+    return Placed { image, source, coveredBy(ink, pixels, rect) };
+}
+
+// The item blurred by `radius` points: its inked part, reduced first where the
+// blur is wide, blurred with room to spread, placed where blurring the whole
+// image would have put those pixels.
+std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect, double radius)
+{
+    const double originalSigma = radius * std::max(image.pixelWidth(), 1) / rect.width();
+    const auto source = reducedForBlur(artwork, image, originalSigma);
+    const platform::Rect ink = artwork.inkBounds(source);
+    if (ink.isEmpty())
+        return std::nullopt;
+    const auto inked = artwork.inkedPart(source);
+    if (!inked)
+        return inkOf(artwork, image, rect);
+    const double pointsPerPixel = rect.width() / source.pixelWidth();
     const double sigma = radius / pointsPerPixel;
     const int padding = platform::gaussianBlurPadding(sigma);
-    auto blurred = artwork.blurredCopy(source, sigma, padding);
+    auto blurred = artwork.blurredCopy(*inked, sigma, padding);
     if (!blurred)
-        return { item.image, 0 };
-    return { std::move(*blurred), padding * pointsPerPixel };
+        return inkOf(artwork, image, rect);
+    // As the whole image blurred would lie: grown by the padding in the
+    // item's points on every side.
+    const double margin = padding * pointsPerPixel;
+    const platform::Rect grown = rect.insetBy(-margin, -margin);
+    const platform::Size grownPixels { static_cast<double>(source.pixelWidth() + 2 * padding), static_cast<double>(source.pixelHeight() + 2 * padding) };
+    const platform::Rect inGrown { ink.minX(), ink.minY(), ink.width() + 2 * padding, ink.height() + 2 * padding };
+    return Placed { *blurred, { { 0, 0 }, blurred->pointSize() }, coveredBy(inGrown, grownPixels, grown) };
 }
 
 // Shows the left `reveal` of the item fully, fades it out over the last
@@ -90,22 +142,24 @@ void maskToReveal(platform::GraphicsContext& context, const platform::Rect& item
 
 void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& artwork, const Item& item, const HVIceWordmarkPose& pose, platform::Size canvas)
 {
+    const platform::Rect itemRect(-item.size.width / 2, -item.size.height / 2, item.size.width, item.size.height);
+    const double radius = pose.blur * canvas.width / 960;
+    const auto placed = radius > 0 && item.size.width > 0 ? blurredFor(artwork, item.image, itemRect, radius) : inkOf(artwork, item.image, itemRect);
+    if (!placed)
+        return;
     platform::GraphicsStateSaver saver(context);
     context.setAlpha(pose.opacity);
     context.translate(item.centerFromTop.x, canvas.height - item.centerFromTop.y);
     context.rotate(-pose.rotation); // the pose turns clockwise on screen; user space is y-up
     context.scale(std::max(pose.scaleX, minimumScale), std::max(pose.scaleY, minimumScale));
-    const platform::Rect itemRect(-item.size.width / 2, -item.size.height / 2, item.size.width, item.size.height);
-    const auto drawn = blurredFor(artwork, item, pose.blur * canvas.width / 960);
-    const platform::Rect destination = itemRect.insetBy(-drawn.margin, -drawn.margin);
     if (!(pose.reveal < 1)) {
-        context.drawImage(drawn.image, destination);
+        context.drawImage(placed->image, placed->destination, placed->source);
         return;
     }
-    // The layer covers only the item, not the whole canvas.
-    context.clipToRect(destination);
+    // The layer covers only the item's ink, not the whole canvas.
+    context.clipToRect(placed->destination);
     context.beginTransparencyLayer(1);
-    context.drawImage(drawn.image, destination);
+    context.drawImage(placed->image, placed->destination, placed->source);
     maskToReveal(context, itemRect, pose.reveal);
     context.endTransparencyLayer();
 }
@@ -131,6 +185,12 @@ HVAnimatedIceWordmark::HVAnimatedIceWordmark(HVIceWordmarkAnimation animation, d
 bool HVAnimatedIceWordmark::artworkAvailable()
 {
     return IceAnimationArtwork::shared()->image().has_value();
+}
+
+void HVAnimatedIceWordmark::forgetKeptCopies()
+{
+    if (const auto artwork = IceAnimationArtwork::existing())
+        artwork->forgetKeptCopies();
 }
 
 double HVAnimatedIceWordmark::drawnWidth(platform::Size canvas, double widthFraction)
@@ -161,7 +221,7 @@ void HVAnimatedIceWordmark::draw(platform::GraphicsContext& context, platform::S
     const double devicePixels = pixelsPerPoint(context);
     const auto quality = context.interpolationQuality();
     auto itemAt = [&](const platform::Image& source, platform::Size size, const HVIceWordmarkPose& pose, double cx) {
-        const platform::Size pixels { size.width * devicePixels, size.height * devicePixels };
+        const platform::Size pixels { size.width * devicePixels * copyScale(pose.scaleX), size.height * devicePixels * copyScale(pose.scaleY) };
         return Item { drawnCopy(*artwork, source, pixels, quality), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
     };
     const bool letterWise = HVIceWordmarkAnimationCases::movesLettersApart(m_animation) && !reduce && (p < 0.4 || p > 0.6);

@@ -23,6 +23,9 @@ public:
 
     // Whether the shared ice artwork exists (rendering it on first use).
     static bool artworkAvailable();
+    // Lets go of the copies of the artwork kept for drawing its entrance
+    // (made again on the next draw), once an entrance is over.
+    static void forgetKeptCopies();
     // The drawn width of the wordmark on a canvas.
     static double drawnWidth(platform::Size canvas, double widthFraction);
 

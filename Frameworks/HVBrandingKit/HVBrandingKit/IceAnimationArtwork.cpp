@@ -37,6 +37,13 @@ std::shared_ptr<const IceAnimationArtwork> IceAnimationArtwork::shared()
     return holder.artwork;
 }
 
+std::shared_ptr<const IceAnimationArtwork> IceAnimationArtwork::existing()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    return holder.artwork;
+}
+
 void IceAnimationArtwork::resetShared()
 {
     auto& holder = sharedArtwork();
@@ -90,6 +97,63 @@ std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::
     if (blurred)
         m_lastBlurred = Blurred { source, sigma, padding, *blurred };
     return blurred;
+}
+
+IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& image) const
+{
+    const auto kept = std::find_if(m_inks.begin(), m_inks.end(), [&](const Ink& ink) {
+        return ink.image.data() == image.data() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
+    });
+    if (kept != m_inks.end())
+        return *kept;
+    const int width = image.pixelWidth();
+    const int height = image.pixelHeight();
+    int left = width, top = height, right = 0, bottom = 0;
+    const std::uint8_t* pixels = image.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
+        for (int x = 0; x < width; ++x) {
+            if (row[static_cast<std::size_t>(x) * 4 + 3] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    platform::Rect bounds;
+    if (right > left) {
+        left = std::max(left - inkMargin, 0);
+        top = std::max(top - inkMargin, 0);
+        right = std::min(right + inkMargin, width);
+        bottom = std::min(bottom + inkMargin, height);
+        bounds = platform::Rect(left, top, right - left, bottom - top);
+    }
+    // Each image drawn in a frame is asked about; as many are kept as copies.
+    if (m_inks.size() >= drawnCopiesCapacity)
+        m_inks.erase(m_inks.begin());
+    m_inks.push_back({ image, bounds, std::nullopt });
+    return m_inks.back();
+}
+
+platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) const
+{
+    return keptInk(image).bounds;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::inkedPart(const platform::Image& image) const
+{
+    Ink& ink = keptInk(image);
+    if (!ink.part && !ink.bounds.isEmpty())
+        ink.part = image.cropped(ink.bounds);
+    return ink.part;
+}
+
+void IceAnimationArtwork::forgetKeptCopies() const
+{
+    m_drawnCopies.clear();
+    m_inks.clear();
+    m_lastBlurred.reset();
 }
 
 } // namespace hv

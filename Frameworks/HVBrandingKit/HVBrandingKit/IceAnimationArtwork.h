@@ -25,6 +25,8 @@ public:
 
     // Created on first use; an artwork without image when the renderer gave none.
     static std::shared_ptr<const IceAnimationArtwork> shared();
+    // The shared artwork when it has been made, without making it.
+    static std::shared_ptr<const IceAnimationArtwork> existing();
     // Forgets the shared artwork so the next use renders it again. [tests only]
     static void resetShared();
 
@@ -42,6 +44,21 @@ public:
     // would, remembering the last one: frames that repeat a pose (redraws
     // between two steps of the entrance) blur nothing again.
     std::optional<platform::Image> blurredCopy(const platform::Image& source, double sigma, int padding) const;
+
+    // The pixels of `image` (y 0 the top row) that hold any ink, grown by
+    // `inkMargin` transparent pixels where the image has them, so filtering at
+    // the edge reads what it read over the whole image. Most of the artwork is
+    // clear: drawing only this part moves far fewer pixels. Remembered for each
+    // image asked about; empty for an image with no ink.
+    platform::Rect inkBounds(const platform::Image& image) const;
+    static constexpr int inkMargin = 2;
+    // The pixels inside inkBounds(image) as an image of their own, made once
+    // per image, so a blur of the same part at the same strength is kept
+    // (blurredCopy) and found again; none for an image with no ink.
+    std::optional<platform::Image> inkedPart(const platform::Image& image) const;
+
+    // Drops every kept copy, ink bound and blur, once the entrance is over.
+    void forgetKeptCopies() const;
 
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
@@ -62,6 +79,13 @@ private:
         platform::Image image;
     };
     mutable std::optional<Blurred> m_lastBlurred;
+    struct Ink {
+        platform::Image image; // kept so its pixels are never taken for another image's
+        platform::Rect bounds;
+        std::optional<platform::Image> part; // made when first asked for
+    };
+    Ink& keptInk(const platform::Image& image) const;
+    mutable std::vector<Ink> m_inks;
 };
 
 } // namespace hv

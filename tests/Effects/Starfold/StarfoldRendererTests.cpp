@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Starfold/StarfoldRenderer.h"
@@ -186,6 +187,27 @@ TEST(StarfoldRenderer, SameFrameGivesTheSamePictureInAnyOrder)
     (void)draw(*renderer, screen, { 9000, 30, 8 });
     EXPECT_EQ(glyphPlacements(draw(*makeRenderer(), screen, { 400, 30, 8 })), first);
     EXPECT_EQ(glyphPlacements(draw(*renderer, screen, { 400, 30, 8 })), first);
+}
+
+// Glyphs laid out once and kept draw the pixels that glyphs laid out for the
+// frame draw: a renderer that drew other frames first, at another size too,
+// matches a fresh one.
+TEST(StarfoldRenderer, KeptGlyphLayoutsDrawTheSamePixelsAsFreshOnes)
+{
+    auto pixels = [](StarfoldRenderer& renderer, const HVFrame& frame, platform::Rect rect = screen) {
+        auto context = platform::BitmapContext::make(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+        platform::CurrentGraphicsContext current(context.get());
+        renderer.render(rect, frame);
+        return context->unpremultipliedRGBA();
+    };
+    auto warm = makeRenderer();
+    (void)pixels(*warm, { 400, 30, 8 }, { { 0, 0 }, { 1280, 800 } });
+    for (const std::uint64_t index : { 3u, 700u, 5000u })
+        (void)pixels(*warm, { index, 30, 8 });
+    for (const std::uint64_t index : { 400u, 9000u }) {
+        const auto fresh = pixels(*makeRenderer(), { index, 30, 8 });
+        EXPECT_EQ(pixels(*warm, { index, 30, 8 }), fresh) << index;
+    }
 }
 
 TEST(StarfoldRenderer, MostlyPeriodsWithTheOccasionalDingbat)
