@@ -44,6 +44,9 @@ public:
     std::optional<platform::Image> glassImage(double scale) const;
 
     void drawRect(platform::Rect dirtyRect) override;
+    // What drawRect draws in the bounds, filling `rect` of `context` instead
+    // (a holder drawing the wordmark through an effect's layer).
+    void draw(platform::GraphicsContext& context, const platform::Rect& rect) const;
 
     // The pixels per point a view is drawn at: the context's backing scale
     // times the scale of its current transform (1 when that is not usable).
@@ -58,6 +61,8 @@ public:
     static void drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect);
 
 private:
+    std::optional<platform::Image> glassImage(double width, double scale) const;
+
     std::string m_text;
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
