@@ -3,7 +3,8 @@
 // The aurora glass wordmark's frame at the options sheet's footer size on the
 // software GPU (HV_GPU_DEVICE=software unless set): the ice glass drawn into
 // a layer, the colour shader's pass, the read-back and the draw; beside it
-// the plain ice wordmark (what the footer draws without a GPU).
+// the plain ice wordmark (what the footer draws without a GPU: the glass kept
+// fitted at the footer's pixel size, copied).
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBoardWordmarkView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVGameStatusWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"

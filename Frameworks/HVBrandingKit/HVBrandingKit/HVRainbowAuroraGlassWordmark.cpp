@@ -3,10 +3,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassProbe.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassResources.h"
-#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
-
-#include <cmath>
 
 namespace hv {
 
@@ -145,52 +142,16 @@ void HVRainbowAuroraGlassWordmark::resizeSubviewsWithOldSize(platform::Size oldS
     m_base->setFrame(bounds());
 }
 
-const platform::Image* HVRainbowAuroraGlassWordmark::baseLayer(platform::Size size, double scale) const
-{
-    const double width = std::round(size.width * scale);
-    const double height = std::round(size.height * scale);
-    if (!(width >= 1 && height >= 1 && width <= platform::Image::maxSide && height <= platform::Image::maxSide))
-        return nullptr;
-    const int pixelWidth = int(width);
-    const int pixelHeight = int(height);
-    const auto& appearance = m_base->appearance();
-    const bool enhances = m_base->enhancesLightContrast();
-    const auto& kept = m_baseLayer;
-    if (kept && kept->pixelWidth == pixelWidth && kept->pixelHeight == pixelHeight && kept->scale == scale && kept->appearance == appearance
-        && kept->enhancesLightContrast == enhances)
-        return &kept->image;
-    auto bitmap = platform::BitmapContext::make(pixelWidth, pixelHeight, scale);
-    if (!bitmap)
-        return nullptr;
-    // The points fill the whole pixels, as the effect's layer stretches them.
-    bitmap->scale(width / (size.width * scale), height / (size.height * scale));
-    m_base->draw(*bitmap, { {}, size });
-    m_baseLayer = BaseLayer { pixelWidth, pixelHeight, scale, appearance, enhances, bitmap->makeImage() };
-    return &m_baseLayer->image;
-}
-
-void HVRainbowAuroraGlassWordmark::drawBase(platform::GraphicsContext& context, const platform::Rect& rect, double scale) const
-{
-    const auto* layer = baseLayer(rect.size, scale);
-    if (!layer) {
-        m_base->draw(context, rect);
-        return;
-    }
-    platform::GraphicsStateSaver saver(context);
-    context.setInterpolationQuality(platform::InterpolationQuality::low);
-    context.drawImage(*layer, rect);
-}
-
 void HVRainbowAuroraGlassWordmark::draw(platform::GraphicsContext& context, const platform::Rect& rect) const
 {
     const double scale = HVRainbowWordmark::displayScale(context);
     if (effectOn()) {
         const platform::Rect own { {}, rect.size };
-        const auto drawn = [&](platform::GraphicsContext& layer) { drawBase(layer, own, scale); };
+        const auto drawn = [&](platform::GraphicsContext& layer) { m_base->draw(layer, own); };
         if (HVRainbowAuroraGlassResources::drawEffect(shaderArguments(rect.size), rect.size, scale, drawn, context, rect))
             return;
     }
-    drawBase(context, rect, scale);
+    m_base->draw(context, rect);
 }
 
 void HVRainbowAuroraGlassWordmark::drawRect(platform::Rect)

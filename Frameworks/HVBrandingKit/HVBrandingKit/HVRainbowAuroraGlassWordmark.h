@@ -5,11 +5,9 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
 #include "Platform/Foundation/Export.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,21 +87,6 @@ public:
     void drawRect(platform::Rect dirtyRect) override;
 
 private:
-    // The ice wordmark drawn once at a pixel size: only the tint moves from
-    // frame to frame, and a fitted glass image costs far more to scale with
-    // care than to copy.
-    struct BaseLayer {
-        int pixelWidth;
-        int pixelHeight;
-        double scale;
-        HVWordmarkAppearance appearance;
-        bool enhancesLightContrast;
-        platform::Image image;
-    };
-    // The ice wordmark for `size` points at `scale`, made when anything it
-    // shows changed; null for a size without pixels.
-    const platform::Image* baseLayer(platform::Size size, double scale) const;
-    void drawBase(platform::GraphicsContext& context, const platform::Rect& rect, double scale) const;
     void configureClock();
     // A setting changed: the clock learns it and the wordmark is redrawn.
     void reconfigure();
@@ -115,7 +98,6 @@ private:
     std::unique_ptr<HVRainbowWordmark> m_base;
     std::shared_ptr<HVRainbowAuroraGlassClock> m_clock;
     std::shared_ptr<HVRainbowAuroraGlassProbe> m_probe;
-    mutable std::optional<BaseLayer> m_baseLayer;
 };
 
 } // namespace hv

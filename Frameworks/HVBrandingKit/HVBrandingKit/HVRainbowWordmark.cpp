@@ -86,12 +86,7 @@ void HVRainbowWordmark::draw(platform::GraphicsContext& context, const platform:
         return;
     }
     // Zero bounds still rendered the image above; it is shown at zero size.
-    const auto destination = fittedRect({ double(image->pixelWidth()), double(image->pixelHeight()) }, rect);
-    if (destination.isEmpty())
-        return;
-    platform::GraphicsStateSaver saver(context);
-    context.setInterpolationQuality(platform::InterpolationQuality::high);
-    context.drawImage(*image, destination);
+    m_fitted.draw(context, *image, rect);
 }
 
 void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageCache.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
 #include "Platform/Foundation/Export.h"
@@ -18,8 +19,9 @@ namespace hv {
 // A text shown as glass letters: the shared renderer's image for the view's
 // width at the display's scale, fitted into the bounds and centred; plain
 // heavy rounded text in the default foreground colour when no image can be
-// made. The view keeps no image: every drawing asks the renderer, which
-// answers from its cache when nothing relevant changed. It is one
+// made. Every drawing asks the renderer, which answers from its cache when
+// nothing relevant changed; the view keeps only that image fitted at the
+// pixel size it last drew. It is one
 // accessibility element labelled with the text. [main thread]
 class HV_EXPORT HVRainbowWordmark : public platform::View {
 public:
@@ -67,6 +69,7 @@ private:
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
     HVWordmarkAppearance m_appearance;
+    mutable HVFittedImageCache m_fitted;
 };
 
 } // namespace hv
