@@ -5,12 +5,15 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassProbe.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRun.h"
+#include "Host/RunRecorder.h"
+#include "Host/SaverRun.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Panel.h"
@@ -25,6 +28,8 @@ namespace gallery {
 namespace {
 
 constexpr const char* productName = "Tilesplit";
+// One colour cycle of the aurora glass wordmark.
+constexpr double defaultAuroraSeconds = 7;
 
 // A wordmark over the backdrop, filling it with a margin.
 std::shared_ptr<GalleryBackdrop> onBackdrop(std::shared_ptr<platform::View> wordmark, platform::Size size)
@@ -34,6 +39,43 @@ std::shared_ptr<GalleryBackdrop> onBackdrop(std::shared_ptr<platform::View> word
     wordmark->setFrame({ margin, margin, size.width - 2 * margin, size.height - 2 * margin });
     backdrop->addSubview(std::move(wordmark));
     return backdrop;
+}
+
+// The maker's name in aurora glass as the about sheet tints it, in the dark.
+std::shared_ptr<hv::HVRainbowAuroraGlassWordmark> makeAuroraWordmark()
+{
+    auto wordmark = std::make_shared<hv::HVRainbowAuroraGlassWordmark>("Halvorn", hv::HVRainbowAuroraGlassConfiguration(7, 85),
+        hv::HVSkinMotion(true, true, false), true);
+    wordmark->setAppearance({ .dark = true });
+    return wordmark;
+}
+
+// The aurora glass wordmark for `seconds` of scripted time as an animated
+// PNG: the wordmark in a shown window of the active application, so its
+// clock runs as on screen, tinting at up to 30 frames a second.
+int recordAurora(const WordmarksOptions& options, double seconds, const std::filesystem::path& path, std::ostream& out, std::ostream& err)
+{
+    auto recorder = host::RunRecorder::make(path.string(), int(options.size.width), int(options.size.height));
+    if (!recorder) {
+        err << "brandinggallery: " << recorder.error().description << '\n';
+        return host::exitOutputFailed;
+    }
+    host::VirtualTimeScope time;
+    platform::Application::shared().activate();
+    platform::Window window(platform::Rect { { 0, 0 }, options.size });
+    window.makeKeyAndOrderFront();
+    auto wordmark = makeAuroraWordmark();
+    window.setContentView(onBackdrop(wordmark, options.size));
+    if (!wordmark->effectOn())
+        err << "brandinggallery: the aurora glass is unavailable; showing the static ice wordmark\n";
+    const double start = platform::RunLoop::main().now();
+    const auto frames = runWindow(window, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
+    if (const auto finished = recorder->finish(seconds); !finished) {
+        err << "brandinggallery: " << finished.error().description << '\n';
+        return host::exitOutputFailed;
+    }
+    out << "brandinggallery: wrote " << path.string() << " (" << frames << " frames in " << seconds << " s)\n";
+    return host::exitSuccess;
 }
 
 // The maker's website link as the about sheet places it, on the dark backdrop.
@@ -62,6 +104,12 @@ int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream
         return status;
     if (const int status = writeViewPicture(*collectionScene, folder / "collection-wordmark.png", out, err); status != host::exitSuccess)
         return status;
+    const auto aurora = onBackdrop(makeAuroraWordmark(), options.size);
+    if (const int status = writeViewPicture(*aurora, folder / "aurora-wordmark.png", out, err); status != host::exitSuccess)
+        return status;
+    const double seconds = options.seconds.value_or(defaultAuroraSeconds);
+    if (const int status = recordAurora(options, seconds, folder / "aurora-wordmark-animated.png", out, err); status != host::exitSuccess)
+        return status;
     // The link once as it rests and once with the keyboard's focus on it.
     auto link = makeLinkedWordmark();
     platform::Panel panel(platform::Rect { { 0, 0 }, options.size });
@@ -88,9 +136,13 @@ void reportClock(const hv::HVRainbowAuroraGlassClock& clock, const platform::Win
     out << '\n';
 }
 
+// Rows from the bottom: the link, the aurora glass, the collection and the
+// rainbow wordmark.
+constexpr int rows = 4;
+
 int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& presenter, std::ostream& out)
 {
-    const platform::Size size { options.size.width, options.size.height * 3 };
+    const platform::Size size { options.size.width, options.size.height * rows };
     platform::Panel window(platform::Rect { { 0, 0 }, size });
     auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, size });
     const double margin = options.size.height * 0.1;
@@ -98,22 +150,19 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
         return platform::Rect { margin, options.size.height * index + margin, size.width - 2 * margin, options.size.height - 2 * margin };
     };
     auto state = std::make_shared<hv::HVRainbowWordmarkState>();
-    auto rainbow = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state, row(2));
+    auto rainbow = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state, row(3));
     rainbow->setAppearance({ .dark = true });
-    auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false, row(1));
+    auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false, row(2));
     collection->setAppearance({ .dark = true });
+    // The aurora glass wordmark: its clock runs only while it is visibly shown.
+    auto aurora = makeAuroraWordmark();
+    aurora->setFrame(row(1));
+    const auto& clock = aurora->clock();
     auto link = makeLinkedWordmark();
     link->setFrame(row(0));
-    // The aurora glass clock with its probe behind the link, as the aurora
-    // wordmark keeps them; it runs only while the link is visibly shown.
-    auto clock = hv::HVRainbowAuroraGlassClock::make();
-    clock->setPresented(true);
-    clock->setAnimationEnabled(true);
-    auto probe = std::make_shared<hv::HVRainbowAuroraGlassProbe>(clock);
-    probe->setFrame(row(0));
     backdrop->addSubview(rainbow);
     backdrop->addSubview(collection);
-    backdrop->addSubview(probe);
+    backdrop->addSubview(aurora);
     backdrop->addSubview(link);
     window.setTitle("Wordmarks");
     platform::Application::shared().activate();
@@ -149,14 +198,15 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
     out << "brandinggallery: " << hv::rawValue(state->finish())
         << " (N or a click next finish; click the link, or Tab then Space, to open the website; Escape quit)\n";
     bool clockRunning = false;
-    runWindow(
+    const double start = platform::RunLoop::main().now();
+    const auto frames = runWindow(
         window, options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
         [&] {
             presenter.pumpEvents();
-            reportClock(*clock, window, clockRunning, out);
+            reportClock(clock, window, clockRunning, out);
             return presenter.shouldClose();
         });
-    probe->disconnect();
+    out << "brandinggallery: " << frames << " frames in " << platform::RunLoop::main().now() - start << " s\n";
     return host::exitSuccess;
 }
 
@@ -164,7 +214,7 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
 
 int runWordmarks(const WordmarksOptions& options, std::ostream& out, std::ostream& err)
 {
-    const auto window = openGalleryWindow(options.presentation, "Wordmarks — brandinggallery", { options.size.width, options.size.height * 2 }, err);
+    const auto window = openGalleryWindow(options.presentation, "Wordmarks — brandinggallery", { options.size.width, options.size.height * rows }, err);
     if (window.failed)
         return host::exitOutputFailed;
     if (window.presenter)

@@ -1,9 +1,16 @@
 // The aurora glass clock's step and the game heading's drawing: what a shown
 // aurora wordmark pays 30 times a second, and what a game pays per heading frame.
+// The aurora glass wordmark's frame at the options sheet's footer size on the
+// software GPU (HV_GPU_DEVICE=software unless set): the ice glass drawn into
+// a layer, the colour shader's pass, the read-back and the draw; beside it
+// the plain ice wordmark (what the footer draws without a GPU: the glass kept
+// fitted at the footer's pixel size, copied).
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBoardWordmarkView.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVGameStatusWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassProbe.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassResources.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
@@ -11,6 +18,9 @@
 #include "Platform/UI/Window.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -61,5 +71,31 @@ void gameHeadingFrame(benchmark::State& state)
         heading.display(*context);
 }
 BENCHMARK(gameHeadingFrame)->Unit(benchmark::kMillisecond);
+
+// The footer of the options sheet (brand wordmark scale 0.88): 366.08 x 38.72
+// points, the dark panel's colour amount, at `scale` pixels a point.
+void auroraWordmarkFooterFrame(benchmark::State& state, double scale, bool effect)
+{
+    ::setenv("HV_GPU_DEVICE", "software", 0);
+    if (effect && !hv::HVRainbowAuroraGlassResources::available()) {
+        state.SkipWithError("no aurora glass shader on this device");
+        return;
+    }
+    const platform::Rect footer { 0, 0, 366.08, 38.72 };
+    hv::HVRainbowAuroraGlassWordmark wordmark("Halvorn", { 7, effect ? 49.68376706484641 : 0 }, { true, true, false }, true, footer);
+    wordmark.setAppearance({ .dark = true });
+    auto bitmap = platform::BitmapContext::make(int(std::ceil(footer.width() * scale)), int(std::ceil(footer.height() * scale)), scale);
+    if (!bitmap) {
+        state.SkipWithError("no bitmap");
+        return;
+    }
+    for (auto _ : state) {
+        wordmark.draw(*bitmap, footer);
+        benchmark::DoNotOptimize(bitmap->premultipliedPixels().rows);
+    }
+}
+BENCHMARK_CAPTURE(auroraWordmarkFooterFrame, AuroraScale1, 1.0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(auroraWordmarkFooterFrame, AuroraScale2, 2.0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(auroraWordmarkFooterFrame, PlainIceScale1, 1.0, false)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVPassiveWordmarkHost.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
 #include "HVBuildSettings.h"
 #include "Platform/Foundation/Bundle.h"
@@ -211,14 +212,18 @@ TEST_F(BrandLinkTest, UpdatesFollowTheEnvironmentWithOneHost)
     auto button = linked.makeNSView({});
     button->setFrame({ 0, 0, 300, 100 });
     auto* host = button->artwork();
+    auto* wordmark = host->wordmark();
     EXPECT_EQ(button->appearanceName(), "NSAppearanceNameAqua");
-    EXPECT_FALSE(host->wordmark()->appearance().dark);
+    EXPECT_FALSE(wordmark->appearance().dark);
+    EXPECT_EQ(wordmark->configuration(), HVRainbowAuroraGlassConfiguration(7, 85));
+    EXPECT_EQ(wordmark->motion(), stillMotion);
 
     HVLinkedWordmarkEnvironment dark;
     dark.colorScheme = platform::ColorScheme::dark;
     linked.updateNSView(*button, dark);
     EXPECT_EQ(button->appearanceName(), "NSAppearanceNameDarkAqua");
     EXPECT_EQ(button->artwork(), host) << "the host is made once";
+    EXPECT_EQ(host->wordmark(), wordmark) << "the aurora wordmark, and with it its clock, lives across updates";
     EXPECT_TRUE(host->wordmark()->appearance().dark);
     EXPECT_EQ(button->subviews().size(), 1u);
     EXPECT_EQ(host->wordmark()->frame(), (platform::Rect { 18, 12, 264, 76 })) << "inside the artwork insets";

@@ -1,5 +1,8 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanel.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandWebsiteButton.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanelFooter.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVPassiveWordmarkHost.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
@@ -154,8 +157,59 @@ TEST(HVBrandedPanel, AFooterLinkLiftsContentAndActionsAboveAClickableFooter)
     auto* footer = dynamic_cast<HVBrandedPanelFooter*>(linked->layer(Layer::footer));
     ASSERT_NE(footer, nullptr);
     EXPECT_FALSE(footer->hitTestingDisabled());
-    EXPECT_TRUE(footer->sendAction());
-    EXPECT_FALSE(activated.empty());
+    ASSERT_NE(footer->button(), nullptr);
+    EXPECT_EQ(footer->button()->frame(), footer->bounds());
+    const platform::Point inFooter { footer->frame().midX(), footer->frame().midY() };
+    EXPECT_EQ(linked->hitTest(inFooter), footer->button()) << "the link takes the clicks below the content";
+    EXPECT_TRUE(footer->button()->sendAction());
+    EXPECT_EQ(activated, HVBrandLinkConfiguration::destination());
+}
+
+// The footer is the maker's name in aurora glass with the panel's aurora
+// settings for the appearance (the link's artwork when there is a link),
+// made once: a rebuild keeps the wordmark and its clock and updates them.
+TEST(HVBrandedPanel, TheFooterShowsTheAuroraWordmarkAndKeepsItAcrossRebuilds)
+{
+    const auto s = HVBrandedPanelConfiguration::standard();
+    const auto configured = [&](double light, double dark, bool animated) {
+        return HVBrandedPanelConfiguration(s.artworkScale(), s.artworkTransparency(), s.artworkOffset(), s.productWordmarkScale(),
+            s.brandWordmarkScale(), s.waterOpacity(), s.controlsShade(), s.waterEnabled(), s.enhancesLightGlass(), 11, dark, light, animated,
+            s.lightArtwork(), s.darkArtwork(), s.invertLightArtwork());
+    };
+    for (bool linkedFooter : { false, true }) {
+        SCOPED_TRACE(linkedFooter ? "with a link" : "without a link");
+        PanelParts parts;
+        const auto link = linkedFooter ? std::optional(HVBrandLinkConfiguration {}) : std::nullopt;
+        auto panel = makePanel(parts, {}, link, configured(30, 60, true));
+        auto* footer = dynamic_cast<HVBrandedPanelFooter*>(panel->layer(Layer::footer));
+        ASSERT_NE(footer, nullptr);
+        auto* wordmark = footer->wordmark();
+        ASSERT_NE(wordmark, nullptr);
+        EXPECT_EQ(wordmark->text(), "Halvorn");
+        EXPECT_EQ(wordmark->base().finish(), HVRainbowGlassFinish::ice);
+        EXPECT_EQ(wordmark->configuration(), HVRainbowAuroraGlassConfiguration(11, 30)) << "the light colour amount";
+        EXPECT_EQ(wordmark->motion(), HVSkinMotion(true, true, false));
+        EXPECT_TRUE(wordmark->enhancesLightContrast());
+        EXPECT_EQ(wordmark->window(), &parts.window);
+        if (!linkedFooter) {
+            EXPECT_EQ(footer->hitTest({ footer->frame().midX(), footer->frame().midY() }), nullptr) << "the plain footer ignores clicks";
+            EXPECT_TRUE(wordmark->isAccessibilityElement());
+            EXPECT_EQ(wordmark->accessibilityLabel(), "Halvorn");
+        }
+
+        panel->setEnvironment({ .dark = true, .increasedContrast = true, .reduceMotion = true });
+        EXPECT_EQ(panel->layer(Layer::footer), footer);
+        EXPECT_EQ(footer->wordmark(), wordmark) << "the same wordmark, and with it the same clock";
+        EXPECT_EQ(wordmark->configuration(), HVRainbowAuroraGlassConfiguration(11, 60)) << "the dark colour amount";
+        EXPECT_TRUE(wordmark->appearance().dark);
+        EXPECT_TRUE(wordmark->appearance().highContrast);
+        EXPECT_TRUE(wordmark->reduceMotion());
+
+        PanelParts stillParts;
+        auto still = makePanel(stillParts, {}, link, configured(30, 60, false));
+        EXPECT_EQ(dynamic_cast<HVBrandedPanelFooter*>(still->layer(Layer::footer))->wordmark()->motion(), HVSkinMotion(false, true, false))
+            << "aurora animation off disables the footer's motion";
+    }
 }
 
 TEST(HVBrandedPanel, WaterIsAbsentWheneverMotionOrConfigurationForbidsIt)

@@ -7,6 +7,7 @@
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
+#include "tests/HVBrandingKit/AuroraGlassTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,14 +80,9 @@ class AuroraClockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        time = std::make_shared<platform::VirtualClock>(100);
-        platform::RunLoop::resetMain(time);
-        platform::setSystemUptimeSource([this] { return time->now(); });
-        platform::Application::resetForTesting();
-        platform::Application::shared().activate();
-        platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
-        window = std::make_unique<platform::Window>(platform::Rect { 0, 0, 300, 100 });
-        window->makeKeyAndOrderFront();
+        stage.emplace(platform::Rect { 0, 0, 300, 100 });
+        time = stage->time;
+        window = stage->window.get();
         clock = HVRainbowAuroraGlassClock::make();
         clock->setPhaseObserver([this](double) { ++publications; });
         content = std::make_shared<platform::View>();
@@ -104,19 +100,15 @@ protected:
         probe.reset();
         content.reset();
         clock.reset();
-        window.reset();
-        platform::AccessibilityDisplayOptions::resetOverrides();
-        platform::Application::resetForTesting();
-        platform::setSystemUptimeSource(nullptr);
-        platform::RunLoop::resetMain();
+        stage.reset();
     }
 
-    // Queued blocks run (the probe's attachment) without time passing.
-    void turn() { platform::RunLoop::main().runOnce(); }
-    void runFor(double seconds) { platform::RunLoop::main().runUntil(time->now() + seconds); }
+    void turn() { stage->turn(); }
+    void runFor(double seconds) { stage->runFor(seconds); }
 
+    std::optional<auroratest::Stage> stage;
     std::shared_ptr<platform::VirtualClock> time;
-    std::unique_ptr<platform::Window> window;
+    platform::Window* window = nullptr;
     std::shared_ptr<HVRainbowAuroraGlassClock> clock;
     std::shared_ptr<platform::View> content;
     std::shared_ptr<HVRainbowAuroraGlassProbe> probe;
@@ -125,7 +117,7 @@ protected:
 
 TEST_F(AuroraClockTest, AShownWordmarkPublishesThirtyPhasesASecond)
 {
-    ASSERT_EQ(clock->window(), window.get());
+    ASSERT_EQ(clock->window(), window);
     ASSERT_TRUE(clock->isRunning());
     runFor(1);
     EXPECT_EQ(publications, 30);
@@ -201,7 +193,7 @@ TEST_F(AuroraClockTest, ClosingTheAttachedWindowDetachesButAnotherWindowOnlyRefr
     platform::Window other(platform::Rect { 0, 0, 50, 50 });
     other.makeKeyAndOrderFront();
     other.close();
-    EXPECT_EQ(clock->window(), window.get());
+    EXPECT_EQ(clock->window(), window);
     EXPECT_TRUE(clock->isRunning());
     window->close();
     EXPECT_EQ(clock->window(), nullptr);
@@ -222,7 +214,7 @@ TEST_F(AuroraClockTest, SeveralProbeEventsInOneTurnAttachOnce)
     probe->setHidden(true);
     probe->setHidden(false);
     second.setContentView(content);
-    EXPECT_EQ(clock->window(), window.get()) << "attachments wait for the run loop";
+    EXPECT_EQ(clock->window(), window) << "attachments wait for the run loop";
     const int before = questions;
     turn();
     EXPECT_EQ(questions - before, 1) << "one attachment, one refresh";
@@ -238,7 +230,7 @@ TEST_F(AuroraClockTest, DisconnectingTheProbeStopsTheClockForGood)
     EXPECT_EQ(clock->window(), nullptr);
     EXPECT_EQ(clock->observerCount(), 0u);
     EXPECT_FALSE(clock->isRunning());
-    clock->attach(window.get());
+    clock->attach(window);
     EXPECT_FALSE(clock->isRunning()) << "without its probe the clock cannot see the wordmark";
 }
 

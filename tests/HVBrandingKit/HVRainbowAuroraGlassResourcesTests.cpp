@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/HVBrandingKit/AuroraCaptureTestSupport.h"
+#include "tests/HVBrandingKit/AuroraGlassTestSupport.h"
 #include "tests/Platform/ScopedEnvironment.h"
 #include "tests/Support/GPUTestSupport.h"
 
@@ -11,24 +12,14 @@ using hv::HVRainbowAuroraGlassResources;
 
 namespace {
 
-class AuroraGlassResources : public GPUTest {
+class AuroraGlassResources : public auroratest::AuroraGlassTest {
 protected:
-    void SetUp() override
-    {
-        GPUTest::SetUp();
-        HVRainbowAuroraGlassResources::reset();
-        log = std::make_shared<platform::CaptureLogSink>();
-        platform::LogSink::setShared(log);
-    }
     void TearDown() override
     {
-        platform::LogSink::resetShared();
         hv::HVBrandingResources::setResourceDirectoryOverride(std::nullopt);
-        HVRainbowAuroraGlassResources::reset();
-        GPUTest::TearDown();
+        AuroraGlassTest::TearDown();
     }
 
-    std::shared_ptr<platform::CaptureLogSink> log;
     platform::testing::TemporaryDirectory folder;
 };
 

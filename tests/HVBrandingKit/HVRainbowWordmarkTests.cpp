@@ -2,6 +2,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,30 @@ TEST_F(RainbowWordmarkTest, AppearanceChangesMakeANewImageOthersReuseIt)
     view.setAppearance({ .dark = true, .highContrast = true, .opaque = true });
     draw(view);
     EXPECT_EQ(HVRainbowWordmarkRenderer::shared().generationCount(), 4);
+}
+
+// The view keeps its glass fitted at the pixel size it drew last: a redraw
+// after a change of look or size shows what a fresh view shows, never the
+// kept picture.
+TEST_F(RainbowWordmarkTest, TheKeptFittedGlassFollowsEveryChange)
+{
+    const auto picture = [](const HVRainbowWordmark& view) {
+        auto context = platform::BitmapContext::make(240, 80);
+        view.draw(*context, view.bounds());
+        return context->makeImage().pixels();
+    };
+    HVRainbowWordmark view("Hv", HVRainbowGlassFinish::green, false, { 0, 0, 240, 80 });
+    const auto light = picture(view);
+    EXPECT_EQ(picture(view), light);
+    view.setAppearance({ .dark = true });
+    HVRainbowWordmark dark("Hv", HVRainbowGlassFinish::green, false, { 0, 0, 240, 80 });
+    dark.setAppearance({ .dark = true });
+    EXPECT_NE(picture(view), light);
+    EXPECT_EQ(picture(view), picture(dark));
+    view.setFrame({ 0, 0, 120, 40 });
+    HVRainbowWordmark smaller("Hv", HVRainbowGlassFinish::green, false, { 0, 0, 120, 40 });
+    smaller.setAppearance({ .dark = true });
+    EXPECT_EQ(picture(view), picture(smaller));
 }
 
 TEST_F(RainbowWordmarkTest, WithoutAnImageTheTextIsSetInHeavyRoundedType)

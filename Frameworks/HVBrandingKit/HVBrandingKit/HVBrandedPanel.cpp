@@ -369,14 +369,18 @@ std::shared_ptr<platform::View> HVBrandedPanel::makeShade() const
         frameCentredAt(280, 227.5, 536, 237));
 }
 
-std::shared_ptr<platform::View> HVBrandedPanel::makeFooter() const
+std::shared_ptr<platform::View> HVBrandedPanel::makeFooter()
 {
     const double b = m_configuration.brandWordmarkScale();
     const HVSkinMotion footerMotion(m_motion.enabled && m_configuration.auroraAnimated(), m_motion.hostIsEligible, m_motion.forceStatic);
-    auto footer = std::make_shared<HVBrandedPanelFooter>(m_footerLink, footerMotion, m_configuration.enhancesLightGlass(),
-        frameCentredAt(280, 433 - 22 * b, 416 * b, 44 * b));
-    footer->setAppearance({ !light(), m_environment.increasedContrast, m_environment.reduceTransparency });
-    return footer;
+    const HVRainbowAuroraGlassConfiguration aurora(m_configuration.auroraCycleSeconds(),
+        light() ? m_configuration.lightAuroraColorPercent() : m_configuration.darkAuroraColorPercent());
+    const HVLinkedWordmarkEnvironment environment { light() ? platform::ColorScheme::light : platform::ColorScheme::dark, m_environment.displayScale,
+        true, m_environment.increasedContrast, m_environment.reduceTransparency, m_environment.reduceMotion };
+    if (!m_footer)
+        m_footer = std::make_shared<HVBrandedPanelFooter>(m_footerLink);
+    m_footer->update({ aurora, footerMotion, m_configuration.enhancesLightGlass(), environment }, frameCentredAt(280, 433 - 22 * b, 416 * b, 44 * b));
+    return m_footer;
 }
 
 void HVBrandedPanel::rebuild()

@@ -17,6 +17,7 @@
 
 namespace hv {
 
+class HVBrandedPanelFooter;
 class HVWaterSurface;
 
 // The branded settings panel: a fixed 560 x 440 view that frames the
@@ -100,7 +101,7 @@ private:
     std::shared_ptr<platform::View> makeArtwork() const;
     std::shared_ptr<platform::View> makeProductWordmark() const;
     std::shared_ptr<platform::View> makeShade() const;
-    std::shared_ptr<platform::View> makeFooter() const;
+    std::shared_ptr<platform::View> makeFooter();
     std::shared_ptr<platform::View> makeWater();
 
     std::string m_productName;
@@ -117,6 +118,8 @@ private:
     std::shared_ptr<platform::View> m_actionsSlot;
     // Kept across rebuilds while the water stays, so its ripples go on.
     std::shared_ptr<HVWaterSurface> m_water;
+    // Made once and updated by every rebuild, so its aurora clock goes on.
+    std::shared_ptr<HVBrandedPanelFooter> m_footer;
     std::array<std::shared_ptr<platform::View>, 8> m_layers;
     std::shared_ptr<platform::View> m_accessory;
 };

@@ -1,49 +1,63 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanelFooter.h"
 
-#include "HVBuildSettings.h"
-#include "Platform/Graphics/GraphicsContext.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandWebsiteButton.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVPassiveWordmarkHost.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 
 namespace hv {
 
-HVBrandedPanelFooter::HVBrandedPanelFooter(std::optional<HVBrandLinkConfiguration> link, HVSkinMotion motion, bool enhancesLightContrast,
-    platform::Rect frame)
-    : Control(frame)
+HVBrandedPanelFooter::HVBrandedPanelFooter(std::optional<HVBrandLinkConfiguration> link)
+    : View(platform::Rect {})
     , m_link(std::move(link))
-    , m_motion(motion)
-    , m_wordmark(std::make_unique<HVRainbowWordmark>(text, HVRainbowGlassFinish::ice, enhancesLightContrast, platform::Rect { {}, frame.size }))
 {
-    setIdentifier(identifier);
-    setAccessibilityElement(true);
-    setAccessibilityLabel(text);
+    setHitTestingDisabled(!m_link);
+}
+
+HVBrandedPanelFooter::~HVBrandedPanelFooter()
+{
+    if (m_button)
+        HVLinkedWordmark::dismantleNSView(*m_button);
+}
+
+void HVBrandedPanelFooter::update(const Values& values, const platform::Rect& frame)
+{
+    setFrame(frame);
+    const platform::Rect area = bounds();
     if (m_link) {
-        setAccessibilityRole("link");
-        setAccessibilityValue(build::MakerWebsiteURL);
-        setAction([](platform::Control& control) { (void)static_cast<HVBrandedPanelFooter&>(control).activate(); });
-    } else {
-        setHitTestingDisabled(true);
-    }
-}
-
-void HVBrandedPanelFooter::setAppearance(const HVWordmarkAppearance& appearance)
-{
-    m_wordmark->setAppearance(appearance);
-    setNeedsDisplay(true);
-}
-
-bool HVBrandedPanelFooter::activate()
-{
-    if (!m_link || !m_link->onActivate)
-        return false;
-    return m_link->onActivate(build::MakerWebsiteURL);
-}
-
-void HVBrandedPanelFooter::drawRect(platform::Rect)
-{
-    auto* context = platform::GraphicsContext::current();
-    if (!context)
+        const HVLinkedWordmark linked(*m_link, values.configuration, values.motion, values.enhancesLightContrast, {});
+        if (m_button) {
+            linked.updateNSView(*m_button, values.environment);
+        } else {
+            m_button = linked.makeNSView(values.environment);
+            m_button->setFrame(area);
+            addSubview(m_button);
+        }
         return;
-    m_wordmark->setFrame(bounds());
-    m_wordmark->drawRect(bounds());
+    }
+    if (!m_wordmark) {
+        m_wordmark = std::make_shared<HVRainbowAuroraGlassWordmark>(text, values.configuration, values.motion, values.enhancesLightContrast, area);
+        m_wordmark->setHitTestingDisabled(true);
+        addSubview(m_wordmark);
+    }
+    m_wordmark->update(values.configuration, values.motion, values.enhancesLightContrast, values.environment.reduceMotion,
+        values.environment.wordmarkAppearance());
+}
+
+HVRainbowAuroraGlassWordmark* HVBrandedPanelFooter::wordmark() const
+{
+    if (m_button && m_button->artwork())
+        return m_button->artwork()->wordmark();
+    return m_wordmark.get();
+}
+
+void HVBrandedPanelFooter::resizeSubviewsWithOldSize(platform::Size oldSize)
+{
+    View::resizeSubviewsWithOldSize(oldSize);
+    for (const auto& view : { std::shared_ptr<platform::View>(m_button), std::shared_ptr<platform::View>(m_wordmark) }) {
+        if (view)
+            view->setFrame(bounds());
+    }
 }
 
 } // namespace hv

@@ -1,45 +1,62 @@
 #pragma once
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandLinkConfiguration.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVLinkedWordmarkArtwork.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassConfiguration.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
 #include "Platform/Foundation/Export.h"
-#include "Platform/UI/Control.h"
+#include "Platform/UI/View.h"
 
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace hv {
 
-// The maker's footer of the branded panel: "Halvorn" in still ice glass,
-// filling its frame. Without a link it ignores clicks; with one it is the
-// maker's website link: a click hands the website address to the link's
-// activation handler. [main thread]
-class HV_EXPORT HVBrandedPanelFooter : public platform::Control {
+class HVBrandWebsiteButton;
+class HVRainbowAuroraGlassWordmark;
+
+// The maker's footer of the branded panel: "Halvorn" as the aurora glass
+// wordmark, ignoring clicks, or, when the panel has a link, the linked
+// wordmark's website button (no insets), which takes them. Either fills the
+// footer's frame. The panel makes it once and updates it on every rebuild,
+// so the aurora clock and the button live as long as the panel.
+//
+// Ownership: the footer owns the one view it shows; the button, when there
+// is one, has its content released when the footer goes. [main thread]
+class HV_EXPORT HVBrandedPanelFooter final : public platform::View {
 public:
     static constexpr const char* className = "HVBrandedPanelFooter";
     static constexpr const char* text = "Halvorn";
-    static constexpr const char* identifier = "brand.footer";
 
-    HVBrandedPanelFooter(std::optional<HVBrandLinkConfiguration> link, HVSkinMotion motion, bool enhancesLightContrast, platform::Rect frame);
+    // What a rebuild of the panel hands its footer.
+    struct Values {
+        HVRainbowAuroraGlassConfiguration configuration;
+        HVSkinMotion motion;
+        bool enhancesLightContrast;
+        HVLinkedWordmarkEnvironment environment;
+    };
+
+    explicit HVBrandedPanelFooter(std::optional<HVBrandLinkConfiguration> link);
+    ~HVBrandedPanelFooter() override;
 
     std::string runtimeClassName() const override { return className; }
 
     const std::optional<HVBrandLinkConfiguration>& link() const { return m_link; }
-    const HVSkinMotion& motion() const { return m_motion; }
-    void setAppearance(const HVWordmarkAppearance& appearance);
+    // Places the footer at `frame` and brings its view up to date.
+    void update(const Values& values, const platform::Rect& frame);
 
-    // A click on the link: the activation handler's answer, false without a link.
-    bool activate();
+    // The website button; null without a link.
+    HVBrandWebsiteButton* button() const { return m_button.get(); }
+    // The aurora glass wordmark on show: the footer's own, or the button's
+    // artwork.
+    HVRainbowAuroraGlassWordmark* wordmark() const;
 
-    void drawRect(platform::Rect dirtyRect) override;
+    void resizeSubviewsWithOldSize(platform::Size oldSize) override;
 
 private:
     std::optional<HVBrandLinkConfiguration> m_link;
-    HVSkinMotion m_motion;
-    // Drawn in this view's place; never in the tree.
-    std::unique_ptr<HVRainbowWordmark> m_wordmark;
+    std::shared_ptr<HVBrandWebsiteButton> m_button;
+    std::shared_ptr<HVRainbowAuroraGlassWordmark> m_wordmark;
 };
 
 } // namespace hv

@@ -1,6 +1,6 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVPassiveWordmarkHost.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
 
 #include <algorithm>
 
@@ -16,19 +16,16 @@ HVPassiveWordmarkHost::HVPassiveWordmarkHost(const HVLinkedWordmarkArtwork& artw
 
 void HVPassiveWordmarkHost::setRootView(const HVLinkedWordmarkArtwork& artwork)
 {
-    // The maker's name is the ice glass wordmark, the look the aurora glass
-    // wordmark keeps when it cannot tint; the aurora wordmark takes this
-    // place once the framework has it, fed the same configuration and motion.
-    if (!m_wordmark || m_wordmark->enhancesLightContrast() != artwork.enhancesLightContrast) {
-        if (m_wordmark)
-            m_wordmark->removeFromSuperview();
-        m_wordmark = std::make_shared<HVRainbowWordmark>(HVLinkedWordmarkArtwork::text, HVRainbowGlassFinish::ice, artwork.enhancesLightContrast);
+    if (!m_wordmark) {
+        m_wordmark = std::make_shared<HVRainbowAuroraGlassWordmark>(HVLinkedWordmarkArtwork::text, artwork.configuration, artwork.motion,
+            artwork.enhancesLightContrast);
         m_wordmark->setAccessibilityElement(false);
         m_wordmark->setHitTestingDisabled(true);
         addSubview(m_wordmark);
     }
+    m_wordmark->update(artwork.configuration, artwork.motion, artwork.enhancesLightContrast, artwork.environment.reduceMotion,
+        artwork.environment.wordmarkAppearance());
     m_artwork = artwork;
-    m_wordmark->setAppearance(artwork.environment.wordmarkAppearance());
     m_wordmark->setAlphaValue(artwork.opacity());
     layoutWordmark();
     setNeedsDisplay(true);

@@ -9,12 +9,12 @@
 
 namespace hv {
 
-class HVRainbowWordmark;
+class HVRainbowAuroraGlassWordmark;
 
 // Carries the website link's artwork inside the button: never the target of
 // a click (clicks reach the button) and ignored by accessibility (the button
-// is the element announced). A new artwork value updates the one wordmark
-// view it keeps, so the wordmark's own state lives across updates.
+// is the element announced). A new artwork value updates the one aurora
+// glass wordmark it keeps, so the wordmark's clock lives across updates.
 // [main thread]
 class HV_EXPORT HVPassiveWordmarkHost final : public platform::View {
 public:
@@ -26,8 +26,8 @@ public:
 
     const HVLinkedWordmarkArtwork& rootView() const { return *m_artwork; }
     void setRootView(const HVLinkedWordmarkArtwork& artwork);
-    // The wordmark drawing the maker's name.
-    HVRainbowWordmark* wordmark() const { return m_wordmark.get(); }
+    // The aurora glass wordmark drawing the maker's name.
+    HVRainbowAuroraGlassWordmark* wordmark() const { return m_wordmark.get(); }
 
     View* hitTest(platform::Point) override { return nullptr; }
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
@@ -36,7 +36,7 @@ private:
     void layoutWordmark();
 
     std::optional<HVLinkedWordmarkArtwork> m_artwork;
-    std::shared_ptr<HVRainbowWordmark> m_wordmark;
+    std::shared_ptr<HVRainbowAuroraGlassWordmark> m_wordmark;
 };
 
 } // namespace hv

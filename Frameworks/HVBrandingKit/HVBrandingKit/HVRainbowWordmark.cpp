@@ -47,8 +47,13 @@ void HVRainbowWordmark::setAppearance(const HVWordmarkAppearance& appearance)
 
 std::optional<platform::Image> HVRainbowWordmark::glassImage(double scale) const
 {
+    return glassImage(bounds().width(), scale);
+}
+
+std::optional<platform::Image> HVRainbowWordmark::glassImage(double width, double scale) const
+{
     return HVRainbowWordmarkRenderer::shared().image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast,
-        m_appearance.opaque, m_enhancesLightContrast, bounds().width(), scale);
+        m_appearance.opaque, m_enhancesLightContrast, width, scale);
 }
 
 double HVRainbowWordmark::displayScale(const platform::GraphicsContext& context)
@@ -69,21 +74,19 @@ platform::Rect HVRainbowWordmark::fittedRect(platform::Size content, const platf
 
 void HVRainbowWordmark::drawRect(platform::Rect)
 {
-    auto* context = platform::GraphicsContext::current();
-    if (!context)
-        return;
-    const auto image = glassImage(displayScale(*context));
+    if (auto* context = platform::GraphicsContext::current())
+        draw(*context, bounds());
+}
+
+void HVRainbowWordmark::draw(platform::GraphicsContext& context, const platform::Rect& rect) const
+{
+    const auto image = glassImage(rect.width(), displayScale(context));
     if (!image) {
-        drawFallbackText(*context, m_text, m_appearance.dark, bounds());
+        drawFallbackText(context, m_text, m_appearance.dark, rect);
         return;
     }
     // Zero bounds still rendered the image above; it is shown at zero size.
-    const auto destination = fittedRect({ double(image->pixelWidth()), double(image->pixelHeight()) }, bounds());
-    if (destination.isEmpty())
-        return;
-    platform::GraphicsStateSaver saver(*context);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
-    context->drawImage(*image, destination);
+    m_fitted.draw(context, *image, rect);
 }
 
 void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect)

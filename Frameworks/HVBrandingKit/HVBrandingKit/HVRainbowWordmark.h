@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageCache.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
 #include "Platform/Foundation/Export.h"
@@ -18,8 +19,9 @@ namespace hv {
 // A text shown as glass letters: the shared renderer's image for the view's
 // width at the display's scale, fitted into the bounds and centred; plain
 // heavy rounded text in the default foreground colour when no image can be
-// made. The view keeps no image: every drawing asks the renderer, which
-// answers from its cache when nothing relevant changed. It is one
+// made. Every drawing asks the renderer, which answers from its cache when
+// nothing relevant changed; the view keeps only that image fitted at the
+// pixel size it last drew. It is one
 // accessibility element labelled with the text. [main thread]
 class HV_EXPORT HVRainbowWordmark : public platform::View {
 public:
@@ -44,6 +46,9 @@ public:
     std::optional<platform::Image> glassImage(double scale) const;
 
     void drawRect(platform::Rect dirtyRect) override;
+    // What drawRect draws in the bounds, filling `rect` of `context` instead
+    // (a holder drawing the wordmark through an effect's layer).
+    void draw(platform::GraphicsContext& context, const platform::Rect& rect) const;
 
     // The pixels per point a view is drawn at: the context's backing scale
     // times the scale of its current transform (1 when that is not usable).
@@ -58,10 +63,13 @@ public:
     static void drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect);
 
 private:
+    std::optional<platform::Image> glassImage(double width, double scale) const;
+
     std::string m_text;
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
     HVWordmarkAppearance m_appearance;
+    mutable HVFittedImageCache m_fitted;
 };
 
 } // namespace hv
