@@ -4,7 +4,6 @@
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Roamshape/RoamshapeConfiguration.h"
 #include "Roamshape/RoamshapeRenderer.h"
-#include "Platform/Graphics/GraphicsContext.h"
 
 #include <gtest/gtest.h>
 
@@ -143,36 +142,11 @@ TEST(RoamshapeRenderer, SameFrameGivesTheSamePictureInAnyOrder)
 // light and differs only at a few mitred corner tips.
 TEST(RoamshapeRenderer, PictureMatchesStrokingEachOutlineAsAPath)
 {
-    const platform::Size size { 640, 400 };
-    for (const std::map<std::string, std::int64_t>& settings : { std::map<std::string, std::int64_t> {},
-             std::map<std::string, std::int64_t> { { "RoamshapeVertices", 9 } } }) {
-        auto renderer = makeRenderer(settings);
-        const HVFrame frame = at(5000 + 300, 3);
-        const auto strokes = outlines(*renderer, frame, { { 0, 0 }, size });
-        ASSERT_EQ(strokes.size(), 40u);
-        const auto before = drawnPixels(
-            [&](platform::GraphicsContext& context, platform::Rect) {
-                for (const auto& stroke : strokes) {
-                    context.setStrokeStyle(stroke.strokeStyle);
-                    context.setStrokeColor(stroke.strokeColor);
-                    context.strokePath(stroke.path);
-                }
-            },
-            size);
-        const auto now = framePixels(*renderer, frame, size);
-        double lightBefore = 0, lightNow = 0;
-        int far = 0;
-        for (std::size_t i = 0; i < now.size(); i += 4) {
-            bool apart = false;
-            for (std::size_t k = 0; k < 3; ++k) {
-                lightBefore += before[i + k];
-                lightNow += now[i + k];
-                apart = apart || std::abs(int(before[i + k]) - int(now[i + k])) > 64;
-            }
-            far += apart;
-        }
-        EXPECT_NEAR(lightNow / lightBefore, 1.0, 0.03);
-        EXPECT_LT(far, 200) << "of " << size.width * size.height;
+    for (std::int64_t vertices : { 10, 9 }) {
+        auto renderer = makeRenderer({ { "RoamshapeVertices", vertices } });
+        const auto difference = differenceFromPlainDrawing(*renderer, at(5000 + 300, 3), { 640, 400 });
+        EXPECT_NEAR(difference.lightRatio, 1.0, 0.03) << vertices;
+        EXPECT_LT(difference.farPixels, 200) << vertices;
     }
 }
 
