@@ -136,6 +136,7 @@ PictureDifference differenceFromPlainDrawing(HVSaverRenderer& renderer, const HV
                 context.setFillColor(operation.fillColor);
                 context.setStrokeColor(operation.strokeColor);
                 context.setStrokeStyle(operation.strokeStyle);
+                context.setShouldAntialias(operation.antialias);
                 if (operation.kind == Kind::fillRect || operation.kind == Kind::fillPath)
                     context.fillPath(operation.path, operation.fillRule);
                 else if (operation.kind == Kind::strokePath)
