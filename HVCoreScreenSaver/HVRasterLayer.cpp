@@ -166,6 +166,9 @@ bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const s
             y1 = std::max(y1, d.y);
         }
     }
+    // Points far out may pass the largest double once scaled.
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
     const double reach = half + 1;
     const auto pixels = bitmap->beginDirectDrawing(
         platform::PixelRect::covering(x0 - reach, y0 - reach, x1 + reach, y1 + reach, { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() }));

@@ -316,8 +316,16 @@ TEST(HVRasterLayer, PolylinesKeepToTheClipOrBecomePaths)
     const platform::Path round = platform::Path::oval({ 20, 10, 100, 60 });
     EXPECT_EQ(polylinesDrawn(1.8, true, 1, &round), polylinesDrawn(1.8, false, 1, &round));
 
-    platform::RecordingGraphicsContext context({ 140, 80 });
+    // Points that pass the largest double once scaled to pixels, and widths
+    // that are not numbers, leave the drawing to the drawing system.
+    auto bitmap = platform::BitmapContext::make(40, 40, 2);
     HVRasterLayer raster;
+    const double largest = std::numeric_limits<double>::max();
+    raster.strokePolylines(*bitmap, { { { { 5, 5 }, { largest, 10 }, { 10, -largest } }, platform::Color::white(), true } }, 1);
+    raster.strokePolylines(*bitmap, polylines, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(raster.active());
+
+    platform::RecordingGraphicsContext context({ 140, 80 });
     raster.strokePolylines(context, polylines, 1.8);
     const auto strokes = context.operations(Kind::strokePath);
     ASSERT_EQ(strokes.size(), 3u);
