@@ -3,7 +3,8 @@
 // grids of small cells, large rings): the same frame drawn one stroke per
 // line, batched by colour into one path, with each antialiasing mode, with a
 // coarser curve tolerance, through the context of the platform layer and
-// through the raster layer. Raw cairo cases use the layer's one y-flip.
+// through the raster layer (as curves, and as polylines straight into the
+// pixels). Raw cairo cases use the layer's one y-flip.
 #include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Path.h"
@@ -157,6 +158,26 @@ void trailRasterLayer(benchmark::State& state)
     }
 }
 BENCHMARK(trailRasterLayer)->Unit(benchmark::kMillisecond);
+
+// The outlines as closed polylines through the raster layer, straight into
+// the context's pixels (what Roamshape, Wedgetrail, Zapline and Ridgewend's
+// outlines take).
+void trailRasterPolylines(benchmark::State& state)
+{
+    auto context = platform::BitmapContext::make(width, height);
+    hv::HVRasterLayer layer;
+    std::uint64_t frame = 0;
+    for (auto _ : state) {
+        context->setFillColor(platform::Color::black());
+        context->fillRect(context->bounds());
+        std::vector<hv::HVRasterLayer::Polyline> polylines;
+        for (Outline& o : trail(frame++))
+            polylines.push_back({ std::move(o.corners), o.color, true });
+        layer.strokePolylines(*context, polylines, lineWidth);
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+BENCHMARK(trailRasterPolylines)->Unit(benchmark::kMillisecond);
 
 // A grid of 32 × 32 small cells, each filled and outlined, back to front.
 void cellsFillAndStroke(benchmark::State& state, cairo_antialias_t antialias)
