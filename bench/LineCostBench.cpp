@@ -137,25 +137,35 @@ void trailPlatformContext(benchmark::State& state)
 }
 BENCHMARK(trailPlatformContext)->Unit(benchmark::kMillisecond);
 
-// The outlines' edges as straight curves through the raster layer.
-void trailRasterLayer(benchmark::State& state)
+// Frames through the platform layer's context: the black fill, then `draw`
+// given the context and the frame's outlines.
+template <typename Draw>
+void trailFrames(benchmark::State& state, const Draw& draw)
 {
     auto context = platform::BitmapContext::make(width, height);
-    hv::HVRasterLayer layer;
     std::uint64_t frame = 0;
     for (auto _ : state) {
         context->setFillColor(platform::Color::black());
         context->fillRect(context->bounds());
+        draw(*context, trail(frame++));
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
+// The outlines' edges as straight curves through the raster layer.
+void trailRasterLayer(benchmark::State& state)
+{
+    hv::HVRasterLayer layer;
+    trailFrames(state, [&](platform::BitmapContext& context, const std::vector<Outline>& outlines) {
         std::vector<hv::HVRasterLayer::Curve> curves;
-        for (const Outline& o : trail(frame++)) {
+        for (const Outline& o : outlines) {
             for (std::size_t j = 0; j < o.corners.size(); ++j) {
                 const platform::Point a = o.corners[j], b = o.corners[(j + 1) % o.corners.size()];
                 curves.push_back({ { a, { a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3 }, { a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3 }, b }, o.color });
             }
         }
-        layer.strokeCurves(*context, curves, lineWidth);
-        benchmark::DoNotOptimize(context->pixelAt(960, 540));
-    }
+        layer.strokeCurves(context, curves, lineWidth);
+    });
 }
 BENCHMARK(trailRasterLayer)->Unit(benchmark::kMillisecond);
 
@@ -164,18 +174,13 @@ BENCHMARK(trailRasterLayer)->Unit(benchmark::kMillisecond);
 // outlines take).
 void trailRasterPolylines(benchmark::State& state)
 {
-    auto context = platform::BitmapContext::make(width, height);
     hv::HVRasterLayer layer;
-    std::uint64_t frame = 0;
-    for (auto _ : state) {
-        context->setFillColor(platform::Color::black());
-        context->fillRect(context->bounds());
+    trailFrames(state, [&](platform::BitmapContext& context, const std::vector<Outline>& outlines) {
         std::vector<hv::HVRasterLayer::Polyline> polylines;
-        for (Outline& o : trail(frame++))
-            polylines.push_back({ std::move(o.corners), o.color, true });
-        layer.strokePolylines(*context, polylines, lineWidth);
-        benchmark::DoNotOptimize(context->pixelAt(960, 540));
-    }
+        for (const Outline& o : outlines)
+            polylines.push_back({ o.corners, o.color, true });
+        layer.strokePolylines(context, polylines, lineWidth);
+    });
 }
 BENCHMARK(trailRasterPolylines)->Unit(benchmark::kMillisecond);
 
