@@ -79,6 +79,138 @@ void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::
     }
 }
 
+void HVRasterLayer::strokePolylines(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+{
+    if (polylines.empty() || strokeIntoPixels(context, polylines, width))
+        return;
+    platform::GraphicsStateSaver saved(context);
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    context.setStrokeStyle(style);
+    for (const Polyline& line : polylines) {
+        if (line.points.empty())
+            continue;
+        context.setStrokeColor(line.color);
+        context.strokePath(path(line));
+    }
+}
+
+platform::Path HVRasterLayer::path(const Polyline& line)
+{
+    platform::Path path;
+    if (line.points.empty())
+        return path;
+    path.moveTo(line.points.front());
+    for (std::size_t i = 1; i < line.points.size(); ++i)
+        path.lineTo(line.points[i]);
+    if (line.closed)
+        path.closePath();
+    return path;
+}
+
+namespace {
+
+// a × b / 255 for each of the two bytes at bits 0 and 16 of `pair`, rounded.
+std::uint32_t scaledPair(std::uint32_t pair, std::uint32_t b)
+{
+    const std::uint32_t t = pair * b + 0x00800080;
+    return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+}
+
+// A premultiplied 0xAARRGGBB word times b / 255.
+std::uint32_t scaledPixel(std::uint32_t pixel, std::uint32_t b)
+{
+    return scaledPair(pixel & 0x00ff00ff, b) | (scaledPair((pixel >> 8) & 0x00ff00ff, b) << 8);
+}
+
+// The premultiplied 0xAARRGGBB word of a colour at `alpha` more.
+std::uint32_t premultipliedWord(const platform::Color& color, double alpha)
+{
+    const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(255 * std::clamp(v, 0.0, 1.0))); };
+    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
+}
+
+bool finitePoints(const std::vector<HVRasterLayer::Polyline>& polylines)
+{
+    return std::all_of(polylines.begin(), polylines.end(), [](const HVRasterLayer::Polyline& line) {
+        return std::all_of(line.points.begin(), line.points.end(), [](platform::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    });
+}
+
+} // namespace
+
+bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+{
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
+    if (!bitmap || context.compositingOperation() != platform::CompositingOperation::sourceOver || !context.shouldAntialias()
+        || bitmap->pixelWidth() > largestSide || bitmap->pixelHeight() > largestSide
+        || static_cast<double>(bitmap->pixelWidth()) * bitmap->pixelHeight() > largestStrokeArea || !finitePoints(polylines))
+        return false;
+    // Only a transform that keeps the axes and scales both alike keeps a
+    // line's width the same in every direction.
+    const platform::AffineTransform toDevice = bitmap->userToDeviceTransform();
+    const double half = width / 2 * toDevice.a;
+    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || std::fabs(toDevice.d) != toDevice.a || !(half > 0) || !std::isfinite(half)
+        || !std::isfinite(toDevice.tx) || !std::isfinite(toDevice.ty))
+        return false;
+    auto device = [&](platform::Point p) { return platform::Point { toDevice.a * p.x + toDevice.tx, toDevice.d * p.y + toDevice.ty }; };
+
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Polyline& line : polylines) {
+        for (const platform::Point p : line.points) {
+            const platform::Point d = device(p);
+            x0 = std::min(x0, d.x);
+            x1 = std::max(x1, d.x);
+            y0 = std::min(y0, d.y);
+            y1 = std::max(y1, d.y);
+        }
+    }
+    // Points far out may pass the largest double once scaled.
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    const double reach = half + 1;
+    const auto pixels = bitmap->beginDirectDrawing(
+        platform::PixelRect::covering(x0 - reach, y0 - reach, x1 + reach, y1 + reach, { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() }));
+    if (!pixels)
+        return false;
+    end();
+    m_width = pixels->width;
+    m_height = pixels->height;
+    m_limit = { pixels->bounds.left, pixels->bounds.top, pixels->bounds.right, pixels->bounds.bottom };
+    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    const double alpha = context.alpha();
+    for (const Polyline& line : polylines) {
+        const std::size_t n = line.points.size();
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            coverSegment(device(line.points[i]), device(line.points[i + 1]), half, !line.closed && i == 0, !line.closed && i + 2 == n);
+        if (line.closed && n > 1)
+            coverSegment(device(line.points[n - 1]), device(line.points[0]), half, false, false);
+
+        const std::uint32_t source = premultipliedWord(line.color, alpha);
+        // A thin line's pixels lie a row apart, so nearly every one is a
+        // fetch from memory: asked for well before they are needed.
+        constexpr std::size_t ahead = 24;
+        for (std::size_t k = 0; k < m_covered.size(); ++k) {
+            if (k + ahead < m_covered.size()) {
+                const Covered later = m_covered[k + ahead];
+                __builtin_prefetch(pixels->row(later.row) + later.column, 1);
+            }
+            const Covered pixel = m_covered[k];
+            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
+            const std::uint32_t laid = covered == 255 ? source : scaledPixel(source, covered);
+            std::uint32_t& target = pixels->row(pixel.row)[pixel.column];
+            // Source-over: premultiplied, so the sum never passes 255 a byte.
+            target = laid + scaledPixel(target, 255 - (laid >> 24));
+            covered = 0;
+        }
+        m_covered.clear();
+    }
+    bitmap->endDirectDrawing();
+    end();
+    return true;
+}
+
 bool HVRasterLayer::begin(platform::Rect area, double scale)
 {
     end();
@@ -98,6 +230,7 @@ bool HVRasterLayer::begin(platform::Rect area, double scale)
     m_area = { left / s, bottom / s, width / s, height / s };
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
+    m_limit = { 0, 0, m_width, m_height };
     m_tilesAcross = (m_width + tileSide - 1) / tileSide;
     const int tilesDown = (m_height + tileSide - 1) / tileSide;
     m_tiles.resize(static_cast<std::size_t>(m_tilesAcross) * static_cast<std::size_t>(tilesDown));
@@ -263,10 +396,11 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     // Across a line under a pixel wide the ramp would cover (half + 0.5)²
     // where the line covers 2 × half: scaled to the line's own width.
     const double gain = half < 0.5 ? 2 * half / (band * band) : 1.0;
-    const int top = static_cast<int>(std::clamp(std::floor(std::min(a.y, b.y) - band), 0.0, static_cast<double>(m_height)));
-    const int bottom = static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + band), 0.0, static_cast<double>(m_height)));
-    const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), 0.0, static_cast<double>(m_width));
-    const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), 0.0, static_cast<double>(m_width));
+    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
+    const int top = static_cast<int>(std::clamp(std::floor(std::min(a.y, b.y) - band), static_cast<double>(limitTop), static_cast<double>(limitBottom)));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + band), static_cast<double>(limitTop), static_cast<double>(limitBottom)));
+    const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
+    const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
     constexpr double flat = 1e-9;
     for (int row = top; row < bottom; ++row) {
         const double py = row + 0.5 - a.y;

@@ -12,6 +12,7 @@
 namespace platform {
 class BitmapContext;
 class GraphicsContext;
+class Path;
 }
 
 namespace hv {
@@ -50,6 +51,14 @@ public:
         platform::Color color;
     };
 
+    // A run of straight segments through `points`, closed back to the
+    // first point or open, and the colour it is stroked with.
+    struct Polyline {
+        std::vector<platform::Point> points;
+        platform::Color color;
+        bool closed = false;
+    };
+
     // Fills `discs` in order into the current frame of `context`: through a
     // layer over their bounds at the context's pixel density, or one path
     // each when the bounds are too large for a layer.
@@ -57,6 +66,15 @@ public:
     // Strokes `curves` in order, `width` wide with butt caps, likewise (the
     // layer no larger than the largest stroke area).
     void strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
+
+    // Strokes `polylines` in order, `width` wide, with butt ends and round
+    // joins: straight into the pixels of a bitmap context whose clip is a
+    // rectangle of whole pixels, with a transform that keeps the axes and
+    // scales both alike, source-over and antialiasing on; otherwise each as
+    // a path of its own with the drawing system's caps and joins.
+    void strokePolylines(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // The path the drawing system strokes for `line`.
+    static platform::Path path(const Polyline& line);
 
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not
@@ -90,6 +108,9 @@ private:
     // pixels) to how much a line `half` on each side of it covers them; at
     // a butt end the line stops square.
     void coverSegment(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd);
+    // Strokes through the pixels of `context` when it hands them out; false
+    // when it does not (nothing is drawn then).
+    bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
 
@@ -110,6 +131,9 @@ private:
     };
     std::vector<std::uint8_t> m_strokeCoverage;
     std::vector<Covered> m_covered;
+    // The pixels strokes may cover: the whole layer, or the part of a
+    // bitmap that may be drawn into (left, top, right, bottom).
+    std::array<int, 4> m_limit {};
     platform::Rect m_area;
     double m_scale = 1;
     int m_width = 0;

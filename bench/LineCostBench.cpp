@@ -3,7 +3,8 @@
 // grids of small cells, large rings): the same frame drawn one stroke per
 // line, batched by colour into one path, with each antialiasing mode, with a
 // coarser curve tolerance, through the context of the platform layer and
-// through the raster layer. Raw cairo cases use the layer's one y-flip.
+// through the raster layer (as curves, and as polylines straight into the
+// pixels). Raw cairo cases use the layer's one y-flip.
 #include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Path.h"
@@ -136,27 +137,52 @@ void trailPlatformContext(benchmark::State& state)
 }
 BENCHMARK(trailPlatformContext)->Unit(benchmark::kMillisecond);
 
-// The outlines' edges as straight curves through the raster layer.
-void trailRasterLayer(benchmark::State& state)
+// Frames through the platform layer's context: the black fill, then `draw`
+// given the context and the frame's outlines.
+template <typename Draw>
+void trailFrames(benchmark::State& state, const Draw& draw)
 {
     auto context = platform::BitmapContext::make(width, height);
-    hv::HVRasterLayer layer;
     std::uint64_t frame = 0;
     for (auto _ : state) {
         context->setFillColor(platform::Color::black());
         context->fillRect(context->bounds());
+        draw(*context, trail(frame++));
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+
+// The outlines' edges as straight curves through the raster layer.
+void trailRasterLayer(benchmark::State& state)
+{
+    hv::HVRasterLayer layer;
+    trailFrames(state, [&](platform::BitmapContext& context, const std::vector<Outline>& outlines) {
         std::vector<hv::HVRasterLayer::Curve> curves;
-        for (const Outline& o : trail(frame++)) {
+        for (const Outline& o : outlines) {
             for (std::size_t j = 0; j < o.corners.size(); ++j) {
                 const platform::Point a = o.corners[j], b = o.corners[(j + 1) % o.corners.size()];
                 curves.push_back({ { a, { a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3 }, { a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3 }, b }, o.color });
             }
         }
-        layer.strokeCurves(*context, curves, lineWidth);
-        benchmark::DoNotOptimize(context->pixelAt(960, 540));
-    }
+        layer.strokeCurves(context, curves, lineWidth);
+    });
 }
 BENCHMARK(trailRasterLayer)->Unit(benchmark::kMillisecond);
+
+// The outlines as closed polylines through the raster layer, straight into
+// the context's pixels (what Roamshape, Wedgetrail, Zapline and Ridgewend's
+// outlines take).
+void trailRasterPolylines(benchmark::State& state)
+{
+    hv::HVRasterLayer layer;
+    trailFrames(state, [&](platform::BitmapContext& context, const std::vector<Outline>& outlines) {
+        std::vector<hv::HVRasterLayer::Polyline> polylines;
+        for (const Outline& o : outlines)
+            polylines.push_back({ o.corners, o.color, true });
+        layer.strokePolylines(context, polylines, lineWidth);
+    });
+}
+BENCHMARK(trailRasterPolylines)->Unit(benchmark::kMillisecond);
 
 // A grid of 32 × 32 small cells, each filled and outlined, back to front.
 void cellsFillAndStroke(benchmark::State& state, cairo_antialias_t antialias)

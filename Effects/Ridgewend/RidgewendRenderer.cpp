@@ -5,7 +5,6 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/StrokeStyle.h"
 #include "Ridgewend/RidgewendConfiguration.h"
 
 #include <algorithm>
@@ -115,23 +114,19 @@ void RidgewendRenderer::render(platform::Rect rect, const HVFrame& frame)
     const auto at = [&](int column, int row) { return corners[static_cast<std::size_t>(row * cornersPerSide + column)]; };
 
     platform::GraphicsStateSaver saved(*context);
-    platform::StrokeStyle outline;
-    outline.lineWidth = std::max(rect.width() / 1800, 0.3);
-    context->setStrokeStyle(outline);
-    context->setStrokeColor(platform::Color::grey(0.9, 0.17));
+    const double outlineWidth = std::max(rect.width() / 1800, 0.3);
+    std::vector<HVRasterLayer::Polyline> outline { { {}, platform::Color::grey(0.9, 0.17), true } };
+    std::vector<platform::Point>& cellCorners = outline.front().points;
     // Row by row from the back: cells further forward cover those behind.
     for (int q = 0; q < shown; ++q) {
         const int row = q / cellsPerSide;
         const int column = q % cellsPerSide;
-        platform::Path cell;
-        cell.moveTo(at(column, row));
-        cell.lineTo(at(column + 1, row));
-        cell.lineTo(at(column + 1, row + 1));
-        cell.lineTo(at(column, row + 1));
-        cell.closePath();
+        cellCorners = { at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1) };
         context->setFillColor(groundColor(std::min(m_heights[static_cast<std::size_t>(row * cornersPerSide + column)], 1.0), hueShift));
-        context->fillPath(cell);
-        context->strokePath(cell);
+        context->fillPath(HVRasterLayer::path(outline.front()));
+        // The faint outline through the raster layer: a thin stroke costs
+        // the drawing system several times what its few pixels do.
+        m_raster.strokePolylines(*context, outline, outlineWidth);
     }
 }
 

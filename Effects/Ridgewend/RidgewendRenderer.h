@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ private:
 
     std::vector<double> m_heights;
     std::optional<std::uint64_t> m_cachedSeed;
+    // Scratch for stroking the outlines; nothing of a frame is kept in it.
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

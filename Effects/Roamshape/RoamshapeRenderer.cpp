@@ -3,8 +3,6 @@
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/StrokeStyle.h"
 #include "Roamshape/RoamshapeConfiguration.h"
 
 #include <algorithm>
@@ -87,24 +85,17 @@ void RoamshapeRenderer::render(platform::Rect rect, const HVFrame& frame)
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), preferences()["RoamshapeEraseFreq"]);
     const Shape polygon = shape(frame.seed, at.cycle, preferences()["RoamshapeVertices"]);
 
-    platform::GraphicsStateSaver saved(*context);
-    // A fresh stroke style: the width with the drawing system's default caps and joins.
-    platform::StrokeStyle style;
-    style.lineWidth = lineWidth(rect);
-    context->setStrokeStyle(style);
     // Oldest first, so the newest outline lies on top.
+    std::vector<HVRasterLayer::Polyline> outlines;
     for (const std::uint64_t age : ages(at.tick)) {
         const double tau = static_cast<double>(at.tick - age) * timeScale;
-        const std::vector<platform::Point> corner = corners(rect, polygon, tau);
-        platform::Path path;
-        path.moveTo(corner.front());
-        for (std::size_t j = 1; j < corner.size(); ++j)
-            path.lineTo(corner[j]);
-        path.closePath();
         const double fade = static_cast<double>(oldestAge - age) / static_cast<double>(oldestAge);
-        context->setStrokeColor(HVGeometry::color(0.12 * tau, fade));
-        context->strokePath(path);
+        outlines.push_back({ corners(rect, polygon, tau), HVGeometry::color(0.12 * tau, fade), true });
     }
+    // Thin lines across the whole frame: the raster layer covers only their
+    // pixels, where the drawing system's scan conversion of each outline
+    // costs as much as the area it spans.
+    m_raster.strokePolylines(*context, outlines, lineWidth(rect));
 }
 
 } // namespace hv

@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
@@ -60,6 +61,10 @@ public:
     static double lineWidth(platform::Rect rect);
 
     void render(platform::Rect in, const HVFrame& frame) override;
+
+private:
+    // Scratch for drawing the outlines; nothing of a frame is kept in it.
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

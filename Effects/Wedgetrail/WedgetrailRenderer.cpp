@@ -4,7 +4,6 @@
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/StrokeStyle.h"
 #include "Wedgetrail/WedgetrailConfiguration.h"
 
 #include <algorithm>
@@ -113,35 +112,27 @@ void WedgetrailRenderer::render(platform::Rect rect, const HVFrame& frame)
     // Oldest first, so the newest triangle lies on top.
     for (const std::uint64_t age : now.trail.ages) {
         const double tau = time(now.tick, age);
-        const Triangle corner = corners(rect, ph, tau);
-        platform::Path path;
-        path.moveTo(corner[0]);
-        path.lineTo(corner[1]);
-        path.lineTo(corner[2]);
-        path.closePath();
-        drawTriangle(*context, path, now, age, tau);
+        drawTriangle(*context, corners(rect, ph, tau), now, age, tau);
     }
 }
 
-void WedgetrailRenderer::drawTriangle(platform::GraphicsContext& context, const platform::Path& path, const TrailFrame& now,
-    std::uint64_t age, double tau)
+void WedgetrailRenderer::drawTriangle(platform::GraphicsContext& context, const Triangle& corner, const TrailFrame& now, std::uint64_t age,
+    double tau)
 {
     const double e = static_cast<double>(now.length);
     // Linear fade from the newest triangle (1) toward the trail's end (0).
     const double fade = (e - static_cast<double>(age)) / e;
+    const std::vector<HVRasterLayer::Polyline> outline { { { corner.begin(), corner.end() }, HVGeometry::color(hueAt(tau), 0.5 * fade), true } };
     if (filled(age, now.trail.step)) {
         // While the saver is younger than four steps the newest fills ramp up from transparent.
         const double sinceThen = static_cast<double>(now.tick - std::min(age, now.tick));
         const double rampUp = std::min(sinceThen / (4 * static_cast<double>(now.trail.step)), 1.0);
         context.setFillColor(HVGeometry::color(hueAt(tau), fade * now.trail.fillStrength * rampUp));
-        context.fillPath(path);
+        context.fillPath(HVRasterLayer::path(outline.front()));
     }
-    // A fresh stroke style: the given width with the drawing system's default caps and joins.
-    platform::StrokeStyle style;
-    style.lineWidth = now.lineWidth;
-    context.setStrokeStyle(style);
-    context.setStrokeColor(HVGeometry::color(hueAt(tau), 0.5 * (e - static_cast<double>(age)) / e));
-    context.strokePath(path);
+    // The outline through the raster layer, which covers only a long thin
+    // line's pixels (or as a path with the drawing system's default caps and joins).
+    m_raster.strokePolylines(context, outline, now.lineWidth);
 }
 
 } // namespace hv

@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>
@@ -71,8 +72,10 @@ private:
         Trail trail;
         double lineWidth = 0;
     };
-    static void drawTriangle(platform::GraphicsContext& context, const platform::Path& path, const TrailFrame& now,
-        std::uint64_t age, double tau);
+    void drawTriangle(platform::GraphicsContext& context, const Triangle& corner, const TrailFrame& now, std::uint64_t age, double tau);
+
+    // Scratch for stroking the outlines; nothing of a frame is kept in it.
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

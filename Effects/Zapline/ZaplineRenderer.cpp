@@ -81,13 +81,16 @@ void ZaplineRenderer::render(platform::Rect rect, const HVFrame& frame)
     platform::GraphicsStateSaver saved(*context);
     context->setShouldAntialias(!classic);
     // Oldest first, so the newest line lies on top.
+    std::vector<HVRasterLayer::Polyline> lines;
     for (std::uint64_t j = lineCount(n, length); j-- > 0;) {
         const std::uint64_t then = n - j;
         const Segment line = segment(rect, c, s, then);
         const double alpha = classic ? 1.0 : (l - static_cast<double>(j)) / l;
-        context->setStrokeColor(HVGeometry::color(c[0] + 0.005 * static_cast<double>(then % tickPeriod), alpha));
-        HVGeometry::line(line.from, line.to, width);
+        lines.push_back({ { line.from, line.to }, HVGeometry::color(c[0] + 0.005 * static_cast<double>(then % tickPeriod), alpha), false });
     }
+    // Long thin lines through the raster layer, which covers only their
+    // pixels; hard-edged classic lines stay with the drawing system.
+    m_raster.strokePolylines(*context, lines, width);
 }
 
 } // namespace hv

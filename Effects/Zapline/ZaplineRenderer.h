@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>
@@ -54,6 +55,10 @@ public:
     static double lineWidth(double scale, bool classic, double backingScale);
 
     void render(platform::Rect in, const HVFrame& frame) override;
+
+private:
+    // Scratch for drawing the lines; nothing of a frame is kept in it.
+    HVRasterLayer m_raster;
 };
 
 } // namespace hv

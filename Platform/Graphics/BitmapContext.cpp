@@ -389,6 +389,28 @@ Image BitmapContext::makeImage() const
     return *Image::make(w, h, std::move(pixels), size());
 }
 
+std::optional<BitmapContext::WritablePixels> BitmapContext::beginDirectDrawing(const PixelRect& bounds)
+{
+    if (m_impl->strokeClip || transparencyLayerDepth() > 0 || !m_impl->damage.clipIsExact())
+        return std::nullopt;
+    const PixelRect within = bounds.intersection(m_impl->damage.clipBounds()).intersection(m_impl->damage.whole());
+    m_impl->willDraw(within);
+    cairo_surface_t* surface = m_impl->surface.get();
+    cairo_surface_flush(surface);
+    return WritablePixels { reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
+        cairo_image_surface_get_stride(surface), within };
+}
+
+void BitmapContext::endDirectDrawing()
+{
+    cairo_surface_mark_dirty(m_impl->surface.get());
+}
+
+AffineTransform BitmapContext::userToDeviceTransform() const
+{
+    return m_impl->userToDevice(state());
+}
+
 DamageMark BitmapContext::damageMark() const
 {
     m_impl->settle();

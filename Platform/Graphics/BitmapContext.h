@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -59,6 +60,30 @@ public:
     // first; `length` must cover every row (else nothing changes and the
     // answer is false). The clip and state do not apply.
     bool replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow);
+
+    // --- Drawing of one's own, straight into the bitmap: for routines that
+    // put thousands of thin antialiased lines a frame where cairo's scan
+    // conversion would cost far more than the pixels they cover. ---
+    struct WritablePixels {
+        std::uint32_t* rows = nullptr; // premultiplied 0xAARRGGBB, as premultipliedPixels()
+        int width = 0;
+        int height = 0;
+        int bytesPerRow = 0;
+        PixelRect bounds; // the pixels that may be changed: those asked for, within the clip
+        std::uint32_t* row(int y) const
+        {
+            return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(y) * bytesPerRow);
+        }
+    };
+    // The bitmap for changing pixels within `bounds` (device pixels), counted
+    // as drawn now. Nothing when the clip is not exactly a rectangle of whole
+    // pixels, a stroke clip or a transparency layer is in force: such drawing
+    // goes through the context. The caller follows the state itself (colour,
+    // operation, alpha) and calls endDirectDrawing() when done.
+    std::optional<WritablePixels> beginDirectDrawing(const PixelRect& bounds);
+    void endDirectDrawing();
+    // User space (the current transform included) to the bitmap's top-down pixels.
+    AffineTransform userToDeviceTransform() const;
 
     // --- What drawing changed, for whoever shows the bitmap elsewhere. ---
     // Known from the bounds of each drawing operation (the whole clip where

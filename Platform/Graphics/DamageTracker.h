@@ -43,6 +43,8 @@ public:
     void clipTo(const Path& path, const AffineTransform& userToDevice);
     void clipToNothing();
     PixelRect clipBounds() const { return m_clip.bounds; }
+    // Whether the clip is clipBounds() pixel for pixel.
+    bool clipIsExact() const { return m_clip.exact; }
 
     // --- The device pixels an operation can touch, before the clip. ---
     PixelRect fillBounds(const Path& path, const AffineTransform& userToDevice) const;

@@ -126,6 +126,40 @@ std::vector<std::uint8_t> drawnPixels(const std::function<void(platform::Graphic
     return context->unpremultipliedRGBA();
 }
 
+PictureDifference differenceFromPlainDrawing(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size)
+{
+    using Kind = platform::RecordedOperation::Kind;
+    const auto operations = recordFrame(renderer, { { 0, 0 }, size }, frame);
+    const auto plain = drawnPixels(
+        [&](platform::GraphicsContext& context, platform::Rect) {
+            for (const auto& operation : operations) {
+                context.setFillColor(operation.fillColor);
+                context.setStrokeColor(operation.strokeColor);
+                context.setStrokeStyle(operation.strokeStyle);
+                context.setShouldAntialias(operation.antialias);
+                if (operation.kind == Kind::fillRect || operation.kind == Kind::fillPath)
+                    context.fillPath(operation.path, operation.fillRule);
+                else if (operation.kind == Kind::strokePath)
+                    context.strokePath(operation.path);
+            }
+        },
+        size);
+    const auto now = framePixels(renderer, frame, size);
+    double lightPlain = 0, lightNow = 0;
+    PictureDifference difference;
+    for (std::size_t i = 0; i + 3 < now.size(); i += 4) {
+        bool far = false;
+        for (std::size_t k = 0; k < 3; ++k) {
+            lightPlain += plain[i + k];
+            lightNow += now[i + k];
+            far = far || std::abs(int(plain[i + k]) - int(now[i + k])) > 64;
+        }
+        difference.farPixels += far;
+    }
+    difference.lightRatio = lightNow / lightPlain;
+    return difference;
+}
+
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
     std::uint64_t seed)
 {

@@ -68,6 +68,16 @@ std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& 
 std::vector<std::uint8_t> drawnPixels(const std::function<void(platform::GraphicsContext&, platform::Rect)>& draw,
     platform::Size size = { 160, 100 }, double scale = 1);
 
+// How a frame drawn into a bitmap compares with the same frame drawn the
+// plain way: every rectangle and path the renderer gives a recording context
+// filled and stroked by the drawing system itself, in order (the drawing
+// before the renderer took a faster way for some of them).
+struct PictureDifference {
+    double lightRatio = 1; // summed colour, now over then
+    int farPixels = 0;     // pixels whose colour differs by more than a quarter of the range
+};
+PictureDifference differenceFromPlainDrawing(HVSaverRenderer& renderer, const HVFrame& frame, platform::Size size);
+
 // Renders rectangles of the largest finite sizes (1e300 and the largest
 // double, also mirrored) into a small bitmap. The rendering must return after
 // a bounded amount of work; under the sanitizers any overflowing conversion

@@ -246,5 +246,114 @@ TEST(HVRasterLayer, HugeBoundsFallBackToOnePathPerDisc)
     EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
 }
 
+
+using Polyline = HVRasterLayer::Polyline;
+
+// Closed outlines with sharp and blunt corners and an open run, crossing
+// each other and the frame's edge, opaque and translucent.
+const std::vector<Polyline> polylines {
+    { { { 8, 6 }, { 130, 20 }, { 70, 74 } }, platform::Color::rgb(1, 0.3, 0.2, 0.35), true },
+    { { { 20, 60 }, { 125, 66 }, { 110, 8 }, { 35, 15 }, { 60, 50 } }, platform::Color::rgb(0.2, 1, 0.4, 0.8), true },
+    { { { -20, 30 }, { 50, 33.5 }, { 90, 70.2 }, { 150, 71 } }, platform::Color::rgb(0.3, 0.5, 1, 1), false },
+};
+
+// The polylines drawn over black at `scale` pixels a point, through the
+// layer or each as a path, within `clip` when one is given.
+std::vector<std::uint8_t> polylinesDrawn(double width, bool layer, double scale = 1, const platform::Path* clip = nullptr)
+{
+    auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+    bitmap->setFillColor(platform::Color::black());
+    bitmap->fillRect(bitmap->bounds());
+    if (clip)
+        bitmap->clipToPath(*clip);
+    if (layer) {
+        HVRasterLayer raster;
+        raster.strokePolylines(*bitmap, polylines, width);
+        return bitmap->unpremultipliedRGBA();
+    }
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    bitmap->setStrokeStyle(style);
+    for (const Polyline& line : polylines) {
+        bitmap->setStrokeColor(line.color);
+        bitmap->strokePath(HVRasterLayer::path(line));
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+// Pixels of two pictures over black whose colour differs by more than a
+// quarter of the range in some channel.
+int farApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        bool far = false;
+        for (std::size_t k = 0; k < 3; ++k)
+            far = far || std::abs(int(a[i + k]) - int(b[i + k])) > 64;
+        count += far;
+    }
+    return count;
+}
+
+// Straight into the bitmap the layer paints what the drawing system paints
+// for each polyline as a path, up to edge rounding and the tips of mitred
+// corners: the same light, and the same pixels on the lines.
+TEST(HVRasterLayer, StrokesPolylinesAsStrokingEachAsAPathPaints)
+{
+    const struct {
+        double width;
+        double scale;
+        int farPixels; // mitred tips a round join leaves out, at most
+    } cases[] = { { 0.5, 1, 8 }, { 1.8, 1, 12 }, { 1.8, 2, 40 }, { 5, 1, 70 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
+        const auto paths = polylinesDrawn(c.width, false, c.scale);
+        const auto layer = polylinesDrawn(c.width, true, c.scale);
+        EXPECT_NEAR(lightOf(layer) / lightOf(paths), 1.0, 0.05);
+        EXPECT_LE(farApart(paths, layer), c.farPixels);
+    }
+}
+
+// A clip of whole pixels keeps the drawing inside it; any other clip, and a
+// context that keeps no pixels, get each polyline as a path of its own, as
+// before, and the context's state back.
+TEST(HVRasterLayer, PolylinesKeepToTheClipOrBecomePaths)
+{
+    const platform::Path box = platform::Path::rect({ 30, 20, 60, 40 });
+    const auto clipped = polylinesDrawn(1.8, true, 1, &box);
+    const auto whole = polylinesDrawn(1.8, true);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 140 + x) * 4;
+            const bool inside = x >= 30 && x < 90 && y >= 20 && y < 60; // rows counted from the top
+            const std::uint8_t expected = inside ? whole[i + 1] : 0;
+            ASSERT_EQ(clipped[i + 1], expected) << x << ", " << y;
+        }
+    }
+
+    const platform::Path round = platform::Path::oval({ 20, 10, 100, 60 });
+    EXPECT_EQ(polylinesDrawn(1.8, true, 1, &round), polylinesDrawn(1.8, false, 1, &round));
+
+    // Points that pass the largest double once scaled to pixels, and widths
+    // that are not numbers, leave the drawing to the drawing system.
+    auto bitmap = platform::BitmapContext::make(40, 40, 2);
+    HVRasterLayer raster;
+    const double largest = std::numeric_limits<double>::max();
+    raster.strokePolylines(*bitmap, { { { { 5, 5 }, { largest, 10 }, { 10, -largest } }, platform::Color::white(), true } }, 1);
+    raster.strokePolylines(*bitmap, polylines, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(raster.active());
+
+    platform::RecordingGraphicsContext context({ 140, 80 });
+    raster.strokePolylines(context, polylines, 1.8);
+    const auto strokes = context.operations(Kind::strokePath);
+    ASSERT_EQ(strokes.size(), 3u);
+    EXPECT_EQ(strokes[1].strokeColor, polylines[1].color);
+    EXPECT_EQ(strokes[1].lineWidth(), 1.8);
+    EXPECT_EQ(strokes[1].path.elements().size(), 6u); // a move, four lines, the close
+    EXPECT_EQ(strokes[2].path.elements().size(), 4u);
+    EXPECT_EQ(context.saveDepth(), 0u);
+    EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
+}
+
 } // namespace
 } // namespace hv

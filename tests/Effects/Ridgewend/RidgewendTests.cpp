@@ -124,6 +124,19 @@ TEST(RidgewendDrawing, CellsAreFilledByHeightAndOutlined)
     EXPECT_EQ(operationsOf(recordFrame(*renderer, { 0, 0, 500, 400 }, at(40)), Kind::strokePath)[0].lineWidth(), 0.3);
 }
 
+// Drawn into a bitmap, the faint outlines go through the raster layer:
+// against the previous drawing (each outline stroked as a path) the picture
+// keeps its light and no pixel moves far, even where 1024 cells meet.
+TEST(RidgewendDrawing, PictureMatchesOutliningEachCellAsAPath)
+{
+    auto renderer = makeRenderer();
+    for (const platform::Size size : { platform::Size { 640, 400 }, platform::Size { 1920, 1080 } }) {
+        const auto difference = effects::test::differenceFromPlainDrawing(*renderer, at(500), size);
+        EXPECT_NEAR(difference.lightRatio, 1.0, 0.01) << size.width;
+        EXPECT_EQ(difference.farPixels, 0) << size.width;
+    }
+}
+
 TEST(RidgewendDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
 {
     auto renderer = makeRenderer();

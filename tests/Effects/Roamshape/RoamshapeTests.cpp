@@ -137,6 +137,19 @@ TEST(RoamshapeRenderer, SameFrameGivesTheSamePictureInAnyOrder)
     EXPECT_TRUE(drawsTheSameInAnyOrder(make, { at(4321, 9), at(4322, 9), at(17, 9), at(900000, 5) }));
 }
 
+// Drawn into a bitmap, the outlines go through the raster layer: against the
+// previous drawing (each outline stroked as a path) the picture keeps its
+// light and differs only at a few mitred corner tips.
+TEST(RoamshapeRenderer, PictureMatchesStrokingEachOutlineAsAPath)
+{
+    for (std::int64_t vertices : { 10, 9 }) {
+        auto renderer = makeRenderer({ { "RoamshapeVertices", vertices } });
+        const auto difference = differenceFromPlainDrawing(*renderer, at(5000 + 300, 3), { 640, 400 });
+        EXPECT_NEAR(difference.lightRatio, 1.0, 0.03) << vertices;
+        EXPECT_LT(difference.farPixels, 200) << vertices;
+    }
+}
+
 TEST(RoamshapeSaver, IsInstalledWithItsLauncher)
 {
     expectInstalledSaver("Roamshape");

@@ -342,6 +342,19 @@ std::vector<std::uint8_t> pixels(WedgetrailRenderer& renderer, const HVFrame& fr
     return bitmap->unpremultipliedRGBA();
 }
 
+// Drawn into a bitmap, the outlines go through the raster layer: against
+// the previous drawing (each outline stroked as a path) the picture keeps its
+// light and hardly a pixel moves far (translucent outlines hide the mitred tips).
+TEST(WedgetrailRenderer, PictureMatchesStrokingEachOutlineAsAPath)
+{
+    for (std::int64_t length : { 10, 300 }) {
+        auto renderer = makeRenderer({ { "WedgetrailEraseFreq", length } });
+        const auto difference = effects::test::differenceFromPlainDrawing(*renderer, at(1000), { 640, 400 });
+        EXPECT_NEAR(difference.lightRatio, 1.0, 0.02) << length;
+        EXPECT_LE(difference.farPixels, 4) << length;
+    }
+}
+
 TEST(WedgetrailRenderer, SameFrameGivesTheSamePictureInAnyOrder)
 {
     auto renderer = makeRenderer();

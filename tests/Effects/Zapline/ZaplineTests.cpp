@@ -130,6 +130,19 @@ TEST(ZaplineRenderer, ClassicLinesAreOpaqueCrispAndAtLeastOnePixelWide)
     }
 }
 
+// Drawn into a bitmap, antialiased lines go through the raster layer:
+// against the previous drawing (each line stroked as a path) the picture
+// keeps its light and no pixel moves far; classic lines are drawn as before.
+TEST(ZaplineRenderer, PictureMatchesStrokingEachLineAsAPath)
+{
+    for (std::int64_t classic : { 0, 1 }) {
+        auto renderer = makeRenderer({ { "ZaplineClassicStyle", classic } });
+        const auto difference = differenceFromPlainDrawing(*renderer, at(300), { 640, 400 });
+        EXPECT_NEAR(difference.lightRatio, 1.0, classic ? 0.0 : 0.02) << classic;
+        EXPECT_LE(difference.farPixels, classic ? 0 : 4) << classic; // a butt end's pixel or two
+    }
+}
+
 TEST(ZaplineRenderer, PositionsStartOverAfterTenMillionTicks)
 {
     const auto c = ZaplineRenderer::phases(3);
