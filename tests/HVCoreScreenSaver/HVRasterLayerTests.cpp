@@ -306,7 +306,7 @@ TEST(HVRasterLayer, StrokesPolylinesAsStrokingEachAsAPathPaints)
         int farPixels; // mitred tips a round join leaves out, at most
     } cases[] = { { 0.5, 1, 8 }, { 1.8, 1, 12 }, { 1.8, 2, 40 }, { 5, 1, 70 } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
+        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale);
         const auto paths = polylinesDrawn(c.width, false, c.scale);
         const auto layer = polylinesDrawn(c.width, true, c.scale);
         EXPECT_NEAR(lightOf(layer) / lightOf(paths), 1.0, 0.05);
