@@ -98,20 +98,22 @@ bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Re
             return;
         const std::vector<platform::Point> points = ray.wedge(multiplier);
         if (points.size() == 3)
-            fillTriangle({ toPixels(points[0]), toPixels(points[1]), toPixels(points[2]) }, source);
+            addTriangle({ toPixels(points[0]), toPixels(points[1]), toPixels(points[2]) }, source);
     };
+    m_triangles.clear();
+    for (const RainbowBeamfanRay& ray : rays) {
+        const platform::Color colour = platform::Color::fromHSB(RainbowBeamfanPalette::wrap(ray.hue), ray.saturation, ray.brightness, 1);
+        if (ray.glow > 0) {
+            wedge(ray, 7, colour, ray.glow * ray.alpha * 0.09);
+            wedge(ray, 3, colour, ray.glow * ray.alpha * 0.17);
+        }
+        wedge(ray, 1, colour, ray.alpha);
+    }
     m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
         m_rows = pixels.rows;
         m_bytesPerRow = pixels.bytesPerRow;
         clearPainted();
-        for (const RainbowBeamfanRay& ray : rays) {
-            const platform::Color colour = platform::Color::fromHSB(RainbowBeamfanPalette::wrap(ray.hue), ray.saturation, ray.brightness, 1);
-            if (ray.glow > 0) {
-                wedge(ray, 7, colour, ray.glow * ray.alpha * 0.09);
-                wedge(ray, 3, colour, ray.glow * ray.alpha * 0.17);
-            }
-            wedge(ray, 1, colour, ray.alpha);
-        }
+        paintTriangles();
         m_rows = nullptr;
     });
 
@@ -169,7 +171,7 @@ void RainbowBeamfanRaster::clearPainted()
     m_painted = {};
 }
 
-void RainbowBeamfanRaster::fillTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour)
+void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour)
 {
     double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (const platform::Point& p : points) {
@@ -184,10 +186,12 @@ void RainbowBeamfanRaster::fillTriangle(const std::array<platform::Point, 3>& po
     // edge, its edges would cancel).
     if (maxX <= 0 || minX >= m_width)
         return;
-    const int top = static_cast<int>(std::max(0.0, std::floor(minY)));
-    const int bottom = static_cast<int>(std::min(double(m_height), std::ceil(maxY)));
-    std::array<Edge, 3> edges;
-    std::size_t count = 0;
+    Triangle triangle;
+    triangle.colour = colour;
+    triangle.top = static_cast<int>(std::max(0.0, std::floor(minY)));
+    triangle.bottom = static_cast<int>(std::min(double(m_height), std::ceil(maxY)));
+    if (triangle.top >= triangle.bottom)
+        return;
     for (std::size_t i = 0; i < 3; ++i) {
         platform::Point a = points[i];
         platform::Point b = points[(i + 1) % 3];
@@ -197,14 +201,43 @@ void RainbowBeamfanRaster::fillTriangle(const std::array<platform::Point, 3>& po
         const double direction = b.y > a.y ? 1 : -1;
         if (a.y > b.y)
             std::swap(a, b);
-        edges[count++] = { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction };
+        triangle.edges[triangle.edgeCount++] = { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction };
     }
-    for (int row = top; row < bottom; ++row) {
-        m_rowLeft = m_width + 2;
-        m_rowRight = -1;
-        for (std::size_t i = 0; i < count; ++i)
-            addEdge(row, edges[i]);
-        composite(row, colour);
+    m_triangles.push_back(triangle);
+}
+
+void RainbowBeamfanRaster::paintTriangles()
+{
+    // Row by row, each row through every triangle that crosses it in the
+    // order they were given: every pixel sees the same fills in the same
+    // order as triangle by triangle, while the row stays in the cache (a
+    // tall thin wedge would otherwise touch a new page on every row).
+    const std::size_t count = m_triangles.size();
+    m_starts.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_starts[i] = std::uint32_t(i);
+    std::stable_sort(m_starts.begin(), m_starts.end(), [&](std::uint32_t a, std::uint32_t b) { return m_triangles[a].top < m_triangles[b].top; });
+    m_active.clear();
+    std::size_t next = 0;
+    int row = 0;
+    while (next < count || !m_active.empty()) {
+        if (m_active.empty())
+            row = std::max(row, m_triangles[m_starts[next]].top);
+        const std::size_t before = m_active.size();
+        while (next < count && m_triangles[m_starts[next]].top <= row)
+            m_active.push_back(m_starts[next++]);
+        if (m_active.size() > before)
+            std::inplace_merge(m_active.begin(), m_active.begin() + std::ptrdiff_t(before), m_active.end());
+        for (const std::uint32_t index : m_active) {
+            const Triangle& triangle = m_triangles[index];
+            m_rowLeft = m_width + 2;
+            m_rowRight = -1;
+            for (std::size_t e = 0; e < triangle.edgeCount; ++e)
+                addEdge(row, triangle.edges[e]);
+            composite(row, triangle.colour);
+        }
+        std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= row + 1; });
+        ++row;
     }
 }
 
@@ -260,8 +293,7 @@ void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
         const double middle = 0.5 * (x0 + x1) - x0Floor;
         acc[first] += float(rise * (1 - middle));
         acc[first + 1] += float(rise * middle);
-        m_rowLeft = std::min(m_rowLeft, first);
-        m_rowRight = std::max(m_rowRight, first + 1);
+        touch(first, first + 1);
         return;
     }
     const double s = 1 / (x1 - x0);
@@ -281,8 +313,29 @@ void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
         acc[last - 1] += float(rise * (1 - a2 - am));
     }
     acc[last] += float(rise * am);
+    touch(first, last);
+}
+
+void RainbowBeamfanRaster::touch(int first, int last)
+{
     m_rowLeft = std::min(m_rowLeft, first);
     m_rowRight = std::max(m_rowRight, last);
+    // Crossings that meet or overlap are one run of changing coverage.
+    for (std::size_t i = 0; i < m_cellCount; ++i) {
+        Cells& cells = m_cells[i];
+        if (first <= cells.last + 1 && last + 1 >= cells.first) {
+            cells.first = std::min(cells.first, first);
+            cells.last = std::max(cells.last, last);
+            return;
+        }
+    }
+    if (m_cellCount < m_cells.size()) {
+        m_cells[m_cellCount++] = { first, last };
+        return;
+    }
+    // More separate crossings than a triangle's row has: one run takes them all.
+    m_cells[0] = { m_rowLeft, m_rowRight };
+    m_cellCount = 1;
 }
 
 void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
@@ -292,22 +345,31 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     float* acc = m_accumulation.data();
     std::uint32_t* pixels = this->row(row);
     const int end = std::min(m_rowRight, m_width - 1);
+    // Runs in order, joined where merging made them meet.
+    std::sort(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(m_cellCount), [](const Cells& a, const Cells& b) { return a.first < b.first; });
     float sum = 0;
     int x = m_rowLeft;
-    while (x <= end) {
-        sum += acc[x];
-        acc[x] = 0;
-        const auto mask = static_cast<std::uint32_t>(std::min(1.0f, std::fabs(sum)) * 255 + 0.5f);
-        // Up to the next change of coverage every pixel takes the same source.
-        int next = x + 1;
-        while (next <= end && acc[next] == 0)
-            ++next;
-        if (mask > 0)
-            overRun(pixels + x, next - x, mask == 255 ? colour : scaled(colour, mask));
-        x = next;
+    auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
+    for (std::size_t i = 0; i < m_cellCount; ++i) {
+        const Cells& cells = m_cells[i];
+        // Between crossings the coverage does not change.
+        if (cells.first > x && x <= end) {
+            if (const std::uint32_t mask = maskOf(sum); mask > 0)
+                overRun(pixels + x, std::min(cells.first, end + 1) - x, mask == 255 ? colour : scaled(colour, mask));
+        }
+        x = std::max(x, cells.first);
+        for (; x <= cells.last; ++x) {
+            sum += acc[x];
+            acc[x] = 0;
+            if (x > end)
+                continue;
+            if (const std::uint32_t mask = maskOf(sum); mask > 0) {
+                const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
+                pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+            }
+        }
     }
-    for (; x <= m_rowRight; ++x)
-        acc[x] = 0;
+    m_cellCount = 0;
     auto& [left, right] = m_paintedColumns[std::size_t(row)];
     left = std::min(left, m_rowLeft);
     right = std::max(right, end);

@@ -52,8 +52,10 @@ private:
     std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(m_rows) + y * m_bytesPerRow); }
     // Sets every pixel in the painted rectangle to opaque black.
     void clearPainted();
-    // Fills the triangle (pixels, y down) with `colour` (premultiplied) over what is there.
-    void fillTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
+    // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
+    void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
+    // Fills the added triangles in order.
+    void paintTriangles();
     // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
     struct Edge {
         double top = 0;
@@ -62,10 +64,19 @@ private:
         double slope = 0; // x per row
         double direction = 1;
     };
+    struct Triangle {
+        std::array<Edge, 3> edges;
+        std::size_t edgeCount = 0;
+        std::uint32_t colour = 0;
+        int top = 0; // rows top…bottom−1
+        int bottom = 0;
+    };
     // Adds the part of the edge inside pixel row `row` to the row's coverage.
     void addEdge(int row, const Edge& edge);
     // Adds the row's coverage of an edge running from x0 to x1 across `rise` of the row.
     void addCrossing(double x0, double x1, double rise);
+    // Notes that the row's coverage changes in columns first…last.
+    void touch(int first, int last);
     void composite(int row, std::uint32_t colour);
 
     std::unique_ptr<platform::BitmapContext> m_layer;
@@ -79,6 +90,13 @@ private:
     std::vector<float> m_accumulation;
     int m_rowLeft = 0;
     int m_rowRight = -1;
+    // The runs of columns where the current row's coverage changes.
+    struct Cells {
+        int first = 0;
+        int last = 0;
+    };
+    std::array<Cells, 8> m_cells;
+    std::size_t m_cellCount = 0;
     // The pixels painted since the last clear: rows top…bottom−1, columns left…right.
     struct Painted {
         int top = 0;
@@ -88,6 +106,10 @@ private:
     } m_painted;
     // The columns painted in each row since the last clear (first, last).
     std::vector<std::pair<int, int>> m_paintedColumns;
+    // This frame's triangles, their indices by first row, and those crossing the current row in order.
+    std::vector<Triangle> m_triangles;
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_active;
 };
 
 } // namespace hv
