@@ -33,7 +33,8 @@ void drawFrames(benchmark::State& state, BeamfanRenderer& renderer)
 
 // Beamfan frames at full HD, black fill included, frames advancing.
 // Arg 0: classic with the default random beam count; 1: classic with 20
-// glowing beams (the heaviest classic); 2: rainbow on cairo with the default
+// glowing beams (the heaviest classic); 2: rainbow without a GPU surface (its
+// wedges painted into pixels made for the call) with the default
 // tuning; 3: rainbow with 14 channels at 150 % width (the heaviest rainbow).
 void beamfanFrame1080p(benchmark::State& state)
 {
