@@ -40,6 +40,7 @@ hv_add_effect_resources(Duskwatch)
 # surface compiles its shaders from source when it starts.
 hv_add_effect(NAME Beamfan OWN_SETTINGS SOURCES BeamfanDefinition BeamfanRenderer BeamfanOptions BeamfanView
   RainbowBeamfanTuning RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanMetal RainbowBeamfanSurface
+  RainbowBeamfanRaster
   LIBRARIES HVBrandingKit PlatformShaderCompiler)
 hv_add_effect(NAME Tilesplit OWN_SETTINGS SOURCES TilesplitDefinition TilesplitRenderer TilesplitOptions TilesplitView)
 

@@ -1,6 +1,7 @@
 #include "Beamfan/RainbowBeamfan.h"
 
 #include "Beamfan/RainbowBeamfanPalette.h"
+#include "Beamfan/RainbowBeamfanRaster.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -196,6 +197,21 @@ std::vector<RainbowBeamfanRay> RainbowBeamfan::rays(platform::Rect in, double ti
 }
 
 void RainbowBeamfan::draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion)
+{
+    RainbowBeamfanRaster raster;
+    draw(in, time, seed, tuning, reducedMotion, raster);
+}
+
+void RainbowBeamfan::draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion,
+    RainbowBeamfanRaster& raster)
+{
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (context && raster.draw(*context, in, rays(in, time, seed, tuning.validated(), reducedMotion)))
+        return;
+    drawPaths(in, time, seed, tuning, reducedMotion);
+}
+
+void RainbowBeamfan::drawPaths(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion)
 {
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)

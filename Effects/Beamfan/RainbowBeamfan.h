@@ -9,6 +9,8 @@
 
 namespace hv {
 
+class RainbowBeamfanRaster;
+
 // One ray of the rainbow look at one moment: a thin triangle from the common
 // origin to a base of `width` points at its end.
 struct RainbowBeamfanRay {
@@ -58,8 +60,14 @@ struct RainbowBeamfan {
     static std::vector<RainbowBeamfanRay> rays(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning,
         bool reducedMotion);
     // Clips to the rectangle, fills it black and draws the rays of the moment
-    // into the current graphics context.
+    // into the current graphics context: painted into pixels where the
+    // context takes them (RainbowBeamfanRaster), else wedge by wedge as paths.
     static void draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion);
+    // The same, painting into the pixels `raster` keeps between frames.
+    static void draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion,
+        RainbowBeamfanRaster& raster);
+    // The same, every wedge filled as a path.
+    static void drawPaths(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion);
 };
 
 } // namespace hv

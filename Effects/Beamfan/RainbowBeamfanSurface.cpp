@@ -60,9 +60,11 @@ RainbowBeamfanSurface::RainbowBeamfanSurface(RendererMaker makeRenderer, Failure
 void RainbowBeamfanSurface::draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion)
 {
     m_usingMetal = false;
-    if (drawOnGPU(in, time, seed, tuning, reducedMotion))
+    if (drawOnGPU(in, time, seed, tuning, reducedMotion)) {
+        m_raster.release();
         return;
-    RainbowBeamfan::draw(in, time, seed, tuning, reducedMotion);
+    }
+    RainbowBeamfan::draw(in, time, seed, tuning, reducedMotion, m_raster);
 }
 
 bool RainbowBeamfanSurface::drawOnGPU(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion)
@@ -114,6 +116,7 @@ void RainbowBeamfanSurface::releaseTargets()
 {
     if (m_renderer)
         m_renderer->releaseTargets();
+    m_raster.release();
     m_usingMetal = false;
 }
 

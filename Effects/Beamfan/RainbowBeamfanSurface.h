@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Beamfan/RainbowBeamfanMetal.h"
+#include "Beamfan/RainbowBeamfanRaster.h"
 #include "Beamfan/RainbowBeamfanTuning.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Geometry.h"
@@ -32,7 +33,8 @@ public:
 
     // One frame of the rainbow look into the current graphics context.
     void draw(platform::Rect in, double time, std::uint64_t seed, const RainbowBeamfanTuning& tuning, bool reducedMotion);
-    // Lets the renderer drop its textures; the next GPU frame makes them again.
+    // Lets the renderer drop its textures, and the cairo drawing its pixels;
+    // the next frame makes them again.
     void releaseTargets();
 
     // Whether the last frame was drawn on the GPU.
@@ -51,6 +53,8 @@ private:
     bool m_attempted = false;
     std::unique_ptr<RainbowBeamfanMetal> m_renderer;
     bool m_usingMetal = false;
+    // The pixels of the cairo drawing, kept while it draws frames of one size.
+    RainbowBeamfanRaster m_raster;
 };
 
 } // namespace hv

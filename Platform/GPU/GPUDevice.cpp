@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,25 @@ DeviceChoice requestedChoice()
     if (std::strcmp(value, "none") == 0)
         return DeviceChoice::none;
     return DeviceChoice::hardware;
+}
+
+// A hardware GPU shows on Linux as a DRM render node, or as the device files
+// of NVIDIA's driver or of WSL. Without any, starting the Vulkan loader would
+// start every installed driver, the software rasterizer with its compiler
+// among them (tens of megabytes of memory), only to find no device that the
+// hardware choice takes.
+bool hardwareDriverPresent()
+{
+    std::error_code ignored;
+    for (const char* path : { "/dev/nvidia0", "/dev/dxg" }) {
+        if (std::filesystem::exists(path, ignored))
+            return true;
+    }
+    for (std::filesystem::directory_iterator entry("/dev/dri", ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+        if (entry->path().filename().string().starts_with("renderD"))
+            return true;
+    }
+    return false;
 }
 
 bool layerAvailable(const char* name)
@@ -242,6 +262,8 @@ std::shared_ptr<GPUDevice> GPUDevice::make()
 {
     const DeviceChoice choice = requestedChoice();
     if (choice == DeviceChoice::none || GPUFaultPlan::shouldFail(GPUFaultKind::device))
+        return nullptr;
+    if (choice == DeviceChoice::hardware && !hardwareDriverPresent())
         return nullptr;
 
     auto native = std::make_unique<GPUDeviceNative>();

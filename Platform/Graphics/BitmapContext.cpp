@@ -366,6 +366,17 @@ bool BitmapContext::replacePremultipliedPixels(const void* rows, std::size_t len
     return true;
 }
 
+void BitmapContext::writePremultipliedPixels(const std::function<void(const WritablePixels&)>& write)
+{
+    // As a replacement: a held-back fill is painted before the pixels change.
+    m_impl->willDraw(m_impl->damage.whole());
+    cairo_surface_t* surface = m_impl->surface.get();
+    cairo_surface_flush(surface);
+    write({ reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
+        cairo_image_surface_get_stride(surface) });
+    cairo_surface_mark_dirty(surface);
+}
+
 Image BitmapContext::makeImage() const
 {
     m_impl->settle();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -201,6 +202,17 @@ std::vector<DrawingCase> drawingCases()
              c.setCompositingOperation(CompositingOperation::destinationIn);
              const TextStyle style(*Font::named("DejaVu Sans", 12), Color::white());
              TextLayout(AttributedString("in", style)).draw(c, Point { 45 + s, 60 });
+         },
+            false },
+        // Pixels written in place land after the held-back background, not under it.
+        { "pixelsWrittenInPlace", [](GraphicsContext& c, double s) {
+             auto& bitmap = dynamic_cast<BitmapContext&>(c);
+             const int x = int(20 + s);
+             bitmap.writePremultipliedPixels([&](const BitmapContext::WritablePixels& pixels) {
+                 for (int y = 10; y < 20; ++y)
+                     std::fill_n(pixels.row(y) + x, 6, 0xFF20C040u);
+             });
+             EXPECT_EQ(bitmap.pixelAt(x, 15), (PixelRGBA8 { 0x20, 0xC0, 0x40, 0xFF }));
          },
             false },
     };

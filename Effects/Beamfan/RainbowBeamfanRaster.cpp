@@ -1,0 +1,386 @@
+#include "Beamfan/RainbowBeamfanRaster.h"
+
+#include "Beamfan/RainbowBeamfanMetal.h"
+#include "Beamfan/RainbowBeamfanPalette.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/GraphicsContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hv {
+
+namespace {
+
+constexpr std::uint32_t opaqueBlack = 0xFF000000u;
+
+// A colour as cairo hands a solid source to pixman: each component times
+// alpha rounded to 16 bits, of which the high 8 are used.
+std::uint32_t premultiplied(const platform::Color& colour, double alpha)
+{
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    auto eight = [](double value) {
+        const auto sixteen = static_cast<std::uint32_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5);
+        return sixteen >> 8;
+    };
+    return eight(a) << 24 | eight(colour.red() * a) << 16 | eight(colour.green() * a) << 8 | eight(colour.blue() * a);
+}
+
+// Each 8-bit channel of x times a / 255, rounded, as pixman computes it.
+std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t even = (x & 0x00FF00FFu) * a + 0x00800080u;
+    even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t odd = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    odd = ((odd + ((odd >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return even | odd << 8;
+}
+
+// `source` over `count` pixels, four at a time where SSE2 is there, with
+// the same rounding.
+void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
+{
+    const std::uint32_t keep = 255 - (source >> 24);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i sources = _mm_set1_epi32(static_cast<int>(source));
+    auto scale = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, keep16), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i kept = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi8(kept, sources));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = source + scaled(pixels[i], keep);
+}
+
+// A context this layer can draw into: a bitmap drawing source-over at full alpha.
+bool takesPixels(const platform::GraphicsContext& context)
+{
+    return dynamic_cast<const platform::BitmapContext*>(&context) && context.alpha() == 1
+        && context.compositingOperation() == platform::CompositingOperation::sourceOver;
+}
+
+} // namespace
+
+RainbowBeamfanRaster::RainbowBeamfanRaster() = default;
+RainbowBeamfanRaster::~RainbowBeamfanRaster() = default;
+
+bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Rect in, const std::vector<RainbowBeamfanRay>& rays)
+{
+    if (!takesPixels(context))
+        return false;
+    const auto raster = RainbowBeamfanMetal::raster(in, context);
+    if (!raster || !begin(raster->width, raster->height))
+        return false;
+
+    // User space to pixels (y down), as the GPU surface maps its vertices.
+    const platform::Rect& b = raster->bounds;
+    const double sx = m_width / b.width();
+    const double sy = m_height / b.height();
+    auto toPixels = [&](platform::Point p) { return platform::Point { (p.x - b.minX()) * sx, (b.maxY() - p.y) * sy }; };
+    auto wedge = [&](const RainbowBeamfanRay& ray, double multiplier, const platform::Color& colour, double alpha) {
+        const std::uint32_t source = premultiplied(colour, alpha);
+        // A source without alpha leaves every pixel as it is.
+        if (source >> 24 == 0)
+            return;
+        const std::vector<platform::Point> points = ray.wedge(multiplier);
+        if (points.size() == 3)
+            addTriangle({ toPixels(points[0]), toPixels(points[1]), toPixels(points[2]) }, source);
+    };
+    m_triangles.clear();
+    for (const RainbowBeamfanRay& ray : rays) {
+        const platform::Color colour = platform::Color::fromHSB(RainbowBeamfanPalette::wrap(ray.hue), ray.saturation, ray.brightness, 1);
+        if (ray.glow > 0) {
+            wedge(ray, 7, colour, ray.glow * ray.alpha * 0.09);
+            wedge(ray, 3, colour, ray.glow * ray.alpha * 0.17);
+        }
+        wedge(ray, 1, colour, ray.alpha);
+    }
+    m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
+        m_rows = pixels.rows;
+        m_bytesPerRow = pixels.bytesPerRow;
+        clearPainted();
+        paintTriangles();
+        m_rows = nullptr;
+    });
+
+    // Black over the rectangle (a context that holds fills back paints only
+    // what the last frame drew), then the painted pixels over it.
+    platform::GraphicsStateSaver saved(context);
+    context.clipToRect(in);
+    context.setFillColor(platform::Color::black());
+    context.fillRect(in);
+    if (m_painted.bottom > m_painted.top) {
+        const platform::Rect painted { b.minX() + m_painted.left / sx, b.maxY() - m_painted.bottom / sy,
+            (m_painted.right + 1 - m_painted.left) / sx, (m_painted.bottom - m_painted.top) / sy };
+        context.clipToRect(painted);
+        context.setInterpolationQuality(platform::InterpolationQuality::none);
+        context.drawBitmap(*m_layer, b);
+    }
+    return true;
+}
+
+void RainbowBeamfanRaster::release()
+{
+    m_accumulation = {};
+    m_paintedColumns = {};
+    m_layer.reset();
+    m_width = m_height = 0;
+    m_painted = {};
+}
+
+bool RainbowBeamfanRaster::begin(int width, int height)
+{
+    if (width == m_width && height == m_height && m_layer)
+        return true;
+    release();
+    m_layer = platform::BitmapContext::make(width, height);
+    if (!m_layer)
+        return false;
+    m_accumulation.assign(std::size_t(width) + 2, 0.0f);
+    m_width = width;
+    m_height = height;
+    // The whole layer counts as painted once, so the first clear makes it black.
+    m_painted = { 0, height, 0, width - 1 };
+    m_paintedColumns.assign(std::size_t(height), { 0, width - 1 });
+    return true;
+}
+
+void RainbowBeamfanRaster::clearPainted()
+{
+    for (int y = m_painted.top; y < m_painted.bottom; ++y) {
+        auto& [left, right] = m_paintedColumns[std::size_t(y)];
+        if (right >= left)
+            std::fill(row(y) + left, row(y) + right + 1, opaqueBlack);
+        left = m_width;
+        right = -1;
+    }
+    m_painted = {};
+}
+
+void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour)
+{
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const platform::Point& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // Entirely beside the pixels: nothing to cover (clamped to the left
+    // edge, its edges would cancel).
+    if (maxX <= 0 || minX >= m_width)
+        return;
+    Triangle triangle;
+    triangle.colour = colour;
+    triangle.top = static_cast<int>(std::max(0.0, std::floor(minY)));
+    triangle.bottom = static_cast<int>(std::min(double(m_height), std::ceil(maxY)));
+    if (triangle.top >= triangle.bottom)
+        return;
+    for (std::size_t i = 0; i < 3; ++i) {
+        platform::Point a = points[i];
+        platform::Point b = points[(i + 1) % 3];
+        if (a.y == b.y)
+            continue;
+        // The edge's winding: its coverage counts up going down, down going up.
+        const double direction = b.y > a.y ? 1 : -1;
+        if (a.y > b.y)
+            std::swap(a, b);
+        triangle.edges[triangle.edgeCount++] = { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction };
+    }
+    m_triangles.push_back(triangle);
+}
+
+void RainbowBeamfanRaster::paintTriangles()
+{
+    // Row by row, each row through every triangle that crosses it in the
+    // order they were given: every pixel sees the same fills in the same
+    // order as triangle by triangle, while the row stays in the cache (a
+    // tall thin wedge would otherwise touch a new page on every row).
+    const std::size_t count = m_triangles.size();
+    m_starts.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_starts[i] = std::uint32_t(i);
+    std::stable_sort(m_starts.begin(), m_starts.end(), [&](std::uint32_t a, std::uint32_t b) { return m_triangles[a].top < m_triangles[b].top; });
+    m_active.clear();
+    std::size_t next = 0;
+    int row = 0;
+    while (next < count || !m_active.empty()) {
+        if (m_active.empty())
+            row = std::max(row, m_triangles[m_starts[next]].top);
+        const std::size_t before = m_active.size();
+        while (next < count && m_triangles[m_starts[next]].top <= row)
+            m_active.push_back(m_starts[next++]);
+        if (m_active.size() > before)
+            std::inplace_merge(m_active.begin(), m_active.begin() + std::ptrdiff_t(before), m_active.end());
+        for (const std::uint32_t index : m_active) {
+            const Triangle& triangle = m_triangles[index];
+            m_rowLeft = m_width + 2;
+            m_rowRight = -1;
+            for (std::size_t e = 0; e < triangle.edgeCount; ++e)
+                addEdge(row, triangle.edges[e]);
+            composite(row, triangle.colour);
+        }
+        std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= row + 1; });
+        ++row;
+    }
+}
+
+void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
+{
+    const double from = std::max(edge.top, double(row));
+    const double to = std::min(edge.bottom, double(row + 1));
+    if (!(from < to))
+        return;
+    const double slope = edge.slope;
+    const platform::Point a { edge.x, edge.top };
+    const double x0 = a.x + (from - a.y) * slope;
+    const double x1 = a.x + (to - a.y) * slope;
+    const double rise = (to - from) * edge.direction;
+    const double width = m_width;
+    if (x0 >= 0 && x0 <= width && x1 >= 0 && x1 <= width) {
+        addCrossing(x0, x1, rise);
+        return;
+    }
+    // Parts left of the pixels count at their left edge, parts right of them
+    // at the column past the last: the coverage of every pixel stays exact.
+    // So the edge is cut where it crosses either side, in its own order.
+    std::array<double, 4> cuts { 0, 1, 1, 1 };
+    std::size_t count = 1;
+    for (const double side : { 0.0, width }) {
+        if ((x0 < side) != (x1 < side)) {
+            const double t = (side - x0) / (x1 - x0);
+            if (t > 0 && t < 1)
+                cuts[count++] = t;
+        }
+    }
+    if (count == 3 && cuts[2] < cuts[1])
+        std::swap(cuts[1], cuts[2]);
+    cuts[count++] = 1;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const double xa = std::clamp(x0 + (x1 - x0) * cuts[i], 0.0, width);
+        const double xb = std::clamp(x0 + (x1 - x0) * cuts[i + 1], 0.0, width);
+        addCrossing(xa, xb, rise * (cuts[i + 1] - cuts[i]));
+    }
+}
+
+void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
+{
+    // The signed area right of the edge within each pixel of the row, as
+    // deltas: summed from the left, they give each pixel's coverage.
+    if (x0 > x1)
+        std::swap(x0, x1);
+    float* acc = m_accumulation.data();
+    const double x0Floor = std::floor(x0);
+    const int first = static_cast<int>(x0Floor);
+    const int last = static_cast<int>(std::ceil(x1));
+    if (last <= first + 1) {
+        const double middle = 0.5 * (x0 + x1) - x0Floor;
+        acc[first] += float(rise * (1 - middle));
+        acc[first + 1] += float(rise * middle);
+        touch(first, first + 1);
+        return;
+    }
+    const double s = 1 / (x1 - x0);
+    const double x0Fraction = x0 - x0Floor;
+    const double a0 = 0.5 * s * (1 - x0Fraction) * (1 - x0Fraction);
+    const double x1Fraction = x1 - last + 1;
+    const double am = 0.5 * s * x1Fraction * x1Fraction;
+    acc[first] += float(rise * a0);
+    if (last == first + 2) {
+        acc[first + 1] += float(rise * (1 - a0 - am));
+    } else {
+        const double a1 = s * (1.5 - x0Fraction);
+        acc[first + 1] += float(rise * (a1 - a0));
+        for (int x = first + 2; x < last - 1; ++x)
+            acc[x] += float(rise * s);
+        const double a2 = a1 + (last - first - 3) * s;
+        acc[last - 1] += float(rise * (1 - a2 - am));
+    }
+    acc[last] += float(rise * am);
+    touch(first, last);
+}
+
+void RainbowBeamfanRaster::touch(int first, int last)
+{
+    m_rowLeft = std::min(m_rowLeft, first);
+    m_rowRight = std::max(m_rowRight, last);
+    // Crossings that meet or overlap are one run of changing coverage.
+    for (std::size_t i = 0; i < m_cellCount; ++i) {
+        Cells& cells = m_cells[i];
+        if (first <= cells.last + 1 && last + 1 >= cells.first) {
+            cells.first = std::min(cells.first, first);
+            cells.last = std::max(cells.last, last);
+            return;
+        }
+    }
+    if (m_cellCount < m_cells.size()) {
+        m_cells[m_cellCount++] = { first, last };
+        return;
+    }
+    // More separate crossings than a triangle's row has: one run takes them all.
+    m_cells[0] = { m_rowLeft, m_rowRight };
+    m_cellCount = 1;
+}
+
+void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
+{
+    if (m_rowRight < m_rowLeft)
+        return;
+    float* acc = m_accumulation.data();
+    std::uint32_t* pixels = this->row(row);
+    const int end = std::min(m_rowRight, m_width - 1);
+    // Runs in order, joined where merging made them meet.
+    std::sort(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(m_cellCount), [](const Cells& a, const Cells& b) { return a.first < b.first; });
+    float sum = 0;
+    int x = m_rowLeft;
+    auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
+    for (std::size_t i = 0; i < m_cellCount; ++i) {
+        const Cells& cells = m_cells[i];
+        // Between crossings the coverage does not change.
+        if (cells.first > x && x <= end) {
+            if (const std::uint32_t mask = maskOf(sum); mask > 0)
+                overRun(pixels + x, std::min(cells.first, end + 1) - x, mask == 255 ? colour : scaled(colour, mask));
+        }
+        x = std::max(x, cells.first);
+        for (; x <= cells.last; ++x) {
+            sum += acc[x];
+            acc[x] = 0;
+            if (x > end)
+                continue;
+            if (const std::uint32_t mask = maskOf(sum); mask > 0) {
+                const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
+                pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+            }
+        }
+    }
+    m_cellCount = 0;
+    auto& [left, right] = m_paintedColumns[std::size_t(row)];
+    left = std::min(left, m_rowLeft);
+    right = std::max(right, end);
+    if (m_painted.bottom <= m_painted.top) {
+        m_painted = { row, row + 1, m_rowLeft, end };
+    } else {
+        m_painted.top = std::min(m_painted.top, row);
+        m_painted.bottom = std::max(m_painted.bottom, row + 1);
+        m_painted.left = std::min(m_painted.left, m_rowLeft);
+        m_painted.right = std::max(m_painted.right, end);
+    }
+}
+
+} // namespace hv

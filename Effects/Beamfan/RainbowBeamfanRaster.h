@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Beamfan/RainbowBeamfan.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class BitmapContext;
+class GraphicsContext;
+} // namespace platform
+
+namespace hv {
+
+// Paints the rainbow rays straight into device pixels for the cairo drawing
+// of the rainbow look. Cairo scan-converts every wedge as a path, and a long
+// thin wedge costs it a span call on each of the hundreds of rows it crosses:
+// several times what the few pixels it covers cost. Here each wedge is filled
+// with its exact area coverage, source-over in the order given, over opaque
+// black, and the part the rays painted goes into the context as a bitmap over
+// the rectangle's black. Composited so, it gives what filling each wedge in
+// turn as a path gives, up to the rounding of edge coverage. The pixels are
+// kept for the next frame of the same size, so a live view allocates nothing
+// per frame, and only what the last frame painted is cleared. [main thread]
+class RainbowBeamfanRaster {
+public:
+    RainbowBeamfanRaster();
+    ~RainbowBeamfanRaster();
+    RainbowBeamfanRaster(const RainbowBeamfanRaster&) = delete;
+    RainbowBeamfanRaster& operator=(const RainbowBeamfanRaster&) = delete;
+
+    // Clips to `in`, fills it black and draws the rays into `context`, as
+    // the path drawing does. False, with nothing drawn, when the context
+    // cannot take the pixels: it is not a bitmap, it rotates or shears, it
+    // draws with another operation than source-over or below full alpha, or
+    // the pixels under `in` are outside the sizes the GPU surface takes.
+    bool draw(platform::GraphicsContext& context, platform::Rect in, const std::vector<RainbowBeamfanRay>& rays);
+    // Frees the pixels; the next frame makes them again.
+    void release();
+
+    // The size of the kept pixels; 0 when there are none.
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+
+private:
+    // Opaque black pixels of the size, cleared where the last frame painted.
+    bool begin(int width, int height);
+    std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(m_rows) + y * m_bytesPerRow); }
+    // Sets every pixel in the painted rectangle to opaque black.
+    void clearPainted();
+    // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
+    void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
+    // Fills the added triangles in order.
+    void paintTriangles();
+    // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
+    struct Edge {
+        double top = 0;
+        double bottom = 0;
+        double x = 0; // at the top
+        double slope = 0; // x per row
+        double direction = 1;
+    };
+    struct Triangle {
+        std::array<Edge, 3> edges;
+        std::size_t edgeCount = 0;
+        std::uint32_t colour = 0;
+        int top = 0; // rows top…bottom−1
+        int bottom = 0;
+    };
+    // Adds the part of the edge inside pixel row `row` to the row's coverage.
+    void addEdge(int row, const Edge& edge);
+    // Adds the row's coverage of an edge running from x0 to x1 across `rise` of the row.
+    void addCrossing(double x0, double x1, double rise);
+    // Notes that the row's coverage changes in columns first…last.
+    void touch(int first, int last);
+    void composite(int row, std::uint32_t colour);
+
+    std::unique_ptr<platform::BitmapContext> m_layer;
+    // The layer's rows while the rays are painted.
+    std::uint32_t* m_rows = nullptr;
+    std::ptrdiff_t m_bytesPerRow = 0;
+    int m_width = 0;
+    int m_height = 0;
+    // One row's signed coverage deltas (width + 2 entries), all zero between
+    // rows, and the columns the current row touched.
+    std::vector<float> m_accumulation;
+    int m_rowLeft = 0;
+    int m_rowRight = -1;
+    // The runs of columns where the current row's coverage changes.
+    struct Cells {
+        int first = 0;
+        int last = 0;
+    };
+    std::array<Cells, 8> m_cells;
+    std::size_t m_cellCount = 0;
+    // The pixels painted since the last clear: rows top…bottom−1, columns left…right.
+    struct Painted {
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = -1;
+    } m_painted;
+    // The columns painted in each row since the last clear (first, last).
+    std::vector<std::pair<int, int>> m_paintedColumns;
+    // This frame's triangles, their indices by first row, and those crossing the current row in order.
+    std::vector<Triangle> m_triangles;
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_active;
+};
+
+} // namespace hv

@@ -1,0 +1,201 @@
+#include "Beamfan/RainbowBeamfan.h"
+#include "Beamfan/RainbowBeamfanRaster.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/CompositingOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hv {
+namespace {
+
+const RainbowBeamfanTuning tuning = RainbowBeamfanTuning::productionDefaults();
+constexpr std::uint64_t seed = 0x5EED;
+
+// How a test context is set up before the rainbow is drawn into `in`.
+using Prepare = std::function<platform::Rect(platform::GraphicsContext&, platform::Rect bounds)>;
+
+platform::Rect whole(platform::GraphicsContext&, platform::Rect bounds) { return bounds; }
+
+template<typename Draw>
+platform::Image drawn(int width, int height, double scale, const Prepare& setup, Draw&& draw)
+{
+    auto context = platform::BitmapContext::make(int(width * scale), int(height * scale), scale);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect in = setup(*context, context->bounds());
+    draw(in, *context);
+    return context->makeImage();
+}
+
+platform::Image pathPicture(int width, int height, double scale, double time, const Prepare& setup = whole)
+{
+    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::drawPaths(in, time, seed, tuning, false); });
+}
+
+platform::Image paintedPicture(int width, int height, double scale, double time, const Prepare& setup = whole)
+{
+    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, time, seed, tuning, false); });
+}
+
+// How far a painted picture is from the path picture: the mean difference
+// over all channels, the largest, the share of pixels that differ at all,
+// the ratio of total brightness, and the largest square of pixels that
+// differ by more than 8 (a misplaced or missing wedge shows as a blob;
+// rounding of edge coverage stays on single edge pixels).
+struct Difference {
+    double mean = 0;
+    int largest = 0;
+    double differing = 0;
+    double brightness = 1;
+    int largestBlob = 0;
+};
+
+Difference compare(const platform::Image& painted, const platform::Image& paths)
+{
+    Difference result;
+    const int w = paths.pixelWidth();
+    const int h = paths.pixelHeight();
+    std::vector<int> run(std::size_t(w) * std::size_t(h), 0);
+    double total = 0, lightPainted = 0, lightPaths = 0;
+    long differing = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto p = painted.pixelAt(x, y);
+            const auto q = paths.pixelAt(x, y);
+            const int d = std::max({ std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b) });
+            total += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            lightPainted += p.r + p.g + p.b;
+            lightPaths += q.r + q.g + q.b;
+            differing += d > 0;
+            result.largest = std::max(result.largest, d);
+            if (d <= 8)
+                continue;
+            int side = 1;
+            if (x > 0 && y > 0) {
+                const auto at = [&](int i, int j) { return run[std::size_t(j) * std::size_t(w) + std::size_t(i)]; };
+                side = 1 + std::min({ at(x - 1, y), at(x, y - 1), at(x - 1, y - 1) });
+            }
+            run[std::size_t(y) * std::size_t(w) + std::size_t(x)] = side;
+            result.largestBlob = std::max(result.largestBlob, side);
+        }
+    }
+    const double pixels = double(w) * double(h);
+    result.mean = total / (3 * pixels);
+    result.differing = differing / pixels;
+    result.brightness = lightPaths > 0 ? lightPainted / lightPaths : 1;
+    return result;
+}
+
+TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        double scale;
+        double time;
+        Prepare setup;
+    };
+    const Case cases[] = {
+        { "full HD, rays starting", 1920, 1080, 1, 0.5, whole },
+        { "full HD, every channel with trails", 1920, 1080, 1, 37.5, whole },
+        { "full HD, late", 1920, 1080, 1, 300, whole },
+        { "two pixels a point", 640, 400, 2, 37.5, whole },
+        { "narrow: wedges cross both sides", 64, 400, 1, 41.3, whole },
+        { "mirrored and moved", 480, 320, 1, 37.5,
+            [](platform::GraphicsContext& context, platform::Rect bounds) {
+                context.translate(bounds.width(), 0);
+                context.scale(-1, 1);
+                return bounds;
+            } },
+        { "an inset rectangle off the pixel grid", 480, 320, 1, 37.5,
+            [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10.5, 20.25, 400.3, 250.6 }; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::Image paths = pathPicture(c.width, c.height, c.scale, c.time, c.setup);
+        const platform::Image painted = paintedPicture(c.width, c.height, c.scale, c.time, c.setup);
+        ASSERT_EQ(painted.pixelWidth(), paths.pixelWidth());
+        const Difference difference = compare(painted, paths);
+        // Measured: mean 0.009–0.042 of a level, largest 8–22 levels on
+        // single edge pixels, 1.4–8.5 % of pixels (the most where the fan
+        // fills a small picture), brightness 0.18 % darker at most.
+        EXPECT_LT(difference.mean, 0.06);
+        EXPECT_LE(difference.largest, 32);
+        EXPECT_LT(difference.differing, 0.12);
+        EXPECT_NEAR(difference.brightness, 1, 0.003);
+        EXPECT_LE(difference.largestBlob, 2);
+    }
+}
+
+TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
+{
+    RainbowBeamfanRaster raster;
+    struct Frame {
+        int width;
+        int height;
+        double time;
+    };
+    // A busy fan, a sparse one (the busy one's pixels must be gone), a new
+    // size, and the first size again after a release.
+    const Frame frames[] = { { 320, 200, 37.5 }, { 320, 200, 0.5 }, { 400, 200, 41.3 }, { 320, 200, 300 } };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.time);
+        if (f.time == 300) {
+            raster.release();
+            EXPECT_EQ(raster.pixelWidth(), 0);
+        }
+        const platform::Image kept = drawn(f.width, f.height, 1, whole,
+            [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, f.time, seed, tuning, false, raster); });
+        EXPECT_EQ(raster.pixelWidth(), f.width);
+        EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time).pixels());
+    }
+}
+
+TEST(RainbowBeamfanRaster, ContextsThatCannotTakeThePixelsGetThePathPicture)
+{
+    struct Case {
+        const char* name;
+        int side;
+        Prepare setup;
+    };
+    const Case cases[] = {
+        { "below the smallest raster", 50, whole },
+        { "rotated",
+            160,
+            [](platform::GraphicsContext& context, platform::Rect) {
+                context.translate(80, 80);
+                context.rotate(0.3);
+                return platform::Rect { -60, -50, 120, 100 };
+            } },
+        { "half alpha", 160,
+            [](platform::GraphicsContext& context, platform::Rect bounds) {
+                context.setAlpha(0.5);
+                return bounds;
+            } },
+        { "another compositing operation", 160,
+            [](platform::GraphicsContext& context, platform::Rect bounds) {
+                context.setCompositingOperation(platform::CompositingOperation::plusLighter);
+                return bounds;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RainbowBeamfanRaster raster;
+        const platform::Image painted = drawn(c.side, c.side, 1, c.setup, [&](platform::Rect in, platform::GraphicsContext& context) {
+            EXPECT_FALSE(raster.draw(context, in, RainbowBeamfan::rays(in, 37.5, seed, tuning, false)));
+            RainbowBeamfan::draw(in, 37.5, seed, tuning, false, raster);
+        });
+        EXPECT_EQ(painted.pixels(), pathPicture(c.side, c.side, 1, 37.5, c.setup).pixels());
+        EXPECT_EQ(raster.pixelWidth(), 0);
+    }
+}
+
+} // namespace
+} // namespace hv
