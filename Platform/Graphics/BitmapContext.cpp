@@ -373,7 +373,7 @@ void BitmapContext::writePremultipliedPixels(const std::function<void(const Writ
     cairo_surface_t* surface = m_impl->surface.get();
     cairo_surface_flush(surface);
     write({ reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
-        cairo_image_surface_get_stride(surface) });
+        cairo_image_surface_get_stride(surface), m_impl->damage.whole() });
     cairo_surface_mark_dirty(surface);
 }
 

@@ -60,20 +60,6 @@ public:
     // first; `length` must cover every row (else nothing changes and the
     // answer is false). The clip and state do not apply.
     bool replacePremultipliedPixels(const void* rows, std::size_t length, std::size_t bytesPerRow);
-    // Lets `write` change the bitmap in place, in the layout above, for
-    // drawing that paints its own pixels; the clip and state do not apply
-    // and the whole bitmap counts as changed.
-    struct WritablePixels {
-        std::uint32_t* rows = nullptr;
-        int width = 0;
-        int height = 0;
-        int bytesPerRow = 0;
-        std::uint32_t* row(int y) const
-        {
-            return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(y) * bytesPerRow);
-        }
-    };
-    void writePremultipliedPixels(const std::function<void(const WritablePixels&)>& write);
 
     // --- Drawing of one's own, straight into the bitmap: for routines that
     // put thousands of thin antialiased lines a frame where cairo's scan
@@ -89,6 +75,10 @@ public:
             return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(y) * bytesPerRow);
         }
     };
+    // Lets `write` change the whole bitmap in place (bounds: all of it), for
+    // drawing that paints its own pixels; the clip and state do not apply
+    // and the whole bitmap counts as changed.
+    void writePremultipliedPixels(const std::function<void(const WritablePixels&)>& write);
     // The bitmap for changing pixels within `bounds` (device pixels), counted
     // as drawn now. Nothing when the clip is not exactly a rectangle of whole
     // pixels, a stroke clip or a transparency layer is in force: such drawing
