@@ -13,6 +13,8 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/WindowNotification.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +208,7 @@ HVWaterConfiguration panelWater(double opacity)
 
 } // namespace
 
-HVBrandedPanel::Environment HVBrandedPanel::Environment::current()
+HVBrandedPanel::Environment HVBrandedPanel::Environment::current(const platform::Window* window)
 {
     using Options = platform::AccessibilityDisplayOptions;
     return {
@@ -214,13 +216,13 @@ HVBrandedPanel::Environment HVBrandedPanel::Environment::current()
         .increasedContrast = Options::increaseContrast(),
         .reduceMotion = Options::reduceMotion(),
         .reduceTransparency = Options::reduceTransparency(),
-        .displayScale = 1,
+        .displayScale = window ? window->backingScale() : 1,
     };
 }
 
 HVBrandedPanel::HVBrandedPanel(std::string productName, HVRainbowGlassFinish productFinish, HVBrandedPanelConfiguration configuration,
     HVSkinMotion motion, std::optional<HVBrandLinkConfiguration> footerLink, HVBrandedPanelDiagnosticHandler diagnosticHandler,
-    std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, Environment environment,
+    std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, std::optional<Environment> environment,
     std::unique_ptr<HVBrandedPanelArtworkLoader> artwork)
     : View({ {}, panelSize })
     , m_productName(std::move(productName))
@@ -229,12 +231,15 @@ HVBrandedPanel::HVBrandedPanel(std::string productName, HVRainbowGlassFinish pro
     , m_motion(motion)
     , m_footerLink(std::move(footerLink))
     , m_diagnosticHandler(std::move(diagnosticHandler))
-    , m_environment(environment)
+    , m_environment(environment.value_or(Environment::current()))
+    , m_followsDesktop(!environment)
     , m_artwork(artwork ? std::move(artwork) : std::make_unique<HVBrandedPanelArtworkLoader>())
     , m_contentSlot(makeSlot(content, frameCentredAt(280, 227.5, 512, 225)))
     , m_actionsSlot(makeSlot(actions, frameCentredAt(280, 365, 512, 32)))
 {
     m_artwork->onImageChange = [this] { rebuild(); };
+    setClipCornerRadius(cornerRadius);
+    setClipCornersContinuous(true);
     rebuild();
 }
 
@@ -272,10 +277,32 @@ bool HVBrandedPanel::waterShown() const
     return m_configuration.waterEnabled() && m_motion.allowsAnimation(m_environment.reduceMotion);
 }
 
+void HVBrandedPanel::viewWillMoveToWindow(platform::Window* newWindow)
+{
+    View::viewWillMoveToWindow(newWindow);
+    m_desktopObservations.clear();
+}
+
 void HVBrandedPanel::viewDidMoveToWindow()
 {
-    if (window())
-        loadArtwork();
+    View::viewDidMoveToWindow();
+    if (!window())
+        return;
+    if (m_followsDesktop) {
+        auto& workspace = platform::NotificationCenter::workspaceCenter();
+        m_desktopObservations.emplace_back(workspace,
+            workspace.addObserver(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr, [this](const platform::Notification&) { followDesktop(); }));
+        auto& center = platform::NotificationCenter::defaultCenter();
+        m_desktopObservations.emplace_back(center,
+            center.addObserver(platform::WindowNotification::didChangeBackingProperties, window(), [this](const platform::Notification&) { followDesktop(); }));
+        followDesktop();
+    }
+    loadArtwork();
+}
+
+void HVBrandedPanel::followDesktop()
+{
+    setEnvironment(Environment::current(window()));
 }
 
 void HVBrandedPanel::loadArtwork()

@@ -49,12 +49,7 @@ void HVCollectionWordmark::drawRect(platform::Rect dirtyRect)
         m_plain->drawRect(dirtyRect);
         return;
     }
-    const auto destination = HVRainbowWordmark::fittedRect({ double(image->pixelWidth()), double(image->pixelHeight()) }, bounds());
-    if (destination.isEmpty())
-        return;
-    platform::GraphicsStateSaver saver(*context);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
-    context->drawImage(*image, destination);
+    m_drawing.draw(*context, *image, bounds());
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageDrawing.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
@@ -45,6 +46,7 @@ private:
     HVWordmarkAppearance m_appearance;
     // Drawn in this view's place when there is no composition; never in the tree.
     std::unique_ptr<HVRainbowWordmark> m_plain;
+    HVFittedImageDrawing m_drawing;
 };
 
 } // namespace hv

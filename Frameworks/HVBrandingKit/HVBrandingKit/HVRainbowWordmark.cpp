@@ -78,12 +78,7 @@ void HVRainbowWordmark::drawRect(platform::Rect)
         return;
     }
     // Zero bounds still rendered the image above; it is shown at zero size.
-    const auto destination = fittedRect({ double(image->pixelWidth()), double(image->pixelHeight()) }, bounds());
-    if (destination.isEmpty())
-        return;
-    platform::GraphicsStateSaver saver(*context);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
-    context->drawImage(*image, destination);
+    m_drawing.draw(*context, *image, bounds());
 }
 
 void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageDrawing.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
 #include "Platform/Foundation/Export.h"
@@ -62,6 +63,7 @@ private:
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
     HVWordmarkAppearance m_appearance;
+    HVFittedImageDrawing m_drawing;
 };
 
 } // namespace hv
