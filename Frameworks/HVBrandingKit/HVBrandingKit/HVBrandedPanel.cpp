@@ -13,6 +13,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/DirtyRects.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowNotification.h"
 
@@ -114,17 +115,19 @@ private:
 };
 
 // A still layer drawn once and kept as pixels: the water animates above the
-// velvet and the artwork 30 times a second, and the window draws its whole
-// tree each time, so these layers are painted from their snapshot instead of
-// being drawn again. A new look rebuilds the layer, and with it the snapshot;
-// a new pixel density takes a new one.
+// velvet and the artwork 30 times a second, and the window draws again what
+// each ripple covers, so these layers are painted from their snapshot instead
+// of being drawn again. A new look rebuilds the layer, and with it the
+// snapshot; a new pixel density takes a new one.
 class StillLayer : public platform::View {
 public:
-    // The snapshot covers the content's frame widened to whole points, so it
-    // is painted pixel for pixel, without resampling; the content's opacity
-    // is baked into it.
-    explicit StillLayer(std::shared_ptr<platform::View> content)
-        : View(wholePoints(content->frame()))
+    // The snapshot covers the part of the content's frame inside `visible`
+    // (the panel: most of the artwork lies below it), widened to whole
+    // points, so it is painted pixel for pixel, without resampling; the
+    // content's opacity is baked into it. It stays a bitmap of the device's
+    // own format, so painting it converts nothing.
+    StillLayer(std::shared_ptr<platform::View> content, const platform::Rect& visible)
+        : View(wholePoints(intersectRects(content->frame(), visible)))
         , m_content(std::move(content))
     {
         const auto outer = frame();
@@ -144,34 +147,33 @@ public:
             return;
         const double scale = context->backingScale();
         if (!m_snapshot || m_scale != scale) {
-            m_snapshot.reset();
             m_scale = scale;
             const auto size = bounds().size;
             const double pixelWidth = std::ceil(std::clamp(size.width * scale, 1.0, double(platform::Image::maxSide)));
             const double pixelHeight = std::ceil(std::clamp(size.height * scale, 1.0, double(platform::Image::maxSide)));
-            if (auto bitmap = platform::BitmapContext::make(int(pixelWidth), int(pixelHeight), scale)) {
+            m_snapshot = platform::BitmapContext::make(int(pixelWidth), int(pixelHeight), scale);
+            if (m_snapshot) {
                 // Drawn as the content's superview would: moved to its frame, with its opacity.
                 platform::View holder(bounds());
                 holder.addSubview(m_content);
-                platform::CurrentGraphicsContext current(bitmap.get());
-                holder.display(*bitmap);
+                platform::CurrentGraphicsContext current(m_snapshot.get());
+                holder.display(*m_snapshot);
                 m_content->removeFromSuperview();
-                m_snapshot = bitmap->makeImage();
             }
         }
         if (m_snapshot)
-            context->drawImage(*m_snapshot, bounds());
+            context->drawBitmap(*m_snapshot, bounds());
     }
 
 private:
     std::shared_ptr<platform::View> m_content; // drawn into the snapshot, never in the tree
-    std::optional<platform::Image> m_snapshot;
+    std::unique_ptr<platform::BitmapContext> m_snapshot;
     double m_scale = 0;
 };
 
 std::shared_ptr<platform::View> still(std::shared_ptr<platform::View> view)
 {
-    return view ? std::make_shared<StillLayer>(std::move(view)) : nullptr;
+    return view ? std::make_shared<StillLayer>(std::move(view), platform::Rect { {}, panelSize }) : nullptr;
 }
 
 // A fixed-size place for one of the caller's views, which it centres.
