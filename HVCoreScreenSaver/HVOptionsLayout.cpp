@@ -38,7 +38,7 @@ double HVOptionsLayout::fittingFontSize(const std::string& title, double width)
 
 void HVOptionsLayout::localize(platform::View& view, const HVSaverContext& context)
 {
-    platform::setUserInterfaceLayoutDirection(view, direction(context));
+    view.setUserInterfaceLayoutDirection(direction(context));
     const double width = view.bounds().size.width;
     // A copy: nothing here adds or removes views, but the list is not ours.
     const auto subviews = view.subviews();
@@ -53,7 +53,7 @@ void HVOptionsLayout::localize(platform::View& view, const HVSaverContext& conte
         if (auto* button = dynamic_cast<platform::Button*>(subview.get()); button && button->identifier().starts_with(fittedIdentifierPrefix))
             fitTitle(*button);
         if (auto* scrollView = dynamic_cast<platform::ScrollView*>(subview.get())) {
-            platform::setUserInterfaceLayoutDirection(*scrollView, platform::userInterfaceLayoutDirection(view));
+            scrollView->setUserInterfaceLayoutDirection(view.userInterfaceLayoutDirection());
             if (auto* document = scrollView->documentView())
                 localize(*document, context);
         } else {

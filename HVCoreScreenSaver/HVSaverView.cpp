@@ -213,7 +213,7 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
         std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
     branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
     HVOptionsLayout::localize(*actions, m_context);
-    platform::setUserInterfaceLayoutDirection(*branded, m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
+    branded->setUserInterfaceLayoutDirection(m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
                                                                                  : platform::UserInterfaceLayoutDirection::leftToRight);
     // A sharing prototype offers its media and product link from a chip in
     // the panel's bottom trailing corner, above every other layer.

@@ -4,10 +4,12 @@
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUDrawable.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/ImageDifference.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +21,16 @@ double pixelSide(double points, double scale, int limit)
     if (!(pixels >= 1))
         return 1;
     return std::min(pixels, double(limit));
+}
+
+// A box of an image's pixels in the space of `area` (y up), which the image
+// is stretched over.
+Rect pointsOf(const PixelRect& box, const Image& image, const Rect& area)
+{
+    const double sx = area.width() / std::max(image.pixelWidth(), 1);
+    const double sy = area.height() / std::max(image.pixelHeight(), 1);
+    return { area.minX() + box.left * sx, area.minY() + (image.pixelHeight() - box.bottom) * sy, (box.right - box.left) * sx,
+        (box.bottom - box.top) * sy };
 }
 
 } // namespace
@@ -99,8 +111,12 @@ std::shared_ptr<GPUDrawable> GPUSurfaceView::currentDrawable()
         m_drawable->setPresentHandler([weak = std::weak_ptr<bool>(m_alive), this](const Image& image) {
             if (!weak.lock())
                 return;
+            const auto changed = m_presented ? changedPixels(*m_presented, image) : std::optional<PixelRect> {};
             m_presented = image;
-            setNeedsDisplay(true);
+            if (changed)
+                setNeedsDisplayInRect(pointsOf(*changed, image, bounds()));
+            else
+                setNeedsDisplay(true);
         });
     }
     return m_drawable;

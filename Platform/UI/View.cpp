@@ -1,11 +1,12 @@
 #include "Platform/UI/View.h"
 
-#include "Platform/UI/UserInterfaceLayoutDirection.h"
+#include "Platform/UI/DirtyRects.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/ShapePaths.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/ViewNotification.h"
 #include "Platform/UI/Window.h"
@@ -92,7 +93,6 @@ View::View(Rect frame)
 
 View::~View()
 {
-    forgetUserInterfaceLayoutDirection(this);
     for (auto& subview : m_subviews) {
         subview->m_superview = nullptr;
         subview->m_window = nullptr; // they may outlive this view through other owners
@@ -107,7 +107,7 @@ void View::setFrame(const Rect& frame)
         resizeSubviewsWithOldSize(old.size);
     setNeedsDisplay(true);
     if (m_superview)
-        m_superview->setNeedsDisplay(true);
+        m_superview->setNeedsDisplayInRect(uniteRects(old, frame));
     if (old != frame)
         NotificationCenter::defaultCenter().post(ViewNotification::frameDidChange, this);
     if (old.size != frame.size)
@@ -173,7 +173,7 @@ void View::addSubview(std::shared_ptr<View> view)
     m_subviews.push_back(view);
     if (view->m_window != m_window)
         view->moveToWindow(m_window);
-    setNeedsDisplay(true);
+    setNeedsDisplayInRect(view->m_frame);
 }
 
 std::shared_ptr<View> View::detachFromSuperview()
@@ -189,7 +189,7 @@ std::shared_ptr<View> View::detachFromSuperview()
         siblings.erase(it);
     }
     m_superview = nullptr;
-    parent->setNeedsDisplay(true);
+    parent->setNeedsDisplayInRect(m_frame);
     return self;
 }
 
@@ -219,6 +219,44 @@ void View::moveToWindow(Window* window)
 void View::setNeedsDisplay(bool needed)
 {
     m_needsDisplay = needed;
+    m_wholeDirty = needed;
+    m_dirtyRect = {};
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect)
+{
+    if (m_needsDisplay && m_wholeDirty)
+        return;
+    const Rect part = intersectRects(rect, bounds());
+    if (part.isEmpty())
+        return;
+    m_needsDisplay = true;
+    m_dirtyRect = uniteRects(m_dirtyRect, part);
+}
+
+Rect View::dirtyRect() const
+{
+    if (!m_needsDisplay)
+        return {};
+    return m_wholeDirty ? bounds() : m_dirtyRect;
+}
+
+void View::collectDirtyRects(Point offset, const Rect& clip, std::vector<Rect>& rects)
+{
+    if (m_hidden)
+        return;
+    const Rect dirty = dirtyRect();
+    if (!dirty.isEmpty()) {
+        const Rect moved = intersectRects({ dirty.origin.x + offset.x, dirty.origin.y + offset.y, dirty.width(), dirty.height() }, clip);
+        if (!moved.isEmpty())
+            rects.push_back(moved);
+    }
+    setNeedsDisplay(false);
+    for (auto& subview : m_subviews) {
+        const Rect frame = subview->m_frame;
+        const Rect inClip = intersectRects({ frame.origin.x + offset.x, frame.origin.y + offset.y, frame.width(), frame.height() }, clip);
+        subview->collectDirtyRects({ offset.x + frame.minX() - subview->m_boundsOrigin.x, offset.y + frame.minY() - subview->m_boundsOrigin.y }, inClip, rects);
+    }
 }
 
 bool View::needsDisplayInTree() const
@@ -235,7 +273,7 @@ void View::setHidden(bool hidden)
     m_hidden = hidden;
     setNeedsDisplay(true);
     if (m_superview)
-        m_superview->setNeedsDisplay(true);
+        m_superview->setNeedsDisplayInRect(m_frame);
     notifyHiddenChange(hidden);
 }
 
@@ -273,22 +311,47 @@ void View::setClipCornerRadius(double radius)
     setNeedsDisplay(true);
 }
 
+void View::setClipCornersContinuous(bool on)
+{
+    m_clipCornersContinuous = on;
+    setNeedsDisplay(true);
+}
+
+void View::clipToCorners(GraphicsContext& context, const Rect& area) const
+{
+    if (!(m_clipCornerRadius > 0))
+        return;
+    if (m_clipCornersContinuous) {
+        context.clipToPath(continuousRoundedRectPath(area, m_clipCornerRadius));
+        return;
+    }
+    Path rounded;
+    rounded.addRoundedRect(area, m_clipCornerRadius, m_clipCornerRadius);
+    context.clipToPath(rounded);
+}
+
 void View::display(GraphicsContext& context)
+{
+    display(context, bounds());
+}
+
+void View::display(GraphicsContext& context, const Rect& limit)
 {
     if (m_hidden)
         return;
     GraphicsStateSaver saver(context);
+    clipToCorners(context, bounds());
     bool faded = m_alphaValue < 1;
     if (faded)
         context.beginTransparencyLayer(m_alphaValue);
-    drawHierarchy(context);
+    drawHierarchy(context, limit);
     if (faded)
         context.endTransparencyLayer();
 }
 
-void View::drawHierarchy(GraphicsContext& context)
+void View::drawHierarchy(GraphicsContext& context, const Rect& limit)
 {
-    m_needsDisplay = false;
+    setNeedsDisplay(false);
     {
         CurrentGraphicsContext current(&context);
         GraphicsStateSaver saver(context);
@@ -297,30 +360,30 @@ void View::drawHierarchy(GraphicsContext& context)
     auto subviews = m_subviews; // drawing must not invalidate the iteration
     for (auto& subview : subviews) {
         if (!subview->m_hidden)
-            drawSubview(context, *subview);
+            drawSubview(context, *subview, limit);
     }
 }
 
-void View::drawSubview(GraphicsContext& context, View& subview)
+void View::drawSubview(GraphicsContext& context, View& subview, const Rect& limit)
 {
     Rect frame = subview.m_frame;
-    if (frame.isEmpty()) {
-        subview.m_needsDisplay = false;
+    const Rect drawn = intersectRects(frame, limit);
+    if (drawn.isEmpty()) {
+        // Nothing of it shows where this drawing reaches; its marks go with
+        // the drawing as if it had drawn.
+        std::vector<Rect> ignored;
+        subview.collectDirtyRects({}, {}, ignored);
         return;
     }
     GraphicsStateSaver saver(context);
     context.translate(frame.minX(), frame.minY()); // already in this view's bounds space
     context.clipToRect({ 0, 0, frame.width(), frame.height() });
-    if (subview.m_clipCornerRadius > 0) {
-        Path rounded;
-        rounded.addRoundedRect({ 0, 0, frame.width(), frame.height() }, subview.m_clipCornerRadius, subview.m_clipCornerRadius);
-        context.clipToPath(rounded);
-    }
+    subview.clipToCorners(context, { 0, 0, frame.width(), frame.height() });
     context.translate(-subview.m_boundsOrigin.x, -subview.m_boundsOrigin.y);
     bool faded = subview.m_alphaValue < 1;
     if (faded)
         context.beginTransparencyLayer(subview.m_alphaValue);
-    subview.drawHierarchy(context);
+    subview.drawHierarchy(context, { drawn.minX() - frame.minX() + subview.m_boundsOrigin.x, drawn.minY() - frame.minY() + subview.m_boundsOrigin.y, drawn.width(), drawn.height() });
     if (faded)
         context.endTransparencyLayer();
 }

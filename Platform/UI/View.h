@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/UserInterfaceLayoutDirection.h"
 
 #include <memory>
 #include <string>
@@ -74,8 +75,15 @@ public:
     virtual void viewDidMoveToWindow() { }
 
     // --- Display. ---
+    // True marks the whole bounds for display, false clears every mark.
     void setNeedsDisplay(bool needed);
+    // Marks a part of the bounds (a view that knows what it changed), so the
+    // window draws only there; adds to what is marked already.
+    void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return m_needsDisplay; }
+    // What is marked for display, in bounds space: the bounds when the whole
+    // view is; empty when nothing is.
+    Rect dirtyRect() const;
     // True when this view or a visible descendant needs display.
     bool needsDisplayInTree() const;
 
@@ -92,6 +100,10 @@ public:
     // frame. Not a positive finite number counts as 0.
     double clipCornerRadius() const { return m_clipCornerRadius; }
     void setClipCornerRadius(double radius);
+    // Whether those corners bend gradually (continuousRoundedRectPath)
+    // rather than as circular arcs, the default.
+    bool clipCornersContinuous() const { return m_clipCornersContinuous; }
+    void setClipCornersContinuous(bool on);
     double alphaValue() const { return m_alphaValue; }
     // Limited to 0...1; not a number counts as 1.
     void setAlphaValue(double alpha);
@@ -102,8 +114,15 @@ public:
     virtual void drawRect([[maybe_unused]] Rect dirtyRect) { }
     // Draws this view and then its visible subviews, each moved to its frame,
     // clipped to it and faded by its alpha. The context's user space is taken
-    // as this view's bounds space. Clears needs-display in the whole tree.
+    // as this view's bounds space; the view's own rounded corners clip it as
+    // they do a subview. Clears needs-display in the whole tree.
     void display(GraphicsContext& context);
+
+    // --- Reading direction. ---
+    // The direction the view lays its content out for: left to right until
+    // one is set. Not inherited: each view keeps its own.
+    UserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return m_layoutDirection; }
+    void setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction) { m_layoutDirection = direction; }
 
     // --- Events. ---
     // A view with hit testing disabled (an overlay) is never hit, nor are its
@@ -141,9 +160,19 @@ private:
     void moveToWindow(Window* window);
     // Takes this view out of its superview's list without touching the window.
     std::shared_ptr<View> detachFromSuperview();
-    void drawHierarchy(GraphicsContext& context);
-    void drawSubview(GraphicsContext& context, View& subview);
+    // `limit` is the part of the bounds that is drawn (the window's damage):
+    // subviews wholly outside it are left out.
+    void drawHierarchy(GraphicsContext& context, const Rect& limit);
+    void drawSubview(GraphicsContext& context, View& subview, const Rect& limit);
+    // display() limited to `limit`, in bounds space.
+    void display(GraphicsContext& context, const Rect& limit);
+    // Adds the marked parts of this view and its visible descendants to
+    // `rects`, moved by `offset` (this view's bounds space to the caller's),
+    // limited to `clip` (in the same space), and clears the marks.
+    void collectDirtyRects(Point offset, const Rect& clip, std::vector<Rect>& rects);
     void notifyHiddenChange(bool hidden);
+    // Clips to the rounded corners of `area` when the view has them.
+    void clipToCorners(GraphicsContext& context, const Rect& area) const;
 
     Rect m_frame;
     Point m_boundsOrigin;
@@ -153,9 +182,13 @@ private:
     unsigned m_autoresizingMask = AutoresizingMask::notSizable;
     bool m_autoresizesSubviews = true;
     bool m_needsDisplay = true;
+    Rect m_dirtyRect; // the marked part while not the whole bounds
+    bool m_wholeDirty = true;
+    UserInterfaceLayoutDirection m_layoutDirection = UserInterfaceLayoutDirection::leftToRight;
     bool m_hidden = false;
     double m_alphaValue = 1;
     double m_clipCornerRadius = 0;
+    bool m_clipCornersContinuous = false;
     bool m_hitTestingDisabled = false;
     std::string m_identifier;
     std::string m_accessibilityLabel;

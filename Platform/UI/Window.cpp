@@ -5,6 +5,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/DirtyRects.h"
 #include "Platform/UI/GeometryValues.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/PopoverFrameView.h"
@@ -37,6 +38,24 @@ int pixelLength(double points, double scale)
     if (!(pixels >= 1))
         return 0;
     return static_cast<int>(std::min(pixels, double(Image::maxSide)));
+}
+
+// Whether `bitmap` is the one a content area of `size` at `scale` draws into.
+bool fits(const BitmapContext* bitmap, Size size, double scale)
+{
+    return bitmap && bitmap->pixelWidth() == pixelLength(size.width, scale) && bitmap->pixelHeight() == pixelLength(size.height, scale)
+        && bitmap->backingScale() == scale;
+}
+
+// Separate areas a window draws again at most, before it joins the closest.
+constexpr std::size_t maxDirtyRects = 4;
+
+void clear(GraphicsContext& context, const Rect& area)
+{
+    GraphicsStateSaver saver(context);
+    context.setCompositingOperation(CompositingOperation::copy);
+    context.setFillColor(Color::clear());
+    context.fillRect(area);
 }
 
 double sanitizedScale(double scale)
@@ -317,7 +336,28 @@ bool Window::needsDisplay() const
 
 bool Window::displayIfNeeded()
 {
-    return needsDisplay() && display();
+    if (!needsDisplay())
+        return false;
+    if (!m_contentView || !fits(m_bitmap.get(), m_contentRect.size, m_backingScale))
+        return display();
+    // The bitmap still holds the last drawing: only what the views marked
+    // since is drawn again (a ripple of the water, not the whole panel). The
+    // context's user space is the content view's bounds space, as in display().
+    const Rect whole { {}, m_contentRect.size };
+    std::vector<Rect> marked;
+    m_contentView->collectDirtyRects({}, whole, marked);
+    const auto areas = mergedDirtyRects(std::move(marked), maxDirtyRects);
+    if (areas.size() == 1 && intersectRects(areas.front(), whole) == whole)
+        return display(); // a saver's frame: everything, as one whole drawing
+    BitmapContext& context = *m_bitmap;
+    for (const Rect& area : areas) {
+        GraphicsStateSaver saver(context);
+        context.clipToRect(area);
+        clear(context, area);
+        m_contentView->display(context, area);
+    }
+    ++m_displayCount;
+    return true;
 }
 
 bool Window::prepareBitmap()
@@ -326,7 +366,7 @@ bool Window::prepareBitmap()
     int height = pixelLength(m_contentRect.size.height, m_backingScale);
     if (width == 0 || height == 0)
         return false;
-    if (!m_bitmap || m_bitmap->pixelWidth() != width || m_bitmap->pixelHeight() != height || m_bitmap->backingScale() != m_backingScale)
+    if (!fits(m_bitmap.get(), m_contentRect.size, m_backingScale))
         m_bitmap = BitmapContext::make(width, height, m_backingScale);
     return m_bitmap != nullptr;
 }
@@ -342,10 +382,7 @@ bool Window::display()
         // saver's black and its renderer's background), this clear paints
         // nothing, and the last of those fills paints only what the previous
         // frame drew over the same colour.
-        GraphicsStateSaver saver(context);
-        context.setCompositingOperation(CompositingOperation::copy);
-        context.setFillColor(Color::clear());
-        context.fillRect(context.bounds());
+        clear(context, context.bounds());
     }
     if (m_contentView)
         m_contentView->display(context);

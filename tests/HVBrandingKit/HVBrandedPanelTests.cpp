@@ -9,6 +9,8 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetCloth.h"
 
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +280,68 @@ TEST(HVBrandedPanel, ShadeFollowsAppearanceAndReduceTransparency)
         EXPECT_NEAR(pixel.a, 255 * c.alpha, 1.5);
         EXPECT_NEAR(pixel.r, c.white, 1.5);
     }
+}
+
+namespace {
+
+// Desktop settings as a test sets them; the plain ones again afterwards.
+class DesktopChanges : public ::testing::Test {
+protected:
+    void SetUp() override { platform::AccessibilityDisplayOptions::resetOverrides(); }
+    void TearDown() override { platform::AccessibilityDisplayOptions::resetOverrides(); }
+    static void desktopChanged()
+    {
+        platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(DesktopChanges, APanelWithoutAGivenEnvironmentFollowsTheDesktopAndItsWindowsScale)
+{
+    PanelParts parts;
+    auto panel = std::make_shared<HVBrandedPanel>("hV Starfold", HVRainbowGlassFinish::blue, HVBrandedPanelConfiguration::standard(),
+        HVSkinMotion(true, true, false), std::nullopt, [](const HVBrandedPanelDiagnostic&) { }, parts.content, parts.actions, std::nullopt,
+        paintedArtwork());
+    PanelParts fixedParts;
+    auto fixed = makePanel(fixedParts, {});
+    EXPECT_TRUE(panel->followsDesktop());
+    EXPECT_FALSE(fixed->followsDesktop());
+    parts.window.setBackingScale(2);
+    parts.window.setContentView(panel);
+    EXPECT_EQ(panel->environment().displayScale, 2) << "the window's density on arrival";
+
+    using Options = platform::AccessibilityDisplayOptions;
+    Options::setColorSchemeOverride(platform::ColorScheme::dark);
+    Options::setIncreaseContrastOverride(true);
+    Options::setReduceMotionOverride(true);
+    desktopChanged();
+    EXPECT_EQ(panel->environment(), (HVBrandedPanel::Environment { .dark = true, .increasedContrast = true, .reduceMotion = true,
+                                        .reduceTransparency = false, .displayScale = 2 }));
+    EXPECT_NE(dynamic_cast<HVVelvetBackdrop*>(panel->layerDrawing(Layer::velvet)), nullptr);
+    EXPECT_EQ(panel->layer(Layer::water), nullptr);
+    EXPECT_EQ(fixed->environment(), HVBrandedPanel::Environment {});
+
+    parts.window.setBackingScale(1);
+    EXPECT_EQ(panel->environment().displayScale, 1);
+
+    // Out of its window it no longer listens.
+    parts.window.setContentView(nullptr);
+    Options::setColorSchemeOverride(platform::ColorScheme::light);
+    desktopChanged();
+    EXPECT_TRUE(panel->environment().dark);
+}
+
+TEST(HVBrandedPanel, ItsCornersAreRoundedWithAContinuousCurve)
+{
+    PanelParts parts;
+    auto panel = makePanel(parts, {});
+    EXPECT_EQ(panel->clipCornerRadius(), 10);
+    EXPECT_TRUE(panel->clipCornersContinuous());
+    ASSERT_TRUE(parts.window.renderToImage());
+    const auto* bitmap = parts.window.bitmap();
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 559, 0 }, { 0, 439 }, { 559, 439 } })
+        EXPECT_EQ(bitmap->pixelAt(x, y).a, 0) << x << "," << y;
+    EXPECT_EQ(bitmap->pixelAt(280, 0).a, 255);
+    EXPECT_EQ(bitmap->pixelAt(0, 220).a, 255);
 }

@@ -42,6 +42,14 @@ protected:
     }
 };
 
+// What a wordmark draws of `image` in `bounds` at one pixel per point: a
+// copy at the pixels the fitted image covers, not the large image itself.
+platform::Size coveredPixels(const platform::Image& image, const platform::Rect& bounds)
+{
+    const auto fitted = HVRainbowWordmark::fittedRect({ double(image.pixelWidth()), double(image.pixelHeight()) }, bounds);
+    return { std::ceil(fitted.width()), std::ceil(fitted.height()) };
+}
+
 } // namespace
 
 TEST(HVCollectionWordmarkRenderer, KeysNameEveryInputInOrder)
@@ -104,17 +112,6 @@ TEST_F(CollectionWordmarkTest, TheCacheKeepsSixteenEntries)
     EXPECT_LE(HVCollectionWordmarkRenderer::cachedCost(), HVCollectionWordmarkRenderer::cacheCostLimit);
 }
 
-namespace {
-
-// The pixels an image fitted into `rect` at scale 1 is drawn with.
-platform::Size fittedPixels(const platform::Image& image, const platform::Rect& rect)
-{
-    const auto fitted = HVRainbowWordmark::fittedRect({ double(image.pixelWidth()), double(image.pixelHeight()) }, rect);
-    return { std::round(fitted.width()), std::round(fitted.height()) };
-}
-
-} // namespace
-
 TEST_F(CollectionWordmarkTest, ShowsTheCompositionWithItsLabel)
 {
     HVCollectionWordmark view("Tilesplit", HVRainbowGlassFinish::ice, false, { 0, 0, 600, 100 });
@@ -124,7 +121,7 @@ TEST_F(CollectionWordmarkTest, ShowsTheCompositionWithItsLabel)
     ASSERT_EQ(drawn.size(), 1u);
     const auto composed = view.composedImage();
     ASSERT_TRUE(composed);
-    EXPECT_EQ(drawn[0].imagePixelSize, fittedPixels(*composed, view.bounds())) << "the composition, fitted with its aspect";
+    EXPECT_EQ(drawn[0].imagePixelSize, coveredPixels(*composed, view.bounds()));
 }
 
 TEST_F(CollectionWordmarkTest, WithoutTheIconShowsThePlainGlassWordmark)
@@ -141,7 +138,7 @@ TEST_F(CollectionWordmarkTest, WithoutTheIconShowsThePlainGlassWordmark)
     const auto drawn = draw(view);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].kind, Kind::drawImage);
-    EXPECT_EQ(drawn[0].imagePixelSize, fittedPixels(*glass, view.bounds())) << "the plain glass, fitted with its aspect";
+    EXPECT_EQ(drawn[0].imagePixelSize, coveredPixels(*glass, view.bounds()));
     EXPECT_EQ(view.accessibilityLabel(), "Tilesplit, Rainbow ScreenSaver Quon");
     EXPECT_EQ(HVCollectionWordmarkRenderer::cachedImageCount(), 0u);
 }

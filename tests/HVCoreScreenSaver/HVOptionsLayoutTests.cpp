@@ -74,8 +74,8 @@ TEST_F(OptionsLayoutTest, MirrorsTheActionsRowOnlyForRightToLeftLanguages)
         row->subviews()[0]->addSubview(label);
         row->subviews()[0]->addSubview(field);
         HVOptionsLayout::localize(*row, context);
-        EXPECT_EQ(platform::userInterfaceLayoutDirection(*row), c.direction);
-        EXPECT_EQ(platform::userInterfaceLayoutDirection(*row->subviews()[2]), c.direction);
+        EXPECT_EQ(row->userInterfaceLayoutDirection(), c.direction);
+        EXPECT_EQ(row->subviews()[2]->userInterfaceLayoutDirection(), c.direction);
         EXPECT_DOUBLE_EQ(row->subviews()[0]->frame().origin.x, c.aboutX);
         EXPECT_DOUBLE_EQ(row->subviews()[1]->frame().origin.x, c.revertX);
         EXPECT_DOUBLE_EQ(row->subviews()[2]->frame().origin.x, c.doneX);
@@ -92,7 +92,7 @@ TEST_F(OptionsLayoutTest, TheGeneratedFormMirrorsInsideItsDocumentAndTheScrollVi
     const auto scrollFrame = form.scrollView().frame();
     HVOptionsLayout::localize(form, context);
     EXPECT_EQ(form.scrollView().frame(), scrollFrame);
-    EXPECT_EQ(platform::userInterfaceLayoutDirection(form.scrollView()), UserInterfaceLayoutDirection::rightToLeft);
+    EXPECT_EQ(form.scrollView().userInterfaceLayoutDirection(), UserInterfaceLayoutDirection::rightToLeft);
     EXPECT_DOUBLE_EQ(form.inputs().at("LayoutSpeed")->frame().origin.x, 125);
     EXPECT_DOUBLE_EQ(form.values().at("LayoutSpeed")->frame().origin.x, 2);
     // Running it again mirrors back.
@@ -149,5 +149,5 @@ TEST_F(OptionsLayoutTest, AViewWithoutSubviewsOnlyGetsItsDirection)
     platform::View lone(Rect { 5, 6, 7, 8 });
     HVOptionsLayout::localize(lone, context);
     EXPECT_EQ(lone.frame(), (Rect { 5, 6, 7, 8 }));
-    EXPECT_EQ(platform::userInterfaceLayoutDirection(lone), UserInterfaceLayoutDirection::rightToLeft);
+    EXPECT_EQ(lone.userInterfaceLayoutDirection(), UserInterfaceLayoutDirection::rightToLeft);
 }

@@ -41,6 +41,27 @@ private:
     std::shared_ptr<GPUCommandQueue> m_queue;
 };
 
+// Clears each drawable it gets to one colour and presents it.
+struct ClearingDelegate : GPUSurfaceView::Delegate {
+    ClearingDelegate(std::shared_ptr<GPUCommandQueue> queue, GPUClearColor colour) : queue(std::move(queue)), colour(colour) { }
+    void surfaceViewDrawableSizeWillChange(GPUSurfaceView&, Size) override { }
+    void drawInSurfaceView(GPUSurfaceView& view) override
+    {
+        auto drawable = view.currentDrawable();
+        if (!drawable)
+            return;
+        auto commandBuffer = queue->makeCommandBuffer();
+        GPURenderPassDescriptor pass;
+        pass.texture = drawable->texture();
+        pass.clearColor = colour;
+        GPURenderEncoder::make(commandBuffer, pass)->endEncoding();
+        drawable->present(*commandBuffer);
+        commandBuffer->commit();
+    }
+    std::shared_ptr<GPUCommandQueue> queue;
+    GPUClearColor colour;
+};
+
 using GPUSurfaceViewTest = GPUTest;
 
 TEST_F(GPUSurfaceViewTest, OneFrameInFlightAtMost)
@@ -93,25 +114,7 @@ TEST_F(GPUSurfaceViewTest, ADrawableSmallerThanTheViewIsStretchedOverIt)
     EXPECT_EQ(view->drawableSize(), (Size { 1, 1 }));
     view->setDrawableSize({ 20, 10 });
 
-    // Clears the drawable's texture to opaque green.
-    struct ClearingDelegate : GPUSurfaceView::Delegate {
-        std::shared_ptr<GPUCommandQueue> queue;
-        void surfaceViewDrawableSizeWillChange(GPUSurfaceView&, Size) override { }
-        void drawInSurfaceView(GPUSurfaceView& view) override
-        {
-            auto drawable = view.currentDrawable();
-            if (!drawable)
-                return;
-            auto commandBuffer = queue->makeCommandBuffer();
-            GPURenderPassDescriptor pass;
-            pass.texture = drawable->texture();
-            pass.clearColor = { 0, 1, 0, 1 };
-            GPURenderEncoder::make(commandBuffer, pass)->endEncoding();
-            drawable->present(*commandBuffer);
-            commandBuffer->commit();
-        }
-    } delegate;
-    delegate.queue = device->makeCommandQueue();
+    ClearingDelegate delegate(device->makeCommandQueue(), { 0, 1, 0, 1 });
     view->setDelegate(&delegate);
     view->setPresentsSynchronously(true);
     view->draw();
@@ -138,3 +141,30 @@ TEST_F(GPUSurfaceViewTest, ADrawableSmallerThanTheViewIsStretchedOverIt)
 }
 
 } // namespace
+
+TEST_F(GPUSurfaceViewTest, AFrameMarksForDisplayOnlyWhenItsPictureChanged)
+{
+    Window window(Rect { { 0, 0 }, { 20, 10 } }, 2);
+    auto view = std::make_shared<GPUSurfaceView>(device);
+    window.setContentView(view);
+    ClearingDelegate delegate(device->makeCommandQueue(), {});
+    view->setDelegate(&delegate);
+    view->setPresentsSynchronously(true);
+
+    const struct {
+        const char* what;
+        GPUClearColor colour;
+        Rect marked;
+    } steps[] = {
+        { "the first picture: all of it", { 0, 1, 0, 1 }, { 0, 0, 20, 10 } },
+        { "the same again: nothing", { 0, 1, 0, 1 }, {} },
+        { "another colour: all of it", { 1, 0, 0, 1 }, { 0, 0, 20, 10 } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        delegate.colour = step.colour;
+        view->setNeedsDisplay(false);
+        view->draw();
+        EXPECT_EQ(view->dirtyRect(), step.marked);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace platform;
 
 namespace {
@@ -133,3 +135,84 @@ TEST(Window, OneSheetAtATime)
 }
 
 } // namespace
+
+// Two swatches side by side, the window drawn once.
+struct SideBySide {
+    Window window { Rect { 0, 0, 40, 10 } };
+    std::shared_ptr<SwatchView> content = std::make_shared<SwatchView>(Rect {}, Color::rgb(1, 0, 0));
+    std::shared_ptr<SwatchView> left = std::make_shared<SwatchView>(Rect { 0, 0, 20, 10 }, Color::rgb(0, 0, 1));
+    std::shared_ptr<SwatchView> right = std::make_shared<SwatchView>(Rect { 20, 0, 20, 10 }, Color::rgb(0, 0, 1));
+    SideBySide()
+    {
+        content->addSubview(left);
+        content->addSubview(right);
+        window.setContentView(content);
+        window.displayIfNeeded();
+    }
+    std::array<int, 3> draws() const { return { content->draws, left->draws, right->draws }; }
+};
+
+TEST(Window, DrawsAgainOnlyWhereViewsWereMarked)
+{
+    SideBySide s;
+    EXPECT_EQ(s.draws(), (std::array { 1, 1, 1 }));
+
+    // A part of the left swatch: the content under it draws again, the right
+    // swatch does not, and the bitmap keeps what lies outside.
+    s.left->setNeedsDisplayInRect({ 2, 2, 3, 3 });
+    EXPECT_EQ(s.left->dirtyRect(), (Rect { 2, 2, 3, 3 }));
+    EXPECT_TRUE(s.window.displayIfNeeded());
+    EXPECT_EQ(s.draws(), (std::array { 2, 2, 1 }));
+    EXPECT_FALSE(s.window.needsDisplay());
+    EXPECT_EQ(s.window.bitmap()->pixelAt(30, 5), blue);
+
+    // Moving the right swatch clears where it was: that part shows the content.
+    s.right->setFrame({ 30, 0, 10, 10 });
+    EXPECT_TRUE(s.window.displayIfNeeded());
+    EXPECT_EQ(s.window.bitmap()->pixelAt(25, 5), red);
+    EXPECT_EQ(s.window.bitmap()->pixelAt(35, 5), blue);
+    EXPECT_EQ(s.window.bitmap()->pixelAt(5, 5), blue);
+
+    // Hiding takes it away in the same way.
+    s.left->setHidden(true);
+    EXPECT_TRUE(s.window.displayIfNeeded());
+    EXPECT_EQ(s.window.bitmap()->pixelAt(5, 5), red);
+}
+
+TEST(Window, AMarkOutsideTheBoundsOrOfAHiddenViewDrawsNothing)
+{
+    SideBySide s;
+    s.left->setNeedsDisplayInRect({ 30, 30, 5, 5 });
+    EXPECT_FALSE(s.left->needsDisplay());
+    s.left->setHidden(true);
+    EXPECT_TRUE(s.window.displayIfNeeded()); // hiding it marks its place
+    s.left->setNeedsDisplay(true);
+    EXPECT_FALSE(s.window.displayIfNeeded());
+    EXPECT_EQ(s.draws(), (std::array { 2, 1, 1 }));
+}
+
+TEST(Window, AWholeMarkAndAForcedDisplayDrawEverything)
+{
+    SideBySide s;
+    s.content->setNeedsDisplay(true);
+    EXPECT_TRUE(s.window.displayIfNeeded());
+    EXPECT_EQ(s.draws(), (std::array { 2, 2, 2 }));
+    s.window.display();
+    EXPECT_EQ(s.draws(), (std::array { 3, 3, 3 }));
+}
+
+TEST(Window, TheContentViewsRoundedCornersClipIt)
+{
+    Window window({ 0, 0, 40, 40 });
+    auto content = std::make_shared<SwatchView>(Rect {}, Color::rgb(1, 0, 0));
+    window.setContentView(content);
+    for (bool continuous : { false, true }) {
+        content->setClipCornerRadius(10);
+        content->setClipCornersContinuous(continuous);
+        ASSERT_TRUE(window.renderToImage());
+        EXPECT_EQ(window.bitmap()->pixelAt(0, 0).a, 0) << continuous;
+        EXPECT_EQ(window.bitmap()->pixelAt(39, 39).a, 0) << continuous;
+        EXPECT_EQ(window.bitmap()->pixelAt(20, 0), red) << continuous;
+        EXPECT_EQ(window.bitmap()->pixelAt(20, 20), red) << continuous;
+    }
+}

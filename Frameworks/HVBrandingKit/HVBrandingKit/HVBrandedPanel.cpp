@@ -13,6 +13,9 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/DirtyRects.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/WindowNotification.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,17 +115,19 @@ private:
 };
 
 // A still layer drawn once and kept as pixels: the water animates above the
-// velvet and the artwork 30 times a second, and the window draws its whole
-// tree each time, so these layers are painted from their snapshot instead of
-// being drawn again. A new look rebuilds the layer, and with it the snapshot;
-// a new pixel density takes a new one.
+// velvet and the artwork 30 times a second, and the window draws again what
+// each ripple covers, so these layers are painted from their snapshot instead
+// of being drawn again. A new look rebuilds the layer, and with it the
+// snapshot; a new pixel density takes a new one.
 class StillLayer : public platform::View {
 public:
-    // The snapshot covers the content's frame widened to whole points, so it
-    // is painted pixel for pixel, without resampling; the content's opacity
-    // is baked into it.
-    explicit StillLayer(std::shared_ptr<platform::View> content)
-        : View(wholePoints(content->frame()))
+    // The snapshot covers the part of the content's frame inside `visible`
+    // (the panel: most of the artwork lies below it), widened to whole
+    // points, so it is painted pixel for pixel, without resampling; the
+    // content's opacity is baked into it. It stays a bitmap of the device's
+    // own format, so painting it converts nothing.
+    StillLayer(std::shared_ptr<platform::View> content, const platform::Rect& visible)
+        : View(wholePoints(intersectRects(content->frame(), visible)))
         , m_content(std::move(content))
     {
         const auto outer = frame();
@@ -142,34 +147,33 @@ public:
             return;
         const double scale = context->backingScale();
         if (!m_snapshot || m_scale != scale) {
-            m_snapshot.reset();
             m_scale = scale;
             const auto size = bounds().size;
             const double pixelWidth = std::ceil(std::clamp(size.width * scale, 1.0, double(platform::Image::maxSide)));
             const double pixelHeight = std::ceil(std::clamp(size.height * scale, 1.0, double(platform::Image::maxSide)));
-            if (auto bitmap = platform::BitmapContext::make(int(pixelWidth), int(pixelHeight), scale)) {
+            m_snapshot = platform::BitmapContext::make(int(pixelWidth), int(pixelHeight), scale);
+            if (m_snapshot) {
                 // Drawn as the content's superview would: moved to its frame, with its opacity.
                 platform::View holder(bounds());
                 holder.addSubview(m_content);
-                platform::CurrentGraphicsContext current(bitmap.get());
-                holder.display(*bitmap);
+                platform::CurrentGraphicsContext current(m_snapshot.get());
+                holder.display(*m_snapshot);
                 m_content->removeFromSuperview();
-                m_snapshot = bitmap->makeImage();
             }
         }
         if (m_snapshot)
-            context->drawImage(*m_snapshot, bounds());
+            context->drawBitmap(*m_snapshot, bounds());
     }
 
 private:
     std::shared_ptr<platform::View> m_content; // drawn into the snapshot, never in the tree
-    std::optional<platform::Image> m_snapshot;
+    std::unique_ptr<platform::BitmapContext> m_snapshot;
     double m_scale = 0;
 };
 
 std::shared_ptr<platform::View> still(std::shared_ptr<platform::View> view)
 {
-    return view ? std::make_shared<StillLayer>(std::move(view)) : nullptr;
+    return view ? std::make_shared<StillLayer>(std::move(view), platform::Rect { {}, panelSize }) : nullptr;
 }
 
 // A fixed-size place for one of the caller's views, which it centres.
@@ -206,7 +210,7 @@ HVWaterConfiguration panelWater(double opacity)
 
 } // namespace
 
-HVBrandedPanel::Environment HVBrandedPanel::Environment::current()
+HVBrandedPanel::Environment HVBrandedPanel::Environment::current(const platform::Window* window)
 {
     using Options = platform::AccessibilityDisplayOptions;
     return {
@@ -214,13 +218,13 @@ HVBrandedPanel::Environment HVBrandedPanel::Environment::current()
         .increasedContrast = Options::increaseContrast(),
         .reduceMotion = Options::reduceMotion(),
         .reduceTransparency = Options::reduceTransparency(),
-        .displayScale = 1,
+        .displayScale = window ? window->backingScale() : 1,
     };
 }
 
 HVBrandedPanel::HVBrandedPanel(std::string productName, HVRainbowGlassFinish productFinish, HVBrandedPanelConfiguration configuration,
     HVSkinMotion motion, std::optional<HVBrandLinkConfiguration> footerLink, HVBrandedPanelDiagnosticHandler diagnosticHandler,
-    std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, Environment environment,
+    std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, std::optional<Environment> environment,
     std::unique_ptr<HVBrandedPanelArtworkLoader> artwork)
     : View({ {}, panelSize })
     , m_productName(std::move(productName))
@@ -229,12 +233,15 @@ HVBrandedPanel::HVBrandedPanel(std::string productName, HVRainbowGlassFinish pro
     , m_motion(motion)
     , m_footerLink(std::move(footerLink))
     , m_diagnosticHandler(std::move(diagnosticHandler))
-    , m_environment(environment)
+    , m_environment(environment.value_or(Environment::current()))
+    , m_followsDesktop(!environment)
     , m_artwork(artwork ? std::move(artwork) : std::make_unique<HVBrandedPanelArtworkLoader>())
     , m_contentSlot(makeSlot(content, frameCentredAt(280, 227.5, 512, 225)))
     , m_actionsSlot(makeSlot(actions, frameCentredAt(280, 365, 512, 32)))
 {
     m_artwork->onImageChange = [this] { rebuild(); };
+    setClipCornerRadius(cornerRadius);
+    setClipCornersContinuous(true);
     rebuild();
 }
 
@@ -272,10 +279,32 @@ bool HVBrandedPanel::waterShown() const
     return m_configuration.waterEnabled() && m_motion.allowsAnimation(m_environment.reduceMotion);
 }
 
+void HVBrandedPanel::viewWillMoveToWindow(platform::Window* newWindow)
+{
+    View::viewWillMoveToWindow(newWindow);
+    m_desktopObservations.clear();
+}
+
 void HVBrandedPanel::viewDidMoveToWindow()
 {
-    if (window())
-        loadArtwork();
+    View::viewDidMoveToWindow();
+    if (!window())
+        return;
+    if (m_followsDesktop) {
+        auto& workspace = platform::NotificationCenter::workspaceCenter();
+        m_desktopObservations.emplace_back(workspace,
+            workspace.addObserver(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr, [this](const platform::Notification&) { followDesktop(); }));
+        auto& center = platform::NotificationCenter::defaultCenter();
+        m_desktopObservations.emplace_back(center,
+            center.addObserver(platform::WindowNotification::didChangeBackingProperties, window(), [this](const platform::Notification&) { followDesktop(); }));
+        followDesktop();
+    }
+    loadArtwork();
+}
+
+void HVBrandedPanel::followDesktop()
+{
+    setEnvironment(Environment::current(window()));
 }
 
 void HVBrandedPanel::loadArtwork()

@@ -7,6 +7,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/View.h"
 
 #include <array>
@@ -23,8 +24,9 @@ class HVWaterSurface;
 // The branded settings panel: a fixed 560 x 440 view that frames the
 // caller's settings view (512 x 225) and row of actions (512 x 32) with the
 // branded layers, back to front: velvet, logo artwork, water, product
-// wordmark, controls shade, content, actions, footer. Ornamental layers
-// ignore clicks and are hidden from accessibility.
+// wordmark, controls shade, content, actions, footer, clipped to the
+// panel's rounded corners. Ornamental layers ignore clicks and are hidden
+// from accessibility.
 //
 // Owns its layers, the caller's two views among them, and its artwork
 // loader. [main thread]
@@ -41,8 +43,9 @@ public:
         bool reduceTransparency = false;
         double displayScale = 1;
 
-        // The user's settings of the moment (AccessibilityDisplayOptions).
-        static Environment current();
+        // The user's settings of the moment (AccessibilityDisplayOptions), at
+        // the pixel density of `window` (1 without one).
+        static Environment current(const platform::Window* window = nullptr);
         friend bool operator==(const Environment&, const Environment&) = default;
     };
 
@@ -50,7 +53,7 @@ public:
 
     HVBrandedPanel(std::string productName, HVRainbowGlassFinish productFinish, HVBrandedPanelConfiguration configuration, HVSkinMotion motion,
         std::optional<HVBrandLinkConfiguration> footerLink, HVBrandedPanelDiagnosticHandler diagnosticHandler,
-        std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, Environment environment = Environment::current(),
+        std::shared_ptr<platform::View> content, std::shared_ptr<platform::View> actions, std::optional<Environment> environment = std::nullopt,
         std::unique_ptr<HVBrandedPanelArtworkLoader> artwork = nullptr);
     ~HVBrandedPanel() override;
 
@@ -69,6 +72,11 @@ public:
     const Environment& environment() const { return m_environment; }
     // A change rebuilds the layers and loads the artwork of the new appearance.
     void setEnvironment(const Environment& environment);
+    // Without an environment given at construction the panel follows the
+    // desktop: while in a window it takes Environment::current(window) when
+    // it arrives, when the desktop's settings change and when the window's
+    // pixel density does. A given environment stays until set.
+    bool followsDesktop() const { return m_followsDesktop; }
 
     // A view kept above every layer through rebuilds (a sharing chip), or
     // none.
@@ -87,6 +95,7 @@ public:
     int zIndex(Layer layer) const;
     const HVBrandedPanelArtworkLoader& artwork() const { return *m_artwork; }
 
+    void viewWillMoveToWindow(platform::Window* newWindow) override;
     void viewDidMoveToWindow() override;
     void drawRect(platform::Rect dirtyRect) override;
 
@@ -95,6 +104,7 @@ private:
     std::optional<HVBrandingImageSource> source() const;
     bool waterShown() const;
     void rebuild();
+    void followDesktop();
     void loadArtwork();
     void report(const HVBrandedPanelDiagnostic& diagnostic) const;
     std::shared_ptr<platform::View> makeVelvet() const;
@@ -112,6 +122,9 @@ private:
     HVBrandedPanelDiagnosticHandler m_diagnosticHandler;
     bool m_showsCollectionIcon = false;
     Environment m_environment;
+    bool m_followsDesktop;
+    // The desktop's settings and the window's backing, while in a window.
+    std::vector<platform::ScopedObservation> m_desktopObservations;
     std::unique_ptr<HVBrandedPanelArtworkLoader> m_artwork;
     // The caller's views, each in a slot of its fixed size.
     std::shared_ptr<platform::View> m_contentSlot;

@@ -49,7 +49,7 @@ void HVCollectionWordmark::drawRect(platform::Rect dirtyRect)
         m_plain->drawRect(dirtyRect);
         return;
     }
-    m_fitted.draw(*context, *image, bounds());
+    m_drawing.draw(*context, *image, bounds());
 }
 
 } // namespace hv

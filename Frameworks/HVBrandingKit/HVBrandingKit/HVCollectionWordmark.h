@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageCache.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageDrawing.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
@@ -46,7 +46,7 @@ private:
     HVWordmarkAppearance m_appearance;
     // Drawn in this view's place when there is no composition; never in the tree.
     std::unique_ptr<HVRainbowWordmark> m_plain;
-    HVFittedImageCache m_fitted;
+    HVFittedImageDrawing m_drawing;
 };
 
 } // namespace hv

@@ -86,7 +86,7 @@ void HVRainbowWordmark::draw(platform::GraphicsContext& context, const platform:
         return;
     }
     // Zero bounds still rendered the image above; it is shown at zero size.
-    m_fitted.draw(context, *image, rect);
+    m_drawing.draw(context, *image, rect);
 }
 
 void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect)

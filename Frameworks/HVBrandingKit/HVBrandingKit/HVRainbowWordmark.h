@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageCache.h"
+#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFittedImageDrawing.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVWordmarkAppearance.h"
 #include "Platform/Foundation/Export.h"
@@ -69,7 +69,7 @@ private:
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
     HVWordmarkAppearance m_appearance;
-    mutable HVFittedImageCache m_fitted;
+    mutable HVFittedImageDrawing m_drawing;
 };
 
 } // namespace hv
