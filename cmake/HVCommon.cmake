@@ -95,7 +95,11 @@ function(hv_add_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   if(HV_UNITY_TESTS AND ARG_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_UNITY_TESTS_BATCH})
+    # GoogleTest's headers come first in a batch, as in a file of its own:
+    # after one file's `using namespace platform`, their `testing` would also
+    # name the platform's test helpers.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_UNITY_TESTS_BATCH}
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <gmock/gmock.h>")
     # A batch's fixtures in anonymous namespaces are used from the batch's
     # own file, which gcc takes for a header and warns about.
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)

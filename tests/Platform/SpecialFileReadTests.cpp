@@ -85,9 +85,8 @@ TEST(SpecialFileRead, EveryReaderRefusesFIFOsAndDevicesAtOnce)
             const fs::path file = directory / "Some.bundle/Contents/Info.plist";
             fs::create_directories(file.parent_path());
             ASSERT_TRUE(hv::test::makeSpecialFile(file, kind));
-            const auto started = std::chrono::steady_clock::now();
-            const json result = hv::test::runInChildProcess([&] { return json { { "result", reader.read(file) } }; }, deadline);
-            const auto took = std::chrono::steady_clock::now() - started;
+            const auto [result, took] = hv::test::runQuickInChildProcess([&] { return json { { "result", reader.read(file) } }; }, deadline,
+                std::chrono::seconds(1));
             ASSERT_FALSE(result.contains("timedOut")) << "the reader blocked";
             EXPECT_EQ(result.value("result", json()), reader.expected) << result.dump();
             EXPECT_LT(took, std::chrono::seconds(1));

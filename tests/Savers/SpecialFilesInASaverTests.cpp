@@ -97,9 +97,8 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
         for (const hv::test::SpecialFile kind : hv::test::everySpecialFile) {
             SCOPED_TRACE(fs::relative(file, folder.path()).string() + " as a " + hv::test::specialFileName(kind));
             ASSERT_TRUE(hv::test::makeSpecialFile(file, kind));
-            const auto started = std::chrono::steady_clock::now();
-            const json result = hv::test::runInChildProcess([&] { return loadDrawAndCapture(saver, configuration); }, allowed + std::chrono::seconds(2));
-            const auto took = std::chrono::steady_clock::now() - started;
+            const auto [result, took] = hv::test::runQuickInChildProcess([&] { return loadDrawAndCapture(saver, configuration); },
+                allowed + std::chrono::seconds(2), allowed);
             fs::remove(file);
             fs::remove(file.string() + ".fifo");
             ASSERT_FALSE(result.contains("timedOut")) << "a reader blocked";

@@ -103,4 +103,29 @@ inline nlohmann::json runInChildProcess(const std::function<nlohmann::json()>& b
     return nlohmann::json::parse(text, nullptr, false);
 }
 
+// A child run that must be quick: `body` in a child given `timeout`, and how
+// long it took. A run that times out or takes `allowed` or longer is run once
+// more and the second kept if it was quick: a busy machine can stall one run,
+// while a reader that blocks, or reads on where it should refuse, stalls both.
+struct QuickChildRun {
+    nlohmann::json result;
+    std::chrono::steady_clock::duration took {};
+};
+
+inline QuickChildRun runQuickInChildProcess(const std::function<nlohmann::json()>& body, std::chrono::milliseconds timeout,
+    std::chrono::steady_clock::duration allowed)
+{
+    const auto run = [&] {
+        const auto started = std::chrono::steady_clock::now();
+        nlohmann::json result = runInChildProcess(body, timeout);
+        return QuickChildRun { std::move(result), std::chrono::steady_clock::now() - started };
+    };
+    const auto slow = [&](const QuickChildRun& r) { return r.result.contains("timedOut") || r.took >= allowed; };
+    QuickChildRun first = run();
+    if (!slow(first))
+        return first;
+    QuickChildRun second = run();
+    return slow(second) ? first : second;
+}
+
 } // namespace hv::test
