@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ResampledImageCache.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ using Animation = HVIceWordmarkAnimation;
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using hv::test::infinity;
+using hv::test::notANumber;
 
 HVIceWordmarkPose pose(Animation animation, double progress, long letter = 0, bool reduceMotion = false)
 {

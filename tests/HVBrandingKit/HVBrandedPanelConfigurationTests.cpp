@@ -1,4 +1,5 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanelConfiguration.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ using hv::HVBrandingImageSource;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using hv::test::notANumber;
+using hv::test::infinity;
 
 // The initializer's sixteen arguments, so a case can change one of them.
 struct Arguments {

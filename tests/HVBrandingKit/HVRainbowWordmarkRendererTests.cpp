@@ -1,4 +1,5 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace hv;
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using hv::test::infinity;
+using hv::test::notANumber;
 
 class RendererTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "Platform/Audio/AudioOutput.h"
 #include "Platform/Audio/SilentAudioOutput.h"
 #include "Platform/Audio/Voice.h"
+#include "tests/Platform/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -157,36 +158,6 @@ TEST_F(SilentOutputTest, RefusesAVoiceThatEnded)
     EXPECT_FALSE(output->start(nullptr));
 }
 
-namespace {
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
-} // namespace
-
 TEST(AudioOutputChoice, SilentWhenAsked)
 {
     ScopedEnvironment driver { "HV_AUDIO_DRIVER", "silent" };
@@ -195,7 +166,7 @@ TEST(AudioOutputChoice, SilentWhenAsked)
 
 TEST(AudioOutputChoice, SilentWhenTheDeviceOnlyPretends)
 {
-    ScopedEnvironment driver { "HV_AUDIO_DRIVER", nullptr };
+    ScopedEnvironment driver { "HV_AUDIO_DRIVER", std::nullopt };
     ScopedEnvironment sdlDriver { "SDL_AUDIODRIVER", "dummy" };
     EXPECT_EQ(AudioOutput::makeDefault()->name(), "silent");
 }
