@@ -28,11 +28,7 @@ std::string readFile(const fs::path& path)
     return contents.str();
 }
 
-void writeFile(const fs::path& path, const std::string& contents)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using platform::testing::writeFile;
 
 // Each test gets its own configuration folder.
 class ScreenSaverDefaultsTests : public ::testing::Test {
