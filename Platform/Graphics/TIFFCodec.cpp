@@ -3,6 +3,7 @@
 #include "Platform/Graphics/ImageIO.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -146,19 +147,25 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
     if (!limit.allows(width, height))
         return makeImageIOError(ImageIOError::imageTooLarge, "The TIFF image is " + std::to_string(width) + " × " + std::to_string(height) + " pixels, more than allowed.");
 
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    // libtiff delivers one premultiplied word per pixel with R in its lowest
+    // byte and A in its highest, so on a little-endian machine the words'
+    // bytes are RGBA8 in memory order already: it reads straight into the
+    // image's pixels, and only a big-endian machine reorders them. A picture
+    // near the size limit then costs one buffer and no pass of our own.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    auto* words = reinterpret_cast<std::uint32_t*>(pixels.data());
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, words, ORIENTATION_TOPLEFT, 0)) {
         const bool truncated = stream.firstError.find("Read error") != std::string::npos || stream.firstError.find("end of") != std::string::npos;
         return makeImageIOError(truncated ? ImageIOError::truncated : ImageIOError::corrupt, "The TIFF image data could not be read: " + stream.firstError + ".");
     }
-    // libtiff delivers premultiplied ABGR words (R in the lowest byte).
-    std::vector<std::uint8_t> pixels(raster.size() * 4);
-    for (std::size_t i = 0; i < raster.size(); ++i) {
-        const std::uint32_t v = raster[i];
-        pixels[i * 4] = static_cast<std::uint8_t>(TIFFGetR(v));
-        pixels[i * 4 + 1] = static_cast<std::uint8_t>(TIFFGetG(v));
-        pixels[i * 4 + 2] = static_cast<std::uint8_t>(TIFFGetB(v));
-        pixels[i * 4 + 3] = static_cast<std::uint8_t>(TIFFGetA(v));
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            std::uint32_t v;
+            std::memcpy(&v, pixels.data() + i, 4);
+            const std::uint8_t rgba[4] = { static_cast<std::uint8_t>(TIFFGetR(v)), static_cast<std::uint8_t>(TIFFGetG(v)),
+                static_cast<std::uint8_t>(TIFFGetB(v)), static_cast<std::uint8_t>(TIFFGetA(v)) };
+            std::memcpy(pixels.data() + i, rgba, 4);
+        }
     }
     const Size points { width * pointsPerPixel(tif.get(), TIFFTAG_XRESOLUTION), height * pointsPerPixel(tif.get(), TIFFTAG_YRESOLUTION) };
     auto image = Image::make(static_cast<int>(width), static_cast<int>(height), std::move(pixels), points);
