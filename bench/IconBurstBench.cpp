@@ -1,9 +1,12 @@
 // One step of a full about-icon burst: 40 icons moved, each panel placed and
 // its icon drawn. Aim: 2 ms per step. On an X display (run it under Xvfb:
 // xvfb-run -s "-screen 0 1920x1080x24" build/bench/IconBurstBench) the
-// OnDisplay runs move and redraw each icon's own window there and wait until
-// the server has done it; the others draw each panel into a surface of its
-// own at scale 2, as a compositor keeps them, with no display.
+// OnDisplay runs move each icon's own window there, give it its picture and
+// shape for the new angle (kept on the server after their first showing) and
+// wait until the server has done it: the CPU column is ours, the time also
+// the server's, most of it spent moving shaped windows over each other. The
+// others draw each panel into a surface of its own at scale 2, as a
+// compositor keeps them, with no display.
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
 
 #include "Platform/Graphics/BitmapContext.h"

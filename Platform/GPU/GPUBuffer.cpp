@@ -9,6 +9,8 @@ namespace platform {
 
 GPUBufferNative::~GPUBufferNative()
 {
+    if (wordTexels)
+        vkDestroyBufferView(device, wordTexels, nullptr);
     if (mapped)
         vkUnmapMemory(device, memory);
     if (buffer)
@@ -27,7 +29,8 @@ std::shared_ptr<GPUBuffer> GPUBuffer::make(std::shared_ptr<GPUDevice> device, st
     VkBufferCreateInfo info {};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = length;
-    info.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    info.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT
+        | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(d.device, &info, nullptr, &native->buffer) != VK_SUCCESS)
         return nullptr;

@@ -13,6 +13,32 @@
 
 namespace platform {
 
+namespace {
+
+// The buffer's whole words as r32ui texels, made once per buffer (encoders
+// on several threads may bind one buffer); none for a buffer the device
+// cannot view whole.
+VkBufferView wordTexelView(const GPUBuffer& buffer)
+{
+    auto& native = buffer.native();
+    std::call_once(native.wordTexelsMade, [&] {
+        const std::size_t words = buffer.length() / 4;
+        if (words == 0 || words > buffer.device()->native().limits.maxTexelBufferElements)
+            return;
+        VkBufferViewCreateInfo info {};
+        info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
+        info.buffer = native.buffer;
+        info.format = VK_FORMAT_R32_UINT;
+        info.offset = 0;
+        info.range = VkDeviceSize(words) * 4;
+        if (vkCreateBufferView(native.device, &info, nullptr, &native.wordTexels) != VK_SUCCESS)
+            native.wordTexels = VK_NULL_HANDLE;
+    });
+    return native.wordTexels;
+}
+
+} // namespace
+
 GPUComputeEncoder::GPUComputeEncoder(std::shared_ptr<GPUCommandBuffer> commandBuffer)
     : m_commandBuffer(std::move(commandBuffer))
     , m_textures(textureBindingCount)
@@ -91,6 +117,8 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid, GPUSize group)
         write.pImageInfo = &images.back();
         writes.push_back(write);
     }
+    std::vector<VkBufferView> texels;
+    texels.reserve(bufferBindingCount);
     for (std::uint32_t i = 0; i < m_buffers.size(); ++i) {
         const auto& [buffer, offset] = m_buffers[i];
         if (!buffer || offset >= buffer->length())
@@ -103,6 +131,18 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid, GPUSize group)
         write.descriptorCount = 1;
         write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         write.pBufferInfo = &buffers.back();
+        writes.push_back(write);
+        // The same buffer as 32-bit texels: a software device reads and
+        // writes those with one vector instruction, a storage buffer lane by
+        // lane. Only a buffer seen whole, from offset 0, has them.
+        const VkBufferView view = offset == 0 ? wordTexelView(*buffer) : VK_NULL_HANDLE;
+        if (!view)
+            continue;
+        texels.push_back(view);
+        write.dstBinding = firstWordTexelBinding + i;
+        write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+        write.pBufferInfo = nullptr;
+        write.pTexelBufferView = &texels.back();
         writes.push_back(write);
     }
 

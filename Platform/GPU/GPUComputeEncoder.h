@@ -27,7 +27,9 @@ public:
     void setComputePipeline(std::shared_ptr<GPUComputePipeline> pipeline);
     // Index 0 to 7.
     void setTexture(std::shared_ptr<GPUTexture> texture, std::uint32_t index);
-    // Index 0 to 7; the buffer is seen from `offset` on.
+    // Index 0 to 7, at binding 8 + index; the buffer is seen from `offset`
+    // on. Bound from offset 0, its whole 32-bit words are also r32ui texels
+    // (a uimageBuffer) at binding 16 + index.
     void setBuffer(std::shared_ptr<GPUBuffer> buffer, std::size_t offset, std::uint32_t index);
     // Up to 128 bytes of constants, seen by the kernel as push constants.
     void setBytes(const void* bytes, std::size_t length);

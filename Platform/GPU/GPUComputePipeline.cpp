@@ -54,10 +54,12 @@ ErrorOr<std::shared_ptr<GPUComputePipeline>> GPUComputePipeline::make(std::share
     if (vkCreateShaderModule(d.device, &moduleInfo, nullptr, &native->module) != VK_SUCCESS)
         return pipelineError("The device refused the code of " + function.name() + ".");
 
-    std::array<VkDescriptorSetLayoutBinding, textureBindingCount + bufferBindingCount> bindings {};
+    std::array<VkDescriptorSetLayoutBinding, bindingCount> bindings {};
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
         bindings[i].binding = i;
-        bindings[i].descriptorType = i < firstBufferBinding ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        bindings[i].descriptorType = i < firstBufferBinding ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE
+            : i < firstWordTexelBinding                     ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
+                                                            : VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
         bindings[i].descriptorCount = 1;
         bindings[i].stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
     }

@@ -75,6 +75,10 @@ struct GPUBufferNative {
     VkBuffer buffer = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;
     void* mapped = nullptr;
+    // The buffer's whole words as 32-bit unsigned texels, made on first
+    // use; VK_NULL_HANDLE when the device cannot view it so.
+    VkBufferView wordTexels = VK_NULL_HANDLE;
+    std::once_flag wordTexelsMade;
     ~GPUBufferNative();
 };
 
@@ -110,11 +114,14 @@ struct GPUComputePipelineNative {
 };
 
 // Binding numbers of the one descriptor set every kernel uses: texture index
-// i at binding i, buffer index i at binding firstBufferBinding + i; small
-// constants (setBytes) are push constants.
+// i at binding i, buffer index i at binding firstBufferBinding + i and, as
+// 32-bit unsigned texels (an r32ui uimageBuffer), at firstWordTexelBinding +
+// i; small constants (setBytes) are push constants.
 inline constexpr std::uint32_t textureBindingCount = 8;
 inline constexpr std::uint32_t firstBufferBinding = 8;
 inline constexpr std::uint32_t bufferBindingCount = 8;
+inline constexpr std::uint32_t firstWordTexelBinding = firstBufferBinding + bufferBindingCount;
+inline constexpr std::uint32_t bindingCount = firstWordTexelBinding + bufferBindingCount;
 inline constexpr std::uint32_t pushConstantBytes = 128;
 
 VkFormat vulkanFormat(GPUPixelFormat format);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -59,6 +60,34 @@ bool takesWordPixels(Display* display, int depth)
     return found;
 }
 
+// A pixel at least half opaque lies inside the window's shape.
+bool insideShape(std::uint32_t word)
+{
+    return (word >> 24) >= 128;
+}
+
+// `image` over rows of `width` premultiplied native-endian 0xAARRGGBB words,
+// as the server's 24- and 32-bit TrueColor pixels are.
+bool describeWords(XImage& image, std::uint32_t* words, int width, int height, int depth)
+{
+    image = {};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(words);
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = depth;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xff0000;
+    image.green_mask = 0x00ff00;
+    image.blue_mask = 0x0000ff;
+    return XInitImage(&image) != 0;
+}
+
 // A compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool compositorRuns(Display* display, int screen)
 {
@@ -79,6 +108,79 @@ struct OverlayWindow::Connection {
     GC gc = nullptr;
     std::vector<XRectangle> scratch; // the shape being cut, kept between cuts
     std::map<::Window, OverlayWindow*> windows; // for the server's exposure reports
+
+    // A picture on the server: its pixels, and its shape as a 1-bit mask
+    // (none when composited). A window shown it holds the pixels as its
+    // background, so freeing them here never takes them from a window; the
+    // connection's end frees what is left.
+    struct KeptPicture {
+        Image source; // keeps the pixels, and so the key, alive
+        Pixmap pixels = None;
+        Pixmap mask = None;
+        std::size_t bytes = 0;
+        std::uint64_t lastShown = 0;
+    };
+    std::unordered_map<const void*, KeptPicture> pictures; // by the pixels' address
+    std::size_t pictureBytes = 0;
+    std::uint64_t showings = 0;
+
+    // The picture kept on the server, sent there when it is not yet; the
+    // longest unshown ones make room. Null when it cannot be kept.
+    const KeptPicture* keep(const Image& picture)
+    {
+        ++showings;
+        if (const auto found = pictures.find(picture.data()); found != pictures.end()) {
+            found->second.lastShown = showings;
+            return &found->second;
+        }
+        const int width = picture.pixelWidth();
+        const int height = picture.pixelHeight();
+        const std::size_t maskRowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+        const std::size_t bytes = (static_cast<std::size_t>(width) * 4 + maskRowBytes) * static_cast<std::size_t>(height);
+        if (!gc || bytes > OverlayWindow::keptPictureBytes)
+            return nullptr;
+        while (pictureBytes + bytes > OverlayWindow::keptPictureBytes)
+            forgetLongestUnshown();
+        // Our images are RGBA bytes; the server takes 0xAARRGGBB words.
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const std::uint8_t* rgba = picture.data();
+        for (std::size_t index = 0; index < words.size(); ++index, rgba += 4)
+            words[index] = std::uint32_t(rgba[3]) << 24 | std::uint32_t(rgba[0]) << 16 | std::uint32_t(rgba[1]) << 8 | rgba[2];
+        XImage image;
+        if (!describeWords(image, words.data(), width, height, depth))
+            return nullptr;
+        KeptPicture kept { picture, XCreatePixmap(display, root, static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(depth)),
+            None, bytes, showings };
+        XPutImage(display, kept.pixels, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!composited) {
+            // X bitmap rows: whole bytes, the leftmost pixel in the lowest bit.
+            std::vector<char> bits(maskRowBytes * static_cast<std::size_t>(height), 0);
+            for (int y = 0; y < height; ++y) {
+                const std::uint32_t* row = words.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                char* maskRow = bits.data() + static_cast<std::size_t>(y) * maskRowBytes;
+                for (int x = 0; x < width; ++x) {
+                    if (insideShape(row[x]))
+                        maskRow[x / 8] = static_cast<char>(maskRow[x / 8] | (1 << (x % 8)));
+                }
+            }
+            kept.mask = XCreateBitmapFromData(display, root, bits.data(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+        }
+        pictureBytes += bytes;
+        return &pictures.emplace(picture.data(), std::move(kept)).first->second;
+    }
+
+    void forgetLongestUnshown()
+    {
+        const auto oldest = std::min_element(
+            pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.second.lastShown < b.second.lastShown; });
+        if (oldest == pictures.end())
+            return;
+        XFreePixmap(display, oldest->second.pixels);
+        if (oldest->second.mask)
+            XFreePixmap(display, oldest->second.mask);
+        pictureBytes -= oldest->second.bytes;
+        pictures.erase(oldest);
+    }
 
     // Handles what the server reported without waiting for more: a window
     // uncovered by another's move gets its pixels again (the server keeps
@@ -271,6 +373,7 @@ void OverlayWindow::setContents(const BitmapContext& bitmap)
     const auto pixels = bitmap.premultipliedPixels();
     if (!pixels.rows || pixels.width != m_frame.right - m_frame.left || pixels.height != m_frame.bottom - m_frame.top)
         return;
+    forgetPicture();
     if (!keepShown(bitmap))
         return;
     // Shape first: the server does not keep what a window showed outside
@@ -278,6 +381,39 @@ void OverlayWindow::setContents(const BitmapContext& bitmap)
     if (!m_connection->composited)
         cutShape(bitmap);
     putShown({ 0, 0, pixels.width, pixels.height });
+}
+
+void OverlayWindow::setContents(const Image& picture)
+{
+    if (picture.pixelWidth() != m_frame.right - m_frame.left || picture.pixelHeight() != m_frame.bottom - m_frame.top)
+        return;
+    if (m_picture && m_picture->data() == picture.data())
+        return;
+    const auto* kept = m_connection->keep(picture);
+    if (!kept)
+        return;
+    Display* display = m_connection->display;
+    // The background first, so that what the new shape uncovers is painted
+    // with the new picture straight away. The shape is copied from the mask.
+    XSetWindowBackgroundPixmap(display, m_window, kept->pixels);
+    if (!m_connection->composited)
+        XShapeCombineMask(display, m_window, ShapeBounding, 0, 0, kept->mask, ShapeSet);
+    XClearWindow(display, m_window);
+    // The server repaints an uncovered part from the background itself: no
+    // exposure reports to send and read.
+    if (!m_picture)
+        XSelectInput(display, m_window, NoEventMask);
+    m_picture = picture;
+    m_shownPixels.clear();
+}
+
+void OverlayWindow::forgetPicture()
+{
+    if (!m_picture)
+        return;
+    XSetWindowBackgroundPixmap(m_connection->display, m_window, None);
+    XSelectInput(m_connection->display, m_window, ExposureMask);
+    m_picture.reset();
 }
 
 void OverlayWindow::putShown(PixelRect part)
@@ -289,24 +425,8 @@ void OverlayWindow::putShown(PixelRect part)
     part = part.intersection({ 0, 0, width, height });
     if (part.isEmpty())
         return;
-    XImage image {};
-    image.width = width;
-    image.height = height;
-    image.format = ZPixmap;
-    // Our rows are native-endian 0xAARRGGBB words, as the server's 24- and
-    // 32-bit TrueColor pixels are.
-    image.data = reinterpret_cast<char*>(m_shownPixels.data());
-    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = image.byte_order;
-    image.bitmap_pad = 32;
-    image.depth = m_connection->depth;
-    image.bytes_per_line = width * 4;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xff0000;
-    image.green_mask = 0x00ff00;
-    image.blue_mask = 0x0000ff;
-    if (XInitImage(&image))
+    XImage image;
+    if (describeWords(image, m_shownPixels.data(), width, height, m_connection->depth))
         XPutImage(m_connection->display, m_window, m_connection->gc, &image, part.left, part.top, part.left, part.top, static_cast<unsigned>(part.width()),
             static_cast<unsigned>(part.height()));
 }
@@ -342,10 +462,10 @@ void OverlayWindow::cutShape(const BitmapContext& bitmap)
         const std::uint32_t* row = pixels.row(y);
         const std::size_t rowStart = rectangles.size();
         for (int x = 0; x < pixels.width;) {
-            while (x < pixels.width && (row[x] >> 24) < 128)
+            while (x < pixels.width && !insideShape(row[x]))
                 ++x;
             const int left = x;
-            while (x < pixels.width && (row[x] >> 24) >= 128)
+            while (x < pixels.width && insideShape(row[x]))
                 ++x;
             if (x > left)
                 rectangles.push_back({ static_cast<short>(left), static_cast<short>(y), static_cast<unsigned short>(x - left), 1 });
@@ -364,7 +484,6 @@ void OverlayWindow::cutShape(const BitmapContext& bitmap)
         }
     }
     XShapeCombineRectangles(m_connection->display, m_window, ShapeBounding, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
-    m_shapeRectangles = rectangles.size();
 }
 
 std::uint64_t OverlayWindow::windowID() const

@@ -2,9 +2,11 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/DamageRegion.h"
+#include "Platform/Graphics/Image.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -16,10 +18,12 @@ class BitmapContext;
 // lists), with an empty input shape so that every click goes through to what
 // lies below. It shows a premultiplied bitmap of its size: where a compositor
 // runs, on a 32-bit visual with its alpha; elsewhere its bounding shape is
-// cut to the bitmap's opaque half, set again with each bitmap. Calls queue
-// their requests; flush() sends them, one write for a whole step of many
-// windows, and gives a window uncovered since its pixels again. The windows of a process share one connection, opened with the
-// first and closed with the last. [main thread]
+// cut to the bitmap's opaque half, set again with each bitmap. A picture
+// shown again and again (a turning icon's few angles) is kept on the server
+// with its shape instead. Calls queue their requests; flush() sends them,
+// one write for a whole step of many windows, and gives a window uncovered
+// since its pixels again. The windows of a process share one connection,
+// opened with the first and closed with the last. [main thread]
 class HV_EXPORT OverlayWindow {
 public:
     // Null when overlays are turned off, there is no X display ($DISPLAY
@@ -55,13 +59,20 @@ public:
     // The same pixels again send nothing: the server's work on a new shape
     // is the dearest part of a step.
     void setContents(const BitmapContext& bitmap);
+    // Shows `picture` (premultiplied, of the window's size; another size is
+    // ignored). Its pixels and, without a compositor, its shape go to the
+    // server once and stay there, shared by the connection's windows, up to
+    // `keptPictureBytes`: showing a kept picture again becomes the window's
+    // background and shape at the cost of a few bytes of requests, and the
+    // server repaints an uncovered window by itself. The same picture
+    // again sends nothing.
+    void setContents(const Image& picture);
+    static constexpr std::size_t keptPictureBytes = 16u << 20;
 
     // The server's id of the window (tests ask the server about it).
     std::uint64_t windowID() const;
     // Whether the display blends the window's alpha (a compositor runs).
     bool isComposited() const;
-    // The rectangles the last bitmap's shape was cut into; 0 when composited.
-    std::size_t shapeRectangleCount() const { return m_shapeRectangles; }
 
 private:
     struct Connection;
@@ -71,13 +82,15 @@ private:
     // Sends the kept pixels of a part of the window (pixels from its top-left corner).
     void putShown(PixelRect part);
     void cutShape(const BitmapContext& bitmap);
+    // Back to pixels of our own after a kept picture: no background of the server's.
+    void forgetPicture();
 
     std::shared_ptr<Connection> m_connection;
     unsigned long m_window = 0;
     PixelRect m_frame;
     bool m_shown = false;
-    std::size_t m_shapeRectangles = 0;
     std::vector<std::uint32_t> m_shownPixels; // what the window holds, row after row
+    std::optional<Image> m_picture; // the kept picture shown, held so that its identity stays unique
 };
 
 } // namespace platform

@@ -45,9 +45,18 @@ HV_LAZY_FUNCTION(libX11, 0, Status, XInitImage, (XImage * image), (image))
 HV_LAZY_FUNCTION(libX11, 0, int, XPutImage,
     (Display * display, Drawable drawable, GC gc, XImage* image, int sourceX, int sourceY, int x, int y, unsigned width, unsigned height),
     (display, drawable, gc, image, sourceX, sourceY, x, y, width, height))
+HV_LAZY_FUNCTION(libX11, None, Pixmap, XCreatePixmap, (Display * display, Drawable drawable, unsigned width, unsigned height, unsigned depth),
+    (display, drawable, width, height, depth))
+HV_LAZY_FUNCTION(libX11, None, Pixmap, XCreateBitmapFromData, (Display * display, Drawable drawable, const char* data, unsigned width, unsigned height),
+    (display, drawable, data, width, height))
+HV_LAZY_FUNCTION(libX11, 0, int, XFreePixmap, (Display * display, Pixmap pixmap), (display, pixmap))
+HV_LAZY_FUNCTION(libX11, 0, int, XSetWindowBackgroundPixmap, (Display * display, ::Window window, Pixmap pixmap), (display, window, pixmap))
+HV_LAZY_FUNCTION(libX11, 0, int, XClearWindow, (Display * display, ::Window window), (display, window))
 
 HV_LAZY_FUNCTION(libXext, False, Bool, XShapeQueryExtension, (Display * display, int* eventBase, int* errorBase), (display, eventBase, errorBase))
 HV_LAZY_FUNCTION(libXext, 0, Status, XShapeQueryVersion, (Display * display, int* major, int* minor), (display, major, minor))
 HV_LAZY_FUNCTION(libXext, , void, XShapeCombineRectangles,
     (Display * display, ::Window window, int kind, int x, int y, XRectangle* rectangles, int count, int operation, int ordering),
     (display, window, kind, x, y, rectangles, count, operation, ordering))
+HV_LAZY_FUNCTION(libXext, , void, XShapeCombineMask, (Display * display, ::Window window, int kind, int x, int y, Pixmap mask, int operation),
+    (display, window, kind, x, y, mask, operation))

@@ -330,6 +330,65 @@ TEST_F(IconBurstOnDisplay, EachIconIsAClickThroughWindowMovedWithItsParticle)
     EXPECT_EQ(remaining(ids), 0u);
 }
 
+TEST_F(IconBurstOnDisplay, AWindowsShapeFollowsItsTurningIcon)
+{
+    // An icon with no symmetry (a corner cut off, soft edges once turned):
+    // a wrong, stale or mirrored shape shows. Angles come back, so a window
+    // shows pictures the server already keeps; the last is drawn by the
+    // panel itself (a picture that is not made ready).
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t alpha = x + y < 5 ? 0 : 255;
+            pixels.insert(pixels.end(), { std::uint8_t(alpha ? 200 : 0), std::uint8_t(alpha ? 30 * x : 0), std::uint8_t(alpha ? 30 * y : 0), alpha });
+        }
+    }
+    const auto uneven = *platform::Image::make(8, 8, std::move(pixels));
+    constexpr double edge = 76;
+    hv::HVIconBurstPanel panel({ 100, 100, edge, edge });
+    auto content = std::make_shared<platform::View>(platform::Rect { 0, 0, edge, edge });
+    auto view = std::make_shared<hv::HVFlyingIconView>(platform::Rect { 0, 0, edge, edge });
+    view->image = uneven;
+    view->sprites = std::make_shared<hv::HVFlyingIconSprites>();
+    content->addSubview(view);
+    panel.setContentView(content);
+    panel.orderFrontOnDisplay();
+    ASSERT_NE(panel.displayWindow(), nullptr);
+    const auto id = panel.displayWindow()->windowID();
+
+    const struct {
+        double rotation;
+        bool madeReady;
+    } turns[] { { 0, true }, { 0.3, true }, { 2.5, true }, { 0.3, true }, { -1.2, true }, { 2.5, true }, { 0.7, false } };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.rotation);
+        view->rotation = turn.rotation;
+        panel.updateDisplay(turn.madeReady ? view->sprite(1) : nullptr);
+        platform::OverlayWindow::sync();
+        auto picture = platform::BitmapContext::make(int(edge), int(edge));
+        content->display(*picture);
+        const auto drawn = picture->premultipliedPixels();
+        const auto shape = server->boundingShape(id, int(edge), int(edge));
+        const auto shown = server->pixels(id, int(edge), int(edge));
+        ASSERT_EQ(shown.size(), shape.size());
+        int opaque = 0;
+        for (int y = 0; y < int(edge); ++y) {
+            for (int x = 0; x < int(edge); ++x) {
+                const std::size_t at = std::size_t(y) * std::size_t(edge) + std::size_t(x);
+                const std::uint32_t word = drawn.row(y)[x];
+                // The shape holds exactly the pixels at least half opaque.
+                ASSERT_EQ(shape[at], (word >> 24) >= 128) << "at " << x << ", " << y;
+                if ((word >> 24) == 255) {
+                    ++opaque;
+                    ASSERT_EQ(shown[at], word & 0xFFFFFF) << "at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GT(opaque, 500);
+    }
+    panel.orderOutFromDisplay();
+}
+
 TEST_F(IconBurstOnDisplay, NoWindowStaysWhenTheBurstIsStopped)
 {
     const struct {

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
+
 namespace {
 
 Display* display(void* handle)
@@ -59,6 +61,23 @@ int X11ServerProbe::inputShapeRectangles(std::uint64_t window)
 int X11ServerProbe::boundingShapeRectangles(std::uint64_t window)
 {
     return shapeRectangles(m_display, window, ShapeBounding);
+}
+
+std::vector<bool> X11ServerProbe::boundingShape(std::uint64_t window, int width, int height)
+{
+    std::vector<bool> inside(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display(m_display), window, ShapeBounding, &count, &ordering);
+    for (int index = 0; index < count; ++index) {
+        const XRectangle& r = rectangles[index];
+        for (int y = std::max(0, int(r.y)); y < std::min(height, r.y + int(r.height)); ++y) {
+            for (int x = std::max(0, int(r.x)); x < std::min(width, r.x + int(r.width)); ++x)
+                inside[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = true;
+        }
+    }
+    if (rectangles)
+        XFree(rectangles);
+    return inside;
 }
 
 std::vector<std::uint32_t> X11ServerProbe::pixels(std::uint64_t window, int width, int height)

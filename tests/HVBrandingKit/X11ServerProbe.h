@@ -29,6 +29,9 @@ public:
     // Rectangles of the window's input and bounding shapes.
     int inputShapeRectangles(std::uint64_t window);
     int boundingShapeRectangles(std::uint64_t window);
+    // Which of the window's first `width` × `height` pixels its bounding
+    // shape holds, row after row from the top.
+    std::vector<bool> boundingShape(std::uint64_t window, int width, int height);
     // What the window shows, 0xRRGGBB words row after row from the top;
     // empty when it cannot be read.
     std::vector<std::uint32_t> pixels(std::uint64_t window, int width, int height);

@@ -218,6 +218,62 @@ TEST_F(GPUComputeTest, TheQueueTakesWorkFromSeveralThreads)
     other.join();
 }
 
+// Buffer 0's words as texels, doubled plus one into buffer 1's; buffer 2
+// (a storage buffer) gets the texel counts both show.
+constexpr const char* wordTexelKernel = R"(#version 450
+layout(local_size_x_id = 0, local_size_y_id = 1) in;
+layout(binding = 16, r32ui) uniform readonly uimageBuffer source;
+layout(binding = 17, r32ui) uniform writeonly uimageBuffer target;
+layout(std430, binding = 10) writeonly buffer Counts { uint counts[]; };
+void main()
+{
+    int i = int(gl_GlobalInvocationID.x);
+    if (i == 0) {
+        counts[0] = uint(imageSize(source));
+        counts[1] = uint(imageSize(target));
+    }
+    if (i < imageSize(source) && i < imageSize(target))
+        imageStore(target, i, uvec4(imageLoad(source, i).x * 2u + 1u));
+}
+)";
+
+TEST_F(GPUComputeTest, ABufferIsAlsoSeenAsWholeWordTexels)
+{
+    auto function = GPUShaderCompiler::compile(wordTexelKernel, "wordTexels", GPUShaderStage::compute);
+    ASSERT_TRUE(function) << function.error().description;
+    auto pipeline = device->makeComputePipeline(*function);
+    ASSERT_TRUE(pipeline) << pipeline.error().description;
+    std::uint32_t words[10];
+    for (std::uint32_t i = 0; i < 10; ++i)
+        words[i] = 0x01000000u * i + i;
+    auto source = device->makeBuffer(sizeof words, words);
+    // Three bytes past the last whole word: outside the texels, untouched.
+    auto target = device->makeBuffer(sizeof words + 3);
+    auto counts = device->makeBuffer(2 * 4);
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    auto encoder = commandBuffer->makeComputeEncoder();
+    encoder->setComputePipeline(*pipeline);
+    encoder->setBuffer(source, 0, 0);
+    encoder->setBuffer(target, 0, 1);
+    encoder->setBuffer(counts, 0, 2);
+    encoder->dispatchThreads({ 16, 1, 1 });
+    encoder->endEncoding();
+    commandBuffer->makeWritesVisibleToHost();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    ASSERT_EQ(commandBuffer->status(), GPUCommandBuffer::Status::completed);
+    const auto* shownCounts = static_cast<const std::uint32_t*>(counts->contents());
+    EXPECT_EQ(shownCounts[0], 10u);
+    EXPECT_EQ(shownCounts[1], 10u);
+    std::uint32_t written[10];
+    std::memcpy(written, target->contents(), sizeof written);
+    for (std::uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(written[i], words[i] * 2 + 1) << i;
+    const auto* tail = static_cast<const std::uint8_t*>(target->contents()) + sizeof words;
+    EXPECT_EQ(tail[0] | tail[1] | tail[2], 0);
+}
+
 TEST_F(GPUComputeTest, ShaderSourceThatDoesNotCompileSaysWhy)
 {
     const auto function = GPUShaderCompiler::compile("#version 450\nvoid main() { nonsense; }\n", "broken", GPUShaderStage::compute);

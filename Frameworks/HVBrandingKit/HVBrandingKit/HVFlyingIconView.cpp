@@ -30,6 +30,14 @@ HVFlyingIconView::HVFlyingIconView(platform::Rect frame)
 {
 }
 
+const platform::Image* HVFlyingIconView::sprite(double scale)
+{
+    const auto middle = bounds();
+    if (!sprites || !image || middle.width() != middle.height())
+        return nullptr;
+    return sprites->sprite(*image, imageSize, middle.width(), rotation, scale);
+}
+
 void HVFlyingIconView::drawRect(platform::Rect dirtyRect)
 {
     auto* context = platform::GraphicsContext::current();
@@ -42,11 +50,11 @@ void HVFlyingIconView::drawRect(platform::Rect dirtyRect)
         context->fillRect(dirtyRect);
     }
     const auto middle = bounds();
-    if (sprites && middle.width() == middle.height() && mapsOntoWholePixels(*context, middle)) {
-        if (const auto* sprite = sprites->sprite(*image, imageSize, middle.width(), rotation, context->backingScale())) {
+    if (mapsOntoWholePixels(*context, middle)) {
+        if (const auto* picture = sprite(context->backingScale())) {
             platform::GraphicsStateSaver saver(*context);
             context->setInterpolationQuality(platform::InterpolationQuality::none);
-            context->drawImage(*sprite, middle);
+            context->drawImage(*picture, middle);
             return;
         }
     }

@@ -28,6 +28,12 @@ public:
     double rotation = 0;
     std::shared_ptr<HVFlyingIconSprites> sprites;
 
+    // The made-ready picture of the whole view at `scale` pixels per point,
+    // what drawRect copies when the view lies on whole pixels; null without
+    // sprites or an image, for a view that is not square, or when the
+    // sprites' budget is spent.
+    const platform::Image* sprite(double scale);
+
     void drawRect(platform::Rect dirtyRect) override;
 };
 

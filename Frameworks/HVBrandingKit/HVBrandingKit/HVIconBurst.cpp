@@ -61,6 +61,14 @@ platform::PixelRect displayRect(const platform::Rect& frame)
     return { left, top, left + displayPixels(frame.width()), top + displayPixels(frame.height()) };
 }
 
+// The panel's window on the display shows the icon's made-ready picture
+// (the display's pixels are points); none is made for a panel without one.
+void showIcon(HVIconBurstPanel& panel, HVFlyingIconView& view)
+{
+    if (panel.displayWindow())
+        panel.updateDisplay(view.sprite(1));
+}
+
 bool isWindowNotification(std::string_view name)
 {
     return name.starts_with("NSWindow");
@@ -93,7 +101,6 @@ void HVIconBurstPanel::orderFrontOnDisplay()
         m_displayWindow = platform::OverlayWindow::make(displayRect(frameOnScreen()));
     if (!m_displayWindow)
         return;
-    updateDisplay();
     m_displayWindow->show();
 }
 
@@ -104,11 +111,15 @@ void HVIconBurstPanel::orderOutFromDisplay()
     m_pixels.reset();
 }
 
-void HVIconBurstPanel::updateDisplay()
+void HVIconBurstPanel::updateDisplay(const platform::Image* picture)
 {
     if (!m_displayWindow || !contentView())
         return;
     const auto rect = displayRect(frameOnScreen());
+    if (picture && picture->pixelWidth() == rect.width() && picture->pixelHeight() == rect.height()) {
+        m_displayWindow->setContents(*picture);
+        return;
+    }
     if (!m_pixels)
         m_pixels = platform::BitmapContext::make(rect.width(), rect.height());
     if (!m_pixels)
@@ -258,6 +269,7 @@ void HVIconBurst::launch(std::size_t index, platform::Point spawn, double size, 
     content->addSubview(view);
     panel->setContentView(content);
     panel->orderFrontOnDisplay();
+    showIcon(*panel, *view);
     const int direction = drawClamped(m_random, 0, 1) >= 0.5 ? 1 : -1;
     m_particles.push_back({ std::move(panel), std::move(view), std::move(frames), offset, direction, size, std::move(motion) });
 }
@@ -304,9 +316,10 @@ void HVIconBurst::advance(double dt)
             particle.window->orderOutFromDisplay();
         return retired;
     });
-    // The survivors' windows show their new place and picture in one write.
+    // The survivors' windows show their new place and picture in one write;
+    // a turning icon shows one of a few pictures, each sent to the server once.
     for (auto& particle : m_particles)
-        particle.window->updateDisplay();
+        showIcon(*particle.window, *particle.imageView);
     platform::OverlayWindow::flush();
     if (onBounce) {
         for (int bounce = 0; bounce < bounces; ++bounce)

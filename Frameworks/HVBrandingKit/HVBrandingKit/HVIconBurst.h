@@ -42,13 +42,16 @@ public:
     void setFrameOrigin(platform::Point origin);
 
     // Shows the panel in front without making it key, on the display when
-    // overlays can go there.
+    // overlays can go there; its window shows nothing until updateDisplay.
     void orderFrontOnDisplay();
     // Orders the panel out and takes its window off the display for good.
     void orderOutFromDisplay();
-    // Draws the content into the display's window after a change; nothing
-    // without one.
-    void updateDisplay();
+    // Puts the content into the display's window after a change: `picture`
+    // when given and of the window's pixel size (the content's own pixels,
+    // made ready; the display's pixels are points), which the window keeps
+    // on the server for the next time it comes round; else the content
+    // drawn anew. Nothing without a window.
+    void updateDisplay(const platform::Image* picture = nullptr);
     // The panel's window on the display; null without one.
     const platform::OverlayWindow* displayWindow() const { return m_displayWindow.get(); }
 
