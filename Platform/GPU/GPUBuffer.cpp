@@ -19,6 +19,25 @@ GPUBufferNative::~GPUBufferNative()
         vkFreeMemory(device, memory, nullptr);
 }
 
+bool GPUBuffer::hasWordTexels() const
+{
+    // Encoders on several threads may bind one buffer.
+    std::call_once(m_native->wordTexelsMade, [&] {
+        const std::size_t words = m_length / 4;
+        if (words == 0 || words > m_device->native().limits.maxTexelBufferElements)
+            return;
+        VkBufferViewCreateInfo info {};
+        info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
+        info.buffer = m_native->buffer;
+        info.format = VK_FORMAT_R32_UINT;
+        info.offset = 0;
+        info.range = VkDeviceSize(words) * 4;
+        if (vkCreateBufferView(m_native->device, &info, nullptr, &m_native->wordTexels) != VK_SUCCESS)
+            m_native->wordTexels = VK_NULL_HANDLE;
+    });
+    return m_native->wordTexels != VK_NULL_HANDLE;
+}
+
 std::shared_ptr<GPUBuffer> GPUBuffer::make(std::shared_ptr<GPUDevice> device, std::size_t length, const void* bytes)
 {
     if (!device || length == 0)

@@ -25,6 +25,10 @@ public:
     void* contents() const;
     const std::shared_ptr<GPUDevice>& device() const { return m_device; }
     GPUBufferNative& native() const { return *m_native; }
+    // Whether kernels can also see the whole buffer as 32-bit texels (made
+    // once, on first ask): not when the device's texel buffers are shorter
+    // than the buffer's words. A kernel that reads the texels needs this.
+    bool hasWordTexels() const;
 
 private:
     GPUBuffer(std::shared_ptr<GPUDevice> device, std::unique_ptr<GPUBufferNative> native, std::size_t length);

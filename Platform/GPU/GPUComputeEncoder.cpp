@@ -13,32 +13,6 @@
 
 namespace platform {
 
-namespace {
-
-// The buffer's whole words as r32ui texels, made once per buffer (encoders
-// on several threads may bind one buffer); none for a buffer the device
-// cannot view whole.
-VkBufferView wordTexelView(const GPUBuffer& buffer)
-{
-    auto& native = buffer.native();
-    std::call_once(native.wordTexelsMade, [&] {
-        const std::size_t words = buffer.length() / 4;
-        if (words == 0 || words > buffer.device()->native().limits.maxTexelBufferElements)
-            return;
-        VkBufferViewCreateInfo info {};
-        info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
-        info.buffer = native.buffer;
-        info.format = VK_FORMAT_R32_UINT;
-        info.offset = 0;
-        info.range = VkDeviceSize(words) * 4;
-        if (vkCreateBufferView(native.device, &info, nullptr, &native.wordTexels) != VK_SUCCESS)
-            native.wordTexels = VK_NULL_HANDLE;
-    });
-    return native.wordTexels;
-}
-
-} // namespace
-
 GPUComputeEncoder::GPUComputeEncoder(std::shared_ptr<GPUCommandBuffer> commandBuffer)
     : m_commandBuffer(std::move(commandBuffer))
     , m_textures(textureBindingCount)
@@ -135,10 +109,9 @@ void GPUComputeEncoder::dispatchThreads(GPUSize grid, GPUSize group)
         // The same buffer as 32-bit texels: a software device reads and
         // writes those with one vector instruction, a storage buffer lane by
         // lane. Only a buffer seen whole, from offset 0, has them.
-        const VkBufferView view = offset == 0 ? wordTexelView(*buffer) : VK_NULL_HANDLE;
-        if (!view)
+        if (offset != 0 || !buffer->hasWordTexels())
             continue;
-        texels.push_back(view);
+        texels.push_back(buffer->native().wordTexels);
         write.dstBinding = firstWordTexelBinding + i;
         write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
         write.pBufferInfo = nullptr;

@@ -143,7 +143,9 @@ platform::ErrorOr<std::unique_ptr<HVAuroraFrameRenderer>> HVAuroraFrameRenderer:
     renderer->m_queue = device->makeCommandQueue();
     renderer->m_input = device->makeBuffer(length, renderer->m_ice.data());
     renderer->m_output = device->makeBuffer(length);
-    if (!renderer->m_queue || !renderer->m_input || !renderer->m_output)
+    // The kernel reads and writes both buffers as whole-word texels.
+    if (!renderer->m_queue || !renderer->m_input || !renderer->m_output || !renderer->m_input->hasWordTexels()
+        || !renderer->m_output->hasWordTexels())
         return failure(HVAuroraCaptureError::deviceUnavailable);
 
     auto library = device->makeLibrary(resources->libraryURL);
