@@ -108,6 +108,18 @@ platform::Path HVRasterLayer::path(const Polyline& line)
     return path;
 }
 
+void HVRasterLayer::changeAtOnce(platform::GraphicsContext& context, platform::Rect area)
+{
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
+    if (!bitmap)
+        return;
+    const platform::Rect device = bitmap->userToDeviceTransform().apply(area);
+    const auto pixels = bitmap->beginDirectDrawing(platform::PixelRect::covering(device.minX(), device.minY(), device.maxX(), device.maxY(),
+        { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() }));
+    if (pixels)
+        bitmap->endDirectDrawing();
+}
+
 namespace {
 
 // a × b / 255 for each of the two bytes at bits 0 and 16 of `pair`, rounded.
