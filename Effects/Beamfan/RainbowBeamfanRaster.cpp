@@ -218,6 +218,7 @@ void RainbowBeamfanRaster::paintTriangles()
         m_starts[i] = std::uint32_t(i);
     std::stable_sort(m_starts.begin(), m_starts.end(), [&](std::uint32_t a, std::uint32_t b) { return m_triangles[a].top < m_triangles[b].top; });
     m_active.clear();
+    m_rowPainted = { m_width, -1 };
     std::size_t next = 0;
     int row = 0;
     while (next < count || !m_active.empty()) {
@@ -236,6 +237,7 @@ void RainbowBeamfanRaster::paintTriangles()
                 addEdge(row, triangle.edges[e]);
             composite(row, triangle.colour);
         }
+        notePainted(row);
         std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= row + 1; });
         ++row;
     }
@@ -346,7 +348,11 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     std::uint32_t* pixels = this->row(row);
     const int end = std::min(m_rowRight, m_width - 1);
     // Runs in order, joined where merging made them meet.
-    std::sort(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(m_cellCount), [](const Cells& a, const Cells& b) { return a.first < b.first; });
+    // (Two or three runs at most, nearly always: sorted by insertion.)
+    for (std::size_t i = 1; i < m_cellCount; ++i) {
+        for (std::size_t j = i; j > 0 && m_cells[j].first < m_cells[j - 1].first; --j)
+            std::swap(m_cells[j], m_cells[j - 1]);
+    }
     float sum = 0;
     int x = m_rowLeft;
     auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
@@ -370,16 +376,26 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
         }
     }
     m_cellCount = 0;
+    m_rowPainted.first = std::min(m_rowPainted.first, m_rowLeft);
+    m_rowPainted.second = std::max(m_rowPainted.second, end);
+}
+
+void RainbowBeamfanRaster::notePainted(int row)
+{
+    const auto [first, last] = m_rowPainted;
+    m_rowPainted = { m_width, -1 };
+    if (last < first)
+        return;
     auto& [left, right] = m_paintedColumns[std::size_t(row)];
-    left = std::min(left, m_rowLeft);
-    right = std::max(right, end);
+    left = std::min(left, first);
+    right = std::max(right, last);
     if (m_painted.bottom <= m_painted.top) {
-        m_painted = { row, row + 1, m_rowLeft, end };
+        m_painted = { row, row + 1, first, last };
     } else {
         m_painted.top = std::min(m_painted.top, row);
         m_painted.bottom = std::max(m_painted.bottom, row + 1);
-        m_painted.left = std::min(m_painted.left, m_rowLeft);
-        m_painted.right = std::max(m_painted.right, end);
+        m_painted.left = std::min(m_painted.left, first);
+        m_painted.right = std::max(m_painted.right, last);
     }
 }
 
