@@ -78,8 +78,8 @@ private:
     // Notes that the row's coverage changes in columns first…last.
     void touch(int first, int last);
     void composite(int row, std::uint32_t colour);
-    // Adds what the triangles painted in `row` to the painted pixels.
-    void notePainted(int row);
+    // Adds what the triangles painted in rows top…bottom−1 to the painted rectangle.
+    void notePainted(int top, int bottom);
 
     std::unique_ptr<platform::BitmapContext> m_layer;
     // The layer's rows while the rays are painted.
@@ -106,10 +106,8 @@ private:
         int left = 0;
         int right = -1;
     } m_painted;
-    // The columns painted in each row since the last clear (first, last),
-    // and in the current row so far.
+    // The columns painted in each row since the last clear (first, last).
     std::vector<std::pair<int, int>> m_paintedColumns;
-    std::pair<int, int> m_rowPainted;
     // This frame's triangles, their indices by first row, and those crossing the current row in order.
     std::vector<Triangle> m_triangles;
     std::vector<std::uint32_t> m_starts;
