@@ -108,6 +108,18 @@ platform::Path HVRasterLayer::path(const Polyline& line)
     return path;
 }
 
+void HVRasterLayer::changeAtOnce(platform::GraphicsContext& context, platform::Rect area)
+{
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
+    if (!bitmap)
+        return;
+    const platform::Rect device = bitmap->userToDeviceTransform().apply(area);
+    const auto pixels = bitmap->beginDirectDrawing(platform::PixelRect::covering(device.minX(), device.minY(), device.maxX(), device.maxY(),
+        { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() }));
+    if (pixels)
+        bitmap->endDirectDrawing();
+}
+
 namespace {
 
 // a × b / 255 for each of the two bytes at bits 0 and 16 of `pair`, rounded.
@@ -402,12 +414,17 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
     const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
     constexpr double flat = 1e-9;
+    // Multiplied rather than divided on every row: the columns found are a
+    // window a column wider than needed on each side, so the last bit does
+    // not change which pixels are covered.
+    const double perUy = 1 / uy;
+    const double perUx = 1 / ux;
     for (int row = top; row < bottom; ++row) {
         const double py = row + 0.5 - a.y;
         // The columns (as x from a) where |px uy - py ux| <= band ...
         double low = -1e300, high = 1e300;
         if (std::fabs(uy) > flat) {
-            const double p1 = (py * ux - band) / uy, p2 = (py * ux + band) / uy;
+            const double p1 = (py * ux - band) * perUy, p2 = (py * ux + band) * perUy;
             low = std::min(p1, p2);
             high = std::max(p1, p2);
         } else if (std::fabs(py * ux) > band) {
@@ -415,7 +432,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
         }
         // ... and -band <= px ux + py uy <= length + band.
         if (std::fabs(ux) > flat) {
-            const double p1 = (-band - py * uy) / ux, p2 = (length + band - py * uy) / ux;
+            const double p1 = (-band - py * uy) * perUx, p2 = (length + band - py * uy) * perUx;
             low = std::max(low, std::min(p1, p2));
             high = std::min(high, std::max(p1, p2));
         } else if (py * uy < -band || py * uy > length + band) {
@@ -423,6 +440,12 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
         }
         const int from = static_cast<int>(std::clamp(std::floor(low + a.x - 0.5), firstColumn, endColumn));
         const int to = static_cast<int>(std::clamp(std::ceil(high + a.x + 0.5), firstColumn, endColumn));
+        std::uint8_t* const coverage = m_strokeCoverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width);
+        // A steep line's rows lie a row of coverage apart: each one asked
+        // for a few rows before it is needed.
+        constexpr int ahead = 4;
+        if (row + ahead < bottom)
+            __builtin_prefetch(coverage + ahead * static_cast<std::ptrdiff_t>(m_width) + from, 1);
         for (int column = from; column < to; ++column) {
             const double px = column + 0.5 - a.x;
             const double along = px * ux + py * uy;
@@ -445,7 +468,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
             const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
             if (level == 0)
                 continue;
-            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
+            std::uint8_t& covered = coverage[column];
             if (covered == 0)
                 m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });
             covered = std::max(covered, level);

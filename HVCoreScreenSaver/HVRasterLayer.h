@@ -75,6 +75,12 @@ public:
     void strokePolylines(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
     // The path the drawing system strokes for `line`.
     static platform::Path path(const Polyline& line);
+    // Counts all of `area` (user space) as changed at once in a bitmap
+    // context that allows drawing of one's own (otherwise nothing happens),
+    // so that the shapes drawn within it next add nothing to what the frame
+    // changed: dozens of overlapping shapes then cost one rectangle to show,
+    // not one each, overlaps copied and sent again and again.
+    static void changeAtOnce(platform::GraphicsContext& context, platform::Rect area);
 
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not

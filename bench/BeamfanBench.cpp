@@ -35,7 +35,8 @@ void drawFrames(benchmark::State& state, BeamfanRenderer& renderer)
 // Arg 0: classic with the default random beam count; 1: classic with 20
 // glowing beams (the heaviest classic); 2: rainbow without a GPU surface (its
 // wedges painted into pixels made for the call) with the default
-// tuning; 3: rainbow with 14 channels at 150 % width (the heaviest rainbow).
+// tuning; 3: rainbow with 14 channels at 150 % width (the heaviest rainbow);
+// 4: the crisp classic style with 20 beams.
 void beamfanFrame1080p(benchmark::State& state)
 {
     BeamfanSettings settings;
@@ -51,13 +52,18 @@ void beamfanFrame1080p(benchmark::State& state)
         settings.rainbowCount = 14;
         settings.rainbowWidth = 150;
         break;
+    case 4:
+        settings.appearance = BeamfanAppearance::classic;
+        settings.beamCount = 20;
+        settings.classicStyle = true;
+        break;
     default:
         break;
     }
     BeamfanRenderer renderer(settings);
     drawFrames(state, renderer);
 }
-BENCHMARK(beamfanFrame1080p)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(beamfanFrame1080p)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The settings of a live rainbow benchmark on the GPU device chosen by
 // `device`: arg 0 the default tuning, 1 14 channels at 150 % width.

@@ -104,19 +104,31 @@ void BeamfanRenderer::renderClassic(platform::Rect in, const HVFrame& frame)
     }
     const bool crisp = m_settings.classicStyle;
     context->setShouldAntialias(!crisp);
-    const double w = crisp ? 1 : std::clamp(std::min(in.width(), in.height()) / 700, 0.6, 2.5);
     const platform::Point centre { in.midX(), in.midY() };
-    for (const Ray& ray : samples) {
-        const platform::Path path = platform::Path::line(centre, ray.endpoint);
-        const platform::Color colour = platform::Color::fromHSB(ray.hue, 1, 1);
-        if (!crisp) {
-            context->setStrokeColor(colour.withAlpha(ray.strength * 0.08));
-            context->setLineWidth(4 * w);
-            context->strokePath(path);
+    if (crisp) {
+        // One-point lines without antialiasing: the drawing system's own
+        // scan conversion is cheap for them.
+        context->setLineWidth(1);
+        for (const Ray& ray : samples) {
+            context->setStrokeColor(platform::Color::fromHSB(ray.hue, 1, 1));
+            context->strokePath(platform::Path::line(centre, ray.endpoint));
         }
-        context->setStrokeColor(colour.withAlpha(crisp ? 1 : 0.15 + 0.85 * ray.strength));
-        context->setLineWidth(w);
-        context->strokePath(path);
+        return;
+    }
+    // Antialiased beams and their glows through the raster layer, in the
+    // same order, each glow under its beam. Every beam starts at the centre:
+    // the frame changes the whole rectangle, counted once.
+    HVRasterLayer::changeAtOnce(*context, in);
+    const double w = std::clamp(std::min(in.width(), in.height()) / 700, 0.6, 2.5);
+    std::vector<HVRasterLayer::Polyline> line(1);
+    line.front().points = { centre, centre };
+    for (const Ray& ray : samples) {
+        const platform::Color colour = platform::Color::fromHSB(ray.hue, 1, 1);
+        line.front().points.back() = ray.endpoint;
+        line.front().color = colour.withAlpha(ray.strength * 0.08);
+        m_lines.strokePolylines(*context, line, 4 * w);
+        line.front().color = colour.withAlpha(0.15 + 0.85 * ray.strength);
+        m_lines.strokePolylines(*context, line, w);
     }
 }
 

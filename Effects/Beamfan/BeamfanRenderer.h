@@ -2,6 +2,7 @@
 
 #include "Beamfan/BeamfanDefinition.h"
 #include "Beamfan/RainbowBeamfanSurface.h"
+#include "HVCoreScreenSaver/HVRasterLayer.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
 
 #include <cstdint>
@@ -63,6 +64,8 @@ private:
     BeamfanSettings m_settings;
     bool m_respectsSystemReduceMotion;
     std::unique_ptr<RainbowBeamfanSurface> m_rainbowSurface;
+    // Scratch for stroking the classic beams; nothing of a frame is kept in it.
+    HVRasterLayer m_lines;
 };
 
 } // namespace hv

@@ -208,10 +208,14 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
 
 void RainbowBeamfanRaster::paintTriangles()
 {
-    // Row by row, each row through every triangle that crosses it in the
-    // order they were given: every pixel sees the same fills in the same
-    // order as triangle by triangle, while the row stays in the cache (a
-    // tall thin wedge would otherwise touch a new page on every row).
+    // Band by band of rows, each band through every triangle that crosses
+    // it in the order they were given, each triangle row by row: every
+    // pixel sees the same fills in the same order as triangle by triangle,
+    // while the band stays in the cache (a tall thin wedge would otherwise
+    // touch a new page on every row) and one triangle's rows follow one
+    // another (the next triangle comes back to a row only once the band is
+    // done with it).
+    constexpr int band = 16;
     const std::size_t count = m_triangles.size();
     m_starts.resize(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -219,25 +223,33 @@ void RainbowBeamfanRaster::paintTriangles()
     std::stable_sort(m_starts.begin(), m_starts.end(), [&](std::uint32_t a, std::uint32_t b) { return m_triangles[a].top < m_triangles[b].top; });
     m_active.clear();
     std::size_t next = 0;
-    int row = 0;
+    int top = 0;
     while (next < count || !m_active.empty()) {
         if (m_active.empty())
-            row = std::max(row, m_triangles[m_starts[next]].top);
+            top = std::max(top, m_triangles[m_starts[next]].top);
+        const int bottom = top + band;
         const std::size_t before = m_active.size();
-        while (next < count && m_triangles[m_starts[next]].top <= row)
+        while (next < count && m_triangles[m_starts[next]].top < bottom)
             m_active.push_back(m_starts[next++]);
-        if (m_active.size() > before)
+        if (m_active.size() > before) {
+            // Those of the band came in the order of their first rows.
+            std::sort(m_active.begin() + std::ptrdiff_t(before), m_active.end());
             std::inplace_merge(m_active.begin(), m_active.begin() + std::ptrdiff_t(before), m_active.end());
+        }
         for (const std::uint32_t index : m_active) {
             const Triangle& triangle = m_triangles[index];
-            m_rowLeft = m_width + 2;
-            m_rowRight = -1;
-            for (std::size_t e = 0; e < triangle.edgeCount; ++e)
-                addEdge(row, triangle.edges[e]);
-            composite(row, triangle.colour);
+            const int last = std::min(triangle.bottom, bottom);
+            for (int row = std::max(triangle.top, top); row < last; ++row) {
+                m_rowLeft = m_width + 2;
+                m_rowRight = -1;
+                for (std::size_t e = 0; e < triangle.edgeCount; ++e)
+                    addEdge(row, triangle.edges[e]);
+                composite(row, triangle.colour);
+            }
         }
-        std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= row + 1; });
-        ++row;
+        notePainted(top, std::min(bottom, m_height));
+        std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= bottom; });
+        top = bottom;
     }
 }
 
@@ -346,7 +358,11 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     std::uint32_t* pixels = this->row(row);
     const int end = std::min(m_rowRight, m_width - 1);
     // Runs in order, joined where merging made them meet.
-    std::sort(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(m_cellCount), [](const Cells& a, const Cells& b) { return a.first < b.first; });
+    // (Two or three runs at most, nearly always: sorted by insertion.)
+    for (std::size_t i = 1; i < m_cellCount; ++i) {
+        for (std::size_t j = i; j > 0 && m_cells[j].first < m_cells[j - 1].first; --j)
+            std::swap(m_cells[j], m_cells[j - 1]);
+    }
     float sum = 0;
     int x = m_rowLeft;
     auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
@@ -373,13 +389,22 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     auto& [left, right] = m_paintedColumns[std::size_t(row)];
     left = std::min(left, m_rowLeft);
     right = std::max(right, end);
-    if (m_painted.bottom <= m_painted.top) {
-        m_painted = { row, row + 1, m_rowLeft, end };
-    } else {
-        m_painted.top = std::min(m_painted.top, row);
-        m_painted.bottom = std::max(m_painted.bottom, row + 1);
-        m_painted.left = std::min(m_painted.left, m_rowLeft);
-        m_painted.right = std::max(m_painted.right, end);
+}
+
+void RainbowBeamfanRaster::notePainted(int top, int bottom)
+{
+    for (int row = top; row < bottom; ++row) {
+        const auto [left, right] = m_paintedColumns[std::size_t(row)];
+        if (right < left)
+            continue;
+        if (m_painted.bottom <= m_painted.top) {
+            m_painted = { row, row + 1, left, right };
+        } else {
+            m_painted.top = std::min(m_painted.top, row);
+            m_painted.bottom = std::max(m_painted.bottom, row + 1);
+            m_painted.left = std::min(m_painted.left, left);
+            m_painted.right = std::max(m_painted.right, right);
+        }
     }
 }
 

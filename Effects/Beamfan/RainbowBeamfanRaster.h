@@ -78,6 +78,8 @@ private:
     // Notes that the row's coverage changes in columns first…last.
     void touch(int first, int last);
     void composite(int row, std::uint32_t colour);
+    // Adds what the triangles painted in rows top…bottom−1 to the painted rectangle.
+    void notePainted(int top, int bottom);
 
     std::unique_ptr<platform::BitmapContext> m_layer;
     // The layer's rows while the rays are painted.

@@ -108,11 +108,30 @@ void WedgetrailRenderer::render(platform::Rect rect, const HVFrame& frame)
     now.lineWidth = lineWidth(rect);
     const Phases ph = phases(frame.seed);
 
-    platform::GraphicsStateSaver saved(*context);
-    // Oldest first, so the newest triangle lies on top.
+    std::vector<Triangle> triangles;
+    triangles.reserve(now.trail.ages.size());
+    double minX = rect.maxX(), maxX = rect.minX(), minY = rect.maxY(), maxY = rect.minY();
     for (const std::uint64_t age : now.trail.ages) {
-        const double tau = time(now.tick, age);
-        drawTriangle(*context, corners(rect, ph, tau), now, age, tau);
+        triangles.push_back(corners(rect, ph, time(now.tick, age)));
+        for (const platform::Point& p : triangles.back()) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    platform::GraphicsStateSaver saved(*context);
+    // The triangles overlap one another: the frame changes their common
+    // bounds, once, rather than each triangle's.
+    if (!triangles.empty()) {
+        // Room for the outline and the antialiased edge pixel of every shape.
+        const double margin = now.lineWidth + 2;
+        HVRasterLayer::changeAtOnce(*context, { minX - margin, minY - margin, maxX - minX + 2 * margin, maxY - minY + 2 * margin });
+    }
+    // Oldest first, so the newest triangle lies on top.
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const std::uint64_t age = now.trail.ages[i];
+        drawTriangle(*context, triangles[i], now, age, time(now.tick, age));
     }
 }
 

@@ -355,5 +355,31 @@ TEST(HVRasterLayer, PolylinesKeepToTheClipOrBecomePaths)
     EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
 }
 
+// Shapes drawn within an area changed at once add nothing to what the frame
+// changed: one rectangle, however many of them overlap. The call itself
+// changes no pixel, and a context that is not a bitmap records nothing.
+TEST(HVRasterLayer, AnAreaChangedAtOnceHoldsTheShapesDrawnWithinIt)
+{
+    auto bitmap = platform::BitmapContext::make(200, 100);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    bitmap->setFillColor(platform::Color::rgb(0.2, 0.4, 0.6, 1));
+    bitmap->fillRect(bitmap->bounds());
+    const auto before = bitmap->unpremultipliedRGBA();
+    const platform::DamageMark mark = bitmap->damageMark();
+    HVRasterLayer::changeAtOnce(*bitmap, { 20, 10, 120.5, 60 });
+    EXPECT_EQ(bitmap->unpremultipliedRGBA(), before);
+    bitmap->setFillColor(platform::Color::rgb(1, 0, 0, 0.5));
+    for (int i = 0; i < 12; ++i)
+        bitmap->fillRect({ 25.0 + 7 * i, 15, 30, 40 });
+    const platform::DamageRegion changed = bitmap->damageSince(mark);
+    ASSERT_EQ(changed.rects().size(), 1u);
+    // Device rows run top down: y 10...70 is rows 30...90, with the edge pixels' margin.
+    EXPECT_EQ(changed.rects().front(), (platform::PixelRect { 19, 29, 142, 91 }));
+
+    platform::RecordingGraphicsContext recording({ 200, 100 });
+    HVRasterLayer::changeAtOnce(recording, { 20, 10, 120, 60 });
+    EXPECT_TRUE(recording.operations().empty());
+}
+
 } // namespace
 } // namespace hv

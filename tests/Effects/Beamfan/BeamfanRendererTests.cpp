@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "tests/Effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,28 @@ TEST(BeamfanRenderer, ClassicLineWidthsGlowAndCrispStyle)
         EXPECT_EQ(operation.lineWidth(), 1);
         EXPECT_FALSE(operation.antialias);
         EXPECT_EQ(operation.strokeColor.alpha(), 1);
+    }
+}
+
+// Drawn into a bitmap, the antialiased classic beams go through the raster
+// layer: against stroking each beam and glow as a path (the previous
+// drawing) the picture keeps its light and hardly a pixel moves far. The
+// crisp style is still stroked as paths.
+TEST(BeamfanRenderer, ClassicPictureMatchesStrokingEachBeamAsAPath)
+{
+    struct Case {
+        std::int64_t beams;
+        bool crisp;
+        std::uint64_t index;
+    };
+    for (const Case c : { Case { 20, false, 380 }, Case { 3, false, 95 }, Case { 20, true, 380 } }) {
+        BeamfanSettings settings = classic(c.beams);
+        settings.classicStyle = c.crisp;
+        BeamfanRenderer renderer(settings);
+        // Measured: about 1 % more light, no far pixels.
+        const auto difference = effects::test::differenceFromPlainDrawing(renderer, { c.index, 75, 7 }, { 640, 400 });
+        EXPECT_NEAR(difference.lightRatio, 1.0, 0.02) << c.beams << c.crisp;
+        EXPECT_LE(difference.farPixels, 4) << c.beams << c.crisp;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -352,6 +353,39 @@ TEST(WedgetrailRenderer, PictureMatchesStrokingEachOutlineAsAPath)
         const auto difference = effects::test::differenceFromPlainDrawing(*renderer, at(1000), { 640, 400 });
         EXPECT_NEAR(difference.lightRatio, 1.0, 0.02) << length;
         EXPECT_LE(difference.farPixels, 4) << length;
+    }
+}
+
+// The triangles of a trail overlap: shown in a window, a frame must cost
+// their common bounds once, not each triangle's rectangle (at full HD that
+// was eight screens copied and sent a frame).
+TEST(WedgetrailRenderer, AFrameChangesOneRectangleHoldingTheTrail)
+{
+    auto renderer = makeRenderer();
+    auto bitmap = platform::BitmapContext::make(960, 540);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    renderer->render(bitmap->bounds(), at(1000));
+    for (std::uint64_t tick : { 1001u, 1002u, 1200u }) {
+        const platform::DamageMark mark = bitmap->damageMark();
+        const auto before = bitmap->unpremultipliedRGBA();
+        renderer->render(bitmap->bounds(), at(tick));
+        const platform::DamageRegion changed = bitmap->damageSince(mark);
+        std::int64_t sent = 0;
+        for (const platform::PixelRect& rect : changed.rects())
+            sent += rect.area();
+        EXPECT_LE(sent, changed.bounds().area() * 11 / 10) << tick;
+        EXPECT_LT(changed.bounds().area(), std::int64_t(960) * 540) << tick;
+        // Every pixel that changed lies within.
+        const auto after = bitmap->unpremultipliedRGBA();
+        const platform::PixelRect bounds = changed.bounds();
+        for (int y = 0; y < 540; ++y) {
+            for (int x = 0; x < 960; ++x) {
+                const std::size_t i = (std::size_t(y) * 960 + std::size_t(x)) * 4;
+                if (std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4), after.begin() + std::ptrdiff_t(i)))
+                    continue;
+                ASSERT_TRUE(x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom) << tick << ": " << x << ", " << y;
+            }
+        }
     }
 }
 
