@@ -5,12 +5,14 @@
 #
 # Xvfb picks a free display number itself and reports it (-displayfd): a
 # number chosen here could be taken by another run (another clone's tests)
-# between the choice and Xvfb's start.
+# between the choice and Xvfb's start. It never resets when its last client
+# goes (-noreset): a test that closes its connections and opens new ones
+# would otherwise meet a server in the middle of its reset.
 start_xvfb() {
   local size="$1" log="$2"
   local number_file
   number_file="$(mktemp)"
-  Xvfb -displayfd 3 -nolisten tcp -br -screen 0 "${size}x24" 3>"$number_file" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -br -screen 0 "${size}x24" 3>"$number_file" >"$log" 2>&1 &
   xvfb_pid=$!
   display=""
   for _ in $(seq 100); do

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Runs the platform's X11 visibility test on a virtual X display of its own.
 # Usage: x11-visibility.sh PLATFORM_TESTS [FILTER [SCREEN]]: another suite's
-# display tests run the same way. Exit 77 (skip) without xvfb-run.
+# display tests run the same way (SCREEN is WxH, 640x480 unless given; a
+# trailing depth such as x24 is accepted). Exit 77 (skip) without Xvfb.
 set -uo pipefail
 tests="$1"
 filter="${2:-X11Display.*}"
-screen="${3:-640x480x24}"
+screen="${3:-640x480}"
+size="$(echo "$screen" | cut -dx -f1-2)"
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIP: xvfb-run is not installed (scripts/install-deps installs xvfb)"
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed (scripts/install-deps installs xvfb)"
   exit 77
 fi
 
-exec xvfb-run --auto-servernum --server-args="-nolisten tcp -screen 0 $screen" \
-  env SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter="$filter"
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "$0")/../../scripts/xvfb-display.sh"
+start_xvfb "$size" "$work/xvfb.log" || { echo "FAIL: no virtual display"; exit 1; }
+
+DISPLAY=":$display" SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter="$filter"
