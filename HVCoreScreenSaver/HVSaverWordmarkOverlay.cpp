@@ -2,6 +2,8 @@
 
 #include "HVCoreScreenSaver/HVSaverWordmarkRun.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/DirtyRects.h"
+#include "Platform/UI/Window.h"
 
 namespace hv {
 
@@ -16,8 +18,16 @@ HVSaverWordmarkOverlay::HVSaverWordmarkOverlay(HVIceWordmarkAnimation animation,
 
 void HVSaverWordmarkOverlay::update(HVIceWordmarkAnimation animation, double progress)
 {
+    const bool first = !m_root;
     m_root = std::make_unique<HVAnimatedIceWordmark>(animation, progress, HVSaverWordmarkRun::widthFraction, false, bounds());
-    setNeedsDisplay(true);
+    // Only where the last moment was drawn and where the next one reaches:
+    // the picture under the rest of the overlay stays as it is.
+    const platform::Rect reach = m_root->drawnBounds(bounds().size, window() ? window()->backingScale() : 1);
+    if (first)
+        setNeedsDisplay(true);
+    else
+        setNeedsDisplayInRect(platform::uniteRects(m_reach, reach));
+    m_reach = reach;
 }
 
 void HVSaverWordmarkOverlay::drawRect(platform::Rect)

@@ -373,3 +373,60 @@ TEST(IceAnimationArtwork, InkBoundsHoldEveryInkedPixelWithAClearMargin)
     }
     artwork->forgetKeptCopies();
 }
+
+// A view that shows one moment after another redraws only what the last
+// moment and the next one cover: every pixel a moment changes must lie in its
+// drawn bounds, at every style and phase, on canvases of one and two pixels
+// per point. Bounds covering the canvas would pass that trivially, so the
+// resting mark must also stay well inside the canvas.
+TEST_F(WordmarkDrawingTest, DrawnBoundsHoldEveryPixelTheMomentChanges)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    if (!IceAnimationArtwork::shared()->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    struct Canvas {
+        platform::Size size;
+        double scale;
+    };
+    for (const Canvas canvas : { Canvas { { 400, 100 }, 1 }, Canvas { { 480, 270 }, 2 } }) {
+        const int width = static_cast<int>(canvas.size.width * canvas.scale);
+        const int height = static_cast<int>(canvas.size.height * canvas.scale);
+        for (const auto animation : HVIceWordmarkAnimationCases::allCases()) {
+            for (const double progress : { 0.01, 0.08, 0.2, 0.33, 0.5, 0.62, 0.75, 0.9, 0.99 }) {
+                SCOPED_TRACE(rawValue(animation) + " at " + std::to_string(progress) + ", scale " + std::to_string(canvas.scale));
+                const HVAnimatedIceWordmark wordmark(animation, progress, 0.58, false);
+                const platform::Rect bounds = wordmark.drawnBounds(canvas.size, canvas.scale);
+                auto context = platform::BitmapContext::make(width, height, canvas.scale);
+                const auto mark = context->damageMark();
+                wordmark.draw(*context, canvas.size);
+                // Device pixels, row 0 the top.
+                const platform::PixelRect allowed { static_cast<int>(std::floor(bounds.minX() * canvas.scale)),
+                    static_cast<int>(std::floor((canvas.size.height - bounds.maxY()) * canvas.scale)), static_cast<int>(std::ceil(bounds.maxX() * canvas.scale)),
+                    static_cast<int>(std::ceil((canvas.size.height - bounds.minY()) * canvas.scale)) };
+                const auto damage = context->damageSince(mark);
+                if (!damage.isEmpty()) {
+                    EXPECT_TRUE(allowed.contains(damage.bounds().intersection({ 0, 0, width, height })));
+                }
+                const auto pixels = context->unpremultipliedRGBA();
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        if (pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)] != 0) {
+                            ASSERT_TRUE(allowed.contains({ x, y, x + 1, y + 1 })) << "ink at " << x << "," << y;
+                        }
+                    }
+                }
+                if (progress == 0.5) {
+                    EXPECT_LT(bounds.width() * bounds.height(), 0.5 * canvas.size.width * canvas.size.height);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WordmarkDrawingTest, NothingDrawnHasNoBounds)
+{
+    for (const double progress : { 0.0, 1.0, notANumber })
+        EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, progress, 0.58, false).drawnBounds({ 400, 100 }).isEmpty()) << progress;
+    EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 0, 100 }).isEmpty());
+    EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 400, infinity }).isEmpty());
+}

@@ -5,7 +5,9 @@
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/UI/DirtyRects.h"
 #include "Platform/UI/Window.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
 
@@ -390,4 +392,54 @@ TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
     view->animateOneFrame();
     EXPECT_FALSE(view->wordmarkOverlay());
     EXPECT_EQ(artwork->drawnCopies().size(), 0u);
+}
+
+// Between two frames of a slow saver the entrance redraws only where the
+// wordmark was and where it goes: the window's bitmap changes nowhere else,
+// and the picture is the one a whole redraw gives (no trail of the last pose).
+TEST_F(SaverViewTest, EntranceRedrawsOnlyWhereTheWordmarkWasAndGoes)
+{
+    if (!HVAnimatedIceWordmark::artworkAvailable())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    auto view = makeView(1);
+    window.setContentSize({ 480, 270 });
+    ASSERT_TRUE(window.displayIfNeeded());
+    view->startAnimation();
+    int partial = 0;
+    int compared = 0;
+    while (view->wordmarkRun().needsAnimationCallbacks()) {
+        const auto* shown = dynamic_cast<const HVSaverWordmarkOverlay*>(view->wordmarkOverlay().get());
+        const Rect before = shown ? shown->reach() : Rect {};
+        const auto frame = view->frameIndex();
+        callback(*view);
+        const auto* overlay = dynamic_cast<const HVSaverWordmarkOverlay*>(view->wordmarkOverlay().get());
+        if (!shown || !overlay || view->frameIndex() != frame) {
+            window.displayIfNeeded();
+            continue;
+        }
+        const auto mark = window.bitmap()->damageMark();
+        window.displayIfNeeded();
+        const auto damage = window.bitmap()->damageSince(mark);
+        const Rect allowed = platform::uniteRects(before, overlay->reach());
+        if (!damage.isEmpty()) {
+            const platform::PixelRect pixels { static_cast<int>(allowed.minX()), static_cast<int>(270 - allowed.maxY()), static_cast<int>(allowed.maxX()),
+                static_cast<int>(270 - allowed.minY()) };
+            ASSERT_TRUE(pixels.contains(damage.bounds())) << "at " << view->wordmarkRun().elapsed;
+            ++partial;
+        }
+        if (partial % 15 == 1) {
+            const auto drawn = window.bitmap()->makeImage();
+            const auto whole = window.renderToImage();
+            ASSERT_TRUE(whole);
+            ASSERT_EQ(drawn.pixelWidth(), whole->pixelWidth());
+            for (int y = 0; y < drawn.pixelHeight(); ++y) {
+                for (int x = 0; x < drawn.pixelWidth(); ++x) {
+                    ASSERT_EQ(drawn.pixelAt(x, y), whole->pixelAt(x, y)) << x << "," << y << " at " << view->wordmarkRun().elapsed;
+                }
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(partial, 150); // seven seconds at 30 callbacks a second, less a frame each second
+    EXPECT_GT(compared, 5);
 }
