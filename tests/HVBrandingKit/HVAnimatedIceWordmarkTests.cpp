@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/ResampledImageCache.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "tests/Support/NonFinite.h"
@@ -429,4 +430,66 @@ TEST_F(WordmarkDrawingTest, NothingDrawnHasNoBounds)
         EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, progress, 0.58, false).drawnBounds({ 400, 100 }).isEmpty()) << progress;
     EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 0, 100 }).isEmpty());
     EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 400, infinity }).isEmpty());
+}
+
+namespace {
+
+// The soft-focus mark as the whole image at its drawn size blurred at full
+// resolution would show it: the picture its reduced copies stand in for.
+std::vector<std::uint8_t> softFocusAtFullResolution(double progress, platform::Size canvas)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    context->setFillColor(platform::Color::black());
+    context->fillRect(context->bounds());
+    const auto& image = *IceAnimationArtwork::shared()->image();
+    const double dw = HVAnimatedIceWordmark::drawnWidth(canvas, 0.58);
+    const double dh = dw * image.pixelHeight() / image.pixelWidth();
+    const auto softPose = pose(Animation::softFocus, progress);
+    const auto copy = platform::ResampledImageCache::resample(image, static_cast<int>(std::ceil(dw)), static_cast<int>(std::ceil(dh)),
+        platform::InterpolationQuality::automatic);
+    const double sigma = softPose.blur * canvas.width / 960 * copy.pixelWidth() / dw;
+    const int padding = platform::gaussianBlurPadding(sigma);
+    const auto blurred = platform::gaussianBlurred(copy, sigma, padding);
+    EXPECT_TRUE(blurred);
+    if (!blurred)
+        return {};
+    const double margin = padding * dw / copy.pixelWidth();
+    context->setAlpha(softPose.opacity);
+    context->drawImage(*blurred, { canvas.width / 2 - dw / 2 - margin, canvas.height / 2 - dh / 2 - margin, dw + 2 * margin, dh + 2 * margin });
+    return context->unpremultipliedRGBA();
+}
+
+} // namespace
+
+// Soft focus blurs a copy reduced until the blur spans 1.5 to 3 of its
+// pixels. Against the whole image blurred at full resolution it differs by at
+// most 6 of 255 (mean 0.9 over the inked pixels) at 960 × 540, as the earlier
+// reduction to 3 to 6 pixels did (7, mean 1.4); a blur of the wrong strength
+// or a misplaced mark differs by tens.
+TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    if (!IceAnimationArtwork::shared()->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    const platform::Size canvas { 960, 540 };
+    for (const double progress : { 0.02, 0.1, 0.2, 0.3, 0.34, 0.37, 0.395, 0.65, 0.8, 0.95 }) {
+        const auto expected = softFocusAtFullResolution(progress, canvas);
+        const auto drawn = drawingOverBlack(Animation::softFocus, progress, canvas);
+        ASSERT_EQ(drawn.size(), expected.size());
+        int largest = 0;
+        double total = 0;
+        std::size_t inked = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 4) {
+            if (std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) == 0)
+                continue;
+            ++inked;
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
+                largest = std::max(largest, difference);
+                total += difference;
+            }
+        }
+        EXPECT_LE(largest, 8) << progress;
+        EXPECT_LE(inked ? total / double(inked * 3) : 0, 1.5) << progress;
+    }
 }

@@ -71,11 +71,14 @@ platform::Image drawnCopy(const IceAnimationArtwork& artwork, const platform::Im
 }
 
 // A wide blur loses nothing to a smaller copy of the image, and a smaller
-// copy keeps the per-frame cost of a soft-focus entrance low. The copies are
-// kept with the artwork: each reduction factor is made once.
+// copy keeps the per-frame cost of a soft-focus entrance low: the copy is
+// reduced until the blur spans 1.5 to 3 of its pixels, where the blur and the
+// filter that spreads it back over the item still match the whole image
+// blurred (within a few levels of 255). The copies are kept with the
+// artwork: each reduction factor is made once.
 platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platform::Image& image, double sigma)
 {
-    const int factor = static_cast<int>(std::clamp(std::floor(sigma / 3), 1.0, 16.0));
+    const int factor = static_cast<int>(std::clamp(std::floor(sigma / 1.5), 1.0, 16.0));
     if (factor == 1)
         return image;
     const int width = std::max((image.pixelWidth() + factor - 1) / factor, 1);
