@@ -293,6 +293,32 @@ std::vector<std::uint8_t> drawingOverBlack(Animation animation, double progress,
     return context->unpremultipliedRGBA();
 }
 
+// How far two drawings over black lie apart: the largest difference of one
+// channel of one pixel, and the mean over the pixels either drawing inked.
+struct InkDifference {
+    int largest = 0;
+    double mean = 0;
+};
+
+InkDifference inkDifference(const std::vector<std::uint8_t>& drawn, const std::vector<std::uint8_t>& expected)
+{
+    InkDifference result;
+    double total = 0;
+    std::size_t inked = 0;
+    for (std::size_t i = 0; i + 3 < std::min(drawn.size(), expected.size()); i += 4) {
+        if (std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) == 0)
+            continue;
+        ++inked;
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
+            result.largest = std::max(result.largest, difference);
+            total += difference;
+        }
+    }
+    result.mean = inked ? total / double(inked * 3) : 0;
+    return result;
+}
+
 } // namespace
 
 // Drawing only the inked part of each image, from a copy kept at the pose's
@@ -328,21 +354,7 @@ TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly
             const auto expected = referenceDrawing(c.animation, progress, canvas);
             const auto drawn = drawingOverBlack(c.animation, progress, canvas);
             ASSERT_EQ(drawn.size(), expected.size());
-            int largest = 0;
-            double total = 0;
-            std::size_t inked = 0;
-            for (std::size_t i = 0; i < drawn.size(); i += 4) {
-                const bool any = std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) > 0;
-                if (!any)
-                    continue;
-                ++inked;
-                for (std::size_t channel = 0; channel < 3; ++channel) {
-                    const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
-                    largest = std::max(largest, difference);
-                    total += difference;
-                }
-            }
-            const double mean = inked ? total / double(inked * 3) : 0;
+            const auto [largest, mean] = inkDifference(drawn, expected);
             EXPECT_LE(largest, c.largestDifference) << rawValue(c.animation) << " at " << progress;
             EXPECT_LE(mean, c.meanDifference) << rawValue(c.animation) << " at " << progress;
         }
@@ -476,20 +488,8 @@ TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur
         const auto expected = softFocusAtFullResolution(progress, canvas);
         const auto drawn = drawingOverBlack(Animation::softFocus, progress, canvas);
         ASSERT_EQ(drawn.size(), expected.size());
-        int largest = 0;
-        double total = 0;
-        std::size_t inked = 0;
-        for (std::size_t i = 0; i < drawn.size(); i += 4) {
-            if (std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) == 0)
-                continue;
-            ++inked;
-            for (std::size_t channel = 0; channel < 3; ++channel) {
-                const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
-                largest = std::max(largest, difference);
-                total += difference;
-            }
-        }
+        const auto [largest, mean] = inkDifference(drawn, expected);
         EXPECT_LE(largest, 8) << progress;
-        EXPECT_LE(inked ? total / double(inked * 3) : 0, 1.5) << progress;
+        EXPECT_LE(mean, 1.5) << progress;
     }
 }
