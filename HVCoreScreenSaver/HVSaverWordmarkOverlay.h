@@ -36,6 +36,7 @@ private:
     // The wordmark value shown; replaced at every callback while it plays.
     std::unique_ptr<HVAnimatedIceWordmark> m_root;
     platform::Rect m_reach;
+    platform::Size m_reachCanvas; // the bounds' size m_reach was measured for
 };
 
 } // namespace hv

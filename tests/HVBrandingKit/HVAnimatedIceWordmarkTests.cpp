@@ -493,3 +493,31 @@ TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur
         EXPECT_LE(mean, 1.5) << progress;
     }
 }
+
+TEST_F(WordmarkDrawingTest, OnlyARestingMarkDrawsTheSameAsTheLastMoment)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    struct Case {
+        const char* name;
+        Animation animation;
+        double progress;
+        Animation otherAnimation;
+        double otherProgress;
+        double otherWidth;
+        bool same;
+    };
+    const Case cases[] = {
+        { "resting", Animation::growShrink, 0.45, Animation::growShrink, 0.55, 0.58, true },
+        { "resting letters", Animation::tumble, 0.41, Animation::tumble, 0.59, 0.58, true },
+        { "entering", Animation::growShrink, 0.3, Animation::growShrink, 0.31, 0.58, false },
+        { "letters arriving and resting", Animation::tumble, 0.399999, Animation::tumble, 0.45, 0.58, false },
+        { "another style", Animation::growShrink, 0.45, Animation::ribbon, 0.45, 0.58, false },
+        { "another width", Animation::growShrink, 0.45, Animation::growShrink, 0.45, 0.5, false },
+        { "both hidden", Animation::wave, 0.0, Animation::wave, 1.0, 0.58, true },
+    };
+    for (const auto& c : cases) {
+        const HVAnimatedIceWordmark shown(c.animation, c.progress, 0.58, false);
+        const HVAnimatedIceWordmark next(c.otherAnimation, c.otherProgress, c.otherWidth, false);
+        EXPECT_EQ(next.drawsTheSameAs(shown), c.same) << c.name;
+    }
+}

@@ -230,11 +230,32 @@ struct Posed {
     HVIceWordmarkPose pose;
 };
 
+// The poses of a moment: one for each slice while a letter-wise style moves
+// the letters apart, otherwise one for the whole mark.
+struct Moment {
+    bool letterWise = false;
+    std::vector<HVIceWordmarkPose> poses;
+    friend bool operator==(const Moment&, const Moment&) = default;
+};
+
+Moment momentOf(const IceAnimationArtwork& artwork, HVIceWordmarkAnimation animation, double p, bool reduce)
+{
+    Moment moment;
+    moment.letterWise = HVIceWordmarkAnimationCases::movesLettersApart(animation) && !reduce && (p < 0.4 || p > 0.6);
+    if (!moment.letterWise) {
+        moment.poses.push_back(HVIceWordmarkAnimationCases::pose(animation, p, 0, reduce));
+        return moment;
+    }
+    for (const auto& slice : artwork.slices())
+        moment.poses.push_back(HVIceWordmarkAnimationCases::pose(animation, p, slice.letter, false));
+    return moment;
+}
+
 // What the wordmark is made of at a moment: the whole mark, or each letter
 // on its own while a letter-wise style moves them apart; items a pose hides
 // are left out. Copies are chosen for `devicePixels` pixels per point.
-std::vector<Posed> posedItems(const IceAnimationArtwork& artwork, HVIceWordmarkAnimation animation, double p, bool reduce, double dw, platform::Size canvas,
-    double devicePixels, platform::InterpolationQuality quality)
+std::vector<Posed> posedItems(const IceAnimationArtwork& artwork, const Moment& moment, double dw, platform::Size canvas, double devicePixels,
+    platform::InterpolationQuality quality)
 {
     const auto& image = *artwork.image();
     const double dh = dw * image.pixelHeight() / image.pixelWidth();
@@ -244,18 +265,17 @@ std::vector<Posed> posedItems(const IceAnimationArtwork& artwork, HVIceWordmarkA
         return Item { drawnCopy(artwork, source, pixels, quality), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
     };
     std::vector<Posed> items;
-    const bool letterWise = HVIceWordmarkAnimationCases::movesLettersApart(animation) && !reduce && (p < 0.4 || p > 0.6);
-    if (letterWise) {
-        for (const auto& slice : artwork.slices()) {
+    if (moment.letterWise) {
+        for (std::size_t i = 0; i < artwork.slices().size() && i < moment.poses.size(); ++i) {
+            const auto& slice = artwork.slices()[i];
             const double lw = k * slice.rect.width();
             const double cx = -dw / 2 + k * slice.rect.minX() + lw / 2;
-            const auto pose = HVIceWordmarkAnimationCases::pose(animation, p, slice.letter, false);
-            if (pose.opacity > 0)
-                items.push_back({ itemAt(slice.image, { lw, dh }, pose, cx), pose });
+            if (moment.poses[i].opacity > 0)
+                items.push_back({ itemAt(slice.image, { lw, dh }, moment.poses[i], cx), moment.poses[i] });
         }
         return items;
     }
-    const auto pose = HVIceWordmarkAnimationCases::pose(animation, p, 0, reduce);
+    const auto& pose = moment.poses.front();
     if (pose.opacity > 0)
         items.push_back({ itemAt(image, { dw, dh }, pose, 0), pose });
     return items;
@@ -308,8 +328,8 @@ void HVAnimatedIceWordmark::draw(platform::GraphicsContext& context, platform::S
         return;
     platform::GraphicsStateSaver saver(context);
     context.clipToRect({ 0, 0, canvas.width, canvas.height });
-    const auto items = posedItems(*artwork, m_animation, m_progress, reducesMotion(), drawnWidth(canvas, m_widthFraction), canvas, pixelsPerPoint(context),
-        context.interpolationQuality());
+    const auto items = posedItems(*artwork, momentOf(*artwork, m_animation, m_progress, reducesMotion()), drawnWidth(canvas, m_widthFraction), canvas,
+        pixelsPerPoint(context), context.interpolationQuality());
     for (const auto& [item, pose] : items)
         drawItem(context, *artwork, item, pose, canvas);
 }
@@ -321,7 +341,8 @@ platform::Rect HVAnimatedIceWordmark::drawnBounds(platform::Size canvas, double 
         return {};
     const double devicePixels = std::isfinite(devicePixelsPerPoint) && devicePixelsPerPoint > 0 ? devicePixelsPerPoint : 1;
     platform::Rect reach;
-    for (const auto& [item, pose] : posedItems(*artwork, m_animation, m_progress, reducesMotion(), drawnWidth(canvas, m_widthFraction), canvas, devicePixels, quality)) {
+    const auto moment = momentOf(*artwork, m_animation, m_progress, reducesMotion());
+    for (const auto& [item, pose] : posedItems(*artwork, moment, drawnWidth(canvas, m_widthFraction), canvas, devicePixels, quality)) {
         const platform::Rect itemReach = reachOf(*artwork, item, pose, canvas);
         if (!itemReach.isEmpty())
             reach = reach.isEmpty() ? itemReach : platform::uniteRects(reach, itemReach);
@@ -336,6 +357,14 @@ platform::Rect HVAnimatedIceWordmark::drawnBounds(platform::Size canvas, double 
     const double right = std::ceil((reach.maxX() + margin) * devicePixels) / devicePixels;
     const double top = std::ceil((reach.maxY() + margin) * devicePixels) / devicePixels;
     return platform::intersectRects({ left, bottom, right - left, top - bottom }, { 0, 0, canvas.width, canvas.height });
+}
+
+bool HVAnimatedIceWordmark::drawsTheSameAs(const HVAnimatedIceWordmark& other) const
+{
+    if (m_animation != other.m_animation || m_widthFraction != other.m_widthFraction)
+        return false;
+    const auto artwork = IceAnimationArtwork::shared();
+    return momentOf(*artwork, m_animation, m_progress, reducesMotion()) == momentOf(*artwork, other.m_animation, other.m_progress, other.reducesMotion());
 }
 
 bool HVAnimatedIceWordmark::reducesMotion() const

@@ -48,6 +48,10 @@ public:
     platform::Rect drawnBounds(platform::Size canvas, double devicePixelsPerPoint = 1,
         platform::InterpolationQuality quality = platform::InterpolationQuality::automatic) const;
 
+    // Whether `other` draws the same picture on any canvas: the same style
+    // and width with every item in the same pose, as while the mark rests.
+    bool drawsTheSameAs(const HVAnimatedIceWordmark& other) const;
+
 private:
     bool reducesMotion() const;
 
