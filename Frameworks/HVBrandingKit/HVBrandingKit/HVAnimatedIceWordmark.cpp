@@ -171,6 +171,15 @@ double blurRadius(const HVIceWordmarkPose& pose, platform::Size canvas)
     return pose.blur * canvas.width / 960;
 }
 
+// Whether a blur of `radius` points shows on the item: below a quarter of one
+// of its image's pixels the Gaussian gives each neighbour less than 0.04 %,
+// which moves no pixel by more than one level, and the blur is left out.
+bool showsBlur(const Item& item, double radius)
+{
+    constexpr double smallestSigma = 0.25;
+    return radius > 0 && item.size.width > 0 && radius * item.image.pixelWidth() / item.size.width >= smallestSigma;
+}
+
 // The pose's move, turn and scale of an item, from the item's own points
 // (centred on its middle) to the canvas's user space, in the steps drawItem
 // gives the context.
@@ -186,7 +195,7 @@ void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& art
 {
     const platform::Rect itemRect = itemRectOf(item);
     const double radius = blurRadius(pose, canvas);
-    const auto placed = radius > 0 && item.size.width > 0 ? blurredFor(artwork, item.image, itemRect, radius) : inkOf(artwork, item.image, itemRect);
+    const auto placed = showsBlur(item, radius) ? blurredFor(artwork, item.image, itemRect, radius) : inkOf(artwork, item.image, itemRect);
     if (!placed)
         return;
     platform::GraphicsStateSaver saver(context);
@@ -213,7 +222,7 @@ platform::Rect reachOf(const IceAnimationArtwork& artwork, const Item& item, con
     const platform::Rect itemRect = itemRectOf(item);
     const double radius = blurRadius(pose, canvas);
     std::optional<platform::Rect> destination;
-    if (radius > 0 && item.size.width > 0) {
+    if (showsBlur(item, radius)) {
         if (const auto plan = blurPlanFor(artwork, item.image, itemRect, radius))
             destination = plan->destination;
     } else if (const auto placed = inkOf(artwork, item.image, itemRect)) {
