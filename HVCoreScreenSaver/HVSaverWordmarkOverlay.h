@@ -23,8 +23,11 @@ public:
     HVIceWordmarkAnimation animation() const { return m_root->animation(); }
     double progress() const { return m_root->progress(); }
     const HVAnimatedIceWordmark& rootView() const { return *m_root; }
-    // Replaces the wordmark shown with one of this style and progress.
+    // Replaces the wordmark shown with one of this style and progress,
+    // marking for display only what the old and the new one cover.
     void update(HVIceWordmarkAnimation animation, double progress);
+    // What the wordmark shown covers (bounds space).
+    platform::Rect reach() const { return m_reach; }
 
     platform::View* hitTest(platform::Point) override { return nullptr; }
     void drawRect(platform::Rect dirtyRect) override;
@@ -32,6 +35,8 @@ public:
 private:
     // The wordmark value shown; replaced at every callback while it plays.
     std::unique_ptr<HVAnimatedIceWordmark> m_root;
+    platform::Rect m_reach;
+    platform::Size m_reachCanvas; // the bounds' size m_reach was measured for
 };
 
 } // namespace hv

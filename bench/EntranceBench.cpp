@@ -1,8 +1,14 @@
 // One frame of a saver while the wordmark entrance plays, at 1920x1080, for
-// every entrance style, beside the black fill alone.
+// every entrance style, beside the black fill alone; a whole entrance drawn
+// frame by frame, and shown in a window over a still picture.
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
+#include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/Window.h"
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -59,5 +65,51 @@ void BM_EntranceRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EntranceRun)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// The saver under the entrance: a black picture whose own frame never comes
+// during the entrance, as for a saver of one frame a second.
+class StillPicture : public platform::View {
+public:
+    using platform::View::View;
+    void drawRect(platform::Rect) override
+    {
+        if (auto* context = platform::GraphicsContext::current()) {
+            context->setFillColor(platform::Color::black());
+            context->fillRect(bounds());
+        }
+    }
+};
+
+// A whole entrance as a window shows it over a still picture: each callback
+// gives the overlay its next moment and the window draws what that marked.
+// "pixels" is what the window's bitmap changed per frame on average, what a
+// presenter copies and sends.
+void BM_EntranceInWindow(benchmark::State& state)
+{
+    const auto animation = hv::HVIceWordmarkAnimationCases::allCases()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(hv::rawValue(animation));
+    constexpr int frames = 210;
+    platform::Window window { platform::Rect { 0, 0, width, height } };
+    auto picture = std::make_shared<StillPicture>(platform::Rect { 0, 0, width, height });
+    window.setContentView(picture);
+    window.displayIfNeeded();
+    double changed = 0;
+    for (auto _ : state) {
+        auto overlay = std::make_shared<hv::HVSaverWordmarkOverlay>(animation, 1.0 / frames, picture->bounds());
+        picture->addSubview(overlay);
+        for (int frame = 1; frame < frames; ++frame) {
+            overlay->update(animation, static_cast<double>(frame) / frames);
+            const auto mark = window.bitmap()->damageMark();
+            window.displayIfNeeded();
+            const auto damage = window.bitmap()->damageSince(mark);
+            for (const auto& rect : damage.rects())
+                changed += static_cast<double>(rect.area());
+        }
+        overlay->removeFromSuperview();
+        window.displayIfNeeded();
+    }
+    state.counters["pixels"] = benchmark::Counter(changed / frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EntranceInWindow)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,7 +10,11 @@
 #             the end (and each apart: host, X),
 #   rss       saverhost's peak resident memory over the whole run,
 #   fps       the frames presented per second over the whole run, beside the
-#             rate the saver asks for.
+#             rate the saver asks for,
+#   ent-std   entrance minus steady: what the entrance and loading add to the
+#             saver's own cost (a saver that builds its picture in its first
+#             seconds adds that too; Loopbloom, which draws almost nothing,
+#             shows the entrance alone).
 # Then, when the bench programs are built (build/bench/<Saver>Bench), a second
 # table gives each saver's frame cost: the milliseconds of its first
 # benchmark (a full-HD frame) beside the black fill of the same frame, as the
@@ -18,7 +22,10 @@
 #
 # Usage: bench/window-cost.sh [SECONDS] [BUILD_DIR]   (BUILD_DIR defaults to ./build)
 # Environment: SIZE=WxH (1920x1080), SAVERS="Starfold Kissring" to run only some,
-#              FRAME_COST=0 to leave out the frame-cost table.
+#              FRAME_COST=0 to leave out the frame-cost table. The entrance's
+#              style is drawn at random at each start, and styles cost
+#              differently: HV_RANDOM_SEED=N makes runs repeatable (one seed
+#              gives every saver the same style).
 set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build}"
@@ -59,7 +66,7 @@ stats=""
 
 savers="${SAVERS:-$("$saverhost" list | cut -f1)}"
 echo "window cost, $size, $seconds s per saver; entrance 0-$entrance_end s, steady $steady_from-$steady_to s (share of one core)"
-printf '%-12s %9s %7s %6s %6s %8s %8s %6s\n' saver entrance steady host X rss_MB fps rate
+printf '%-12s %9s %7s %6s %6s %8s %8s %6s %8s\n' saver entrance steady host X rss_MB fps rate ent-std
 for saver in $savers; do
   xvfb_start=$(cpu_ticks "$xvfb_pid")
   start=$(now)
@@ -116,8 +123,8 @@ for saver in $savers; do
       origin = "0 0 0"
       if (entrance == "") entrance = last
       if (steady == "") steady = entrance
-      printf "%-12s %9.3f %7.3f %6.3f %6.3f %8.1f %8.1f %6s\n", name, share(origin, entrance), share(steady, last),
-        part(steady, last, 2), part(steady, last, 3), kb / 1024, (s > 0 ? f / s : 0), r
+      printf "%-12s %9.3f %7.3f %6.3f %6.3f %8.1f %8.1f %6s %8.3f\n", name, share(origin, entrance), share(steady, last),
+        part(steady, last, 2), part(steady, last, 3), kb / 1024, (s > 0 ? f / s : 0), r, share(origin, entrance) - share(steady, last)
     }'
 done
 

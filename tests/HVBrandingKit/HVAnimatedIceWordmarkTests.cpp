@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/ResampledImageCache.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "tests/Support/NonFinite.h"
@@ -292,6 +293,32 @@ std::vector<std::uint8_t> drawingOverBlack(Animation animation, double progress,
     return context->unpremultipliedRGBA();
 }
 
+// How far two drawings over black lie apart: the largest difference of one
+// channel of one pixel, and the mean over the pixels either drawing inked.
+struct InkDifference {
+    int largest = 0;
+    double mean = 0;
+};
+
+InkDifference inkDifference(const std::vector<std::uint8_t>& drawn, const std::vector<std::uint8_t>& expected)
+{
+    InkDifference result;
+    double total = 0;
+    std::size_t inked = 0;
+    for (std::size_t i = 0; i + 3 < std::min(drawn.size(), expected.size()); i += 4) {
+        if (std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) == 0)
+            continue;
+        ++inked;
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
+            result.largest = std::max(result.largest, difference);
+            total += difference;
+        }
+    }
+    result.mean = inked ? total / double(inked * 3) : 0;
+    return result;
+}
+
 } // namespace
 
 // Drawing only the inked part of each image, from a copy kept at the pose's
@@ -327,21 +354,7 @@ TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly
             const auto expected = referenceDrawing(c.animation, progress, canvas);
             const auto drawn = drawingOverBlack(c.animation, progress, canvas);
             ASSERT_EQ(drawn.size(), expected.size());
-            int largest = 0;
-            double total = 0;
-            std::size_t inked = 0;
-            for (std::size_t i = 0; i < drawn.size(); i += 4) {
-                const bool any = std::max({ drawn[i], drawn[i + 1], drawn[i + 2], expected[i], expected[i + 1], expected[i + 2] }) > 0;
-                if (!any)
-                    continue;
-                ++inked;
-                for (std::size_t channel = 0; channel < 3; ++channel) {
-                    const int difference = std::abs(int(drawn[i + channel]) - int(expected[i + channel]));
-                    largest = std::max(largest, difference);
-                    total += difference;
-                }
-            }
-            const double mean = inked ? total / double(inked * 3) : 0;
+            const auto [largest, mean] = inkDifference(drawn, expected);
             EXPECT_LE(largest, c.largestDifference) << rawValue(c.animation) << " at " << progress;
             EXPECT_LE(mean, c.meanDifference) << rawValue(c.animation) << " at " << progress;
         }
@@ -372,4 +385,139 @@ TEST(IceAnimationArtwork, InkBoundsHoldEveryInkedPixelWithAClearMargin)
         EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name << " (kept)";
     }
     artwork->forgetKeptCopies();
+}
+
+// A view that shows one moment after another redraws only what the last
+// moment and the next one cover: every pixel a moment changes must lie in its
+// drawn bounds, at every style and phase, on canvases of one and two pixels
+// per point. Bounds covering the canvas would pass that trivially, so the
+// resting mark must also stay well inside the canvas.
+TEST_F(WordmarkDrawingTest, DrawnBoundsHoldEveryPixelTheMomentChanges)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    if (!IceAnimationArtwork::shared()->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    struct Canvas {
+        platform::Size size;
+        double scale;
+    };
+    for (const Canvas canvas : { Canvas { { 400, 100 }, 1 }, Canvas { { 480, 270 }, 2 } }) {
+        const int width = static_cast<int>(canvas.size.width * canvas.scale);
+        const int height = static_cast<int>(canvas.size.height * canvas.scale);
+        for (const auto animation : HVIceWordmarkAnimationCases::allCases()) {
+            for (const double progress : { 0.01, 0.08, 0.2, 0.33, 0.5, 0.62, 0.75, 0.9, 0.99 }) {
+                SCOPED_TRACE(rawValue(animation) + " at " + std::to_string(progress) + ", scale " + std::to_string(canvas.scale));
+                const HVAnimatedIceWordmark wordmark(animation, progress, 0.58, false);
+                const platform::Rect bounds = wordmark.drawnBounds(canvas.size, canvas.scale);
+                auto context = platform::BitmapContext::make(width, height, canvas.scale);
+                const auto mark = context->damageMark();
+                wordmark.draw(*context, canvas.size);
+                // Device pixels, row 0 the top.
+                const platform::PixelRect allowed { static_cast<int>(std::floor(bounds.minX() * canvas.scale)),
+                    static_cast<int>(std::floor((canvas.size.height - bounds.maxY()) * canvas.scale)), static_cast<int>(std::ceil(bounds.maxX() * canvas.scale)),
+                    static_cast<int>(std::ceil((canvas.size.height - bounds.minY()) * canvas.scale)) };
+                const auto damage = context->damageSince(mark);
+                if (!damage.isEmpty()) {
+                    EXPECT_TRUE(allowed.contains(damage.bounds().intersection({ 0, 0, width, height })));
+                }
+                const auto pixels = context->unpremultipliedRGBA();
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        if (pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)] != 0) {
+                            ASSERT_TRUE(allowed.contains({ x, y, x + 1, y + 1 })) << "ink at " << x << "," << y;
+                        }
+                    }
+                }
+                if (progress == 0.5) {
+                    EXPECT_LT(bounds.width() * bounds.height(), 0.5 * canvas.size.width * canvas.size.height);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WordmarkDrawingTest, NothingDrawnHasNoBounds)
+{
+    for (const double progress : { 0.0, 1.0, notANumber })
+        EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, progress, 0.58, false).drawnBounds({ 400, 100 }).isEmpty()) << progress;
+    EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 0, 100 }).isEmpty());
+    EXPECT_TRUE(HVAnimatedIceWordmark(Animation::wave, 0.5, 0.58, false).drawnBounds({ 400, infinity }).isEmpty());
+}
+
+namespace {
+
+// The soft-focus mark as the whole image at its drawn size blurred at full
+// resolution would show it: the picture its reduced copies stand in for.
+std::vector<std::uint8_t> softFocusAtFullResolution(double progress, platform::Size canvas)
+{
+    auto context = platform::BitmapContext::make(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    context->setFillColor(platform::Color::black());
+    context->fillRect(context->bounds());
+    const auto& image = *IceAnimationArtwork::shared()->image();
+    const double dw = HVAnimatedIceWordmark::drawnWidth(canvas, 0.58);
+    const double dh = dw * image.pixelHeight() / image.pixelWidth();
+    const auto softPose = pose(Animation::softFocus, progress);
+    const auto copy = platform::ResampledImageCache::resample(image, static_cast<int>(std::ceil(dw)), static_cast<int>(std::ceil(dh)),
+        platform::InterpolationQuality::automatic);
+    const double sigma = softPose.blur * canvas.width / 960 * copy.pixelWidth() / dw;
+    const int padding = platform::gaussianBlurPadding(sigma);
+    const auto blurred = platform::gaussianBlurred(copy, sigma, padding);
+    EXPECT_TRUE(blurred);
+    if (!blurred)
+        return {};
+    const double margin = padding * dw / copy.pixelWidth();
+    context->setAlpha(softPose.opacity);
+    context->drawImage(*blurred, { canvas.width / 2 - dw / 2 - margin, canvas.height / 2 - dh / 2 - margin, dw + 2 * margin, dh + 2 * margin });
+    return context->unpremultipliedRGBA();
+}
+
+} // namespace
+
+// Soft focus blurs a copy reduced until the blur spans 1.5 to 3 of its
+// pixels. Against the whole image blurred at full resolution it differs by at
+// most 6 of 255 (mean 0.9 over the inked pixels) at 960 × 540, as the earlier
+// reduction to 3 to 6 pixels did (7, mean 1.4); a blur of the wrong strength
+// or a misplaced mark differs by tens.
+TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    if (!IceAnimationArtwork::shared()->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    const platform::Size canvas { 960, 540 };
+    for (const double progress : { 0.02, 0.1, 0.2, 0.3, 0.34, 0.37, 0.395, 0.65, 0.8, 0.95 }) {
+        const auto expected = softFocusAtFullResolution(progress, canvas);
+        const auto drawn = drawingOverBlack(Animation::softFocus, progress, canvas);
+        ASSERT_EQ(drawn.size(), expected.size());
+        const auto [largest, mean] = inkDifference(drawn, expected);
+        EXPECT_LE(largest, 8) << progress;
+        EXPECT_LE(mean, 1.5) << progress;
+    }
+}
+
+TEST_F(WordmarkDrawingTest, OnlyARestingMarkDrawsTheSameAsTheLastMoment)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    struct Case {
+        const char* name;
+        Animation animation;
+        double progress;
+        Animation otherAnimation;
+        double otherProgress;
+        double otherWidth;
+        bool same;
+    };
+    const Case cases[] = {
+        { "resting", Animation::growShrink, 0.45, Animation::growShrink, 0.55, 0.58, true },
+        { "resting letters", Animation::tumble, 0.41, Animation::tumble, 0.59, 0.58, true },
+        { "entering", Animation::growShrink, 0.3, Animation::growShrink, 0.31, 0.58, false },
+        { "letters arriving and resting", Animation::tumble, 0.399999, Animation::tumble, 0.45, 0.58, false },
+        { "another style", Animation::growShrink, 0.45, Animation::ribbon, 0.45, 0.58, false },
+        { "another width", Animation::growShrink, 0.45, Animation::growShrink, 0.45, 0.5, false },
+        { "both hidden", Animation::wave, 0.0, Animation::wave, 1.0, 0.58, true },
+    };
+    for (const auto& c : cases) {
+        const HVAnimatedIceWordmark shown(c.animation, c.progress, 0.58, false);
+        const HVAnimatedIceWordmark next(c.otherAnimation, c.otherProgress, c.otherWidth, false);
+        EXPECT_EQ(next.drawsTheSameAs(shown), c.same) << c.name;
+    }
 }

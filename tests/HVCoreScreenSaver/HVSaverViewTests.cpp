@@ -5,7 +5,9 @@
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/UI/DirtyRects.h"
 #include "Platform/UI/Window.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
 
@@ -390,4 +392,93 @@ TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
     view->animateOneFrame();
     EXPECT_FALSE(view->wordmarkOverlay());
     EXPECT_EQ(artwork->drawnCopies().size(), 0u);
+}
+
+namespace {
+
+// What the window's bitmap holds after its partial redraws is what drawing
+// it whole gives: nothing left behind where a view drew before.
+void expectWindowShowsAWholeRedraw(platform::Window& shown)
+{
+    const auto drawn = shown.bitmap()->makeImage();
+    const auto whole = shown.renderToImage();
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(drawn.pixelWidth(), whole->pixelWidth());
+    for (int y = 0; y < drawn.pixelHeight(); ++y) {
+        for (int x = 0; x < drawn.pixelWidth(); ++x) {
+            ASSERT_EQ(drawn.pixelAt(x, y), whole->pixelAt(x, y)) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+
+// Between two frames of a slow saver the entrance redraws only where the
+// wordmark was and where it goes: the window's bitmap changes nowhere else,
+// and the picture is the one a whole redraw gives (no trail of the last pose).
+TEST_F(SaverViewTest, EntranceRedrawsOnlyWhereTheWordmarkWasAndGoes)
+{
+    if (!HVAnimatedIceWordmark::artworkAvailable())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    auto view = makeView(1);
+    window.setContentSize({ 480, 270 });
+    ASSERT_TRUE(window.displayIfNeeded());
+    view->startAnimation();
+    int partial = 0;
+    int compared = 0;
+    int resting = 0;
+    while (view->wordmarkRun().needsAnimationCallbacks()) {
+        const auto* shown = dynamic_cast<const HVSaverWordmarkOverlay*>(view->wordmarkOverlay().get());
+        const Rect before = shown ? shown->reach() : Rect {};
+        const auto frame = view->frameIndex();
+        callback(*view);
+        const auto* overlay = dynamic_cast<const HVSaverWordmarkOverlay*>(view->wordmarkOverlay().get());
+        if (!shown || !overlay || view->frameIndex() != frame) {
+            window.displayIfNeeded();
+            continue;
+        }
+        const double progress = (view->wordmarkRun().elapsed - view->wordmarkRun().delay) / 7;
+        if (progress > 0.41 && progress < 0.59) {
+            EXPECT_FALSE(window.needsDisplay()) << "the resting mark is drawn already, at " << progress;
+            ++resting;
+        }
+        const auto mark = window.bitmap()->damageMark();
+        window.displayIfNeeded();
+        const auto damage = window.bitmap()->damageSince(mark);
+        const Rect allowed = platform::uniteRects(before, overlay->reach());
+        if (!damage.isEmpty()) {
+            const platform::PixelRect pixels { static_cast<int>(allowed.minX()), static_cast<int>(270 - allowed.maxY()), static_cast<int>(allowed.maxX()),
+                static_cast<int>(270 - allowed.minY()) };
+            ASSERT_TRUE(pixels.contains(damage.bounds())) << "at " << view->wordmarkRun().elapsed;
+            ++partial;
+        }
+        if (partial % 15 == 1) {
+            ASSERT_NO_FATAL_FAILURE(expectWindowShowsAWholeRedraw(window)) << "at " << view->wordmarkRun().elapsed;
+            ++compared;
+        }
+    }
+    EXPECT_GT(partial, 100); // seven seconds at 30 callbacks a second, less a frame each second and the rest
+    EXPECT_GT(compared, 5);
+    EXPECT_GT(resting, 30);
+}
+
+// A resize redraws the whole overlay: what the last pose covered was measured
+// on the old size, and the next partial redraw leaves no trail of it.
+TEST_F(SaverViewTest, EntranceAfterAResizeLeavesNoTrail)
+{
+    if (!HVAnimatedIceWordmark::artworkAvailable())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    const auto animation = HVIceWordmarkAnimation::dropBounce; // falls a long way between the moments below
+    window.setContentSize({ 480, 270 });
+    auto overlay = std::make_shared<HVSaverWordmarkOverlay>(animation, 0.1, Rect { 0, 0, 480, 270 });
+    window.setContentView(overlay);
+    window.displayIfNeeded();
+    overlay->update(animation, 0.12);
+    window.displayIfNeeded();
+    window.setContentSize({ 400, 300 });
+    window.displayIfNeeded(); // the last moment on the new size
+    ASSERT_EQ(overlay->bounds().size, (platform::Size { 400, 300 }));
+    overlay->update(animation, 0.2);
+    window.displayIfNeeded();
+    expectWindowShowsAWholeRedraw(window);
 }

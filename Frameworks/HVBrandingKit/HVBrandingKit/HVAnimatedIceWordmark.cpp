@@ -3,9 +3,12 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/DirtyRects.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace hv {
 
@@ -68,11 +71,14 @@ platform::Image drawnCopy(const IceAnimationArtwork& artwork, const platform::Im
 }
 
 // A wide blur loses nothing to a smaller copy of the image, and a smaller
-// copy keeps the per-frame cost of a soft-focus entrance low. The copies are
-// kept with the artwork: each reduction factor is made once.
+// copy keeps the per-frame cost of a soft-focus entrance low: the copy is
+// reduced until the blur spans 1.5 to 3 of its pixels, where the blur and the
+// filter that spreads it back over the item still match the whole image
+// blurred (within a few levels of 255). The copies are kept with the
+// artwork: each reduction factor is made once.
 platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platform::Image& image, double sigma)
 {
-    const int factor = static_cast<int>(std::clamp(std::floor(sigma / 3), 1.0, 16.0));
+    const int factor = static_cast<int>(std::clamp(std::floor(sigma / 1.5), 1.0, 16.0));
     if (factor == 1)
         return image;
     const int width = std::max((image.pixelWidth() + factor - 1) / factor, 1);
@@ -102,32 +108,47 @@ std::optional<Placed> inkOf(const IceAnimationArtwork& artwork, const platform::
     return Placed { image, source, coveredBy(ink, pixels, rect) };
 }
 
-// The item blurred by `radius` points: its inked part, reduced first where the
-// blur is wide, blurred with room to spread, placed where blurring the whole
-// image would have put those pixels.
-std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect, double radius)
+// How an item blurred by `radius` points is made: its inked part, reduced
+// first where the blur is wide, blurred by `sigma` pixels with `padding`
+// pixels of room to spread, placed where blurring the whole image would have
+// put those pixels. Finding where it lies blurs nothing.
+struct BlurPlan {
+    platform::Image source;
+    double sigma;
+    int padding;
+    platform::Rect destination;
+};
+
+std::optional<BlurPlan> blurPlanFor(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect, double radius)
 {
     const double originalSigma = radius * std::max(image.pixelWidth(), 1) / rect.width();
-    const auto source = reducedForBlur(artwork, image, originalSigma);
+    auto source = reducedForBlur(artwork, image, originalSigma);
     const platform::Rect ink = artwork.inkBounds(source);
     if (ink.isEmpty())
         return std::nullopt;
-    const auto inked = artwork.inkedPart(source);
-    if (!inked)
-        return inkOf(artwork, image, rect);
     const double pointsPerPixel = rect.width() / source.pixelWidth();
     const double sigma = radius / pointsPerPixel;
     const int padding = platform::gaussianBlurPadding(sigma);
-    auto blurred = artwork.blurredCopy(*inked, sigma, padding);
-    if (!blurred)
-        return inkOf(artwork, image, rect);
     // As the whole image blurred would lie: grown by the padding in the
     // item's points on every side.
     const double margin = padding * pointsPerPixel;
     const platform::Rect grown = rect.insetBy(-margin, -margin);
     const platform::Size grownPixels { static_cast<double>(source.pixelWidth() + 2 * padding), static_cast<double>(source.pixelHeight() + 2 * padding) };
     const platform::Rect inGrown { ink.minX(), ink.minY(), ink.width() + 2 * padding, ink.height() + 2 * padding };
-    return Placed { *blurred, { { 0, 0 }, blurred->pointSize() }, coveredBy(inGrown, grownPixels, grown) };
+    return BlurPlan { std::move(source), sigma, padding, coveredBy(inGrown, grownPixels, grown) };
+}
+
+// The item blurred as its plan says, or unblurred where the blur cannot be made.
+std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect, double radius)
+{
+    const auto plan = blurPlanFor(artwork, image, rect, radius);
+    if (!plan)
+        return std::nullopt;
+    const auto inked = artwork.inkedPart(plan->source);
+    auto blurred = inked ? artwork.blurredCopy(*inked, plan->sigma, plan->padding) : std::nullopt;
+    if (!blurred)
+        return inkOf(artwork, image, rect);
+    return Placed { *blurred, { { 0, 0 }, blurred->pointSize() }, plan->destination };
 }
 
 // Shows the left `reveal` of the item fully, fades it out over the last
@@ -140,17 +161,47 @@ void maskToReveal(platform::GraphicsContext& context, const platform::Rect& item
     context.drawLinearGradient(platform::Gradient(stops), { itemRect.minX(), 0 }, { itemRect.maxX(), 0 }, { true, true });
 }
 
+platform::Rect itemRectOf(const Item& item)
+{
+    return { -item.size.width / 2, -item.size.height / 2, item.size.width, item.size.height };
+}
+
+double blurRadius(const HVIceWordmarkPose& pose, platform::Size canvas)
+{
+    return pose.blur * canvas.width / 960;
+}
+
+// Whether a blur of `radius` points shows on the item: below a quarter of one
+// of its image's pixels the Gaussian gives each neighbour less than 0.04 %,
+// which moves no pixel by more than one level, and the blur is left out.
+bool showsBlur(const Item& item, double radius)
+{
+    constexpr double smallestSigma = 0.25;
+    return radius > 0 && item.size.width > 0 && radius * item.image.pixelWidth() / item.size.width >= smallestSigma;
+}
+
+// The pose's move, turn and scale of an item, from the item's own points
+// (centred on its middle) to the canvas's user space, in the steps drawItem
+// gives the context.
+platform::AffineTransform placement(const Item& item, const HVIceWordmarkPose& pose, platform::Size canvas)
+{
+    return platform::AffineTransform::identity()
+        .translated(item.centerFromTop.x, canvas.height - item.centerFromTop.y)
+        .rotated(-pose.rotation) // the pose turns clockwise on screen; user space is y-up
+        .scaled(std::max(pose.scaleX, minimumScale), std::max(pose.scaleY, minimumScale));
+}
+
 void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& artwork, const Item& item, const HVIceWordmarkPose& pose, platform::Size canvas)
 {
-    const platform::Rect itemRect(-item.size.width / 2, -item.size.height / 2, item.size.width, item.size.height);
-    const double radius = pose.blur * canvas.width / 960;
-    const auto placed = radius > 0 && item.size.width > 0 ? blurredFor(artwork, item.image, itemRect, radius) : inkOf(artwork, item.image, itemRect);
+    const platform::Rect itemRect = itemRectOf(item);
+    const double radius = blurRadius(pose, canvas);
+    const auto placed = showsBlur(item, radius) ? blurredFor(artwork, item.image, itemRect, radius) : inkOf(artwork, item.image, itemRect);
     if (!placed)
         return;
     platform::GraphicsStateSaver saver(context);
     context.setAlpha(pose.opacity);
     context.translate(item.centerFromTop.x, canvas.height - item.centerFromTop.y);
-    context.rotate(-pose.rotation); // the pose turns clockwise on screen; user space is y-up
+    context.rotate(-pose.rotation);
     context.scale(std::max(pose.scaleX, minimumScale), std::max(pose.scaleY, minimumScale));
     if (!(pose.reveal < 1)) {
         context.drawImage(placed->image, placed->destination, placed->source);
@@ -162,6 +213,81 @@ void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& art
     context.drawImage(placed->image, placed->destination, placed->source);
     maskToReveal(context, itemRect, pose.reveal);
     context.endTransparencyLayer();
+}
+
+// Where drawing the item can change the canvas: the rectangle it places its
+// pixels in, moved by the pose.
+platform::Rect reachOf(const IceAnimationArtwork& artwork, const Item& item, const HVIceWordmarkPose& pose, platform::Size canvas)
+{
+    const platform::Rect itemRect = itemRectOf(item);
+    const double radius = blurRadius(pose, canvas);
+    std::optional<platform::Rect> destination;
+    if (showsBlur(item, radius)) {
+        if (const auto plan = blurPlanFor(artwork, item.image, itemRect, radius))
+            destination = plan->destination;
+    } else if (const auto placed = inkOf(artwork, item.image, itemRect)) {
+        destination = placed->destination;
+    }
+    if (!destination)
+        return {};
+    return placement(item, pose, canvas).apply(*destination);
+}
+
+// One item with the pose it is drawn in.
+struct Posed {
+    Item item;
+    HVIceWordmarkPose pose;
+};
+
+// The poses of a moment: one for each slice while a letter-wise style moves
+// the letters apart, otherwise one for the whole mark.
+struct Moment {
+    bool letterWise = false;
+    std::vector<HVIceWordmarkPose> poses;
+    friend bool operator==(const Moment&, const Moment&) = default;
+};
+
+Moment momentOf(const IceAnimationArtwork& artwork, HVIceWordmarkAnimation animation, double p, bool reduce)
+{
+    Moment moment;
+    moment.letterWise = HVIceWordmarkAnimationCases::movesLettersApart(animation) && !reduce && (p < 0.4 || p > 0.6);
+    if (!moment.letterWise) {
+        moment.poses.push_back(HVIceWordmarkAnimationCases::pose(animation, p, 0, reduce));
+        return moment;
+    }
+    for (const auto& slice : artwork.slices())
+        moment.poses.push_back(HVIceWordmarkAnimationCases::pose(animation, p, slice.letter, false));
+    return moment;
+}
+
+// What the wordmark is made of at a moment: the whole mark, or each letter
+// on its own while a letter-wise style moves them apart; items a pose hides
+// are left out. Copies are chosen for `devicePixels` pixels per point.
+std::vector<Posed> posedItems(const IceAnimationArtwork& artwork, const Moment& moment, double dw, platform::Size canvas, double devicePixels,
+    platform::InterpolationQuality quality)
+{
+    const auto& image = *artwork.image();
+    const double dh = dw * image.pixelHeight() / image.pixelWidth();
+    const double k = dw / image.pixelWidth();
+    auto itemAt = [&](const platform::Image& source, platform::Size size, const HVIceWordmarkPose& pose, double cx) {
+        const platform::Size pixels { size.width * devicePixels * copyScale(pose.scaleX), size.height * devicePixels * copyScale(pose.scaleY) };
+        return Item { drawnCopy(artwork, source, pixels, quality), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
+    };
+    std::vector<Posed> items;
+    if (moment.letterWise) {
+        for (std::size_t i = 0; i < artwork.slices().size() && i < moment.poses.size(); ++i) {
+            const auto& slice = artwork.slices()[i];
+            const double lw = k * slice.rect.width();
+            const double cx = -dw / 2 + k * slice.rect.minX() + lw / 2;
+            if (moment.poses[i].opacity > 0)
+                items.push_back({ itemAt(slice.image, { lw, dh }, moment.poses[i], cx), moment.poses[i] });
+        }
+        return items;
+    }
+    const auto& pose = moment.poses.front();
+    if (pose.opacity > 0)
+        items.push_back({ itemAt(image, { dw, dh }, pose, 0), pose });
+    return items;
 }
 
 bool isUsableCanvas(platform::Size canvas)
@@ -209,37 +335,50 @@ void HVAnimatedIceWordmark::draw(platform::GraphicsContext& context, platform::S
     const auto artwork = IceAnimationArtwork::shared();
     if (!artwork->image() || !isUsableCanvas(canvas))
         return;
-    const auto& image = *artwork->image();
-    const double dw = drawnWidth(canvas, m_widthFraction);
-    const double dh = dw * image.pixelHeight() / image.pixelWidth();
-    const double k = dw / image.pixelWidth();
-    const bool reduce = m_reduceMotion || platform::AccessibilityDisplayOptions::reduceMotion();
-    const double p = m_progress;
-
     platform::GraphicsStateSaver saver(context);
     context.clipToRect({ 0, 0, canvas.width, canvas.height });
-    const double devicePixels = pixelsPerPoint(context);
-    const auto quality = context.interpolationQuality();
-    auto itemAt = [&](const platform::Image& source, platform::Size size, const HVIceWordmarkPose& pose, double cx) {
-        const platform::Size pixels { size.width * devicePixels * copyScale(pose.scaleX), size.height * devicePixels * copyScale(pose.scaleY) };
-        return Item { drawnCopy(*artwork, source, pixels, quality), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
-    };
-    const bool letterWise = HVIceWordmarkAnimationCases::movesLettersApart(m_animation) && !reduce && (p < 0.4 || p > 0.6);
-    if (letterWise) {
-        for (const auto& slice : artwork->slices()) {
-            const double lw = k * slice.rect.width();
-            const double cx = -dw / 2 + k * slice.rect.minX() + lw / 2;
-            const auto pose = HVIceWordmarkAnimationCases::pose(m_animation, p, slice.letter, false);
-            if (!(pose.opacity > 0))
-                continue;
-            drawItem(context, *artwork, itemAt(slice.image, { lw, dh }, pose, cx), pose, canvas);
-        }
-        return;
+    const auto items = posedItems(*artwork, momentOf(*artwork, m_animation, m_progress, reducesMotion()), drawnWidth(canvas, m_widthFraction), canvas,
+        pixelsPerPoint(context), context.interpolationQuality());
+    for (const auto& [item, pose] : items)
+        drawItem(context, *artwork, item, pose, canvas);
+}
+
+platform::Rect HVAnimatedIceWordmark::drawnBounds(platform::Size canvas, double devicePixelsPerPoint, platform::InterpolationQuality quality) const
+{
+    const auto artwork = IceAnimationArtwork::shared();
+    if (!artwork->image() || !isUsableCanvas(canvas))
+        return {};
+    const double devicePixels = std::isfinite(devicePixelsPerPoint) && devicePixelsPerPoint > 0 ? devicePixelsPerPoint : 1;
+    platform::Rect reach;
+    const auto moment = momentOf(*artwork, m_animation, m_progress, reducesMotion());
+    for (const auto& [item, pose] : posedItems(*artwork, moment, drawnWidth(canvas, m_widthFraction), canvas, devicePixels, quality)) {
+        const platform::Rect itemReach = reachOf(*artwork, item, pose, canvas);
+        if (!itemReach.isEmpty())
+            reach = reach.isEmpty() ? itemReach : platform::uniteRects(reach, itemReach);
     }
-    const auto pose = HVIceWordmarkAnimationCases::pose(m_animation, p, 0, reduce);
-    if (!(pose.opacity > 0))
-        return;
-    drawItem(context, *artwork, itemAt(image, { dw, dh }, pose, 0), pose, canvas);
+    if (reach.isEmpty())
+        return {};
+    // Whole device pixels, with one more on every side for the edges'
+    // antialiasing and the image filter, within the canvas.
+    const double margin = 1 / devicePixels;
+    const double left = std::floor((reach.minX() - margin) * devicePixels) / devicePixels;
+    const double bottom = std::floor((reach.minY() - margin) * devicePixels) / devicePixels;
+    const double right = std::ceil((reach.maxX() + margin) * devicePixels) / devicePixels;
+    const double top = std::ceil((reach.maxY() + margin) * devicePixels) / devicePixels;
+    return platform::intersectRects({ left, bottom, right - left, top - bottom }, { 0, 0, canvas.width, canvas.height });
+}
+
+bool HVAnimatedIceWordmark::drawsTheSameAs(const HVAnimatedIceWordmark& other) const
+{
+    if (m_animation != other.m_animation || m_widthFraction != other.m_widthFraction)
+        return false;
+    const auto artwork = IceAnimationArtwork::shared();
+    return momentOf(*artwork, m_animation, m_progress, reducesMotion()) == momentOf(*artwork, other.m_animation, other.m_progress, other.reducesMotion());
+}
+
+bool HVAnimatedIceWordmark::reducesMotion() const
+{
+    return m_reduceMotion || platform::AccessibilityDisplayOptions::reduceMotion();
 }
 
 } // namespace hv

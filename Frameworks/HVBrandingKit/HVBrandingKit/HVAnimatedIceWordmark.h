@@ -40,8 +40,21 @@ public:
     // Draws on a canvas of `canvas` size whose bottom-left corner is the
     // context's user-space origin.
     void draw(platform::GraphicsContext& context, platform::Size canvas) const;
+    // The part of such a canvas (y-up, whole device pixels) that draw() can
+    // change, for a context of `devicePixelsPerPoint` (not positive and
+    // finite counts as 1) drawing images at `quality`; empty when it draws
+    // nothing. A view showing one moment after another redraws only this
+    // part of the last moment and of the next.
+    platform::Rect drawnBounds(platform::Size canvas, double devicePixelsPerPoint = 1,
+        platform::InterpolationQuality quality = platform::InterpolationQuality::automatic) const;
+
+    // Whether `other` draws the same picture on any canvas: the same style
+    // and width with every item in the same pose, as while the mark rests.
+    bool drawsTheSameAs(const HVAnimatedIceWordmark& other) const;
 
 private:
+    bool reducesMotion() const;
+
     HVIceWordmarkAnimation m_animation;
     double m_progress;
     double m_widthFraction;
