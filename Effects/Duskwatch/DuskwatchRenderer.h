@@ -4,7 +4,6 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <cstdint>
 #include <map>
@@ -73,15 +72,15 @@ public:
 
 private:
     DuskwatchRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
-    // The eyes of a kind and stage in a tint, made once.
-    const platform::Image* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint);
+    // The eyes of a kind and stage in a tint at `pixels` a side, made once
+    // per size.
+    const platform::Image* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
+    // Each tinted image only at the pixel size it is drawn at, so a frame
+    // copies them instead of filtering every pair down anew, and the
+    // full-size tint it is filtered from is not kept beside it.
     std::map<std::int64_t, platform::Image> m_tinted;
-    // The tinted images at the pixel size they are drawn at, so a frame
-    // copies them instead of filtering every pair down anew; one entry per
-    // tinted image and size, the least recently drawn dropped first.
-    platform::ResampledImageCache m_drawn { kinds * stages * tints };
 };
 
 } // namespace hv
