@@ -125,12 +125,12 @@ std::vector<std::string> DuskwatchRenderer::sounds(platform::Rect, const HVFrame
     return { soundNames()[static_cast<std::size_t>(arriving.kind)] };
 }
 
-const platform::Image* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels)
+const platform::BitmapContext* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels)
 {
     const std::int64_t key = (kind * stages + stage) * tints + tint;
     const auto found = m_tinted.find(key);
-    if (found != m_tinted.end() && found->second.pixelWidth() == pixels)
-        return &found->second;
+    if (found != m_tinted.end() && found->second->pixelWidth() == pixels)
+        return found->second.get();
     auto bitmap = platform::BitmapContext::make(static_cast<int>(cellPoints * tintScale), static_cast<int>(cellPoints * tintScale), tintScale);
     if (!bitmap)
         return nullptr;
@@ -143,8 +143,12 @@ const platform::Image* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t
         bitmap->setCompositingOperation(platform::CompositingOperation::destinationIn);
         m_sheet->draw(cell(stage, kind), square, 1.0);
     }
-    platform::Image drawn = platform::ResampledImageCache::resample(bitmap->makeImage(), pixels, pixels, platform::InterpolationQuality::medium);
-    return &m_tinted.insert_or_assign(key, std::move(drawn)).first->second;
+    auto drawn = pixels == bitmap->pixelWidth()
+        ? std::move(bitmap)
+        : platform::ResampledImageCache::resampleToBitmap(bitmap->makeImage(), pixels, pixels, platform::InterpolationQuality::medium);
+    if (!drawn)
+        return nullptr;
+    return m_tinted.insert_or_assign(key, std::move(drawn)).first->second.get();
 }
 
 void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -169,8 +173,8 @@ void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
         const auto blink = stage(t - n * static_cast<std::uint64_t>(appear), eyes.life);
         if (!blink)
             continue;
-        if (const platform::Image* image = tinted(eyes.kind, *blink, eyes.tint, pixels))
-            context->drawImage(*image, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
+        if (const platform::BitmapContext* eyesDrawn = tinted(eyes.kind, *blink, eyes.tint, pixels))
+            context->drawBitmap(*eyesDrawn, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
 }
 
@@ -74,13 +75,14 @@ private:
     DuskwatchRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
     // The eyes of a kind and stage in a tint at `pixels` a side, made once
     // per size.
-    const platform::Image* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
+    const platform::BitmapContext* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
-    // Each tinted image only at the pixel size it is drawn at, so a frame
-    // copies them instead of filtering every pair down anew, and the
-    // full-size tint it is filtered from is not kept beside it.
-    std::map<std::int64_t, platform::Image> m_tinted;
+    // Each tinted pair of eyes only at the pixel size it is drawn at, so a
+    // frame copies them instead of filtering every pair down anew; kept as a
+    // bitmap, which is drawn from as it stands, rather than as an image,
+    // which would keep a converted copy beside its pixels.
+    std::map<std::int64_t, std::unique_ptr<platform::BitmapContext>> m_tinted;
 };
 
 } // namespace hv
