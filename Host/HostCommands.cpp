@@ -5,6 +5,7 @@
 #include "Host/SaverLoader.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
@@ -108,10 +109,16 @@ int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::S
             // holds the saver's animation while nobody can see it.
             presenter.setWindowEventHandler([&window](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
             presenter.setScreenChangedHandler([&window](int screen) { window.setScreenNumber(screen); });
+            // The window draws straight into the surface the display is sent
+            // from: one frame-sized bitmap instead of one to draw in and one
+            // to copy it to.
+            presenter.setSurfaceLostHandler([&window] { window.discardBitmap(); });
+            window.setBitmapMaker([&presenter](int width, int height, double scale) { return presenter.makeBitmapInSurface(width, height, scale); });
         });
     // The run's window is gone; events still pending reach nobody.
     presenter.setWindowEventHandler(nullptr);
     presenter.setScreenChangedHandler(nullptr);
+    presenter.setSurfaceLostHandler(nullptr);
     printStatistics(options, summary, out);
     if (recorder)
         return finishRecording(*recorder, summary, *options.outputPath, out, err);

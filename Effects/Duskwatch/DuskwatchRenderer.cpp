@@ -6,6 +6,7 @@
 #include "HVCoreScreenSaver/HVSpriteSheet.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,11 +125,12 @@ std::vector<std::string> DuskwatchRenderer::sounds(platform::Rect, const HVFrame
     return { soundNames()[static_cast<std::size_t>(arriving.kind)] };
 }
 
-const platform::Image* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint)
+const platform::BitmapContext* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels)
 {
     const std::int64_t key = (kind * stages + stage) * tints + tint;
-    if (auto found = m_tinted.find(key); found != m_tinted.end())
-        return &found->second;
+    const auto found = m_tinted.find(key);
+    if (found != m_tinted.end() && found->second->pixelWidth() == pixels)
+        return found->second.get();
     auto bitmap = platform::BitmapContext::make(static_cast<int>(cellPoints * tintScale), static_cast<int>(cellPoints * tintScale), tintScale);
     if (!bitmap)
         return nullptr;
@@ -141,7 +143,12 @@ const platform::Image* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t
         bitmap->setCompositingOperation(platform::CompositingOperation::destinationIn);
         m_sheet->draw(cell(stage, kind), square, 1.0);
     }
-    return &m_tinted.emplace(key, bitmap->makeImage()).first->second;
+    auto drawn = pixels == bitmap->pixelWidth()
+        ? std::move(bitmap)
+        : platform::ResampledImageCache::resampleToBitmap(bitmap->makeImage(), pixels, pixels, platform::InterpolationQuality::medium);
+    if (!drawn)
+        return nullptr;
+    return m_tinted.insert_or_assign(key, std::move(drawn)).first->second.get();
 }
 
 void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -166,9 +173,8 @@ void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
         const auto blink = stage(t - n * static_cast<std::uint64_t>(appear), eyes.life);
         if (!blink)
             continue;
-        if (const platform::Image* image = tinted(eyes.kind, *blink, eyes.tint))
-            context->drawImage(m_drawn.resampled(*image, pixels, pixels, platform::InterpolationQuality::medium),
-                { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
+        if (const platform::BitmapContext* eyesDrawn = tinted(eyes.kind, *blink, eyes.tint, pixels))
+            context->drawBitmap(*eyesDrawn, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
     }
 }
 

@@ -4,7 +4,6 @@
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +13,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
 }
 
@@ -73,15 +73,16 @@ public:
 
 private:
     DuskwatchRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
-    // The eyes of a kind and stage in a tint, made once.
-    const platform::Image* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint);
+    // The eyes of a kind and stage in a tint at `pixels` a side, made once
+    // per size.
+    const platform::BitmapContext* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
-    std::map<std::int64_t, platform::Image> m_tinted;
-    // The tinted images at the pixel size they are drawn at, so a frame
-    // copies them instead of filtering every pair down anew; one entry per
-    // tinted image and size, the least recently drawn dropped first.
-    platform::ResampledImageCache m_drawn { kinds * stages * tints };
+    // Each tinted pair of eyes only at the pixel size it is drawn at, so a
+    // frame copies them instead of filtering every pair down anew; kept as a
+    // bitmap, which is drawn from as it stands, rather than as an image,
+    // which would keep a converted copy beside its pixels.
+    std::map<std::int64_t, std::unique_ptr<platform::BitmapContext>> m_tinted;
 };
 
 } // namespace hv

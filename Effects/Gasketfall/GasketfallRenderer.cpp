@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace hv {
 
@@ -16,6 +18,14 @@ namespace {
 
 // A corner layer may not be larger than this many pixels a side.
 constexpr double largestLayerSide = 8192;
+// The side of a layer's tiles, in pixels.
+constexpr std::int64_t tileSide = 64;
+
+// Whether a pixel coordinate of a layer is one a tile's place can hold.
+bool withinReach(double pixel)
+{
+    return std::abs(pixel) <= largestLayerSide * static_cast<double>(tileSide);
+}
 
 bool wholePixels(double points, double scale)
 {
@@ -57,8 +67,6 @@ void GasketfallRenderer::reset()
     // clear() keeps the storage for the next cycle.
     m_cachedSeed.reset();
     m_dots.clear();
-    m_pathsKey.reset();
-    m_paths = {};
     m_layersKey.reset();
     m_layers = {};
 }
@@ -81,17 +89,19 @@ void GasketfallRenderer::generate(std::uint64_t seed)
     }
 }
 
-void GasketfallRenderer::buildPaths(const PathsKey& key)
+platform::Rect GasketfallRenderer::square(const Dot& dot, platform::Rect rect)
 {
-    const platform::Rect& rect = key.rect;
     const double side = dotSide(rect);
-    m_paths = {};
-    for (std::size_t i = 0; i < key.shown; ++i) {
-        const Dot& dot = m_dots[i];
-        m_paths[static_cast<std::size_t>(dot.corner)].addRect(
-            { rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side });
-    }
-    m_pathsKey = key;
+    return { rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side };
+}
+
+platform::Path GasketfallRenderer::cornerPath(const PathsKey& key, std::size_t corner) const
+{
+    platform::Path squares;
+    for (std::size_t i = 0; i < key.shown; ++i)
+        if (static_cast<std::size_t>(m_dots[i].corner) == corner)
+            squares.addRect(square(m_dots[i], key.rect));
+    return squares;
 }
 
 platform::Color GasketfallRenderer::cornerColour(std::size_t corner, double hueOffset)
@@ -116,48 +126,72 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
     m_layersKey.reset();
     m_layers = {};
     const double scale = key.scale;
-    for (std::size_t corner = 0; corner < m_paths.size(); ++corner) {
-        if (m_paths[corner].isEmpty())
-            continue;
-        // The squares' bounds, widened to whole pixels of the frame: the
-        // translation is whole pixels, so these are whole in user space too.
-        const platform::Rect box = m_paths[corner].boundingBox();
+    // Each corner's dots by the tiles their squares' pixels reach: the
+    // squares' bounds widened to whole pixels of the frame (the translation
+    // is whole pixels, so these are whole in user space too).
+    std::array<std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>>, 3> reached;
+    for (std::size_t i = 0; i < key.paths.shown; ++i) {
+        const platform::Rect box = square(m_dots[i], key.paths.rect);
         const double left = std::floor(box.minX() * scale);
         const double bottom = std::floor(box.minY() * scale);
-        const double width = std::ceil(box.maxX() * scale) - left;
-        const double height = std::ceil(box.maxY() * scale) - bottom;
-        if (!(width >= 1 && width <= largestLayerSide && height >= 1 && height <= largestLayerSide))
+        const double right = std::ceil(box.maxX() * scale);
+        const double top = std::ceil(box.maxY() * scale);
+        if (!(withinReach(left) && withinReach(bottom) && withinReach(right) && withinReach(top) && right - left <= largestLayerSide
+                && top - bottom <= largestLayerSide))
             return false;
-        CornerLayer& layer = m_layers[corner];
-        layer.bitmap = platform::BitmapContext::make(static_cast<int>(width), static_cast<int>(height), scale);
-        if (!layer.bitmap) {
-            m_layers = {};
-            return false;
-        }
-        layer.bounds = { left / scale, bottom / scale, width / scale, height / scale };
-        platform::GraphicsStateSaver saved(*layer.bitmap);
-        layer.bitmap->translate(-layer.bounds.minX(), -layer.bounds.minY());
-        layer.bitmap->setFillColor(platform::Color::white());
-        layer.bitmap->fillPath(m_paths[corner]);
+        auto& tiles = reached[static_cast<std::size_t>(m_dots[i].corner)];
+        const auto tileOf = [](double pixel) { return static_cast<std::int64_t>(std::floor(pixel / static_cast<double>(tileSide))); };
+        for (std::int64_t row = tileOf(bottom); row <= tileOf(top - 1); ++row)
+            for (std::int64_t column = tileOf(left); column <= tileOf(right - 1); ++column)
+                tiles[{ column, row }].push_back(i);
     }
+    for (std::size_t corner = 0; corner < reached.size(); ++corner)
+        for (const auto& [place, dots] : reached[corner]) {
+            auto tile = fillTile(key, place.first, place.second, dots);
+            if (!tile) {
+                m_layers = {};
+                return false;
+            }
+            m_layers[corner].push_back(std::move(*tile));
+        }
     m_layersKey = key;
     return true;
+}
+
+std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const LayersKey& key, std::int64_t column, std::int64_t row,
+    const std::vector<std::size_t>& dots) const
+{
+    const double scale = key.scale;
+    LayerTile tile;
+    tile.bitmap = platform::BitmapContext::make(static_cast<int>(tileSide), static_cast<int>(tileSide), scale);
+    if (!tile.bitmap)
+        return std::nullopt;
+    const double side = static_cast<double>(tileSide) / scale;
+    tile.bounds = { static_cast<double>(column * tileSide) / scale, static_cast<double>(row * tileSide) / scale, side, side };
+    platform::Path squares;
+    for (const std::size_t i : dots)
+        squares.addRect(square(m_dots[i], key.paths.rect));
+    platform::GraphicsStateSaver saved(*tile.bitmap);
+    tile.bitmap->translate(-tile.bounds.minX(), -tile.bounds.minY());
+    tile.bitmap->setFillColor(platform::Color::white());
+    tile.bitmap->fillPath(squares);
+    return tile;
 }
 
 void GasketfallRenderer::drawLayers(platform::GraphicsContext& context, double hueOffset)
 {
     for (std::size_t corner = 0; corner < m_layers.size(); ++corner) {
-        CornerLayer& layer = m_layers[corner];
-        if (!layer.bitmap)
-            continue;
-        {
-            // The colour replaces the last one and keeps the coverage.
-            platform::GraphicsStateSaver saved(*layer.bitmap);
-            layer.bitmap->setCompositingOperation(platform::CompositingOperation::sourceIn);
-            layer.bitmap->setFillColor(cornerColour(corner, hueOffset));
-            layer.bitmap->fillRect(layer.bitmap->bounds());
+        const platform::Color colour = cornerColour(corner, hueOffset);
+        for (LayerTile& tile : m_layers[corner]) {
+            {
+                // The colour replaces the last one and keeps the coverage.
+                platform::GraphicsStateSaver saved(*tile.bitmap);
+                tile.bitmap->setCompositingOperation(platform::CompositingOperation::sourceIn);
+                tile.bitmap->setFillColor(colour);
+                tile.bitmap->fillRect(tile.bitmap->bounds());
+            }
+            context.drawBitmap(*tile.bitmap, tile.bounds);
         }
-        context.drawBitmap(*layer.bitmap, layer.bounds);
     }
 }
 
@@ -171,8 +205,6 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
     const std::uint64_t seed = cycleSeed(frame.seed, tick);
     generate(seed);
     const PathsKey key { seed, rect, std::min(visibleCount(tick), m_dots.size()) };
-    if (m_pathsKey != key)
-        buildPaths(key);
     const double hueOffset = static_cast<double>(tick % cycleTicks) * 0.0004;
 
     if (layersServe(*context, key)) {
@@ -183,10 +215,13 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
             return;
         }
     }
+    // Layers of another cycle or grid would only take memory beside the fills.
+    m_layersKey.reset();
+    m_layers = {};
     platform::GraphicsStateSaver saved(*context);
-    for (std::size_t corner = 0; corner < m_paths.size(); ++corner) {
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
         context->setFillColor(cornerColour(corner, hueOffset));
-        context->fillPath(m_paths[corner]);
+        context->fillPath(cornerPath(key, corner));
     }
 }
 

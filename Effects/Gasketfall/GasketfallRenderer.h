@@ -23,18 +23,20 @@ namespace hv {
 // A triangle fractal grown by the chaos game (again and again halfway towards
 // a randomly chosen corner), revealed dot by dot on black in one colour per
 // corner, and started over with new dots every 800 ticks. The dots of the
-// current cycle are generated once and kept, keyed by the cycle's seed, and
-// so are the three corner paths of the last frame, keyed by the seed, the
-// rectangle and the number of dots shown (all 12,000 for most of a cycle).
+// current cycle are generated once and kept, keyed by the cycle's seed.
 //
 // Filling 4,000 overlapping squares with antialiased edges is most of a
 // frame's cost, and from tick 149 to the end of a cycle the squares stand
 // still while only their colours turn. So once every dot shows, each
 // corner's squares are filled once, white with their antialiased coverage
-// as alpha, into a bitmap of their own at the frame's pixel grid (a corner
-// layer); a frame re-tints each layer in place and draws it, which lays the
-// same colour through the same coverage as the fill would. reset() drops
-// all of it. [main thread]
+// as alpha, at the frame's pixel grid (a corner layer); a frame re-tints
+// each layer in place and draws it, which lays the same colour through the
+// same coverage as the fill would. The dots are sparse, so a layer is kept
+// only as the square tiles some square touches, each filled with just
+// those squares: a third of the memory of the layer's whole bounds, with
+// the same pixels. A corner's path is made only for the fill that needs it
+// (it is larger than the dots it is made from). reset() drops all of it.
+// [main thread]
 class GasketfallRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t cycleTicks = 800;
@@ -71,7 +73,7 @@ public:
     const std::vector<Dot>& dots() const { return m_dots; }
 
 private:
-    // What the corner paths were built for.
+    // What the corner squares are made of.
     struct PathsKey {
         std::uint64_t seed = 0;
         platform::Rect rect;
@@ -79,12 +81,14 @@ private:
         friend bool operator==(const PathsKey&, const PathsKey&) = default;
     };
 
-    // One corner's squares filled in white over their bounds, whole device
-    // pixels of the frame, in the frame's user space.
-    struct CornerLayer {
+    // A tile of one corner's squares filled in white, whole device pixels
+    // of the frame, its bounds in the frame's user space.
+    struct LayerTile {
         std::unique_ptr<platform::BitmapContext> bitmap;
         platform::Rect bounds;
     };
+    // The tiles of a corner that some of its squares touch.
+    using CornerLayer = std::vector<LayerTile>;
     // What the corner layers were filled for: the paths, and where the
     // frame's pixels lie (pixels per point and the whole-pixel translation).
     struct LayersKey {
@@ -96,8 +100,8 @@ private:
 
     // Rebuilds the dots for `seed` unless they are already for it.
     void generate(std::uint64_t seed);
-    // The squares of the first `key.shown` dots in one path per corner.
-    void buildPaths(const PathsKey& key);
+    // The squares of `corner`'s dots among the first `key.shown`.
+    platform::Path cornerPath(const PathsKey& key, std::size_t corner) const;
     // Whether the frame can be drawn from corner layers: every dot shows,
     // and the context draws antialiased, opaque and source-over into pixels
     // of its own, with no transform but a whole-pixel translation.
@@ -105,6 +109,11 @@ private:
     // Fills the corner layers for `key` in `context`'s pixel grid; false,
     // and no layers, when one cannot be made.
     bool buildLayers(const LayersKey& key);
+    // One corner's tile at column `column`, row `row` of the tile grid
+    // (whole pixels of user space, y up), filled with the squares of `dots`.
+    std::optional<LayerTile> fillTile(const LayersKey& key, std::int64_t column, std::int64_t row, const std::vector<std::size_t>& dots) const;
+    // A dot's square on a rectangle.
+    static platform::Rect square(const Dot& dot, platform::Rect rect);
     // Draws the frame's three fills from the corner layers, in their colours.
     void drawLayers(platform::GraphicsContext& context, double hueOffset);
     // One corner's fill colour at a hue offset.
@@ -112,8 +121,6 @@ private:
 
     std::optional<std::uint64_t> m_cachedSeed;
     std::vector<Dot> m_dots;
-    std::optional<PathsKey> m_pathsKey;
-    std::array<platform::Path, 3> m_paths;
     std::optional<LayersKey> m_layersKey;
     std::array<CornerLayer, 3> m_layers;
 };

@@ -228,13 +228,17 @@ struct BitmapContext::Impl {
     std::vector<CairoSurface> strokeClipStack;
     std::vector<double> layerAlphas;
 
-    Impl(int pixelWidth, int pixelHeight, double pixelScale)
-        : width(pixelWidth)
+    Impl(CairoSurface target, int pixelWidth, int pixelHeight, double pixelScale)
+        : surface(std::move(target))
+        , width(pixelWidth)
         , height(pixelHeight)
         , scale(pixelScale)
         , damage(pixelWidth, pixelHeight)
     {
+        if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS)
+            cr = cairo_create(surface.get());
     }
+    bool ready() const { return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS; }
     ~Impl()
     {
         if (cr)
@@ -299,18 +303,33 @@ BitmapContext::BitmapContext(std::unique_ptr<Impl> impl)
 
 BitmapContext::~BitmapContext() = default;
 
+namespace {
+
+bool bitmapShapeIsAllowed(int pixelWidth, int pixelHeight, double scale)
+{
+    return Image::sizeIsAllowed(pixelWidth, pixelHeight) && std::isfinite(scale) && scale > 0;
+}
+
+} // namespace
+
 std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeight, double scale)
 {
-    if (!Image::sizeIsAllowed(pixelWidth, pixelHeight) || !std::isfinite(scale) || !(scale > 0))
+    if (!bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale))
         return nullptr;
-    auto impl = std::make_unique<Impl>(pixelWidth, pixelHeight, scale);
-    impl->surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
-    if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
+    auto impl = std::make_unique<Impl>(adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight)), pixelWidth, pixelHeight, scale);
+    return impl->ready() ? std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl))) : nullptr;
+}
+
+std::unique_ptr<BitmapContext> BitmapContext::makeDrawingInto(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale)
+{
+    if (!rows || !bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale) || bytesPerRow % 4 != 0 || bytesPerRow / 4 < pixelWidth)
         return nullptr;
-    impl->cr = cairo_create(impl->surface.get());
-    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    return std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl)));
+    auto* base = reinterpret_cast<unsigned char*>(rows);
+    for (int y = 0; y < pixelHeight; ++y)
+        std::memset(base + std::ptrdiff_t(y) * bytesPerRow, 0, std::size_t(pixelWidth) * 4);
+    auto impl = std::make_unique<Impl>(adoptSurface(cairo_image_surface_create_for_data(base, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, bytesPerRow)),
+        pixelWidth, pixelHeight, scale);
+    return impl->ready() ? std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl))) : nullptr;
 }
 
 int BitmapContext::pixelWidth() const { return m_impl->width; }

@@ -23,6 +23,13 @@ public:
     // Image::maxSide per side or Image::maxBytes, the scale is not positive and
     // finite, or cairo cannot create it. The bitmap starts transparent black.
     static std::unique_ptr<BitmapContext> make(int pixelWidth, int pixelHeight, double scale = 1);
+    // A context that draws into memory it does not own (a window's surface,
+    // so that a frame needs no copy to be shown): rows of premultiplied
+    // 0xAARRGGBB words as premultipliedPixels() describes them, `bytesPerRow`
+    // apart (a multiple of 4, at least 4 × width), which must outlive the
+    // context. The memory is cleared to transparent black. Null as make(),
+    // and for a null or too narrow layout.
+    static std::unique_ptr<BitmapContext> makeDrawingInto(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale = 1);
     ~BitmapContext() override;
 
     int pixelWidth() const;

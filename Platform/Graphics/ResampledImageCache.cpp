@@ -11,16 +11,44 @@ ResampledImageCache::ResampledImageCache(std::size_t capacity)
 {
 }
 
+namespace {
+
+// `source` drawn over a bitmap of the pixel size, one pixel a point.
+std::unique_ptr<BitmapContext> drawnAtPixelSize(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
+    auto context = BitmapContext::make(pixelWidth, pixelHeight);
+    if (!context)
+        return nullptr;
+    context->setInterpolationQuality(quality);
+    context->drawImage(source, context->bounds());
+    return context;
+}
+
+} // namespace
+
 Image ResampledImageCache::resample(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
         return source;
-    auto context = BitmapContext::make(pixelWidth, pixelHeight);
-    if (!context)
-        return source;
-    context->setInterpolationQuality(quality);
-    context->drawImage(source, context->bounds());
-    return context->makeImage().withPointSize(source.pointSize());
+    const auto context = drawnAtPixelSize(source, pixelWidth, pixelHeight, quality);
+    return context ? context->makeImage().withPointSize(source.pointSize()) : source;
+}
+
+std::unique_ptr<BitmapContext> ResampledImageCache::resampleToBitmap(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
+    if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
+        return nullptr;
+    auto kept = BitmapContext::make(pixelWidth, pixelHeight, pixelWidth / source.pointSize().width);
+    if (!kept || kept->size() != source.pointSize())
+        return nullptr;
+    // Drawn one pixel a point as resample() draws, then moved into the
+    // bitmap of the source's point size, so the pixels are resample()'s.
+    const auto drawn = drawnAtPixelSize(source, pixelWidth, pixelHeight, quality);
+    if (!drawn)
+        return nullptr;
+    const auto pixels = drawn->premultipliedPixels();
+    kept->replacePremultipliedPixels(pixels.rows, std::size_t(pixels.bytesPerRow) * std::size_t(pixels.height), std::size_t(pixels.bytesPerRow));
+    return kept;
 }
 
 bool ResampledImageCache::matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const

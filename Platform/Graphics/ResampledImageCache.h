@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <mutex>
 
 namespace platform {
+
+class BitmapContext;
 
 // Copies of images resampled to a pixel size, kept so that an image drawn
 // smaller than its pixels every frame is filtered down once, not per frame.
@@ -26,6 +29,12 @@ public:
 
     // The uncached resampling the cache answers with.
     static Image resample(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+    // resample()'s pixels as a bitmap of the source's point size (drawn with
+    // drawBitmap it gives the image's bytes): a copy kept this way is held
+    // once, where an image keeps its pixels and, once drawn again, their
+    // converted surface. Null for the source's own pixel size, and when the
+    // pixel size scales the point size unevenly or cannot be made.
+    static std::unique_ptr<BitmapContext> resampleToBitmap(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
 
     std::size_t size() const;
     std::size_t capacity() const { return m_capacity; }

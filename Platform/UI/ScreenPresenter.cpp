@@ -28,13 +28,18 @@ int windowLength(double pixels)
     return static_cast<int>(std::min(std::round(pixels), 16384.0));
 }
 
+WindowSurfaceLayout layoutOf(const SDL_Surface& surface)
+{
+    const SDL_PixelFormat& f = *surface.format;
+    return { surface.w, surface.h, f.BytesPerPixel, surface.pitch, f.Rmask, f.Gmask, f.Bmask, SDL_MUSTLOCK(&surface) };
+}
+
 // A window surface whose pixels are 32-bit words with red, green and blue where
 // cairo keeps them (ARGB8888, or XRGB8888 without alpha) takes a frame's rows
 // as they are.
-bool takesCairoRows(const SDL_Surface& surface)
+bool takesCairoRows(const WindowSurfaceLayout& layout)
 {
-    const SDL_PixelFormat& f = *surface.format;
-    return f.BytesPerPixel == 4 && f.Rmask == 0x00ff0000 && f.Gmask == 0x0000ff00 && f.Bmask == 0x000000ff;
+    return layout.bytesPerPixel == 4 && layout.redMask == 0x00ff0000 && layout.greenMask == 0x0000ff00 && layout.blueMask == 0x000000ff;
 }
 
 // Asks the X server to report when the window becomes covered or uncovered;
@@ -62,8 +67,20 @@ constexpr std::chrono::milliseconds liveResizePause { 300 };
 
 } // namespace
 
+bool bitmapFitsSurface(const WindowSurfaceLayout& layout, int pixelWidth, int pixelHeight)
+{
+    return takesCairoRows(layout) && !layout.mustLock && layout.width == pixelWidth && layout.height == pixelHeight && pixelWidth > 0
+        && pixelHeight > 0 && layout.bytesPerRow % 4 == 0 && layout.bytesPerRow / 4 >= pixelWidth;
+}
+
 struct ScreenPresenter::Impl {
     SDL_Window* window = nullptr;
+    // The pixels of the surface a bitmap draws into (makeBitmapInSurface),
+    // until the surface is lost; null when none was handed out.
+    const void* lentPixels = nullptr;
+    // The surface of lent pixels could not take the last frame (SDL made it
+    // invalid): the bitmap's host must let it go before it is replaced.
+    bool lentSurfaceInvalid = false;
     // The surface holds the last frame as it was put there, unless the window
     // was exposed, resized or shown something else since.
     bool surfaceHoldsLastFrame = false;
@@ -120,28 +137,93 @@ ScreenPresenter::ScreenPresenter(std::unique_ptr<Impl> impl)
 
 ScreenPresenter::~ScreenPresenter() = default;
 
+std::unique_ptr<BitmapContext> ScreenPresenter::makeBitmapInSurface(int pixelWidth, int pixelHeight, double scale)
+{
+    if (!m_onSurfaceLost || m_impl->lentSurfaceInvalid)
+        return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
+    if (!surface || !bitmapFitsSurface(layoutOf(*surface), pixelWidth, pixelHeight))
+        return nullptr;
+    auto bitmap = BitmapContext::makeDrawingInto(static_cast<std::uint32_t*>(surface->pixels), pixelWidth, pixelHeight, surface->pitch, scale);
+    if (bitmap) {
+        m_impl->lentPixels = surface->pixels;
+        // The surface now holds the cleared bitmap, not what was shown.
+        m_impl->lastSurface = surface;
+        m_impl->surfaceHoldsLastFrame = false;
+    }
+    return bitmap;
+}
+
+void ScreenPresenter::setSurfaceLostHandler(SurfaceLostHandler handler)
+{
+    m_onSurfaceLost = std::move(handler);
+    m_impl->lentPixels = nullptr;
+    m_impl->lentSurfaceInvalid = false;
+}
+
 void ScreenPresenter::present(const BitmapContext& frame)
 {
     m_impl->lastSent.clear();
+    if (frame.pixelWidth() <= 0 || frame.pixelHeight() <= 0 || presentInSurface(frame))
+        return;
     // Asked every time: a resized window gets a new surface.
     SDL_Surface* surface = SDL_GetWindowSurface(m_impl->window);
-    if (!surface || frame.pixelWidth() <= 0 || frame.pixelHeight() <= 0)
+    if (!surface)
         return;
     if (surface != m_impl->lastSurface)
         m_impl->surfaceHoldsLastFrame = false;
     m_impl->lastSurface = surface;
-    const PixelRect whole { 0, 0, frame.pixelWidth(), frame.pixelHeight() };
-    if (surface->w == whole.right && surface->h == whole.bottom && takesCairoRows(*surface)) {
-        // Only what drawing changed since the surface took this bitmap last
-        // is copied and sent: a saver that changes a little of its picture
-        // costs that little, and one that changes nothing costs nothing.
-        const DamageRegion changed = m_impl->surfaceHoldsLastFrame ? frame.damageSince(m_impl->shown).intersection(whole) : DamageRegion(whole);
-        m_impl->shown = frame.damageMark();
+    if (bitmapFitsSurface(layoutOf(*surface), frame.pixelWidth(), frame.pixelHeight())) {
+        const DamageRegion changed = changedSinceShown(frame);
         if (!changed.isEmpty())
             sendChanged(frame, *surface, changed.rects());
         return;
     }
     sendScaled(frame, *surface);
+}
+
+bool ScreenPresenter::presentInSurface(const BitmapContext& frame)
+{
+    // A frame drawn in the surface is already there: it is only sent. The
+    // surface is not asked for here, since asking would free the memory of a
+    // surface SDL has made invalid while the frame still draws into it.
+    if (!m_impl->lentPixels || frame.premultipliedPixels().rows != m_impl->lentPixels)
+        return false;
+    if (m_impl->lentSurfaceInvalid)
+        return true;
+    const DamageRegion changed = changedSinceShown(frame);
+    if (!changed.isEmpty())
+        sendRects(changed.rects());
+    return true;
+}
+
+DamageRegion ScreenPresenter::changedSinceShown(const BitmapContext& frame)
+{
+    // Only what drawing changed since the display took this bitmap last is
+    // sent: a saver that changes a little of its picture costs that little,
+    // and one that changes nothing costs nothing.
+    const PixelRect whole { 0, 0, frame.pixelWidth(), frame.pixelHeight() };
+    DamageRegion changed = m_impl->surfaceHoldsLastFrame ? frame.damageSince(m_impl->shown).intersection(whole) : DamageRegion(whole);
+    m_impl->shown = frame.damageMark();
+    return changed;
+}
+
+void ScreenPresenter::sendRects(const std::vector<PixelRect>& rects)
+{
+    std::vector<SDL_Rect> sent;
+    sent.reserve(rects.size());
+    for (const PixelRect& rect : rects)
+        sent.push_back({ rect.left, rect.top, rect.width(), rect.height() });
+    if (SDL_UpdateWindowSurfaceRects(m_impl->window, sent.data(), static_cast<int>(sent.size())) != 0) {
+        // SDL refuses a surface it made invalid (a resize): the display keeps
+        // what it had, and the whole frame goes out once a new one is there.
+        m_impl->surfaceHoldsLastFrame = false;
+        if (m_impl->lentPixels)
+            m_impl->lentSurfaceInvalid = true;
+        return;
+    }
+    m_impl->surfaceHoldsLastFrame = true;
+    m_impl->lastSent = rects;
 }
 
 const std::vector<PixelRect>& ScreenPresenter::lastSentRects() const
@@ -158,19 +240,14 @@ void ScreenPresenter::sendChanged(const BitmapContext& frame, SDL_Surface& surfa
     if (!pixels.rows || (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0))
         return;
     auto* target = static_cast<std::uint8_t*>(surface.pixels);
-    std::vector<SDL_Rect> sent;
-    sent.reserve(rects.size());
     for (const PixelRect& rect : rects) {
         const std::size_t rowBytes = std::size_t(rect.width()) * 4;
         for (int y = rect.top; y < rect.bottom; ++y)
             std::memcpy(target + std::ptrdiff_t(y) * surface.pitch + std::ptrdiff_t(rect.left) * 4, pixels.row(y) + rect.left, rowBytes);
-        sent.push_back({ rect.left, rect.top, rect.width(), rect.height() });
     }
     if (SDL_MUSTLOCK(&surface))
         SDL_UnlockSurface(&surface);
-    m_impl->surfaceHoldsLastFrame = true;
-    m_impl->lastSent = rects;
-    SDL_UpdateWindowSurfaceRects(m_impl->window, sent.data(), static_cast<int>(sent.size()));
+    sendRects(rects);
 }
 
 void ScreenPresenter::sendScaled(const BitmapContext& frame, SDL_Surface& surface)
@@ -223,7 +300,9 @@ Point ScreenPresenter::positionOnDisplay() const
 void ScreenPresenter::pumpEvents()
 {
     SDL_Event event;
+    bool sizeChanged = false;
     while (SDL_PollEvent(&event)) {
+        sizeChanged = sizeChanged || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
         bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
         bool closed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
         if (escape || closed || event.type == SDL_QUIT)
@@ -243,6 +322,15 @@ void ScreenPresenter::pumpEvents()
         // next frame goes out whole.
         if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
             m_impl->surfaceHoldsLastFrame = false;
+    }
+    // A new size makes SDL replace the surface at its next request, freeing
+    // the memory a bitmap may draw into: its host lets the bitmap go first,
+    // and asks for one in the new surface (which fits again when the window
+    // is back to the frame's size).
+    if ((sizeChanged || m_impl->lentSurfaceInvalid) && m_onSurfaceLost) {
+        m_impl->lentPixels = nullptr;
+        m_impl->lentSurfaceInvalid = false;
+        m_onSurfaceLost();
     }
     if (m_impl->resizing && std::chrono::steady_clock::now() - m_impl->lastResize > liveResizePause) {
         m_impl->resizing = false;

@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/ScreenWindowEvent.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,10 +36,24 @@ public:
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
 
+    // A bitmap drawn straight into the window's surface: a frame drawn in it
+    // is shown without a copy, present() only sends what its drawing changed.
+    // Null when the surface has another size, keeps its pixels in another
+    // layout than the bitmap's, or no surface-lost handler is set; the host
+    // then draws into a bitmap of its own, which present() copies from.
+    std::unique_ptr<BitmapContext> makeBitmapInSurface(int pixelWidth, int pixelHeight, double scale);
+    // Called from pumpEvents() when the surface such a bitmap draws into is
+    // about to go (the window was resized): the handler must drop the bitmap
+    // before the next present(). Setting a handler, or none, says that no
+    // bitmap handed out before is left. A bitmap in the surface must also go
+    // before the presenter does.
+    using SurfaceLostHandler = std::function<void()>;
+    void setSurfaceLostHandler(SurfaceLostHandler handler);
+
     // Puts the frame into the window's surface and shows it.
     void present(const BitmapContext& frame);
     // The rectangles of the surface (row 0 the top) that the last present()
-    // copied and sent to the display; none when its frame changed nothing.
+    // sent to the display; none when its frame changed nothing.
     const std::vector<PixelRect>& lastSentRects() const;
     // What the window's surface holds at column x, row y (row 0 the top);
     // nothing outside it. Alpha is what the surface keeps, 255 when it keeps none.
@@ -82,6 +97,9 @@ public:
 private:
     struct Impl;
     explicit ScreenPresenter(std::unique_ptr<Impl> impl);
+    bool presentInSurface(const BitmapContext& frame);
+    DamageRegion changedSinceShown(const BitmapContext& frame);
+    void sendRects(const std::vector<PixelRect>& rects);
     void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
     std::optional<Point> fractionOfWindow(unsigned windowID, int x, int y) const;
@@ -97,6 +115,23 @@ private:
     KeyHandler m_onKey;
     WindowEventHandler m_onWindowEvent;
     ScreenChangedHandler m_onScreenChanged;
+    SurfaceLostHandler m_onSurfaceLost;
 };
+
+// How a window's surface keeps its pixels.
+struct WindowSurfaceLayout {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+    int bytesPerRow = 0;
+    std::uint32_t redMask = 0;
+    std::uint32_t greenMask = 0;
+    std::uint32_t blueMask = 0;
+    bool mustLock = false;
+};
+// Whether a bitmap of pixelWidth × pixelHeight can draw straight into a
+// surface of this layout: the same size, 32-bit words with red, green and
+// blue where a bitmap keeps them, whole words per row, no locking.
+HV_EXPORT bool bitmapFitsSurface(const WindowSurfaceLayout& layout, int pixelWidth, int pixelHeight);
 
 } // namespace platform

@@ -366,9 +366,28 @@ bool Window::prepareBitmap()
     int height = pixelLength(m_contentRect.size.height, m_backingScale);
     if (width == 0 || height == 0)
         return false;
+    if (fits(m_bitmap.get(), m_contentRect.size, m_backingScale))
+        return true;
+    m_bitmap = nullptr; // before a new one: a maker may hand out the memory the old one draws into
+    if (m_bitmapMaker)
+        m_bitmap = m_bitmapMaker(width, height, m_backingScale);
     if (!fits(m_bitmap.get(), m_contentRect.size, m_backingScale))
         m_bitmap = BitmapContext::make(width, height, m_backingScale);
     return m_bitmap != nullptr;
+}
+
+void Window::setBitmapMaker(BitmapMaker maker)
+{
+    m_bitmapMaker = std::move(maker);
+    discardBitmap();
+}
+
+void Window::discardBitmap()
+{
+    m_bitmap = nullptr;
+    // The picture went with the bitmap: the whole tree is drawn again.
+    if (m_contentView)
+        m_contentView->setNeedsDisplay(true);
 }
 
 bool Window::display()

@@ -152,6 +152,15 @@ public:
     bool display();
     // The bitmap of the last drawing; null before the first.
     const BitmapContext* bitmap() const { return m_bitmap.get(); }
+    // Makes the bitmaps the window draws into (BitmapContext::make when none
+    // is set or it gives none): a host that shows the window on a screen can
+    // have it draw straight into the screen's memory. Setting one forgets the
+    // bitmap, as discardBitmap().
+    using BitmapMaker = std::function<std::unique_ptr<BitmapContext>(int pixelWidth, int pixelHeight, double scale)>;
+    void setBitmapMaker(BitmapMaker maker);
+    // Forgets the bitmap (the memory it draws into is going away): the next
+    // drawing makes a new one and draws everything.
+    void discardBitmap();
     // Draws now and returns a snapshot of the pixels.
     std::optional<Image> renderToImage();
     // How many times the tree was drawn; lets hosts and tests see redraws.
@@ -179,6 +188,7 @@ private:
     std::shared_ptr<Window> m_attachedSheet;
     Window* m_sheetParent = nullptr; // non-owning: the parent owns its attached sheet
     std::unique_ptr<BitmapContext> m_bitmap;
+    BitmapMaker m_bitmapMaker;
     std::uint64_t m_displayCount = 0;
     bool m_acceptsMouseMovedEvents = false;
     std::vector<std::pair<MonitorID, MouseMovedMonitor>> m_mouseMovedMonitors;

@@ -1,6 +1,10 @@
 #include "Platform/Graphics/ResampledImageCache.h"
 
+#include "Platform/Graphics/BitmapContext.h"
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace platform;
 
@@ -77,4 +81,30 @@ TEST(ResampledImageCache, ClearForgetsEveryCopy)
     const Image remade = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
     EXPECT_NE(remade.data(), kept.data());
     EXPECT_EQ(remade.pixels(), kept.pixels());
+}
+
+// A copy kept as a bitmap has resample()'s pixels at the source's point size,
+// and drawing it gives the bytes drawing the resampled image gives, at a
+// place and size that are not whole pixels.
+TEST(ResampledImageCache, AResampledBitmapDrawsAsTheResampledImage)
+{
+    const Image source = ramp();
+    for (const auto& [width, height] : { std::pair { 22, 11 }, std::pair { 50, 25 } }) {
+        SCOPED_TRACE(width);
+        const auto kept = ResampledImageCache::resampleToBitmap(source, width, height, InterpolationQuality::medium);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->size(), source.pointSize());
+        const Image image = ResampledImageCache::resample(source, width, height, InterpolationQuality::medium);
+        EXPECT_EQ(kept->makeImage().pixels(), image.pixels());
+        auto viaImage = BitmapContext::make(80, 60);
+        auto viaBitmap = BitmapContext::make(80, 60);
+        const Rect place { 3.25, 7.5, 31.3, 15.2 };
+        for (BitmapContext* frame : { viaImage.get(), viaBitmap.get() })
+            frame->setInterpolationQuality(InterpolationQuality::none);
+        viaImage->drawImage(image, place);
+        viaBitmap->drawBitmap(*kept, place);
+        EXPECT_EQ(viaBitmap->makeImage().pixels(), viaImage->makeImage().pixels());
+    }
+    EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 64, 32, InterpolationQuality::medium), nullptr) << "its own size";
+    EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 30, 30, InterpolationQuality::medium), nullptr) << "scaled unevenly";
 }

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -163,21 +167,49 @@ public:
     }
 };
 
+// A presenter and a window of one size with moving shapes in it; `inSurface`
+// has the window draw straight into the presenter's surface, as saverhost's
+// window does. The window goes before the presenter.
+struct ShapesWindowForPresenterTest {
+    ShapesWindowForPresenterTest(int width, int height, bool inSurface)
+        : presenter(ScreenPresenter::make("Saver", { double(width), double(height) }))
+        , window({ { 0, 0 }, { double(width), double(height) } })
+    {
+        window.setContentView(view);
+        if (!presenter || !inSurface)
+            return;
+        presenter->setSurfaceLostHandler([this] { window.discardBitmap(); });
+        window.setBitmapMaker([this](int w, int h, double scale) { return presenter->makeBitmapInSurface(w, h, scale); });
+    }
+    ~ShapesWindowForPresenterTest()
+    {
+        window.setBitmapMaker(nullptr);
+        if (presenter)
+            presenter->setSurfaceLostHandler(nullptr);
+    }
+    // Draws the shapes' `frame`th place into the window's bitmap.
+    const BitmapContext& draw(int frame)
+    {
+        view->frame = frame;
+        EXPECT_TRUE(window.display());
+        return *window.bitmap();
+    }
+
+    std::unique_ptr<ScreenPresenter> presenter;
+    Window window;
+    std::shared_ptr<MovingShapesView> view = std::make_shared<MovingShapesView>();
+};
+
 TEST_F(DummyDisplay, PartialUpdatesLeaveTheWindowShowingEachFrame)
 {
     constexpr int width = 160, height = 90;
-    auto presenter = ScreenPresenter::make("Saver", { width, height });
-    ASSERT_NE(presenter, nullptr);
-    Window window({ { 0, 0 }, { double(width), double(height) } });
-    auto view = std::make_shared<MovingShapesView>();
-    window.setContentView(view);
+    ShapesWindowForPresenterTest shown(width, height, false);
+    ASSERT_NE(shown.presenter, nullptr);
     for (int frame = 0; frame < 8; ++frame) {
-        view->frame = frame;
-        ASSERT_TRUE(window.display());
-        presenter->present(*window.bitmap());
-        EXPECT_EQ(differingPixels(*presenter, *window.bitmap()), 0) << "frame " << frame;
+        shown.presenter->present(shown.draw(frame));
+        EXPECT_EQ(differingPixels(*shown.presenter, *shown.window.bitmap()), 0) << "frame " << frame;
         if (frame > 0) {
-            EXPECT_LT(sentArea(*presenter) * 4, width * height) << "frame " << frame;
+            EXPECT_LT(sentArea(*shown.presenter) * 4, width * height) << "frame " << frame;
         }
     }
 }
@@ -192,6 +224,120 @@ TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
     presenter->present(*frame);
     EXPECT_EQ(presenter->shownPixelAt(2, 10)->r, 255);
     EXPECT_EQ(presenter->shownPixelAt(37, 10)->r, 0);
+}
+
+// A window of the presenter's size draws straight into the window's surface:
+// each frame is there as soon as it is drawn, and present() sends only what
+// the drawing changed (nothing for a frame that changed nothing).
+TEST_F(DummyDisplay, AWindowDrawingInTheSurfaceSendsOnlyWhatChanged)
+{
+    constexpr int width = 160, height = 90;
+    ShapesWindowForPresenterTest shown(width, height, false);
+    ASSERT_NE(shown.presenter, nullptr);
+    EXPECT_EQ(shown.presenter->makeBitmapInSurface(width, height, 1), nullptr) << "none without a surface-lost handler";
+    ShapesWindowForPresenterTest inSurface(width, height, true);
+    ASSERT_NE(inSurface.presenter, nullptr);
+    ScreenPresenter& presenter = *inSurface.presenter;
+    for (int frame = 0; frame < 6; ++frame) {
+        const BitmapContext& drawn = inSurface.draw(frame);
+        EXPECT_EQ(differingPixels(presenter, drawn), 0) << "drawn in place, frame " << frame;
+        presenter.present(drawn);
+        if (frame == 0)
+            EXPECT_EQ(presenter.lastSentRects(), (std::vector<PixelRect> { { 0, 0, width, height } }));
+        else
+            EXPECT_LT(sentArea(presenter) * 4, width * height) << "frame " << frame;
+        presenter.present(drawn);
+        EXPECT_TRUE(presenter.lastSentRects().empty()) << "frame " << frame;
+    }
+}
+
+// Resizes the presenter's window as a person would, through SDL itself (the
+// same library the platform opened): the dummy driver's windows are found
+// by their number, which starts again with each start of the video system.
+void resizeOnlyWindowForPresenterTest(int width, int height)
+{
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(sdl, nullptr);
+    using WindowFromID = void* (*)(std::uint32_t);
+    using SetWindowSize = void (*)(void*, int, int);
+    auto windowFromID = reinterpret_cast<WindowFromID>(dlsym(sdl, "SDL_GetWindowFromID"));
+    auto setWindowSize = reinterpret_cast<SetWindowSize>(dlsym(sdl, "SDL_SetWindowSize"));
+    ASSERT_TRUE(windowFromID && setWindowSize);
+    void* window = nullptr;
+    for (std::uint32_t id = 1; id < 64 && !window; ++id)
+        window = windowFromID(id);
+    ASSERT_NE(window, nullptr);
+    setWindowSize(window, width, height);
+    dlclose(sdl);
+}
+
+// A resize replaces the surface a bitmap draws into: the window lets it go
+// at the next pumpEvents(), draws into a bitmap of its own while the sizes
+// differ (copied and scaled), and into the surface again once they match.
+TEST_F(DummyDisplay, AResizedWindowFallsBackToCopyingAndBackToDrawingInPlace)
+{
+    constexpr int width = 80, height = 50;
+    ShapesWindowForPresenterTest shown(width, height, true);
+    ASSERT_NE(shown.presenter, nullptr);
+    ScreenPresenter& presenter = *shown.presenter;
+    presenter.present(shown.draw(0));
+
+    resizeOnlyWindowForPresenterTest(2 * width, 2 * height);
+    presenter.present(shown.draw(1)); // still into the old surface, which SDL keeps until asked
+    presenter.pumpEvents();
+    const BitmapContext& own = shown.draw(2);
+    presenter.present(own);
+    EXPECT_EQ(presenter.surfaceSize(), (Size { 2 * width, 2 * height }));
+    EXPECT_EQ(presenter.lastSentRects(), (std::vector<PixelRect> { { 0, 0, 2 * width, 2 * height } }));
+    const auto pixels = own.premultipliedPixels();
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto pixel = presenter.shownPixelAt(2 * x, 2 * y);
+            ASSERT_TRUE(pixel);
+            pixel->a = 255;
+            differing += *pixel != overBlack(pixels, x, y);
+        }
+    EXPECT_EQ(differing, 0) << "each pixel of the frame shown as a 2 × 2 block";
+
+    resizeOnlyWindowForPresenterTest(width, height);
+    presenter.pumpEvents();
+    const BitmapContext& inPlace = shown.draw(3);
+    EXPECT_EQ(differingPixels(presenter, inPlace), 0) << "drawn in place again";
+    presenter.present(inPlace);
+    EXPECT_EQ(presenter.lastSentRects(), (std::vector<PixelRect> { { 0, 0, width, height } }));
+}
+
+// Only a surface of the bitmap's size keeping 32-bit words with red, green
+// and blue where the bitmap keeps them takes a bitmap; any other goes the
+// copying way, which converts.
+TEST(WindowSurfaceLayout, OnlyTheBitmapsOwnLayoutTakesABitmap)
+{
+    const WindowSurfaceLayout xrgb { 64, 40, 4, 256, 0x00ff0000, 0x0000ff00, 0x000000ff, false };
+    struct Case {
+        const char* what;
+        WindowSurfaceLayout layout;
+        bool fits;
+    };
+    auto with = [&](auto change) {
+        WindowSurfaceLayout layout = xrgb;
+        change(layout);
+        return layout;
+    };
+    const Case cases[] = {
+        { "XRGB8888", xrgb, true },
+        { "rows with padding", with([](auto& l) { l.bytesPerRow = 272; }), true },
+        { "ABGR8888", with([](auto& l) { std::swap(l.redMask, l.blueMask); }), false },
+        { "RGB565", with([](auto& l) { l = { 64, 40, 2, 128, 0xf800, 0x07e0, 0x001f, false }; }), false },
+        { "24-bit", with([](auto& l) { l.bytesPerPixel = 3; l.bytesPerRow = 192; }), false },
+        { "rows shorter than the bitmap's", with([](auto& l) { l.bytesPerRow = 252; }), false },
+        { "rows not whole words", with([](auto& l) { l.bytesPerRow = 258; }), false },
+        { "must be locked", with([](auto& l) { l.mustLock = true; }), false },
+        { "wider", with([](auto& l) { l.width = 65; l.bytesPerRow = 260; }), false },
+        { "lower", with([](auto& l) { l.height = 39; }), false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bitmapFitsSurface(c.layout, 64, 40), c.fits) << c.what;
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 using namespace platform;
 
@@ -199,6 +202,43 @@ TEST(Window, AWholeMarkAndAForcedDisplayDrawEverything)
     EXPECT_EQ(s.draws(), (std::array { 2, 2, 2 }));
     s.window.display();
     EXPECT_EQ(s.draws(), (std::array { 3, 3, 3 }));
+}
+
+// A host's bitmap maker gives the memory the window draws into; a bitmap of
+// another size, or none, leaves the window one of its own. Discarding the
+// bitmap draws everything again into a new one.
+TEST(Window, DrawsIntoTheBitmapItsMakerGivesWhenItFits)
+{
+    Window window({ 0, 0, 20, 10 });
+    auto view = std::make_shared<SwatchView>(Rect {}, Color::rgb(1, 0, 0));
+    window.setContentView(view);
+    std::vector<std::uint32_t> memory(20 * 10, 0xdeadbeef);
+    struct Offer {
+        const char* what;
+        int width;
+        int height;
+        bool used;
+    };
+    for (const Offer& offer : { Offer { "fits", 20, 10, true }, Offer { "too small", 19, 10, false }, Offer { "none", 0, 0, false } }) {
+        int asked = 0;
+        window.setBitmapMaker([&](int width, int height, double scale) {
+            ++asked;
+            EXPECT_EQ(width, 20);
+            EXPECT_EQ(height, 10);
+            return BitmapContext::makeDrawingInto(memory.data(), offer.width, offer.height, 20 * 4, scale);
+        });
+        std::fill(memory.begin(), memory.end(), 0xdeadbeef);
+        EXPECT_FALSE(window.bitmap()) << offer.what;
+        EXPECT_TRUE(window.displayIfNeeded()) << offer.what; // a new bitmap draws everything
+        ASSERT_TRUE(window.bitmap()) << offer.what;
+        EXPECT_EQ(window.bitmap()->pixelAt(19, 9), red) << offer.what;
+        EXPECT_EQ(window.bitmap()->premultipliedPixels().rows == memory.data(), offer.used) << offer.what;
+        EXPECT_EQ(memory[9 * 20 + 19], offer.used ? 0xffff0000u : 0xdeadbeefu) << offer.what;
+        window.discardBitmap();
+        EXPECT_TRUE(window.displayIfNeeded()) << offer.what;
+        EXPECT_EQ(asked, 2) << offer.what;
+    }
+    window.setBitmapMaker(nullptr);
 }
 
 TEST(Window, TheContentViewsRoundedCornersClipIt)

@@ -2,6 +2,7 @@
 #include "Gasketfall/GasketfallRenderer.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/RecordedOperation.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -174,6 +176,51 @@ TEST(GasketfallPicture, FramesOfEveryDotMatchTheSquaresFilledDirectly)
             else
                 EXPECT_LE(largestDifference(drawn, direct), 1);
             EXPECT_TRUE(framePixels(*makeRenderer(), frameAt(tick), size, scale) == drawn);
+        }
+    }
+}
+
+// The corner layers are kept as the tiles their squares touch: a frame drawn
+// from them has the bytes of one drawn from each corner's layer filled whole
+// over its squares' bounds, at one and at two pixels per point.
+TEST(GasketfallPicture, TiledLayersDrawTheBytesOfWholeLayers)
+{
+    const platform::Size size { 450, 300 };
+    auto fromWholeLayers = [&](const GasketfallRenderer& renderer, std::uint64_t tick, double scale) {
+        return drawnPixels(
+            [&](platform::GraphicsContext& context, platform::Rect rect) {
+                const double side = GasketfallRenderer::dotSide(rect);
+                for (std::int64_t corner = 0; corner < 3; ++corner) {
+                    platform::Path squares;
+                    for (const auto& dot : renderer.dots())
+                        if (dot.corner == corner)
+                            squares.addRect({ rect.minX() + rect.width() * dot.point.x, rect.minY() + rect.height() * dot.point.y, side, side });
+                    const platform::Rect box = squares.boundingBox();
+                    const double left = std::floor(box.minX() * scale);
+                    const double bottom = std::floor(box.minY() * scale);
+                    const double width = std::ceil(box.maxX() * scale) - left;
+                    const double height = std::ceil(box.maxY() * scale) - bottom;
+                    auto layer = platform::BitmapContext::make(static_cast<int>(width), static_cast<int>(height), scale);
+                    ASSERT_TRUE(layer);
+                    const platform::Rect bounds { left / scale, bottom / scale, width / scale, height / scale };
+                    layer->translate(-bounds.minX(), -bounds.minY());
+                    layer->setFillColor(platform::Color::white());
+                    layer->fillPath(squares);
+                    layer->setCompositingOperation(platform::CompositingOperation::sourceIn);
+                    layer->setFillColor(HVGeometry::color(static_cast<double>(corner) / 3 + static_cast<double>(tick % 800) * 0.0004, 1.0));
+                    layer->fillRect(bounds);
+                    context.drawBitmap(*layer, bounds);
+                }
+            },
+            size, scale);
+    };
+    for (const double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        auto renderer = makeRenderer();
+        for (const std::uint64_t tick : { 300u, 799u }) {
+            SCOPED_TRACE(tick);
+            const auto drawn = framePixels(*renderer, frameAt(tick), size, scale);
+            EXPECT_TRUE(drawn == fromWholeLayers(*renderer, tick, scale));
         }
     }
 }
