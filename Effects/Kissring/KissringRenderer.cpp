@@ -175,7 +175,10 @@ void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect r
     // copy (nothing drawn into it since), else all of them.
     auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
     if (const auto origin = frame ? onePixelPerPixel(*frame, rect, *m_bitmap) : std::nullopt) {
-        const bool holdsLastCopy = m_shown && m_shown->at == *origin && frame->damageSince(m_shown->frame).isEmpty();
+        // The window clears its bitmap before every frame; the clear is held
+        // back, and dropped here when the frame otherwise holds the last copy.
+        const platform::PixelRect wholeFrame { 0, 0, frame->pixelWidth(), frame->pixelHeight() };
+        const bool holdsLastCopy = m_shown && m_shown->at == *origin && *origin == wholeFrame && frame->holdsPixelsOf(m_shown->frame);
         const platform::DamageRegion changed = holdsLastCopy ? m_bitmap->damageSince(m_shown->picture)
                                                              : platform::DamageRegion({ 0, 0, m_bitmap->pixelWidth(), m_bitmap->pixelHeight() });
         if (copyPixels(*frame, changed, *origin)) {

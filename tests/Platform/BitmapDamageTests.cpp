@@ -358,6 +358,41 @@ TEST(BitmapDamage, AMarkOfAnotherBitmapOrTooOldGivesTheWholeBitmap)
     EXPECT_TRUE(context->damageSince(context->damageMark()).isEmpty());
 }
 
+// A kept picture copied anew over a bitmap that still holds it: only a
+// held-back fill of the whole bitmap may have come since, and it is dropped
+// unpainted; anything else keeps the bitmap as it is and says no.
+TEST(BitmapDamage, HoldsPixelsOfAMarkOnlyWhenNothingButAHeldBackFillCameSince)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BitmapContext&)> since;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "nothing", [](BitmapContext&) {}, true },
+        { "a held-back clear", [](BitmapContext& c) { GraphicsStateSaver saver(c); c.setCompositingOperation(CompositingOperation::copy); c.setFillColor(Color::clear()); c.fillRect(c.bounds()); }, true },
+        { "a drawn rectangle", [](BitmapContext& c) { c.setFillColor(Color::white()); c.fillRect({ 2, 2, 3, 3 }); }, false },
+        { "a fill of part of it", [](BitmapContext& c) { GraphicsStateSaver saver(c); c.setCompositingOperation(CompositingOperation::copy); c.setFillColor(Color::clear()); c.fillRect({ 0, 0, 29, 20 }); }, false },
+        { "a clip in force", [](BitmapContext& c) { c.clipToRect({ 0, 0, 10, 10 }); }, false },
+    };
+    for (const Case& c : cases) {
+        auto context = BitmapContext::make(30, 20);
+        context->setFillColor(Color::rgb(0, 0, 1));
+        context->fillRect({ 5, 5, 10, 10 });
+        const std::vector<std::uint8_t> drawn = context->unpremultipliedRGBA();
+        const DamageMark mark = context->damageMark();
+        GraphicsStateSaver saver(*context);
+        c.since(*context);
+        EXPECT_EQ(context->holdsPixelsOf(mark), c.holds) << c.what;
+        if (c.holds) {
+            EXPECT_EQ(context->unpremultipliedRGBA(), drawn) << c.what;
+            EXPECT_TRUE(context->damageSince(mark).isEmpty()) << c.what;
+        }
+    }
+    auto context = BitmapContext::make(30, 20);
+    EXPECT_FALSE(context->holdsPixelsOf(BitmapContext::make(30, 20)->damageMark()));
+}
+
 // --- Fills of the whole bitmap stay byte for byte what they were. ---
 
 using Frame = std::function<void(GraphicsContext&, bool flatFillsAsPaths, int index)>;

@@ -370,7 +370,12 @@ TEST(KissringFrames, AKeptFrameBitmapShowsWhatAFreshOneShows)
         { "a frame of the past: the picture is replayed", 20 },
         { "into the next layer", 300 },
         { "another cycle", 225 * 8 + 5 },
-        { "the whole frame cleared", 225 * 8 + 6, [](platform::BitmapContext& frame) { frame.setFillColor(platform::Color::black()); frame.fillRect(frame.bounds()); } },
+        { "the whole frame cleared, as the window does", 225 * 8 + 6,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
+        { "cleared again, with one more disc", 225 * 8 + 7,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
+        { "a clear that does not cover the frame", 225 * 8 + 8,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect({ { 0, 0 }, { 159, 100 } }); } },
     };
     auto kept = makeRenderer({ { "KissringEraseFreq", 8 } });
     auto frame = platform::BitmapContext::make(int(size.width), int(size.height));
@@ -428,13 +433,21 @@ TEST(KissringFrames, AFrameChangesOnlyWhatItsNewDiscsCover)
     auto renderer = makeRenderer();
     auto frame = platform::BitmapContext::make(1600, 1000);
     platform::CurrentGraphicsContext current(frame.get());
-    renderer->render(frame->bounds(), frameAt(100));
+    // The window clears its bitmap before each frame: a clear held back.
+    auto clearAndRender = [&](std::uint64_t index) {
+        platform::GraphicsStateSaver saver(*frame);
+        frame->setCompositingOperation(platform::CompositingOperation::copy);
+        frame->setFillColor(platform::Color::clear());
+        frame->fillRect(frame->bounds());
+        renderer->render(frame->bounds(), frameAt(index));
+    };
+    clearAndRender(100);
     const platform::DamageMark afterFirst = frame->damageMark();
-    renderer->render(frame->bounds(), frameAt(100));
+    clearAndRender(100);
     EXPECT_TRUE(frame->damageSince(afterFirst).isEmpty());
 
     const platform::DamageMark beforeNext = frame->damageMark();
-    renderer->render(frame->bounds(), frameAt(101));
+    clearAndRender(101);
     const Circle disc = renderer->circles().back();
     const platform::PixelRect changed = frame->damageSince(beforeNext).bounds();
     EXPECT_FALSE(changed.isEmpty());
