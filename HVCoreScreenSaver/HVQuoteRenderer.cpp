@@ -93,18 +93,10 @@ double opacity(std::uint64_t elapsed, std::uint64_t remaining, std::int64_t rate
     return std::min(std::min(static_cast<double>(remaining), seen) / static_cast<double>(rate), 1.0);
 }
 
-void drawCentred(platform::GraphicsContext& context, const std::string& text, double alpha, platform::Rect rect)
+// The area of `rect` the text is fitted and clipped to.
+platform::Rect textArea(platform::Rect rect)
 {
-    const platform::Rect textRect = rect.insetBy(rect.width() * 0.1, rect.height() * 0.12);
-    const double size = fittingSize(text, alpha, rect, textRect);
-    auto string = attributedQuote(text, size, alpha);
-    if (!string)
-        return;
-    const platform::TextLayout layout(*string, textRect.width());
-    const double height = layout.size().height;
-    platform::GraphicsStateSaver saver(context);
-    context.clipToRect(textRect);
-    layout.draw(context, platform::Rect(textRect.minX(), textRect.midY() - height / 2, textRect.width(), height));
+    return rect.insetBy(rect.width() * 0.1, rect.height() * 0.12);
 }
 
 } // namespace
@@ -191,6 +183,21 @@ HVQuoteRenderer::Position HVQuoteRenderer::position(const std::vector<HVQuote>& 
     return { current, t, lengths[current] - t };
 }
 
+const platform::TextLayout* HVQuoteRenderer::laidOut(const std::string& text, double alpha, platform::Rect rect)
+{
+    // The size depends on the text and the rectangle only: the opacity is
+    // the colour's, not the shape's.
+    if (!m_set || m_set->text != text || m_set->rect != rect)
+        m_set = SetText { text, rect, fittingSize(text, alpha, rect, textArea(rect)), 0, std::nullopt };
+    if (!m_set->layout || m_set->alpha != alpha) {
+        m_set->layout.reset();
+        m_set->alpha = alpha;
+        if (auto string = attributedQuote(text, m_set->size, alpha))
+            m_set->layout.emplace(*string, textArea(rect).width());
+    }
+    return m_set->layout ? &*m_set->layout : nullptr;
+}
+
 void HVQuoteRenderer::render(platform::Rect in, const HVFrame& frame)
 {
     const std::vector<HVQuote>& list = quotes();
@@ -201,7 +208,14 @@ void HVQuoteRenderer::render(platform::Rect in, const HVFrame& frame)
         return;
     const std::int64_t rate = framesPerSecond();
     const Position shown = position(list, frame, rate);
-    drawCentred(*context, list[shown.index].text, opacity(shown.elapsed, shown.remaining, rate), in);
+    const platform::TextLayout* layout = laidOut(list[shown.index].text, opacity(shown.elapsed, shown.remaining, rate), in);
+    if (!layout)
+        return;
+    const platform::Rect textRect = textArea(in);
+    const double height = layout->size().height;
+    platform::GraphicsStateSaver saver(*context);
+    context->clipToRect(textRect);
+    layout->draw(*context, platform::Rect(textRect.minX(), textRect.midY() - height / 2, textRect.width(), height));
 }
 
 } // namespace hv

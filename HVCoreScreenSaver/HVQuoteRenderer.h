@@ -5,6 +5,8 @@
 #include "HVCoreScreenSaver/HVQuoteLibrary.h"
 #include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Text/TextLayout.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +26,9 @@ namespace hv {
 // follows its word count and a words-per-minute setting, fading out. The
 // quotes come from a JSON resource of the saver bundle, read and checked
 // whole when the renderer is made; every frame is a function of the frame
-// record, the settings and the list, so nothing is kept between frames.
-// [main thread]
+// record, the settings and the list. Only the set text of the quote shown
+// is kept between frames, so that a quote is laid out anew only when it,
+// the rectangle or its opacity changes. [main thread]
 class HV_EXPORT HVQuoteRenderer : public HVEffectRenderer {
 public:
     // Reads `resource`.json of the bundle: a plain list of quotes without a
@@ -71,11 +74,25 @@ private:
 
     std::uint64_t displayFrames(const HVQuote& quote, std::int64_t rate) const;
     Position position(const std::vector<HVQuote>& quotes, const HVFrame& frame, std::int64_t rate) const;
+    // `text` set at `alpha` in the largest size that fits the text area of
+    // `rect`; nothing when no font can set it.
+    const platform::TextLayout* laidOut(const std::string& text, double alpha, platform::Rect rect);
+
+    // The text last set: the size search (ten layouts) runs once per quote
+    // and rectangle, the layout once per opacity.
+    struct SetText {
+        std::string text;
+        platform::Rect rect;
+        double size = 0;
+        double alpha = 0;
+        std::optional<platform::TextLayout> layout;
+    };
 
     std::vector<HVQuoteLibrary> m_libraries;
     std::vector<HVQuote> m_singleQuotes;
     std::optional<std::string> m_libraryKey;
     std::string m_wpmKey;
+    std::optional<SetText> m_set;
 };
 
 } // namespace hv

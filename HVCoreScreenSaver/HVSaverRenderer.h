@@ -20,8 +20,15 @@ public:
     virtual std::int64_t framesPerSecond() const = 0;
 
     // Draws one frame into `in` of the current graphics context. The caller
-    // has already filled the rectangle with opaque black.
+    // has already filled the rectangle with opaque black, unless the
+    // renderer paints every pixel itself.
     virtual void render(platform::Rect in, const HVFrame& frame) = 0;
+
+    // Whether render() into `in` gives every pixel of it a value of its own
+    // (opaque), so the black fill underneath would only be painted over. A
+    // renderer that keeps its picture can then leave a frame that still
+    // holds its previous copy as it is, apart from what changed.
+    virtual bool paintsEveryPixel(platform::Rect in) const { return false; }
 
     // Forgets whatever was accumulated between frames, so the next frame
     // starts afresh.

@@ -163,7 +163,7 @@ void HVSaverView::animateOneFrame()
 
 void HVSaverView::drawRect(platform::Rect)
 {
-    if (auto* context = platform::GraphicsContext::current()) {
+    if (auto* context = platform::GraphicsContext::current(); context && !m_renderer->paintsEveryPixel(bounds())) {
         context->setFillColor(platform::Color::black());
         context->fillRect(bounds());
     }

@@ -17,16 +17,25 @@
 
 namespace hv::bench {
 
-// The black fill of a full-HD frame alone: the floor every effect's frame
-// pays, registered by each effect's bench beside its own frames.
+// The black fill of a full-HD frame alone, registered by each effect's bench
+// beside its own frames: what painting every pixel once costs. A bitmap
+// paints such a fill only where it changes pixels (over a black bitmap, a
+// black fill paints nothing), so before each timed fill, untimed, the whole
+// frame is made white.
 inline void blackFill1080p(benchmark::State& state)
 {
     auto context = platform::BitmapContext::make(1920, 1080);
-    context->setFillColor(platform::Color::black());
     for (auto _ : state) {
+        state.PauseTiming();
+        context->setFillColor(platform::Color::white());
+        context->fillRect(context->bounds());
+        benchmark::DoNotOptimize(context->pixelAt(0, 0));
+        state.ResumeTiming();
+        context->setFillColor(platform::Color::black());
         context->fillRect(context->bounds());
         benchmark::DoNotOptimize(context->pixelAt(0, 0));
     }
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
 }
 
 // A settings reader that answers the given numbers and nothing else (so

@@ -1,5 +1,6 @@
 #include "Kissring/KissringRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "bench/EffectBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,15 +47,6 @@ void kissringRebuildLastDisc1080p(benchmark::State& state)
 BENCHMARK(kissringRebuildLastDisc1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The black fill alone, the floor every frame pays.
-void blackFill1080p(benchmark::State& state)
-{
-    auto context = platform::BitmapContext::make(1920, 1080);
-    context->setFillColor(platform::Color::black());
-    for (auto _ : state) {
-        context->fillRect(context->bounds());
-        benchmark::DoNotOptimize(context->pixelAt(0, 0));
-    }
-}
-BENCHMARK(blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

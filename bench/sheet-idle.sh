@@ -35,12 +35,8 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/../scripts/xvfb-display.sh"
+source "$(dirname "$0")/../scripts/process-stats.sh"
 start_xvfb 1280x800 "$work/xvfb.log" || exit 1
-
-ticks=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks (fields 14 and 15 of its stat).
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 echo "open options sheet left idle, $seconds s after $settle s (share of one core; HV_GPU_DEVICE=${HV_GPU_DEVICE:-default})"
 printf '%-12s %6s %6s %6s %8s %8s\n' saver idle host X rss_MB peak_MB

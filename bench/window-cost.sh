@@ -53,9 +53,7 @@ trap cleanup EXIT
 source "$(dirname "$0")/../scripts/xvfb-display.sh"
 start_xvfb "$size" "$work/xvfb.log" || exit 1
 
-ticks=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks (fields 14 and 15 of its stat).
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+source "$(dirname "$0")/../scripts/process-stats.sh"
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { print b - a }'; }
 reached() { awk -v t="$1" -v mark="$2" 'BEGIN { exit !(t >= mark) }'; }

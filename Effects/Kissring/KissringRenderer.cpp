@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hv {
 
@@ -17,6 +18,28 @@ namespace {
 int pixelsFor(double points)
 {
     return static_cast<int>(std::clamp(std::ceil(points), 1.0, KissringRenderer::largestSide));
+}
+
+bool fits(platform::Rect rect)
+{
+    return HVGeometry::valid(rect) && rect.width() <= KissringRenderer::largestSide && rect.height() <= KissringRenderer::largestSide;
+}
+
+// Where the picture's top-left pixel lands in the frame bitmap when drawing
+// it into `rect` puts each of its pixels on one whole pixel of the frame at
+// full opacity, so that copying pixels gives what drawing the image gives.
+std::optional<platform::PixelRect> onePixelPerPixel(const platform::BitmapContext& frame, platform::Rect rect, const platform::BitmapContext& picture)
+{
+    const platform::AffineTransform t = frame.userToDeviceTransform();
+    if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != -1 || frame.alpha() != 1 || rect.width() != picture.pixelWidth()
+        || rect.height() != picture.pixelHeight())
+        return std::nullopt;
+    const double left = rect.minX() + t.tx;
+    const double top = t.ty - rect.maxY();
+    if (!(std::fabs(left) < 1 << 30 && std::fabs(top) < 1 << 30) || left != std::floor(left) || top != std::floor(top))
+        return std::nullopt;
+    const int x = static_cast<int>(left), y = static_cast<int>(top);
+    return platform::PixelRect { x, y, x + picture.pixelWidth(), y + picture.pixelHeight() };
 }
 
 } // namespace
@@ -116,28 +139,89 @@ void KissringRenderer::addDiscs(std::int64_t last)
     m_drawn = last;
 }
 
+bool KissringRenderer::paintsEveryPixel(platform::Rect rect) const
+{
+    return fits(rect);
+}
+
 void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
-    // The bitmap covers the whole rectangle, so there is no fill of our own.
-    if (!HVGeometry::valid(rect))
+    if (!fits(rect))
         return;
     const platform::Size size { rect.width(), rect.height() };
-    if (size.width > largestSide || size.height > largestSide)
-        return;
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), preferences()["KissringEraseFreq"]);
     if (!bitmapMatches(size, frame, at))
         rebuild(size, frame, at.cycle);
-    if (!m_bitmap)
-        return;
-    if (m_drawn < at.disc)
+    if (m_bitmap && m_drawn < at.disc)
         addDiscs(at.disc);
-    if (platform::GraphicsContext* context = platform::GraphicsContext::current()) {
-        // The kept picture is opaque and covers the rectangle: it replaces
-        // what is there, a copy rather than a blend.
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context)
+        return;
+    if (!m_bitmap) {
+        // No picture could be made: the frame is black, as under any effect.
+        m_shown.reset();
         platform::GraphicsStateSaver saver(*context);
-        context->setCompositingOperation(platform::CompositingOperation::copy);
-        context->drawBitmap(*m_bitmap, rect);
+        context->setFillColor(platform::Color::black());
+        context->fillRect(rect);
+        return;
     }
+    show(*context, rect);
+}
+
+void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect rect)
+{
+    // A frame bitmap whose pixels are the picture's one for one gets them
+    // copied: only what changed since the last copy when it still holds that
+    // copy (nothing drawn into it since), else all of them.
+    auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
+    if (const auto origin = frame ? onePixelPerPixel(*frame, rect, *m_bitmap) : std::nullopt) {
+        // The window clears its bitmap before every frame; the clear is held
+        // back, and dropped here when the frame otherwise holds the last copy.
+        const platform::PixelRect wholeFrame { 0, 0, frame->pixelWidth(), frame->pixelHeight() };
+        const bool holdsLastCopy = m_shown && m_shown->at == *origin && *origin == wholeFrame && frame->holdsPixelsOf(m_shown->frame);
+        const platform::DamageRegion changed = holdsLastCopy ? m_bitmap->damageSince(m_shown->picture)
+                                                             : platform::DamageRegion({ 0, 0, m_bitmap->pixelWidth(), m_bitmap->pixelHeight() });
+        if (copyPixels(*frame, changed, *origin)) {
+            m_shown = Shown { m_bitmap->damageMark(), frame->damageMark(), *origin };
+            return;
+        }
+    }
+    m_shown.reset();
+    platform::GraphicsStateSaver saver(context);
+    if (frame) {
+        // Pixels the picture covers only in part keep some of what was under
+        // them, and a bitmap keeps its pixels from frame to frame: black
+        // there, as under any effect.
+        context.setFillColor(platform::Color::black());
+        context.fillRect(rect);
+    }
+    // The kept picture is opaque and covers the rectangle: it replaces
+    // what is there, a copy rather than a blend.
+    context.setCompositingOperation(platform::CompositingOperation::copy);
+    context.drawBitmap(*m_bitmap, rect);
+}
+
+bool KissringRenderer::copyPixels(platform::BitmapContext& frame, const platform::DamageRegion& changed, platform::PixelRect origin)
+{
+    const platform::BitmapContext::PremultipliedPixels source = m_bitmap->premultipliedPixels();
+    if (!source.rows)
+        return false;
+    const platform::DamageRegion within = changed.intersection({ 0, 0, source.width, source.height });
+    for (const platform::PixelRect& part : within.rects()) {
+        const platform::PixelRect target { origin.left + part.left, origin.top + part.top, origin.left + part.right, origin.top + part.bottom };
+        const auto pixels = frame.beginDirectDrawing(target);
+        if (!pixels)
+            return false;
+        const bool whole = pixels->bounds == target;
+        if (whole) {
+            for (int y = part.top; y < part.bottom; ++y)
+                std::memcpy(pixels->row(target.top + y - part.top) + target.left, source.row(y) + part.left, std::size_t(part.width()) * 4);
+        }
+        frame.endDirectDrawing();
+        if (!whole)
+            return false;
+    }
+    return true;
 }
 
 } // namespace hv

@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 namespace platform {
 class BitmapContext;
+class GraphicsContext;
 class Bundle;
 }
 
@@ -29,7 +31,9 @@ namespace hv {
 // matches the frame asked for (another size, seed or cycle, or an earlier
 // frame of the cycle), it is rebuilt by replaying the cycle from its start,
 // so any frame can still be drawn again. The bitmap is a cache: reset() drops
-// it. [main thread]
+// it. A frame that still holds the previous copy of the picture (the same
+// bitmap, nothing drawn into it since, one pixel per point) gets only the
+// part that changed since; any other gets the whole picture. [main thread]
 class KissringRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::int64_t discsPerLayer = 225;
@@ -79,6 +83,9 @@ public:
 
     void render(platform::Rect in, const HVFrame& frame) override;
     void reset() override;
+    // A rectangle it can draw gets the whole picture, opaque: no black fill
+    // is needed under it.
+    bool paintsEveryPixel(platform::Rect in) const override;
 
     // What the bitmap holds: the discs of its current layer, and the index in
     // the cycle of the last disc processed (-1 when none).
@@ -93,6 +100,14 @@ private:
     void rebuild(platform::Size size, const HVFrame& frame, std::uint64_t cycle);
     // Places and paints every disc after the last one drawn, through `last`.
     void addDiscs(std::int64_t last);
+    // Copies the picture into `rect` of the frame: only what changed since
+    // the last copy when the frame still holds it, else all of it (over
+    // black where the frame's pixels are not the picture's one for one).
+    void show(platform::GraphicsContext& context, platform::Rect rect);
+    // Copies the pixels of the picture within `changed` straight into the
+    // frame bitmap, the picture's top left at `origin`'s; false when the
+    // frame's clip does not let every one through.
+    bool copyPixels(platform::BitmapContext& frame, const platform::DamageRegion& changed, platform::PixelRect origin);
 
     std::unique_ptr<platform::BitmapContext> m_bitmap;
     platform::Size m_size;
@@ -101,6 +116,14 @@ private:
     std::int64_t m_drawn = -1;
     HVRandom m_rng { 0 };
     std::vector<Circle> m_circles;
+    // The picture's history at its last copy into a frame, and where that
+    // copy went: the frame bitmap's history just after it, its device pixels.
+    struct Shown {
+        platform::DamageMark picture;
+        platform::DamageMark frame;
+        platform::PixelRect at;
+    };
+    std::optional<Shown> m_shown;
 };
 
 } // namespace hv

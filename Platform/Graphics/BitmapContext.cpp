@@ -453,6 +453,16 @@ DamageRegion BitmapContext::damageSince(const DamageMark& mark) const
     return m_impl->damage.since(mark);
 }
 
+bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
+{
+    const DamageTracker& damage = m_impl->damage;
+    if (m_impl->strokeClip || transparencyLayerDepth() > 0 || !damage.clipIsExact() || damage.clipBounds() != damage.whole()
+        || !damage.since(mark).isEmpty())
+        return false;
+    m_impl->damage.dropWaitingFill();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 

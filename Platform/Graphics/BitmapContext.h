@@ -104,6 +104,14 @@ public:
     // Every pixel drawing may have changed since `mark`; the whole bitmap for
     // a mark of another bitmap, or one too old to be remembered.
     DamageRegion damageSince(const DamageMark& mark) const;
+    // For drawing about to give every pixel of the bitmap a value of its own
+    // (a kept picture copied anew, where only what changed needs copying):
+    // whether every pixel is still as it was at `mark`, but for a held-back
+    // fill of the whole bitmap, which is then dropped since that drawing
+    // replaces it. False, with nothing changed, when anything else was drawn
+    // since, or the clip, a stroke clip or a transparency layer would keep
+    // the drawing from some pixel.
+    bool holdsPixelsOf(const DamageMark& mark);
 
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace platform {
 
@@ -17,12 +23,151 @@ int pixelCoordinate(double value)
     return static_cast<int>(std::clamp(value, -coordinateLimit, coordinateLimit));
 }
 
-} // namespace
+// What one pass over the kept rectangles tells of a new one. Nothing is
+// removed during the pass, so the growth is measured over the same
+// rectangles as the merge that follows.
+struct KeptScan {
+    std::optional<std::size_t> holder; // a kept rectangle that holds it
+    bool holdsSome = false;            // it holds a kept rectangle
+    std::size_t leastGrown = 0;        // when asked: the one it grows least
+};
 
-bool PixelRect::contains(const PixelRect& other) const
+// The pass runs a hundred times for every small shape drawn into a busy
+// frame, so it takes four kept rectangles at a time, one in each lane of a
+// vector, without branches. Containment is compared exactly in integers;
+// the growth, a choice between rectangles only, in single precision (exact
+// for areas below 2^24 pixels, far beyond a screen).
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+bool anyLane(IntLanes mask)
 {
-    return other.isEmpty() || (left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom);
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(__m128i(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
 }
+
+// The sides of four rectangles, a rectangle in each lane.
+struct FourSides {
+    IntLanes left, top, right, bottom;
+};
+
+FourSides sidesOf(const PixelRect* k)
+{
+    static_assert(sizeof(PixelRect) == 4 * sizeof(std::int32_t));
+#if defined(__SSE2__)
+    // Four whole loads turned about: lanes filled one value at a time would
+    // go through memory, which costs more than the comparisons.
+    __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k)));
+    __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 1)));
+    __m128 c = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 2)));
+    __m128 d = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 3)));
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return { IntLanes(_mm_castps_si128(a)), IntLanes(_mm_castps_si128(b)), IntLanes(_mm_castps_si128(c)), IntLanes(_mm_castps_si128(d)) };
+#else
+    return { { k[0].left, k[1].left, k[2].left, k[3].left }, { k[0].top, k[1].top, k[2].top, k[3].top },
+        { k[0].right, k[1].right, k[2].right, k[3].right }, { k[0].bottom, k[1].bottom, k[2].bottom, k[3].bottom } };
+#endif
+}
+
+FloatLanes floats(IntLanes lanes)
+{
+    return __builtin_convertvector(lanes, FloatLanes);
+}
+
+FloatLanes lesser(FloatLanes a, FloatLanes b)
+{
+    return a < b ? a : b;
+}
+
+FloatLanes greater(FloatLanes a, FloatLanes b)
+{
+    return a > b ? a : b;
+}
+
+// Whether `rect` holds a kept rectangle other than the one at `skip`.
+bool holdsAnyBut(const std::vector<PixelRect>& kept, const PixelRect& rect, std::size_t skip)
+{
+    const std::size_t blocks = kept.size() / 4 * 4;
+    const IntLanes left { rect.left, rect.left, rect.left, rect.left }, top { rect.top, rect.top, rect.top, rect.top };
+    const IntLanes right { rect.right, rect.right, rect.right, rect.right }, bottom { rect.bottom, rect.bottom, rect.bottom, rect.bottom };
+    const IntLanes skipped { int(skip), int(skip), int(skip), int(skip) };
+    IntLanes holds {};
+    for (std::size_t i = 0; i < blocks; i += 4) {
+        const auto [kl, kt, kr, kb] = sidesOf(kept.data() + i);
+        const IntLanes index { int(i), int(i + 1), int(i + 2), int(i + 3) };
+        holds |= (left <= kl) & (top <= kt) & (right >= kr) & (bottom >= kb) & (index != skipped);
+    }
+    if (anyLane(holds))
+        return true;
+    for (std::size_t i = blocks; i < kept.size(); ++i) {
+        if (i != skip && rect.contains(kept[i]))
+            return true;
+    }
+    return false;
+}
+
+KeptScan scanKept(const std::vector<PixelRect>& kept, const PixelRect& rect, bool growthAsked)
+{
+    KeptScan scan;
+    const std::size_t count = kept.size();
+    const std::size_t blocks = count / 4 * 4;
+    const IntLanes left { rect.left, rect.left, rect.left, rect.left }, top { rect.top, rect.top, rect.top, rect.top };
+    const IntLanes right { rect.right, rect.right, rect.right, rect.right }, bottom { rect.bottom, rect.bottom, rect.bottom, rect.bottom };
+    const FloatLanes leftF = floats(left), topF = floats(top), rightF = floats(right), bottomF = floats(bottom);
+    IntLanes holdsSome {};
+    FloatLanes leastGrowth = FloatLanes {} + INFINITY;
+    IntLanes leastIndex {};
+    for (std::size_t i = 0; i < blocks; i += 4) {
+        const auto [kl, kt, kr, kb] = sidesOf(kept.data() + i);
+        const IntLanes holds = (kl <= left) & (kt <= top) & (kr >= right) & (kb >= bottom);
+        if (anyLane(holds)) {
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                if (holds[lane])
+                    return { i + lane, false, 0 };
+            }
+        }
+        holdsSome |= (left <= kl) & (top <= kt) & (right >= kr) & (bottom >= kb);
+        if (growthAsked) {
+            const FloatLanes klF = floats(kl), ktF = floats(kt), krF = floats(kr), kbF = floats(kb);
+            const FloatLanes growth = (greater(krF, rightF) - lesser(klF, leftF)) * (greater(kbF, bottomF) - lesser(ktF, topF)) - (krF - klF) * (kbF - ktF);
+            const IntLanes index { int(i), int(i + 1), int(i + 2), int(i + 3) };
+            const IntLanes better = growth < leastGrowth;
+            leastGrowth = better ? growth : leastGrowth;
+            leastIndex = better ? index : leastIndex;
+        }
+    }
+    scan.holdsSome = anyLane(holdsSome);
+    float least = INFINITY;
+    for (std::size_t lane = 0; lane < 4 && blocks > 0; ++lane) {
+        const bool better = leastGrowth[lane] < least || (leastGrowth[lane] == least && std::size_t(leastIndex[lane]) < scan.leastGrown);
+        if (better) {
+            least = leastGrowth[lane];
+            scan.leastGrown = std::size_t(leastIndex[lane]);
+        }
+    }
+    // The last few, one at a time.
+    for (std::size_t i = blocks; i < count; ++i) {
+        const PixelRect& k = kept[i];
+        if (k.contains(rect))
+            return { i, false, 0 };
+        scan.holdsSome |= rect.contains(k);
+        if (growthAsked) {
+            const float growth = (std::max(float(k.right), rightF[0]) - std::min(float(k.left), leftF[0]))
+                    * (std::max(float(k.bottom), bottomF[0]) - std::min(float(k.top), topF[0]))
+                - (float(k.right) - float(k.left)) * (float(k.bottom) - float(k.top));
+            if (growth < least) {
+                least = growth;
+                scan.leastGrown = i;
+            }
+        }
+    }
+    return scan;
+}
+
+} // namespace
 
 PixelRect PixelRect::intersection(const PixelRect& other) const
 {
@@ -51,38 +196,43 @@ void DamageRegion::add(const PixelRect& rect)
 {
     if (rect.isEmpty())
         return;
-    for (const PixelRect& kept : m_rects) {
-        if (kept.contains(rect))
-            return;
+    // Drawing is mostly coherent (the glyphs of one word, the parts of one
+    // sprite): the rectangle that took the last one often holds this one.
+    if (m_lastTaken < m_rects.size() && m_rects[m_lastTaken].contains(rect))
+        return;
+    const KeptScan scan = scanKept(m_rects, rect, m_rects.size() >= maxRects);
+    if (scan.holder) {
+        m_lastTaken = *scan.holder;
+        return;
     }
-    std::erase_if(m_rects, [&](const PixelRect& kept) { return rect.contains(kept); });
+    if (scan.holdsSome)
+        std::erase_if(m_rects, [&](const PixelRect& kept) { return rect.contains(kept); });
     if (m_rects.size() < maxRects) {
         m_rects.push_back(rect);
+        m_lastTaken = m_rects.size() - 1;
         return;
     }
     // Full: the rectangle joins the one whose union with it adds the fewest
     // pixels that neither held.
-    std::size_t best = 0;
-    std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
-    for (std::size_t i = 0; i < m_rects.size(); ++i) {
-        const std::int64_t growth = m_rects[i].united(rect).area() - m_rects[i].area();
-        if (growth < bestGrowth) {
-            bestGrowth = growth;
-            best = i;
-        }
-    }
-    m_rects[best] = m_rects[best].united(rect);
-    dropRectsInside(m_rects[best], best);
+    m_rects[scan.leastGrown] = m_rects[scan.leastGrown].united(rect);
+    m_lastTaken = dropRectsInside(m_rects[scan.leastGrown], scan.leastGrown);
 }
 
 void DamageRegion::add(const DamageRegion& other)
 {
+    // Another region's rectangles already hold none of each other.
+    if (m_rects.empty()) {
+        *this = other;
+        return;
+    }
     for (const PixelRect& rect : other.m_rects)
         add(rect);
 }
 
-void DamageRegion::dropRectsInside(const PixelRect& rect, std::size_t keep)
+std::size_t DamageRegion::dropRectsInside(const PixelRect& rect, std::size_t keep)
 {
+    if (!holdsAnyBut(m_rects, rect, keep))
+        return keep;
     for (std::size_t i = m_rects.size(); i-- > 0;) {
         if (i != keep && rect.contains(m_rects[i])) {
             m_rects.erase(m_rects.begin() + std::ptrdiff_t(i));
@@ -90,6 +240,7 @@ void DamageRegion::dropRectsInside(const PixelRect& rect, std::size_t keep)
                 --keep;
         }
     }
+    return keep;
 }
 
 PixelRect DamageRegion::bounds() const

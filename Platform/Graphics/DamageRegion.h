@@ -19,7 +19,10 @@ struct PixelRect {
     int width() const { return isEmpty() ? 0 : clampedSide(std::int64_t(right) - left); }
     int height() const { return isEmpty() ? 0 : clampedSide(std::int64_t(bottom) - top); }
     std::int64_t area() const { return std::int64_t(width()) * height(); }
-    bool contains(const PixelRect& other) const;
+    bool contains(const PixelRect& other) const
+    {
+        return other.isEmpty() || (left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom);
+    }
     PixelRect intersection(const PixelRect& other) const;
     // The smallest rectangle holding both; an empty one adds nothing.
     PixelRect united(const PixelRect& other) const;
@@ -48,7 +51,11 @@ public:
 
     void add(const PixelRect& rect);
     void add(const DamageRegion& other);
-    void clear() { m_rects.clear(); }
+    void clear()
+    {
+        m_rects.clear();
+        m_lastTaken = 0;
+    }
 
     bool isEmpty() const { return m_rects.empty(); }
     const std::vector<PixelRect>& rects() const { return m_rects; }
@@ -58,9 +65,13 @@ public:
     DamageRegion intersection(const PixelRect& rect) const;
 
 private:
-    void dropRectsInside(const PixelRect& rect, std::size_t keep);
+    // Removes the rectangles `rect` holds but the one at `keep`; gives where
+    // that one is now.
+    std::size_t dropRectsInside(const PixelRect& rect, std::size_t keep);
 
     std::vector<PixelRect> m_rects;
+    // Where the last rectangle added went, the first one asked next time.
+    std::size_t m_lastTaken = 0;
 };
 
 // A point in the history of a bitmap's changes, to ask later what changed

@@ -65,6 +65,9 @@ public:
     };
     // Takes the waiting fill, if any, and tells where it has to paint.
     std::optional<Settlement> settle();
+    // Forgets the waiting fill, for drawing that replaces every pixel it
+    // would have painted.
+    void dropWaitingFill() { m_pendingFill.reset(); }
 
     // --- History: what changed between marks. ---
     DamageMark mark();

@@ -62,6 +62,52 @@ TEST(DamageRegion, TakesNothingItHoldsAlreadyAndDropsWhatANewRectangleHolds)
     EXPECT_EQ(region.intersection({ 0, 0, 8, 4 }).bounds(), (PixelRect { 0, 0, 8, 4 }));
 }
 
+// Rectangles 4 pixels square, 10 apart along a row of 16: none holds another.
+std::vector<PixelRect> spacedSquares(std::size_t count)
+{
+    std::vector<PixelRect> squares;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = int(i % 16) * 10, y = int(i / 16) * 10;
+        squares.push_back({ x, y, x + 4, y + 4 });
+    }
+    return squares;
+}
+
+TEST(DamageRegion, FindsTheRectangleThatHoldsOrIsHeldWhereverItIsKept)
+{
+    // Every place in the list, the first and the last few included.
+    for (std::size_t count = 1; count <= 9; ++count) {
+        for (std::size_t at = 0; at < count; ++at) {
+            DamageRegion region;
+            for (const PixelRect& square : spacedSquares(count))
+                region.add(square);
+            const PixelRect target = spacedSquares(count)[at];
+            region.add({ target.left + 1, target.top + 1, target.right - 1, target.bottom - 1 });
+            EXPECT_EQ(region.rects().size(), count) << count << " kept, inside the one at " << at;
+            const PixelRect around { target.left - 1, target.top - 1, target.right + 1, target.bottom + 1 };
+            region.add(around);
+            ASSERT_EQ(region.rects().size(), count) << count << " kept, around the one at " << at;
+            EXPECT_EQ(std::count(region.rects().begin(), region.rects().end(), around), 1) << count << " kept, around the one at " << at;
+            EXPECT_EQ(std::count(region.rects().begin(), region.rects().end(), target), 0) << count << " kept, around the one at " << at;
+        }
+    }
+}
+
+TEST(DamageRegion, WhenFullARectangleJoinsTheOneItGrowsLeast)
+{
+    const std::vector<PixelRect> squares = spacedSquares(DamageRegion::maxRects);
+    for (std::size_t at : { std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(70), DamageRegion::maxRects - 1 }) {
+        DamageRegion region;
+        for (const PixelRect& square : squares)
+            region.add(square);
+        // Just right of the chosen square, in the gap before the next one.
+        const PixelRect beside { squares[at].right + 1, squares[at].top, squares[at].right + 3, squares[at].bottom };
+        region.add(beside);
+        ASSERT_EQ(region.rects().size(), DamageRegion::maxRects) << at;
+        EXPECT_EQ(region.rects()[at], squares[at].united(beside)) << at;
+    }
+}
+
 TEST(PixelRect, CoveringWidensByAPixelAndLimitsWildExtents)
 {
     const PixelRect fallback { 0, 0, 9, 9 };
@@ -310,6 +356,41 @@ TEST(BitmapDamage, AMarkOfAnotherBitmapOrTooOldGivesTheWholeBitmap)
         context->damageMark();
     EXPECT_EQ(context->damageSince(old).bounds(), whole);
     EXPECT_TRUE(context->damageSince(context->damageMark()).isEmpty());
+}
+
+// A kept picture copied anew over a bitmap that still holds it: only a
+// held-back fill of the whole bitmap may have come since, and it is dropped
+// unpainted; anything else keeps the bitmap as it is and says no.
+TEST(BitmapDamage, HoldsPixelsOfAMarkOnlyWhenNothingButAHeldBackFillCameSince)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BitmapContext&)> since;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "nothing", [](BitmapContext&) {}, true },
+        { "a held-back clear", [](BitmapContext& c) { GraphicsStateSaver saver(c); c.setCompositingOperation(CompositingOperation::copy); c.setFillColor(Color::clear()); c.fillRect(c.bounds()); }, true },
+        { "a drawn rectangle", [](BitmapContext& c) { c.setFillColor(Color::white()); c.fillRect({ 2, 2, 3, 3 }); }, false },
+        { "a fill of part of it", [](BitmapContext& c) { GraphicsStateSaver saver(c); c.setCompositingOperation(CompositingOperation::copy); c.setFillColor(Color::clear()); c.fillRect({ 0, 0, 29, 20 }); }, false },
+        { "a clip in force", [](BitmapContext& c) { c.clipToRect({ 0, 0, 10, 10 }); }, false },
+    };
+    for (const Case& c : cases) {
+        auto context = BitmapContext::make(30, 20);
+        context->setFillColor(Color::rgb(0, 0, 1));
+        context->fillRect({ 5, 5, 10, 10 });
+        const std::vector<std::uint8_t> drawn = context->unpremultipliedRGBA();
+        const DamageMark mark = context->damageMark();
+        GraphicsStateSaver saver(*context);
+        c.since(*context);
+        EXPECT_EQ(context->holdsPixelsOf(mark), c.holds) << c.what;
+        if (c.holds) {
+            EXPECT_EQ(context->unpremultipliedRGBA(), drawn) << c.what;
+            EXPECT_TRUE(context->damageSince(mark).isEmpty()) << c.what;
+        }
+    }
+    auto context = BitmapContext::make(30, 20);
+    EXPECT_FALSE(context->holdsPixelsOf(BitmapContext::make(30, 20)->damageMark()));
 }
 
 // --- Fills of the whole bitmap stay byte for byte what they were. ---

@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace hv {
 namespace {
@@ -339,6 +341,121 @@ TEST(KissringDeterminism, ANewSizeOrSeedRebuildsTheBitmap)
     const auto otherSeed = picture(*renderer, frameAt(30, 43));
     EXPECT_NE(otherSeed, small);
     EXPECT_EQ(picture(*makeRenderer(), frameAt(30, 43)), otherSeed);
+}
+
+// --- A frame that keeps the previous copy ---
+
+// The window's bitmap lives from frame to frame and, under this effect, gets
+// no black fill: each frame must still come out as a full copy into a fresh
+// bitmap gives it, whatever happened to the bitmap in between.
+TEST(KissringFrames, AKeptFrameBitmapShowsWhatAFreshOneShows)
+{
+    struct Step {
+        const char* what;
+        std::uint64_t index;
+        std::function<void(platform::BitmapContext&)> between = nullptr;
+    };
+    const platform::Size size { 160, 100 };
+    const std::vector<Step> steps {
+        { "first frame", 3 },
+        { "one more disc", 4 },
+        { "the same frame again", 4 },
+        { "several discs", 40 },
+        { "something else drew into the frame",
+            41,
+            [](platform::BitmapContext& frame) {
+                frame.setFillColor(platform::Color::rgb(1, 0, 0));
+                frame.fillRect({ { 10, 10 }, { 30, 20 } });
+            } },
+        { "a frame of the past: the picture is replayed", 20 },
+        { "into the next layer", 300 },
+        { "another cycle", 225 * 8 + 5 },
+        { "the whole frame cleared, as the window does", 225 * 8 + 6,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
+        { "cleared again, with one more disc", 225 * 8 + 7,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
+        { "a clear that does not cover the frame", 225 * 8 + 8,
+            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect({ { 0, 0 }, { 159, 100 } }); } },
+    };
+    auto kept = makeRenderer({ { "KissringEraseFreq", 8 } });
+    auto frame = platform::BitmapContext::make(int(size.width), int(size.height));
+    for (const Step& step : steps) {
+        if (step.between)
+            step.between(*frame);
+        {
+            platform::CurrentGraphicsContext current(frame.get());
+            kept->render(frame->bounds(), frameAt(step.index));
+        }
+        auto fresh = makeRenderer({ { "KissringEraseFreq", 8 } });
+        EXPECT_EQ(frame->unpremultipliedRGBA(), picture(*fresh, frameAt(step.index), size)) << step.what;
+    }
+}
+
+// Where the frame's pixels are not the picture's one for one (an origin
+// between pixels, a doubled scale) or the clip cuts the picture, every frame
+// is drawn whole: frame after frame, a kept renderer leaves the bitmap as a
+// fresh renderer for every frame leaves another.
+TEST(KissringFrames, FramesNotOnePixelPerPixelAreDrawnWhole)
+{
+    struct Case {
+        const char* what;
+        double scale;
+        platform::Rect rect;
+        std::optional<platform::Rect> clip;
+    };
+    const Case cases[] = {
+        { "between pixels", 1, { { 0.5, 0 }, { 100, 60 } }, std::nullopt },
+        { "doubled scale", 2, { { 0, 0 }, { 100, 60 } }, std::nullopt },
+        { "clipped", 1, { { 0, 0 }, { 100, 60 } }, platform::Rect { { 20, 10 }, { 50, 30 } } },
+    };
+    for (const Case& c : cases) {
+        auto kept = makeRenderer();
+        auto frame = platform::BitmapContext::make(101, 60, c.scale);
+        auto expected = platform::BitmapContext::make(101, 60, c.scale);
+        for (std::uint64_t index : { 3, 4, 30 }) {
+            auto fresh = makeRenderer();
+            for (auto* target : { frame.get(), expected.get() }) {
+                platform::CurrentGraphicsContext current(target);
+                platform::GraphicsStateSaver saver(*target);
+                if (c.clip)
+                    target->clipToRect(*c.clip);
+                (target == frame.get() ? *kept : *fresh).render(c.rect, frameAt(index));
+            }
+            EXPECT_EQ(frame->unpremultipliedRGBA(), expected->unpremultipliedRGBA()) << c.what << ", frame " << index;
+        }
+    }
+}
+
+// What the window is sent: nothing for a frame that changes nothing, only
+// the new disc's square for a frame that adds one.
+TEST(KissringFrames, AFrameChangesOnlyWhatItsNewDiscsCover)
+{
+    auto renderer = makeRenderer();
+    auto frame = platform::BitmapContext::make(1600, 1000);
+    platform::CurrentGraphicsContext current(frame.get());
+    // The window clears its bitmap before each frame: a clear held back.
+    auto clearAndRender = [&](std::uint64_t index) {
+        platform::GraphicsStateSaver saver(*frame);
+        frame->setCompositingOperation(platform::CompositingOperation::copy);
+        frame->setFillColor(platform::Color::clear());
+        frame->fillRect(frame->bounds());
+        renderer->render(frame->bounds(), frameAt(index));
+    };
+    clearAndRender(100);
+    const platform::DamageMark afterFirst = frame->damageMark();
+    clearAndRender(100);
+    EXPECT_TRUE(frame->damageSince(afterFirst).isEmpty());
+
+    const platform::DamageMark beforeNext = frame->damageMark();
+    clearAndRender(101);
+    const Circle disc = renderer->circles().back();
+    const platform::PixelRect changed = frame->damageSince(beforeNext).bounds();
+    EXPECT_FALSE(changed.isEmpty());
+    // The disc's square with a pixel or two about it, in top-down pixels.
+    EXPECT_LE(changed.width(), 2 * disc.radius + 4);
+    EXPECT_LE(changed.height(), 2 * disc.radius + 4);
+    EXPECT_GE(changed.left, disc.x - disc.radius - 2);
+    EXPECT_GE(changed.top, 1000 - disc.y - disc.radius - 2);
 }
 
 // --- Rectangles that cannot be drawn ---

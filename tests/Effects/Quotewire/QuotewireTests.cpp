@@ -217,6 +217,39 @@ TEST_F(QuotewireTest, LongQuotesShrinkToFitTheTextRectangle)
     EXPECT_LE(texts[0].rect.height(), rect.height() * 0.76);
 }
 
+TEST_F(QuotewireTest, ARendererKeptFromFrameToFrameDrawsWhatAFreshOneDraws)
+{
+    // The set text is kept between frames: a change of quote, opacity or
+    // rectangle must still give the frame a fresh renderer gives.
+    const std::vector<HVQuote> quotes { { "", "Brevity is the soul of wit." }, { "", words(40) } };
+    auto kept = make(quotes);
+    ASSERT_TRUE(kept);
+    const std::int64_t rate = kept->framesPerSecond();
+    const std::uint64_t firstLength = kept->framesPerSecond() * std::uint64_t(HVQuoteRenderer::minimumSeconds);
+    struct Case {
+        std::uint64_t index;
+        Rect rect;
+    };
+    const Rect small { 0, 0, 320, 200 }, wide { 5, 10, 900, 180 };
+    const std::vector<Case> cases {
+        { 0, small }, { 1, small }, { std::uint64_t(rate), small }, { std::uint64_t(rate) + 1, small }, { std::uint64_t(rate) + 1, wide },
+        { std::uint64_t(rate) + 2, small }, { firstLength - 2, small }, { firstLength - 1, small }, { firstLength, small },
+        { firstLength + std::uint64_t(rate), small }, { 0, small },
+    };
+    for (const Case& c : cases) {
+        auto fresh = make(quotes);
+        ASSERT_TRUE(fresh);
+        const auto expected = ofKind(record(*fresh, c.index, 0, c.rect), Kind::text);
+        const auto drawn = ofKind(record(*kept, c.index, 0, c.rect), Kind::text);
+        ASSERT_EQ(drawn.size(), 1u) << "frame " << c.index;
+        ASSERT_EQ(expected.size(), 1u) << "frame " << c.index;
+        EXPECT_EQ(drawn[0].text, expected[0].text) << "frame " << c.index;
+        EXPECT_EQ(drawn[0].textColor, expected[0].textColor) << "frame " << c.index;
+        EXPECT_EQ(drawn[0].pointSize, expected[0].pointSize) << "frame " << c.index;
+        EXPECT_EQ(drawn[0].rect, expected[0].rect) << "frame " << c.index;
+    }
+}
+
 TEST_F(QuotewireTest, InvalidRectanglesDrawNothing)
 {
     auto renderer = make(numberedQuotes(2));
