@@ -25,6 +25,26 @@ platform::StrokeStyle plainStroke(double width)
     return style;
 }
 
+// Where the coverage of a pixel lies in a buffer for `width` pixels across:
+// in squares of 64 × 64, each a page of memory, so that a steep line's
+// next row is mostly on the same page, not a row's length away.
+constexpr int coverageSide = 64;
+
+std::size_t coverageAt(int width, int row, int column)
+{
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const auto across = (static_cast<std::size_t>(width) + coverageSide - 1) / coverageSide;
+    return ((r / coverageSide * across + c / coverageSide) * coverageSide + r % coverageSide) * coverageSide + c % coverageSide;
+}
+
+// Entries a coverage buffer for `width` × `height` pixels needs.
+std::size_t coverageSize(int width, int height)
+{
+    const auto squares = [](int side) { return (static_cast<std::size_t>(side) + coverageSide - 1) / coverageSide; };
+    return squares(width) * squares(height) * coverageSide * coverageSide;
+}
+
 } // namespace
 
 void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs)
@@ -251,8 +271,8 @@ void layOver(std::uint32_t& target, std::uint32_t source, std::uint32_t level)
 // after) over `d` of the row's height (negative going up), covers to its
 // right in each pixel it crosses, and its full height to the pixel after:
 // summed across a row, the buffer gives the winding-weighted area of each
-// pixel.
-void accumulatePiece(float* line, double from, double to, double d)
+// pixel. `span` widens to the first and last entries changed.
+void accumulatePiece(float* line, double from, double to, double d, std::array<int, 2>& span)
 {
     const double x0 = std::min(from, to);
     const double x1 = std::max(from, to);
@@ -260,6 +280,8 @@ void accumulatePiece(float* line, double from, double to, double d)
     const auto i0 = static_cast<std::size_t>(x0Floor);
     const double x1Ceil = std::ceil(x1);
     const auto i1 = static_cast<std::size_t>(x1Ceil);
+    span[0] = std::min(span[0], static_cast<int>(i0));
+    span[1] = std::max(span[1], static_cast<int>(std::max(i1, i0 + 1)));
     if (i1 <= i0 + 1) {
         // Within one pixel: its share is the trapezoid right of the piece's middle.
         const double middle = 0.5 * (from + to) - x0Floor;
@@ -292,8 +314,8 @@ void accumulatePiece(float* line, double from, double to, double d)
 // the last). Row by row, the parts of the edge left of the columns are laid
 // along their left side, where they cover the pixels as they would from
 // further out, and the parts right of them along the right side, where they
-// cover none.
-void accumulateEdge(float* area, std::size_t stride, int rows, double columns, platform::Point a, platform::Point b)
+// cover none. `spans` (one a row) widen to the entries changed.
+void accumulateEdge(float* area, std::size_t stride, int rows, double columns, platform::Point a, platform::Point b, std::array<int, 2>* spans)
 {
     if (!(a.y != b.y))
         return;
@@ -320,7 +342,7 @@ void accumulateEdge(float* area, std::size_t stride, int rows, double columns, p
         const double xa = xAt(y0);
         const double xb = xAt(y1);
         if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
-            accumulatePiece(line, xa, xb, d);
+            accumulatePiece(line, xa, xb, d, spans[row]);
             continue;
         }
         // Cut where the piece crosses a side.
@@ -336,7 +358,7 @@ void accumulateEdge(float* area, std::size_t stride, int rows, double columns, p
         cuts[count++] = 1;
         auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
         for (std::size_t k = 0; k + 1 < count; ++k)
-            accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]));
+            accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), spans[row]);
     }
 }
 
@@ -348,7 +370,7 @@ void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
     m_width = width;
     m_height = height;
     m_limit = limit;
-    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
 }
 
 void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source)
@@ -363,7 +385,7 @@ void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32
         if (k + ahead < m_covered.size())
             __builtin_prefetch(pixel(m_covered[k + ahead]), 1);
         const Covered at = m_covered[k];
-        std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(at.row) * static_cast<std::size_t>(m_width) + at.column];
+        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, at.row, at.column)];
         layOver(*pixel(at), source, covered);
         covered = 0;
     }
@@ -391,26 +413,52 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         return;
     const int columns = right - left;
     const int height = bottom - top;
-    // Two columns more: an edge on the right side adds past it.
+    // Two columns more: an edge on the right side adds past it. The buffer
+    // is all zero between polygons: each row is cleared as it is read.
     const auto stride = static_cast<std::size_t>(columns) + 2;
-    m_polygonArea.assign(stride * static_cast<std::size_t>(height), 0.0f);
+    if (m_polygonArea.size() < stride * static_cast<std::size_t>(height))
+        m_polygonArea.resize(stride * static_cast<std::size_t>(height), 0.0f);
+    m_rowSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
     const platform::Point origin { static_cast<double>(left), static_cast<double>(top) };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const platform::Point a = points[i];
         const platform::Point b = points[(i + 1) % points.size()];
-        accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y });
+        accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y },
+            m_rowSpans.data());
     }
+    auto lineAt = [&](int row) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
+    };
+    // Rows lie far apart in memory: the pixels of those a few rows on are
+    // asked for while this one is laid.
+    constexpr int ahead = 3;
+    auto prefetchRow = [&](int row) {
+        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
+        const std::uint32_t* line = lineAt(row);
+        for (int column = first; column <= std::min(last, columns - 1); column += 16)
+            __builtin_prefetch(line + column, 1);
+    };
+    for (int row = 0; row < std::min(ahead, height); ++row)
+        prefetchRow(row);
     for (int row = 0; row < height; ++row) {
-        const float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
-        std::uint32_t* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
-        // Between the pixels an edge crosses the coverage stays as it is:
-        // each such run is laid at once, an opaque inside as a plain fill.
+        if (row + ahead < height)
+            prefetchRow(row + ahead);
+        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
+        if (last < first)
+            continue;
+        float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
+        std::uint32_t* line = lineAt(row);
+        // Left of the first entry an edge changed nothing is covered, and
+        // past the last the edges have cancelled out. Between the entries
+        // edges changed the coverage stays as it is: each such run is laid
+        // at once, an opaque inside as a plain fill.
+        const int end = std::min(last + 1, columns);
         float sum = 0;
-        int column = 0;
-        while (column < columns) {
+        int column = first;
+        while (column < end) {
             sum += area[column];
             int next = column + 1;
-            while (next < columns && area[next] == 0.0f)
+            while (next < end && area[next] == 0.0f)
                 ++next;
             const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
             if (level == 255 && source >= 0xff000000u) {
@@ -421,6 +469,7 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
             }
             column = next;
         }
+        std::fill(area + first, area + last + 1, 0.0f);
     }
 }
 
@@ -712,7 +761,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
             const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
             if (level == 0)
                 continue;
-            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
+            std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, row, column)];
             if (covered == 0)
                 m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });
             covered = std::max(covered, level);
@@ -734,7 +783,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
     }
     if (!(half > 0) || !std::isfinite(half))
         return;
-    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
 
     // Flattened into as many equal steps of the parameter as keep every
     // segment within a tenth of a pixel of the curve: with second
@@ -756,7 +805,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
 
     const Source source = Source::of(curve.color);
     for (const Covered pixel : m_covered) {
-        std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
+        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, pixel.row, pixel.column)];
         auto& tile = m_tiles[static_cast<std::size_t>(pixel.row / tileSide) * static_cast<std::size_t>(m_tilesAcross) + pixel.column / tileSide];
         if (tile.empty())
             tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);

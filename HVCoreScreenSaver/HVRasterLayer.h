@@ -151,8 +151,9 @@ private:
     std::vector<std::shared_ptr<platform::BitmapContext>> m_tileBitmaps;
     int m_tilesAcross = 0;
     std::vector<float> m_coverage;      // one disc's coverage, scratch
-    // One curve's coverage in 255ths over the whole layer (row × width +
-    // column), all zero between curves, and the pixels it covers.
+    // One curve's coverage in 255ths over the whole layer (in squares of
+    // pixels, a page of memory each), all zero between curves, and the
+    // pixels it covers.
     struct Covered {
         std::uint16_t row = 0;
         std::uint16_t column = 0;
@@ -162,6 +163,8 @@ private:
     // One polygon's signed area per pixel of its bounds (and two columns
     // more), accumulated along its edges, then summed across each row.
     std::vector<float> m_polygonArea;
+    // The first and last entries of each row of it the edges changed.
+    std::vector<std::array<int, 2>> m_rowSpans;
     // One polygon in device pixels, scratch.
     std::vector<platform::Point> m_devicePoints;
     // The pixels strokes may cover: the whole layer, or the part of a
