@@ -260,10 +260,21 @@ std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& conte
 
 // Source-over of a premultiplied word laid `level` 255ths over `target`:
 // premultiplied, so the sum never passes 255 a byte.
+// A premultiplied source at `level` 255ths of its strength.
+std::uint32_t laidAt(std::uint32_t source, std::uint32_t level)
+{
+    return level == 255 ? source : scaledPixel(source, level);
+}
+
+// Source-over of an already scaled premultiplied word.
+void layLaid(std::uint32_t& target, std::uint32_t laid)
+{
+    target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
+}
+
 void layOver(std::uint32_t& target, std::uint32_t source, std::uint32_t level)
 {
-    const std::uint32_t laid = level == 255 ? source : scaledPixel(source, level);
-    target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
+    layLaid(target, laidAt(source, level));
 }
 
 // Adds the signed area a piece of an edge within one row of the buffer,
@@ -381,12 +392,20 @@ void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32
     // A thin line's pixels lie a row apart, so nearly every one is a
     // fetch from memory: asked for well before they are needed.
     constexpr std::size_t ahead = 24;
+    // A long line's pixels share a few hundred levels: the source at each
+    // is worked out once.
+    std::array<std::uint32_t, 256> laid;
+    const bool shared = m_covered.size() >= 4 * laid.size();
+    if (shared) {
+        for (std::uint32_t level = 0; level < laid.size(); ++level)
+            laid[level] = laidAt(source, level);
+    }
     for (std::size_t k = 0; k < m_covered.size(); ++k) {
         if (k + ahead < m_covered.size())
             __builtin_prefetch(pixel(m_covered[k + ahead]), 1);
         const Covered at = m_covered[k];
         std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, at.row, at.column)];
-        layOver(*pixel(at), source, covered);
+        layLaid(*pixel(at), shared ? laid[covered] : laidAt(source, covered));
         covered = 0;
     }
     m_covered.clear();
