@@ -9,9 +9,43 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace hv {
+
+namespace {
+
+// The stroke of the shapes drawn as paths: `width` wide, every other part of
+// the style as a fresh context has it.
+platform::StrokeStyle plainStroke(double width)
+{
+    platform::StrokeStyle style;
+    style.lineWidth = width;
+    return style;
+}
+
+// Where the coverage of a pixel lies in a buffer for `width` pixels across:
+// in squares of 64 × 64, each a page of memory, so that a steep line's
+// next row is mostly on the same page, not a row's length away.
+constexpr int coverageSide = 64;
+
+std::size_t coverageAt(int width, int row, int column)
+{
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const auto across = (static_cast<std::size_t>(width) + coverageSide - 1) / coverageSide;
+    return ((r / coverageSide * across + c / coverageSide) * coverageSide + r % coverageSide) * coverageSide + c % coverageSide;
+}
+
+// Entries a coverage buffer for `width` × `height` pixels needs.
+std::size_t coverageSize(int width, int height)
+{
+    const auto squares = [](int side) { return (static_cast<std::size_t>(side) + coverageSide - 1) / coverageSide; };
+    return squares(width) * squares(height) * coverageSide * coverageSide;
+}
+
+} // namespace
 
 void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs)
 {
@@ -67,9 +101,7 @@ void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::
         end();
     }
     platform::GraphicsStateSaver saved(context);
-    platform::StrokeStyle style;
-    style.lineWidth = width;
-    context.setStrokeStyle(style);
+    context.setStrokeStyle(plainStroke(width));
     for (const Curve& c : curves) {
         platform::Path path;
         path.moveTo(c.points[0]);
@@ -84,9 +116,7 @@ void HVRasterLayer::strokePolylines(platform::GraphicsContext& context, const st
     if (polylines.empty() || strokeIntoPixels(context, polylines, width))
         return;
     platform::GraphicsStateSaver saved(context);
-    platform::StrokeStyle style;
-    style.lineWidth = width;
-    context.setStrokeStyle(style);
+    context.setStrokeStyle(plainStroke(width));
     for (const Polyline& line : polylines) {
         if (line.points.empty())
             continue;
@@ -120,6 +150,25 @@ void HVRasterLayer::changeAtOnce(platform::GraphicsContext& context, platform::R
         bitmap->endDirectDrawing();
 }
 
+void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)
+{
+    if (polygons.empty() || fillIntoPixels(context, polygons, outlineWidth))
+        return;
+    platform::GraphicsStateSaver saved(context);
+    context.setStrokeStyle(plainStroke(outlineWidth));
+    for (const Polygon& polygon : polygons) {
+        if (polygon.points.empty())
+            continue;
+        const platform::Path edge = path({ polygon.points, polygon.outline, true });
+        context.setFillColor(polygon.fill);
+        context.fillPath(edge);
+        if (polygon.outline.alpha() > 0 && outlineWidth > 0) {
+            context.setStrokeColor(polygon.outline);
+            context.strokePath(edge);
+        }
+    }
+}
+
 namespace {
 
 // a × b / 255 for each of the two bytes at bits 0 and 16 of `pair`, rounded.
@@ -143,82 +192,363 @@ std::uint32_t premultipliedWord(const platform::Color& color, double alpha)
     return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
 }
 
-bool finitePoints(const std::vector<HVRasterLayer::Polyline>& polylines)
-{
-    return std::all_of(polylines.begin(), polylines.end(), [](const HVRasterLayer::Polyline& line) {
-        return std::all_of(line.points.begin(), line.points.end(), [](platform::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-    });
-}
+// A bitmap drawn into straight, and how user space maps onto its pixels.
+struct DirectTarget {
+    platform::BitmapContext* bitmap = nullptr;
+    platform::AffineTransform toDevice;
 
-} // namespace
+    platform::Point device(platform::Point p) const { return { toDevice.a * p.x + toDevice.tx, toDevice.d * p.y + toDevice.ty }; }
+};
 
-bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+// The bitmap behind `context` when drawing its pixels directly gives what
+// the drawing system would: source-over, antialiased, no larger than a
+// stroke's coverage may be, with a transform that keeps the axes and scales
+// both alike (so a line is as wide in every direction).
+std::optional<DirectTarget> directTarget(platform::GraphicsContext& context)
 {
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
     if (!bitmap || context.compositingOperation() != platform::CompositingOperation::sourceOver || !context.shouldAntialias()
-        || bitmap->pixelWidth() > largestSide || bitmap->pixelHeight() > largestSide
-        || static_cast<double>(bitmap->pixelWidth()) * bitmap->pixelHeight() > largestStrokeArea || !finitePoints(polylines))
-        return false;
-    // Only a transform that keeps the axes and scales both alike keeps a
-    // line's width the same in every direction.
+        || bitmap->pixelWidth() > HVRasterLayer::largestSide || bitmap->pixelHeight() > HVRasterLayer::largestSide
+        || static_cast<double>(bitmap->pixelWidth()) * bitmap->pixelHeight() > HVRasterLayer::largestStrokeArea)
+        return std::nullopt;
     const platform::AffineTransform toDevice = bitmap->userToDeviceTransform();
-    const double half = width / 2 * toDevice.a;
-    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || std::fabs(toDevice.d) != toDevice.a || !(half > 0) || !std::isfinite(half)
+    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !std::isfinite(toDevice.a) || std::fabs(toDevice.d) != toDevice.a
         || !std::isfinite(toDevice.tx) || !std::isfinite(toDevice.ty))
-        return false;
-    auto device = [&](platform::Point p) { return platform::Point { toDevice.a * p.x + toDevice.tx, toDevice.d * p.y + toDevice.ty }; };
+        return std::nullopt;
+    return DirectTarget { bitmap, toDevice };
+}
 
+// The device pixels that shapes through the points of `shapes` (and `reach`
+// pixels around them) may touch, within the bitmap; nothing when a point is
+// not finite or passes the largest double once scaled.
+template <typename Shape>
+std::optional<platform::PixelRect> deviceBounds(const DirectTarget& target, const std::vector<Shape>& shapes, double reach)
+{
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const Polyline& line : polylines) {
-        for (const platform::Point p : line.points) {
-            const platform::Point d = device(p);
+    for (const Shape& shape : shapes) {
+        for (const platform::Point p : shape.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return std::nullopt;
+            const platform::Point d = target.device(p);
             x0 = std::min(x0, d.x);
             x1 = std::max(x1, d.x);
             y0 = std::min(y0, d.y);
             y1 = std::max(y1, d.y);
         }
     }
-    // Points far out may pass the largest double once scaled.
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
-        return false;
-    const double reach = half + 1;
-    const auto pixels = bitmap->beginDirectDrawing(
-        platform::PixelRect::covering(x0 - reach, y0 - reach, x1 + reach, y1 + reach, { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() }));
+        return std::nullopt;
+    return platform::PixelRect::covering(
+        x0 - reach, y0 - reach, x1 + reach, y1 + reach, { 0, 0, target.bitmap->pixelWidth(), target.bitmap->pixelHeight() });
+}
+
+// Pixels of a bitmap handed out for drawing straight into, and half the
+// width of its lines in pixels.
+struct DirectDrawing {
+    DirectTarget target;
+    platform::BitmapContext::WritablePixels pixels;
+    double half = 0;
+};
+
+// The pixels `shapes` with lines `width` wide may touch, when drawing them
+// straight into the bitmap behind `context` gives what the drawing system would.
+template <typename Shape>
+std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& context, const std::vector<Shape>& shapes, double width)
+{
+    const auto target = directTarget(context);
+    if (!target)
+        return std::nullopt;
+    const double half = width / 2 * target->toDevice.a;
+    if (!(half >= 0) || !std::isfinite(half))
+        return std::nullopt;
+    const auto bounds = deviceBounds(*target, shapes, half + 1);
+    if (!bounds)
+        return std::nullopt;
+    const auto pixels = target->bitmap->beginDirectDrawing(*bounds);
     if (!pixels)
-        return false;
+        return std::nullopt;
+    return DirectDrawing { *target, *pixels, half };
+}
+
+// Source-over of a premultiplied word laid `level` 255ths over `target`:
+// premultiplied, so the sum never passes 255 a byte.
+// A premultiplied source at `level` 255ths of its strength.
+std::uint32_t laidAt(std::uint32_t source, std::uint32_t level)
+{
+    return level == 255 ? source : scaledPixel(source, level);
+}
+
+// Source-over of an already scaled premultiplied word.
+void layLaid(std::uint32_t& target, std::uint32_t laid)
+{
+    target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
+}
+
+void layOver(std::uint32_t& target, std::uint32_t source, std::uint32_t level)
+{
+    layLaid(target, laidAt(source, level));
+}
+
+// Adds the signed area a piece of an edge within one row of the buffer,
+// from x = `from` to x = `to` (both within the row's columns and the two
+// after) over `d` of the row's height (negative going up), covers to its
+// right in each pixel it crosses, and its full height to the pixel after:
+// summed across a row, the buffer gives the winding-weighted area of each
+// pixel. `span` widens to the first and last entries changed.
+void accumulatePiece(float* line, double from, double to, double d, std::array<int, 2>& span)
+{
+    const double x0 = std::min(from, to);
+    const double x1 = std::max(from, to);
+    const double x0Floor = std::floor(x0);
+    const auto i0 = static_cast<std::size_t>(x0Floor);
+    const double x1Ceil = std::ceil(x1);
+    const auto i1 = static_cast<std::size_t>(x1Ceil);
+    span[0] = std::min(span[0], static_cast<int>(i0));
+    span[1] = std::max(span[1], static_cast<int>(std::max(i1, i0 + 1)));
+    if (i1 <= i0 + 1) {
+        // Within one pixel: its share is the trapezoid right of the piece's middle.
+        const double middle = 0.5 * (from + to) - x0Floor;
+        line[i0] += static_cast<float>(d - d * middle);
+        line[i0 + 1] += static_cast<float>(d * middle);
+        return;
+    }
+    // Across several: a triangle in the first, even steps between, and the rest in the last.
+    const double s = 1 / (x1 - x0);
+    const double f0 = x0 - x0Floor;
+    const double first = 0.5 * s * (1 - f0) * (1 - f0);
+    const double f1 = x1 - x1Ceil + 1;
+    const double last = 0.5 * s * f1 * f1;
+    line[i0] += static_cast<float>(d * first);
+    if (i1 == i0 + 2) {
+        line[i0 + 1] += static_cast<float>(d * (1 - first - last));
+    } else {
+        const double second = s * (1.5 - f0);
+        line[i0 + 1] += static_cast<float>(d * (second - first));
+        for (std::size_t i = i0 + 2; i + 1 < i1; ++i)
+            line[i] += static_cast<float>(d * s);
+        const double beforeLast = second + static_cast<double>(i1 - i0 - 3) * s;
+        line[i1 - 1] += static_cast<float>(d * (1 - beforeLast - last));
+    }
+    line[i1] += static_cast<float>(d * last);
+}
+
+// Adds the edge a→b to a buffer of `rows` rows, `stride` floats apart, for
+// pixels 0...columns across (two more columns take what an edge adds past
+// the last). Row by row, the parts of the edge left of the columns are laid
+// along their left side, where they cover the pixels as they would from
+// further out, and the parts right of them along the right side, where they
+// cover none. `spans` (one a row) widen to the entries changed.
+void accumulateEdge(float* area, std::size_t stride, int rows, double columns, platform::Point a, platform::Point b, std::array<int, 2>* spans)
+{
+    if (!(a.y != b.y))
+        return;
+    double direction = 1;
+    if (a.y > b.y) {
+        std::swap(a, b);
+        direction = -1;
+    }
+    const double slope = (b.x - a.x) / (b.y - a.y);
+    const double yTop = std::max(a.y, 0.0);
+    const double yBottom = std::min(b.y, static_cast<double>(rows));
+    if (!(yTop < yBottom))
+        return;
+    // From each end, so that far points lose no more than they must; a
+    // value that is not a number ends on the left side.
+    auto xAt = [&](double y) { return y == a.y ? a.x : y == b.y ? b.x : a.x + (y - a.y) * slope; };
+    auto inside = [columns](double x) { return x >= 0 ? std::min(x, columns) : 0.0; };
+    const int endRow = static_cast<int>(std::ceil(yBottom));
+    for (int row = static_cast<int>(yTop); row < endRow; ++row) {
+        float* line = area + static_cast<std::size_t>(row) * stride;
+        const double y0 = std::max(static_cast<double>(row), yTop);
+        const double y1 = std::min(row + 1.0, yBottom);
+        const double d = (y1 - y0) * direction;
+        const double xa = xAt(y0);
+        const double xb = xAt(y1);
+        if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
+            accumulatePiece(line, xa, xb, d, spans[row]);
+            continue;
+        }
+        // Cut where the piece crosses a side.
+        std::array<double, 4> cuts { 0, 1, 1, 1 };
+        std::size_t count = 1;
+        for (const double side : { 0.0, columns }) {
+            const double t = (side - xa) / (xb - xa);
+            if (t > 0 && t < 1)
+                cuts[count++] = t;
+        }
+        if (count == 3 && cuts[2] < cuts[1])
+            std::swap(cuts[1], cuts[2]);
+        cuts[count++] = 1;
+        auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
+        for (std::size_t k = 0; k + 1 < count; ++k)
+            accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), spans[row]);
+    }
+}
+
+} // namespace
+
+void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
+{
     end();
-    m_width = pixels->width;
-    m_height = pixels->height;
-    m_limit = { pixels->bounds.left, pixels->bounds.top, pixels->bounds.right, pixels->bounds.bottom };
-    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    m_width = width;
+    m_height = height;
+    m_limit = limit;
+    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
+}
+
+void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source)
+{
+    auto pixel = [&](Covered at) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(at.row) * bytesPerRow) + at.column;
+    };
+    // A thin line's pixels lie a row apart, so nearly every one is a
+    // fetch from memory: asked for well before they are needed.
+    constexpr std::size_t ahead = 24;
+    // A long line's pixels share a few hundred levels: the source at each
+    // is worked out once.
+    std::array<std::uint32_t, 256> laid;
+    const bool shared = m_covered.size() >= 4 * laid.size();
+    if (shared) {
+        for (std::uint32_t level = 0; level < laid.size(); ++level)
+            laid[level] = laidAt(source, level);
+    }
+    for (std::size_t k = 0; k < m_covered.size(); ++k) {
+        if (k + ahead < m_covered.size())
+            __builtin_prefetch(pixel(m_covered[k + ahead]), 1);
+        const Covered at = m_covered[k];
+        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, at.row, at.column)];
+        layLaid(*pixel(at), shared ? laid[covered] : laidAt(source, covered));
+        covered = 0;
+    }
+    m_covered.clear();
+}
+
+void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source)
+{
+    if (points.size() < 3 || source == 0)
+        return;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const platform::Point p : points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
+    auto within = [](double v, int low, int high) { return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high))); };
+    const int left = within(std::floor(x0), limitLeft, limitRight);
+    const int right = within(std::ceil(x1), limitLeft, limitRight);
+    const int top = within(std::floor(y0), limitTop, limitBottom);
+    const int bottom = within(std::ceil(y1), limitTop, limitBottom);
+    if (right <= left || bottom <= top)
+        return;
+    const int columns = right - left;
+    const int height = bottom - top;
+    // Two columns more: an edge on the right side adds past it. The buffer
+    // is all zero between polygons: each row is cleared as it is read.
+    const auto stride = static_cast<std::size_t>(columns) + 2;
+    if (m_polygonArea.size() < stride * static_cast<std::size_t>(height))
+        m_polygonArea.resize(stride * static_cast<std::size_t>(height), 0.0f);
+    m_rowSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
+    const platform::Point origin { static_cast<double>(left), static_cast<double>(top) };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const platform::Point a = points[i];
+        const platform::Point b = points[(i + 1) % points.size()];
+        accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y },
+            m_rowSpans.data());
+    }
+    auto lineAt = [&](int row) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
+    };
+    // Rows lie far apart in memory: the pixels of those a few rows on are
+    // asked for while this one is laid.
+    constexpr int ahead = 3;
+    auto prefetchRow = [&](int row) {
+        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
+        const std::uint32_t* line = lineAt(row);
+        for (int column = first; column <= std::min(last, columns - 1); column += 16)
+            __builtin_prefetch(line + column, 1);
+    };
+    for (int row = 0; row < std::min(ahead, height); ++row)
+        prefetchRow(row);
+    for (int row = 0; row < height; ++row) {
+        if (row + ahead < height)
+            prefetchRow(row + ahead);
+        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
+        if (last < first)
+            continue;
+        float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
+        std::uint32_t* line = lineAt(row);
+        // Left of the first entry an edge changed nothing is covered, and
+        // past the last the edges have cancelled out. Between the entries
+        // edges changed the coverage stays as it is: each such run is laid
+        // at once, an opaque inside as a plain fill.
+        const int end = std::min(last + 1, columns);
+        float sum = 0;
+        int column = first;
+        while (column < end) {
+            sum += area[column];
+            int next = column + 1;
+            while (next < end && area[next] == 0.0f)
+                ++next;
+            const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+            if (level == 255 && source >= 0xff000000u) {
+                std::fill(line + column, line + next, source);
+            } else if (level != 0) {
+                for (int c = column; c < next; ++c)
+                    layOver(line[c], source, level);
+            }
+            column = next;
+        }
+        std::fill(area + first, area + last + 1, 0.0f);
+    }
+}
+
+bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+{
+    if (!(width > 0))
+        return false;
+    const auto drawing = beginDirectDrawing(context, polylines, width);
+    if (!drawing)
+        return false;
+    const auto& [target, pixels, half] = *drawing;
+    beginPixels(pixels.width, pixels.height, { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom });
     const double alpha = context.alpha();
     for (const Polyline& line : polylines) {
         const std::size_t n = line.points.size();
         for (std::size_t i = 0; i + 1 < n; ++i)
-            coverSegment(device(line.points[i]), device(line.points[i + 1]), half, !line.closed && i == 0, !line.closed && i + 2 == n);
+            coverSegment(target.device(line.points[i]), target.device(line.points[i + 1]), half, !line.closed && i == 0, !line.closed && i + 2 == n);
         if (line.closed && n > 1)
-            coverSegment(device(line.points[n - 1]), device(line.points[0]), half, false, false);
-
-        const std::uint32_t source = premultipliedWord(line.color, alpha);
-        // A thin line's pixels lie a row apart, so nearly every one is a
-        // fetch from memory: asked for well before they are needed.
-        constexpr std::size_t ahead = 24;
-        for (std::size_t k = 0; k < m_covered.size(); ++k) {
-            if (k + ahead < m_covered.size()) {
-                const Covered later = m_covered[k + ahead];
-                __builtin_prefetch(pixels->row(later.row) + later.column, 1);
-            }
-            const Covered pixel = m_covered[k];
-            std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
-            const std::uint32_t laid = covered == 255 ? source : scaledPixel(source, covered);
-            std::uint32_t& target = pixels->row(pixel.row)[pixel.column];
-            // Source-over: premultiplied, so the sum never passes 255 a byte.
-            target = laid + scaledPixel(target, 255 - (laid >> 24));
-            covered = 0;
-        }
-        m_covered.clear();
+            coverSegment(target.device(line.points[n - 1]), target.device(line.points[0]), half, false, false);
+        layCovered(pixels.rows, pixels.bytesPerRow, premultipliedWord(line.color, alpha));
     }
-    bitmap->endDirectDrawing();
+    target.bitmap->endDirectDrawing();
+    end();
+    return true;
+}
+
+bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)
+{
+    const auto drawing = beginDirectDrawing(context, polygons, outlineWidth);
+    if (!drawing)
+        return false;
+    const auto& [target, pixels, half] = *drawing;
+    beginPixels(pixels.width, pixels.height, { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom });
+    const double alpha = context.alpha();
+    for (const Polygon& polygon : polygons) {
+        m_devicePoints.clear();
+        for (const platform::Point p : polygon.points)
+            m_devicePoints.push_back(target.device(p));
+        layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, premultipliedWord(polygon.fill, alpha));
+        const std::uint32_t outline = premultipliedWord(polygon.outline, alpha);
+        const std::size_t n = m_devicePoints.size();
+        if (outline == 0 || half == 0 || n < 2)
+            continue;
+        for (std::size_t i = 0; i < n; ++i)
+            coverSegment(m_devicePoints[i], m_devicePoints[(i + 1) % n], half, false, false);
+        layCovered(pixels.rows, pixels.bytesPerRow, outline);
+    }
+    target.bitmap->endDirectDrawing();
     end();
     return true;
 }
@@ -414,17 +744,17 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
     const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
     constexpr double flat = 1e-9;
-    // Multiplied rather than divided on every row: the columns found are a
-    // window a column wider than needed on each side, so the last bit does
-    // not change which pixels are covered.
-    const double perUy = 1 / uy;
-    const double perUx = 1 / ux;
+    // Multiplied by rather than divided by, row after row: the column range
+    // reaches half a pixel past where the line's coverage ends, so rounding
+    // in it never drops a pixel the line covers.
+    const double overUy = 1 / uy;
+    const double overUx = 1 / ux;
     for (int row = top; row < bottom; ++row) {
         const double py = row + 0.5 - a.y;
         // The columns (as x from a) where |px uy - py ux| <= band ...
         double low = -1e300, high = 1e300;
         if (std::fabs(uy) > flat) {
-            const double p1 = (py * ux - band) * perUy, p2 = (py * ux + band) * perUy;
+            const double p1 = (py * ux - band) * overUy, p2 = (py * ux + band) * overUy;
             low = std::min(p1, p2);
             high = std::max(p1, p2);
         } else if (std::fabs(py * ux) > band) {
@@ -432,7 +762,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
         }
         // ... and -band <= px ux + py uy <= length + band.
         if (std::fabs(ux) > flat) {
-            const double p1 = (-band - py * uy) * perUx, p2 = (length + band - py * uy) * perUx;
+            const double p1 = (-band - py * uy) * overUx, p2 = (length + band - py * uy) * overUx;
             low = std::max(low, std::min(p1, p2));
             high = std::min(high, std::max(p1, p2));
         } else if (py * uy < -band || py * uy > length + band) {
@@ -440,12 +770,6 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
         }
         const int from = static_cast<int>(std::clamp(std::floor(low + a.x - 0.5), firstColumn, endColumn));
         const int to = static_cast<int>(std::clamp(std::ceil(high + a.x + 0.5), firstColumn, endColumn));
-        std::uint8_t* const coverage = m_strokeCoverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width);
-        // A steep line's rows lie a row of coverage apart: each one asked
-        // for a few rows before it is needed.
-        constexpr int ahead = 4;
-        if (row + ahead < bottom)
-            __builtin_prefetch(coverage + ahead * static_cast<std::ptrdiff_t>(m_width) + from, 1);
         for (int column = from; column < to; ++column) {
             const double px = column + 0.5 - a.x;
             const double along = px * ux + py * uy;
@@ -468,7 +792,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
             const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
             if (level == 0)
                 continue;
-            std::uint8_t& covered = coverage[column];
+            std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, row, column)];
             if (covered == 0)
                 m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });
             covered = std::max(covered, level);
@@ -490,7 +814,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
     }
     if (!(half > 0) || !std::isfinite(half))
         return;
-    m_strokeCoverage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
 
     // Flattened into as many equal steps of the parameter as keep every
     // segment within a tenth of a pixel of the curve: with second
@@ -512,7 +836,7 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
 
     const Source source = Source::of(curve.color);
     for (const Covered pixel : m_covered) {
-        std::uint8_t& covered = m_strokeCoverage[static_cast<std::size_t>(pixel.row) * static_cast<std::size_t>(m_width) + pixel.column];
+        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, pixel.row, pixel.column)];
         auto& tile = m_tiles[static_cast<std::size_t>(pixel.row / tileSide) * static_cast<std::size_t>(m_tilesAcross) + pixel.column / tileSide];
         if (tile.empty())
             tile.assign(static_cast<std::size_t>(tileSide * tileSide * 4), 0);

@@ -82,6 +82,22 @@ public:
     // not one each, overlaps copied and sent again and again.
     static void changeAtOnce(platform::GraphicsContext& context, platform::Rect area);
 
+    // A polygon through `points`, closed, filled with `fill` by the non-zero
+    // winding rule, then its edge stroked with `outline` (none when clear).
+    struct Polygon {
+        std::vector<platform::Point> points;
+        platform::Color fill;
+        platform::Color outline;
+    };
+
+    // Fills `polygons` in order, each outlined `outlineWidth` wide with round
+    // joins right after its own fill: straight into the pixels of a bitmap
+    // context under the conditions strokePolylines names, a pixel covered by
+    // the share of its area inside the polygon (where areas of opposite
+    // winding meet within one pixel, by their difference); otherwise each
+    // filled and stroked as a path of its own.
+    void fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
+
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not
     // finite and positive or would exceed the largest side: the caller then
@@ -117,6 +133,18 @@ private:
     // Strokes through the pixels of `context` when it hands them out; false
     // when it does not (nothing is drawn then).
     bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // Fills and outlines likewise.
+    bool fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
+    // Readies the stroke coverage for a bitmap of `width` × `height` pixels
+    // of which those within `limit` (left, top, right, bottom) may change.
+    void beginPixels(int width, int height, std::array<int, 4> limit);
+    // Lays `source` (a premultiplied word) over the pixels the covered list
+    // holds, as much as each is covered, in rows `bytesPerRow` apart from
+    // `rows`; clears their coverage and the list.
+    void layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source);
+    // Lays `source` over the pixels of the polygon through `points` (device
+    // pixels) within the limit, as much as the polygon covers each.
+    void layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source);
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
 
@@ -129,14 +157,22 @@ private:
     std::vector<std::shared_ptr<platform::BitmapContext>> m_tileBitmaps;
     int m_tilesAcross = 0;
     std::vector<float> m_coverage;      // one disc's coverage, scratch
-    // One curve's coverage in 255ths over the whole layer (row × width +
-    // column), all zero between curves, and the pixels it covers.
+    // One curve's coverage in 255ths over the whole layer (in squares of
+    // pixels, a page of memory each), all zero between curves, and the
+    // pixels it covers.
     struct Covered {
         std::uint16_t row = 0;
         std::uint16_t column = 0;
     };
     std::vector<std::uint8_t> m_strokeCoverage;
     std::vector<Covered> m_covered;
+    // One polygon's signed area per pixel of its bounds (and two columns
+    // more), accumulated along its edges, then summed across each row.
+    std::vector<float> m_polygonArea;
+    // The first and last entries of each row of it the edges changed.
+    std::vector<std::array<int, 2>> m_rowSpans;
+    // One polygon in device pixels, scratch.
+    std::vector<platform::Point> m_devicePoints;
     // The pixels strokes may cover: the whole layer, or the part of a
     // bitmap that may be drawn into (left, top, right, bottom).
     std::array<int, 4> m_limit {};

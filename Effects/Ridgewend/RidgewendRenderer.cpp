@@ -113,21 +113,20 @@ void RidgewendRenderer::render(platform::Rect rect, const HVFrame& frame)
         corners[j] = corner(rect, static_cast<int>(j % cornersPerSide), static_cast<int>(j / cornersPerSide), m_heights[j]);
     const auto at = [&](int column, int row) { return corners[static_cast<std::size_t>(row * cornersPerSide + column)]; };
 
-    platform::GraphicsStateSaver saved(*context);
-    const double outlineWidth = std::max(rect.width() / 1800, 0.3);
-    std::vector<HVRasterLayer::Polyline> outline { { {}, platform::Color::grey(0.9, 0.17), true } };
-    std::vector<platform::Point>& cellCorners = outline.front().points;
     // Row by row from the back: cells further forward cover those behind.
+    // Each is filled, then faintly outlined, straight into the frame's
+    // pixels through the raster layer: a thousand small shapes scan-converted
+    // by the drawing system cost several times what their pixels do.
+    m_cells.resize(static_cast<std::size_t>(shown));
     for (int q = 0; q < shown; ++q) {
         const int row = q / cellsPerSide;
         const int column = q % cellsPerSide;
-        cellCorners = { at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1) };
-        context->setFillColor(groundColor(std::min(m_heights[static_cast<std::size_t>(row * cornersPerSide + column)], 1.0), hueShift));
-        context->fillPath(HVRasterLayer::path(outline.front()));
-        // The faint outline through the raster layer: a thin stroke costs
-        // the drawing system several times what its few pixels do.
-        m_raster.strokePolylines(*context, outline, outlineWidth);
+        HVRasterLayer::Polygon& cell = m_cells[static_cast<std::size_t>(q)];
+        cell.points = { at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1) };
+        cell.fill = groundColor(std::min(m_heights[static_cast<std::size_t>(row * cornersPerSide + column)], 1.0), hueShift);
+        cell.outline = platform::Color::grey(0.9, 0.17);
     }
+    m_raster.fillPolygons(*context, m_cells, std::max(rect.width() / 1800, 0.3));
 }
 
 } // namespace hv

@@ -55,7 +55,8 @@ private:
 
     std::vector<double> m_heights;
     std::optional<std::uint64_t> m_cachedSeed;
-    // Scratch for stroking the outlines; nothing of a frame is kept in it.
+    // Scratch for filling and outlining the cells; nothing of a frame is kept in them.
+    std::vector<HVRasterLayer::Polygon> m_cells;
     HVRasterLayer m_raster;
 };
 

@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Towerstack/TowerstackConfiguration.h"
@@ -21,6 +22,21 @@ constexpr std::int64_t uniformDrops = 2;
 // Frames of the upper block start at this row of the sheet.
 constexpr std::int64_t upperBlockRow = 9;
 constexpr std::int64_t lowerBlockFrames = 16;
+
+// Whether `value` points lie on a whole pixel at `scale`.
+bool onWholePixel(double value, double scale)
+{
+    const double pixels = value * scale;
+    return std::isfinite(pixels) && pixels == std::floor(pixels);
+}
+
+// `r` widened to whole pixels at `scale`.
+platform::Rect wholePixels(platform::Rect r, double scale)
+{
+    const double left = std::floor(r.minX() * scale) / scale;
+    const double bottom = std::floor(r.minY() * scale) / scale;
+    return { left, bottom, std::ceil(r.maxX() * scale) / scale - left, std::ceil(r.maxY() * scale) / scale - bottom };
+}
 
 } // namespace
 
@@ -85,20 +101,29 @@ std::int64_t TowerstackRenderer::frameNumber(double value)
 void TowerstackRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     const auto animation = static_cast<Animation>(preferences()[animationKey]);
-    platform::GraphicsContext* context = beginFrame(rect, animation == Animation::rain ? platform::Color::black() : platform::Color::white());
-    if (!context)
-        return;
     const double t = static_cast<double>(HVGeometry::tick(frame, framesPerSecond()) % 10'000'000);
     const double side = cellSide(rect);
-    if (animation == Animation::rain)
-        drawRain(rect, frame, t, side);
-    else
+    if (animation != Animation::rain) {
         drawWall(rect, frame, animation, t, side);
+        return;
+    }
+    m_keptWall.clear();
+    m_keptKey.reset();
+    if (beginFrame(rect, platform::Color::black()))
+        drawRain(rect, frame, t, side);
 }
 
-void TowerstackRenderer::drawWall(platform::Rect rect, const HVFrame& frame, Animation animation, double t, double side)
+void TowerstackRenderer::reset()
 {
-    const Wall cells = wall(rect, side);
+    m_keptWall.clear();
+    m_keptKey.reset();
+    m_keptCells.clear();
+}
+
+std::vector<TowerstackRenderer::WallCell> TowerstackRenderer::wallCells(const Wall& cells, const HVFrame& frame, Animation animation, double t)
+{
+    std::vector<WallCell> shown;
+    shown.reserve(static_cast<std::size_t>(cells.rows * cells.columns));
     HVRandom g(frame.seed);
     for (std::int64_t i = 0; i < cells.rows; ++i) {
         for (std::int64_t j = 0; j < cells.columns; ++j) {
@@ -113,10 +138,86 @@ void TowerstackRenderer::drawWall(platform::Rect rect, const HVFrame& frame, Ani
                 value = (std::sin((s * t + 240 * u) * 0.025) + 1) * 10;
             else
                 value = HVGeometry::bounce(diagonal + 0.6 * t, 20);
-            m_sheet->draw(cell(tile, frameNumber(value)),
-                { rect.minX() + static_cast<double>(j) * side, rect.minY() + static_cast<double>(i) * side, side, side }, 1.0);
+            shown.push_back({ tile, frameNumber(value) });
         }
     }
+    return shown;
+}
+
+void TowerstackRenderer::drawCells(platform::Point origin, double side, const Wall& cells, const std::vector<WallCell>& shown,
+    platform::Rect within) const
+{
+    for (std::int64_t i = 0; i < cells.rows; ++i) {
+        for (std::int64_t j = 0; j < cells.columns; ++j) {
+            const platform::Rect in { origin.x + static_cast<double>(j) * side, origin.y + static_cast<double>(i) * side, side, side };
+            if (in.maxX() <= within.minX() || in.minX() >= within.maxX() || in.maxY() <= within.minY() || in.minY() >= within.maxY())
+                continue;
+            const WallCell& cell = shown[static_cast<std::size_t>(i * cells.columns + j)];
+            m_sheet->draw(TowerstackRenderer::cell(cell.tile, cell.frame), in, 1.0);
+        }
+    }
+}
+
+bool TowerstackRenderer::updateKeptWall(const WallKey& key, double side, const Wall& cells, const std::vector<WallCell>& shown)
+{
+    const bool fresh = !(m_keptKey == key) || !m_keptWall.exists() || m_keptCells.size() != shown.size();
+    if (fresh) {
+        m_keptKey.reset();
+        if (!m_keptWall.start(key.size, key.scale))
+            return false;
+        m_keptKey = key;
+    }
+    std::vector<std::size_t> changed;
+    if (!fresh) {
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (!(shown[k] == m_keptCells[k]))
+                changed.push_back(k);
+        }
+    }
+    platform::GraphicsContext& canvas = m_keptWall.canvas();
+    platform::CurrentGraphicsContext current(&canvas);
+    const platform::Rect whole = m_keptWall.area();
+    // Many changed cells cost more painted one by one, with their
+    // neighbours, than the whole wall at once.
+    if (fresh || changed.size() * 3 > shown.size()) {
+        fillBackground(canvas, whole, platform::Color::white());
+        drawCells({ 0, 0 }, side, cells, shown, whole);
+    } else {
+        for (const std::size_t k : changed) {
+            // The cell's pixels, those at its edges shared with its
+            // neighbours, painted again as the whole wall paints them.
+            const auto i = static_cast<double>(static_cast<std::int64_t>(k) / cells.columns);
+            const auto j = static_cast<double>(static_cast<std::int64_t>(k) % cells.columns);
+            const platform::Rect region = wholePixels({ j * side, i * side, side, side }, key.scale);
+            platform::GraphicsStateSaver saved(canvas);
+            canvas.clipToRect(region);
+            fillBackground(canvas, region, platform::Color::white());
+            drawCells({ 0, 0 }, side, cells, shown, region);
+        }
+    }
+    m_keptCells = shown;
+    return true;
+}
+
+void TowerstackRenderer::drawWall(platform::Rect rect, const HVFrame& frame, Animation animation, double t, double side)
+{
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!HVGeometry::valid(rect) || !context)
+        return;
+    const Wall cells = wall(rect, side);
+    const std::vector<WallCell> shown = wallCells(cells, frame, animation, t);
+    // Only pixels keep a wall: a recording sees every cell. The kept wall
+    // lands pixel for pixel, so only on a rectangle starting on a whole pixel.
+    const double scale = HVCyclePicture::scaleFor(context);
+    const WallKey key { frame.seed, rect.size, scale };
+    if (dynamic_cast<platform::BitmapContext*>(context) && onWholePixel(rect.minX(), scale) && onWholePixel(rect.minY(), scale)
+        && updateKeptWall(key, side, cells, shown)) {
+        m_keptWall.drawInto(*context, rect);
+        return;
+    }
+    reset();
+    if (beginFrame(rect, platform::Color::white()))
+        drawCells(rect.origin, side, cells, shown, rect.insetBy(-side, -side));
 }
 
 void TowerstackRenderer::drawRain(platform::Rect rect, const HVFrame& frame, double t, double side)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVCyclePicture.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class Bundle;
@@ -18,8 +21,9 @@ class HVSpriteSheet;
 // A wall of square tiles from a tile sheet, each tile running through its 21
 // frames in a slow or fast diagonal sweep or fading at its own pace on white;
 // or, as a fourth mode, a rain of tumbling tiles falling across black. Every
-// picture is a function of the tick, the seed and the settings: nothing is
-// kept between frames but the sheet. [main thread]
+// picture is a function of the tick, the seed and the settings. Drawn into
+// pixels, the wall is kept from frame to frame and only the cells whose
+// frame changed are painted again: a cache, dropped by reset(). [main thread]
 class TowerstackRenderer final : public HVEffectRenderer {
 public:
     static constexpr const char* sheetName = "Towerstack_tiles.tiff";
@@ -54,15 +58,41 @@ public:
     static std::int64_t frameNumber(double value);
 
     void render(platform::Rect in, const HVFrame& frame) override;
+    void reset() override;
 
     HVSpriteSheet& sheet() const { return *m_sheet; }
 
 private:
+    // One cell of the wall on a frame: its tile and the frame it shows.
+    struct WallCell {
+        std::int64_t tile = 0;
+        std::int64_t frame = 0;
+        friend bool operator==(const WallCell&, const WallCell&) = default;
+    };
+    // What the kept wall was painted for.
+    struct WallKey {
+        std::uint64_t seed = 0;
+        platform::Size size;
+        double scale = 1;
+        friend bool operator==(const WallKey&, const WallKey&) = default;
+    };
+
     TowerstackRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
+    // The cells of the wall row by row from the bottom, each row from the left.
+    static std::vector<WallCell> wallCells(const Wall& cells, const HVFrame& frame, Animation animation, double t);
     void drawWall(platform::Rect rect, const HVFrame& frame, Animation animation, double t, double side);
+    // Draws the cells that reach into `within` into the current context,
+    // in order, the wall's corner at `origin`.
+    void drawCells(platform::Point origin, double side, const Wall& cells, const std::vector<WallCell>& shown, platform::Rect within) const;
+    // Paints the kept wall again where its cells differ from `shown`: all
+    // of it when many do. False when there is no kept wall to paint.
+    bool updateKeptWall(const WallKey& key, double side, const Wall& cells, const std::vector<WallCell>& shown);
     void drawRain(platform::Rect rect, const HVFrame& frame, double t, double side);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
+    HVCyclePicture m_keptWall;
+    std::optional<WallKey> m_keptKey;
+    std::vector<WallCell> m_keptCells; // the cells the kept wall shows
 };
 
 } // namespace hv

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -281,15 +282,15 @@ std::vector<std::uint8_t> polylinesDrawn(double width, bool layer, double scale 
     return bitmap->unpremultipliedRGBA();
 }
 
-// Pixels of two pictures over black whose colour differs by more than a
-// quarter of the range in some channel.
-int farApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+// Pixels of two pictures over black whose colour differs by more than
+// `apart` (a quarter of the range unless given) in some channel.
+int farApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int apart = 64)
 {
     int count = 0;
     for (std::size_t i = 0; i < a.size(); i += 4) {
         bool far = false;
         for (std::size_t k = 0; k < 3; ++k)
-            far = far || std::abs(int(a[i + k]) - int(b[i + k])) > 64;
+            far = far || std::abs(int(a[i + k]) - int(b[i + k])) > apart;
         count += far;
     }
     return count;
@@ -379,6 +380,147 @@ TEST(HVRasterLayer, AnAreaChangedAtOnceHoldsTheShapesDrawnWithinIt)
     platform::RecordingGraphicsContext recording({ 200, 100 });
     HVRasterLayer::changeAtOnce(recording, { 20, 10, 120, 60 });
     EXPECT_TRUE(recording.operations().empty());
+}
+
+using Polygon = HVRasterLayer::Polygon;
+
+// A convex and a concave shape, a crossed quadrilateral (a bow tie), a
+// translucent triangle over them and one cut by the frame's edge, with and
+// without outlines; at fractional positions and nearly flat edges.
+const std::vector<Polygon> polygons {
+    { { { 10.3, 8.6 }, { 60.7, 12.2 }, { 52.1, 50.4 }, { 14.8, 41.9 } }, platform::Color::rgb(0.2, 0.7, 0.3), platform::Color::grey(0.9, 0.17) },
+    { { { 70, 10 }, { 130.5, 14 }, { 100.2, 30.3 }, { 128, 70 }, { 72.6, 66.1 } }, platform::Color::rgb(0.9, 0.8, 0.2), platform::Color::clear() },
+    { { { 20, 55 }, { 60, 75.5 }, { 60, 55.2 }, { 20, 76 } }, platform::Color::rgb(0.3, 0.4, 1), platform::Color::white(0.5) },
+    { { { 30, 20 }, { 110, 26.5 }, { 65, 64 } }, platform::Color::rgb(1, 0.2, 0.3, 0.45), platform::Color::clear() },
+    { { { -15, 2 }, { 40, -6 }, { 25, 30.7 } }, platform::Color::rgb(0.6, 0.2, 1), platform::Color::grey(0.9, 0.17) },
+};
+
+// The polygons drawn over black at `scale` pixels a point, through the
+// layer or each filled and stroked as a path.
+std::vector<std::uint8_t> polygonsDrawn(double outlineWidth, bool layer, double scale = 1)
+{
+    auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+    bitmap->setFillColor(platform::Color::black());
+    bitmap->fillRect(bitmap->bounds());
+    if (layer) {
+        HVRasterLayer raster;
+        raster.fillPolygons(*bitmap, polygons, outlineWidth);
+        return bitmap->unpremultipliedRGBA();
+    }
+    platform::StrokeStyle style;
+    style.lineWidth = outlineWidth;
+    bitmap->setStrokeStyle(style);
+    for (const Polygon& polygon : polygons) {
+        const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
+        bitmap->setFillColor(polygon.fill);
+        bitmap->fillPath(edge);
+        if (outlineWidth > 0 && polygon.outline.alpha() > 0) {
+            bitmap->setStrokeColor(polygon.outline);
+            bitmap->strokePath(edge);
+        }
+    }
+    return bitmap->unpremultipliedRGBA();
+}
+
+// Filled straight into the bitmap, a polygon covers each pixel by the share
+// of its area inside, where the drawing system samples fifteen rows a
+// pixel: against filling each as a path the picture keeps its light, and no
+// channel moves more than a sixteenth of the range but in the pixel where
+// the bow tie's halves cross. Outlined, a few pixels more at the corners,
+// where a round join leaves out a mitred tip.
+TEST(HVRasterLayer, FillsPolygonsAsFillingEachAsAPathPaints)
+{
+    const struct {
+        double outlineWidth;
+        double scale;
+        int apart;     // pixels a sixteenth of the range apart, at most
+        int farPixels; // pixels a quarter of the range apart, at most
+    } cases[] = { { 0, 1, 1, 0 }, { 0, 2, 1, 0 }, { 1.1, 1, 8, 2 }, { 1.1, 2, 8, 4 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.outlineWidth << " at " << c.scale);
+        const auto paths = polygonsDrawn(c.outlineWidth, false, c.scale);
+        const auto layer = polygonsDrawn(c.outlineWidth, true, c.scale);
+        EXPECT_NEAR(lightOf(layer) / lightOf(paths), 1.0, 0.005);
+        EXPECT_LE(farApart(paths, layer, 16), c.apart);
+        EXPECT_LE(farApart(paths, layer), c.farPixels);
+    }
+}
+
+// A context that keeps no pixels gets each polygon filled, then stroked
+// when it has an outline, as a closed path, and its state back; so does a
+// bitmap whose clip is not a rectangle of whole pixels.
+TEST(HVRasterLayer, PolygonsBecomePathsWhereThePixelsAreNotHandedOut)
+{
+    platform::RecordingGraphicsContext context({ 140, 80 });
+    HVRasterLayer raster;
+    raster.fillPolygons(context, polygons, 1.5);
+    const auto& operations = context.operations();
+    ASSERT_EQ(operations.size(), 8u);
+    EXPECT_EQ(operations[0].kind, Kind::fillPath);
+    EXPECT_EQ(operations[0].fillColor, polygons[0].fill);
+    EXPECT_EQ(operations[0].path.elements().size(), 5u); // a move, three lines, the close
+    EXPECT_EQ(operations[1].kind, Kind::strokePath);
+    EXPECT_EQ(operations[1].strokeColor, polygons[0].outline);
+    EXPECT_EQ(operations[1].lineWidth(), 1.5);
+    EXPECT_EQ(operations[2].kind, Kind::fillPath); // the second has no outline
+    EXPECT_EQ(operations[3].kind, Kind::fillPath);
+    EXPECT_EQ(operations[4].kind, Kind::strokePath);
+    EXPECT_EQ(context.saveDepth(), 0u);
+    EXPECT_EQ(context.lineWidth(), platform::StrokeStyle().lineWidth);
+
+    auto clippedPicture = [](bool layer) {
+        auto bitmap = platform::BitmapContext::make(140, 80);
+        bitmap->clipToPath(platform::Path::oval({ 20, 10, 100, 60 }));
+        if (layer) {
+            HVRasterLayer raster;
+            raster.fillPolygons(*bitmap, polygons, 1.1);
+        } else {
+            for (const Polygon& polygon : polygons) {
+                const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
+                bitmap->setFillColor(polygon.fill);
+                bitmap->fillPath(edge);
+                if (polygon.outline.alpha() > 0) {
+                    platform::StrokeStyle style;
+                    style.lineWidth = 1.1;
+                    bitmap->setStrokeStyle(style);
+                    bitmap->setStrokeColor(polygon.outline);
+                    bitmap->strokePath(edge);
+                }
+            }
+        }
+        return bitmap->unpremultipliedRGBA();
+    };
+    EXPECT_EQ(clippedPicture(true), clippedPicture(false));
+}
+
+// A clip of whole pixels keeps the filling inside it; points far beyond the
+// frame, where rounding loses whole pixels, still fill only the frame.
+TEST(HVRasterLayer, PolygonsKeepToTheClipAndTheFrame)
+{
+    auto picture = [](const platform::Path* clip, const std::vector<Polygon>& shapes) {
+        auto bitmap = platform::BitmapContext::make(140, 80);
+        if (clip)
+            bitmap->clipToPath(*clip);
+        HVRasterLayer raster;
+        raster.fillPolygons(*bitmap, shapes, 1.1);
+        return bitmap->unpremultipliedRGBA();
+    };
+    const platform::Path box = platform::Path::rect({ 30, 20, 60, 40 });
+    const auto clipped = picture(&box, polygons);
+    const auto whole = picture(nullptr, polygons);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 140 + x) * 4;
+            const bool inside = x >= 30 && x < 90 && y >= 20 && y < 60; // rows counted from the top
+            ASSERT_EQ(clipped[i + 3], inside ? whole[i + 3] : 0) << x << ", " << y;
+        }
+    }
+
+    // A triangle with corners 1e300 points out covers the whole frame.
+    const double far = 1e300;
+    const auto covered = picture(nullptr, { { { { -far, -far }, { far, -far }, { 0, far } }, platform::Color::white(), platform::Color::clear() } });
+    for (std::size_t i = 3; i < covered.size(); i += 4)
+        ASSERT_EQ(covered[i], 255) << i / 4;
 }
 
 } // namespace

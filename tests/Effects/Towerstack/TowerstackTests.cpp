@@ -202,6 +202,41 @@ TEST(TowerstackPicture, SameFrameSameBytesInAnyOrder)
     }
 }
 
+// Drawn into pixels the wall is kept and only the cells whose frame changed
+// are painted again, with the edge pixels they share with their neighbours
+// (cells a fraction of a pixel wide here): frame after frame the picture is
+// byte for byte the one a renderer drawing that frame first paints, after a
+// jump and a new seed too, and after a reset.
+TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
+{
+    const platform::Size size { 700, 450 };
+    for (const std::int64_t animation : { 1, 2, 3 }) {
+        for (const double scale : { 1.0, 2.0 }) {
+            SCOPED_TRACE(::testing::Message() << animation << " at " << scale);
+            const std::map<std::string, std::int64_t> settings { { "TowerstackAnimationType", animation } };
+            auto kept = makeRenderer(settings);
+            std::vector<HVFrame> frames;
+            for (std::uint64_t tick = 300; tick < 306; ++tick)
+                frames.push_back(frameAt(tick));
+            frames.push_back(frameAt(900));
+            frames.push_back(frameAt(901, 7));
+            frames.push_back(frameAt(902, 7));
+            std::vector<std::uint8_t> first;
+            for (const HVFrame& frame : frames) {
+                const auto running = framePixels(*kept, frame, size, scale);
+                ASSERT_EQ(running, framePixels(*makeRenderer(settings), frame, size, scale)) << frame.index;
+                if (first.empty())
+                    first = running;
+            }
+            EXPECT_NE(first, framePixels(*kept, frames[1], size, scale));
+        }
+    }
+    auto renderer = makeRenderer();
+    (void)framePixels(*renderer, frameAt(10), size);
+    renderer->reset();
+    EXPECT_EQ(framePixels(*renderer, frameAt(11), size), framePixels(*makeRenderer(), frameAt(11), size));
+}
+
 TEST(TowerstackResources, AMissingSheetFailsTheRendererWithOneEvent)
 {
     ScratchSaver saver;
