@@ -13,78 +13,72 @@ namespace {
 // good to the eye and much cheaper.
 constexpr double boxThreshold = 2.5;
 
-// Four float channels per pixel, premultiplied, rows top first.
+// One float channel of the premultiplied image, rows top first. The
+// channels never mix in a blur, so they are blurred one after another: the
+// working plane is a quarter of a four-channel one, and each sample sums the
+// same terms in the same order as it would there.
 struct Plane {
     int width = 0;
     int height = 0;
     std::vector<float> samples;
-    float* row(int y) { return samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4; }
+    float* row(int y) { return samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
-Plane paddedPlane(const Image& image, int padding)
+// Channel `channel` of `image`, grown by `padding` clear pixels on every
+// side, into `plane` (whose storage is reused from channel to channel).
+void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
 {
-    Plane plane { image.pixelWidth() + 2 * padding, image.pixelHeight() + 2 * padding, {} };
-    plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height) * 4, 0.0f);
+    plane.width = image.pixelWidth() + 2 * padding;
+    plane.height = image.pixelHeight() + 2 * padding;
+    plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height), 0.0f);
     const std::uint8_t* source = image.data();
     for (int y = 0; y < image.pixelHeight(); ++y) {
-        float* target = plane.row(y + padding) + static_cast<std::size_t>(padding) * 4;
-        const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
-        for (int i = 0; i < image.pixelWidth() * 4; ++i)
-            target[i] = line[i];
+        float* target = plane.row(y + padding) + padding;
+        const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + channel;
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            target[x] = line[static_cast<std::size_t>(x) * 4];
     }
-    return plane;
 }
 
-// One pass along a line of `count` pixels `stride` floats apart.
-using LinePass = void (*)(const float* in, float* out, int count, std::size_t stride, const std::vector<float>& kernel, int radius);
+// One pass along a row of `count` samples.
+using LinePass = void (*)(const float* in, float* out, int count, const std::vector<float>& kernel, int radius);
 
-void convolveLine(const float* in, float* out, int count, std::size_t stride, const std::vector<float>& kernel, int radius)
+void convolveLine(const float* in, float* out, int count, const std::vector<float>& kernel, int radius)
 {
     for (int i = 0; i < count; ++i) {
-        float sum[4] = { 0, 0, 0, 0 };
+        float sum = 0;
         const int from = std::max(i - radius, 0);
         const int to = std::min(i + radius, count - 1);
-        for (int j = from; j <= to; ++j) {
-            const float weight = kernel[static_cast<std::size_t>(j - i + radius)];
-            const float* pixel = in + static_cast<std::size_t>(j) * stride;
-            for (int c = 0; c < 4; ++c)
-                sum[c] += weight * pixel[c];
-        }
-        float* target = out + static_cast<std::size_t>(i) * stride;
-        for (int c = 0; c < 4; ++c)
-            target[c] = sum[c];
+        for (int j = from; j <= to; ++j)
+            sum += kernel[static_cast<std::size_t>(j - i + radius)] * in[j];
+        out[i] = sum;
     }
 }
 
 // A running-sum box of width 2 × radius + 1 (the kernel is unused).
-void boxLine(const float* in, float* out, int count, std::size_t stride, const std::vector<float>&, int radius)
+void boxLine(const float* in, float* out, int count, const std::vector<float>&, int radius)
 {
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
-    float sum[4] = { 0, 0, 0, 0 };
+    float sum = 0;
     auto add = [&](int index, float sign) {
-        if (index < 0 || index >= count)
-            return;
-        const float* pixel = in + static_cast<std::size_t>(index) * stride;
-        for (int c = 0; c < 4; ++c)
-            sum[c] += sign * pixel[c];
+        if (index >= 0 && index < count)
+            sum += sign * in[index];
     };
     for (int j = -radius; j < radius; ++j)
         add(j, 1);
     for (int i = 0; i < count; ++i) {
         add(i + radius, 1);
-        float* target = out + static_cast<std::size_t>(i) * stride;
-        for (int c = 0; c < 4; ++c)
-            target[c] = std::max(sum[c] * scale, 0.0f);
+        out[i] = std::max(sum * scale, 0.0f);
         add(i - radius, -1);
     }
 }
 
 void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int radius)
 {
-    std::vector<float> line(static_cast<std::size_t>(plane.width) * 4);
+    std::vector<float> line(static_cast<std::size_t>(plane.width));
     for (int y = 0; y < plane.height; ++y) {
         float* row = plane.row(y);
-        pass(row, line.data(), plane.width, 4, kernel, radius);
+        pass(row, line.data(), plane.width, kernel, radius);
         std::copy(line.begin(), line.end(), row);
     }
 }
@@ -111,7 +105,7 @@ private:
 
 void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
 {
-    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
     std::vector<float> sums(rowFloats);
     float* sum = sums.data();
@@ -132,7 +126,7 @@ void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
 
 void boxColumns(Plane& plane, int radius)
 {
-    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     const int count = plane.height;
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
     RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
@@ -223,16 +217,18 @@ std::optional<Image> gaussianBlurred(const Image& image, double sigma, int paddi
     const std::int64_t height = static_cast<std::int64_t>(image.pixelHeight()) + 2 * padding;
     if (!Image::sizeIsAllowed(width, height))
         return std::nullopt;
-    Plane plane = paddedPlane(image, padding);
-    if (std::isfinite(sigma) && sigma > 0)
-        blurPlane(plane, sigma);
-    std::vector<std::uint8_t> bytes(plane.samples.size());
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        // Keep the samples premultiplied: no colour above its alpha.
-        const std::uint8_t alpha = toByte(plane.samples[i + 3]);
-        for (std::size_t c = 0; c < 3; ++c)
-            bytes[i + c] = std::min(toByte(plane.samples[i + c]), alpha);
-        bytes[i + 3] = alpha;
+    // Alpha first, so each colour can be kept at or below it as it is made:
+    // premultiplied samples have no colour above their alpha.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    Plane plane;
+    for (const int channel : { 3, 0, 1, 2 }) {
+        fillPaddedPlane(plane, image, padding, channel);
+        if (std::isfinite(sigma) && sigma > 0)
+            blurPlane(plane, sigma);
+        for (std::size_t i = 0; i < plane.samples.size(); ++i) {
+            const std::uint8_t value = toByte(plane.samples[i]);
+            bytes[i * 4 + static_cast<std::size_t>(channel)] = channel == 3 ? value : std::min(value, bytes[i * 4 + 3]);
+        }
     }
     return Image::make(plane.width, plane.height, std::move(bytes));
 }
