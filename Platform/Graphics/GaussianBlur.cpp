@@ -40,46 +40,73 @@ void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
     }
 }
 
-// One pass along a row of `count` samples.
+// The row passes take four rows at once, their samples interleaved as a
+// pixel's four channels would be: each row is still summed one sample after
+// another, as on its own, but the four sums run side by side.
+constexpr int rowsPerGroup = 4;
+
+// One pass along four interleaved lines of `count` samples each.
 using LinePass = void (*)(const float* in, float* out, int count, const std::vector<float>& kernel, int radius);
 
-void convolveLine(const float* in, float* out, int count, const std::vector<float>& kernel, int radius)
+void convolveLines(const float* in, float* out, int count, const std::vector<float>& kernel, int radius)
 {
     for (int i = 0; i < count; ++i) {
-        float sum = 0;
+        float sum[rowsPerGroup] = {};
         const int from = std::max(i - radius, 0);
         const int to = std::min(i + radius, count - 1);
-        for (int j = from; j <= to; ++j)
-            sum += kernel[static_cast<std::size_t>(j - i + radius)] * in[j];
-        out[i] = sum;
+        for (int j = from; j <= to; ++j) {
+            const float weight = kernel[static_cast<std::size_t>(j - i + radius)];
+            const float* samples = in + static_cast<std::size_t>(j) * rowsPerGroup;
+            for (int r = 0; r < rowsPerGroup; ++r)
+                sum[r] += weight * samples[r];
+        }
+        std::copy_n(sum, rowsPerGroup, out + static_cast<std::size_t>(i) * rowsPerGroup);
     }
 }
 
 // A running-sum box of width 2 × radius + 1 (the kernel is unused).
-void boxLine(const float* in, float* out, int count, const std::vector<float>&, int radius)
+void boxLines(const float* in, float* out, int count, const std::vector<float>&, int radius)
 {
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
-    float sum = 0;
+    float sum[rowsPerGroup] = {};
     auto add = [&](int index, float sign) {
-        if (index >= 0 && index < count)
-            sum += sign * in[index];
+        if (index < 0 || index >= count)
+            return;
+        const float* samples = in + static_cast<std::size_t>(index) * rowsPerGroup;
+        for (int r = 0; r < rowsPerGroup; ++r)
+            sum[r] += sign * samples[r];
     };
     for (int j = -radius; j < radius; ++j)
         add(j, 1);
     for (int i = 0; i < count; ++i) {
         add(i + radius, 1);
-        out[i] = std::max(sum * scale, 0.0f);
+        float* target = out + static_cast<std::size_t>(i) * rowsPerGroup;
+        for (int r = 0; r < rowsPerGroup; ++r)
+            target[r] = std::max(sum[r] * scale, 0.0f);
         add(i - radius, -1);
     }
 }
 
 void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int radius)
 {
-    std::vector<float> line(static_cast<std::size_t>(plane.width));
-    for (int y = 0; y < plane.height; ++y) {
-        float* row = plane.row(y);
-        pass(row, line.data(), plane.width, kernel, radius);
-        std::copy(line.begin(), line.end(), row);
+    const std::size_t width = static_cast<std::size_t>(plane.width);
+    std::vector<float> lines(width * rowsPerGroup);
+    std::vector<float> passed(width * rowsPerGroup);
+    for (int top = 0; top < plane.height; top += rowsPerGroup) {
+        // Below the last row the group is padded with clear rows, passed and dropped.
+        const int rows = std::min(rowsPerGroup, plane.height - top);
+        std::fill(lines.begin(), lines.end(), 0.0f);
+        for (int r = 0; r < rows; ++r) {
+            const float* row = plane.row(top + r);
+            for (std::size_t x = 0; x < width; ++x)
+                lines[x * rowsPerGroup + static_cast<std::size_t>(r)] = row[x];
+        }
+        pass(lines.data(), passed.data(), plane.width, kernel, radius);
+        for (int r = 0; r < rows; ++r) {
+            float* row = plane.row(top + r);
+            for (std::size_t x = 0; x < width; ++x)
+                row[x] = passed[x * rowsPerGroup + static_cast<std::size_t>(r)];
+        }
     }
 }
 
@@ -88,6 +115,15 @@ void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int
 // order as the line passes do, so the result is the same to the bit. They
 // work in place, keeping the original rows they still need in a small ring:
 // a second plane would cost more in fresh memory than the pass itself.
+// The column passes' loops run along a row, each sample on its own, so
+// vectorising them changes no result, only how many samples go at once; at
+// -O2 GCC's cheapest cost model leaves them scalar, so ask for them here.
+#if defined(__GNUC__) && !defined(__clang__)
+#define HV_VECTORISED_LOOPS __attribute__((optimize("vect-cost-model=dynamic")))
+#else
+#define HV_VECTORISED_LOOPS
+#endif
+
 struct RowRing {
     RowRing(std::size_t rows, std::size_t rowFloats)
         : m_rows(rows)
@@ -103,7 +139,7 @@ private:
     std::vector<float> m_samples;
 };
 
-void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
+HV_VECTORISED_LOOPS void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
 {
     const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
@@ -124,7 +160,7 @@ void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
     }
 }
 
-void boxColumns(Plane& plane, int radius)
+HV_VECTORISED_LOOPS void boxColumns(Plane& plane, int radius)
 {
     const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     const int count = plane.height;
@@ -179,13 +215,13 @@ void blurPlane(Plane& plane, double sigma)
     if (sigma < boxThreshold) {
         const int radius = gaussianBlurPadding(sigma);
         const auto kernel = gaussianKernel(sigma, radius);
-        passRows(plane, convolveLine, kernel, radius);
+        passRows(plane, convolveLines, kernel, radius);
         convolveColumns(plane, kernel, radius);
         return;
     }
     const int radius = boxRadius(sigma);
     for (int i = 0; i < 3; ++i) {
-        passRows(plane, boxLine, {}, radius);
+        passRows(plane, boxLines, {}, radius);
         boxColumns(plane, radius);
     }
 }
