@@ -13,79 +13,100 @@ namespace {
 // good to the eye and much cheaper.
 constexpr double boxThreshold = 2.5;
 
-// Four float channels per pixel, premultiplied, rows top first.
+// One float channel of the premultiplied image, rows top first. The
+// channels never mix in a blur, so they are blurred one after another: the
+// working plane is a quarter of a four-channel one, and each sample sums the
+// same terms in the same order as it would there.
 struct Plane {
     int width = 0;
     int height = 0;
     std::vector<float> samples;
-    float* row(int y) { return samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4; }
+    float* row(int y) { return samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
-Plane paddedPlane(const Image& image, int padding)
+// Channel `channel` of `image`, grown by `padding` clear pixels on every
+// side, into `plane` (whose storage is reused from channel to channel).
+void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
 {
-    Plane plane { image.pixelWidth() + 2 * padding, image.pixelHeight() + 2 * padding, {} };
-    plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height) * 4, 0.0f);
+    plane.width = image.pixelWidth() + 2 * padding;
+    plane.height = image.pixelHeight() + 2 * padding;
+    plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height), 0.0f);
     const std::uint8_t* source = image.data();
     for (int y = 0; y < image.pixelHeight(); ++y) {
-        float* target = plane.row(y + padding) + static_cast<std::size_t>(padding) * 4;
-        const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
-        for (int i = 0; i < image.pixelWidth() * 4; ++i)
-            target[i] = line[i];
+        float* target = plane.row(y + padding) + padding;
+        const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + channel;
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            target[x] = line[static_cast<std::size_t>(x) * 4];
     }
-    return plane;
 }
 
-// One pass along a line of `count` pixels `stride` floats apart.
-using LinePass = void (*)(const float* in, float* out, int count, std::size_t stride, const std::vector<float>& kernel, int radius);
+// The row passes take four rows at once, their samples interleaved as a
+// pixel's four channels would be: each row is still summed one sample after
+// another, as on its own, but the four sums run side by side.
+constexpr int rowsPerGroup = 4;
 
-void convolveLine(const float* in, float* out, int count, std::size_t stride, const std::vector<float>& kernel, int radius)
+// One pass along four interleaved lines of `count` samples each.
+using LinePass = void (*)(const float* in, float* out, int count, const std::vector<float>& kernel, int radius);
+
+void convolveLines(const float* in, float* out, int count, const std::vector<float>& kernel, int radius)
 {
     for (int i = 0; i < count; ++i) {
-        float sum[4] = { 0, 0, 0, 0 };
+        float sum[rowsPerGroup] = {};
         const int from = std::max(i - radius, 0);
         const int to = std::min(i + radius, count - 1);
         for (int j = from; j <= to; ++j) {
             const float weight = kernel[static_cast<std::size_t>(j - i + radius)];
-            const float* pixel = in + static_cast<std::size_t>(j) * stride;
-            for (int c = 0; c < 4; ++c)
-                sum[c] += weight * pixel[c];
+            const float* samples = in + static_cast<std::size_t>(j) * rowsPerGroup;
+            for (int r = 0; r < rowsPerGroup; ++r)
+                sum[r] += weight * samples[r];
         }
-        float* target = out + static_cast<std::size_t>(i) * stride;
-        for (int c = 0; c < 4; ++c)
-            target[c] = sum[c];
+        std::copy_n(sum, rowsPerGroup, out + static_cast<std::size_t>(i) * rowsPerGroup);
     }
 }
 
 // A running-sum box of width 2 × radius + 1 (the kernel is unused).
-void boxLine(const float* in, float* out, int count, std::size_t stride, const std::vector<float>&, int radius)
+void boxLines(const float* in, float* out, int count, const std::vector<float>&, int radius)
 {
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
-    float sum[4] = { 0, 0, 0, 0 };
+    float sum[rowsPerGroup] = {};
     auto add = [&](int index, float sign) {
         if (index < 0 || index >= count)
             return;
-        const float* pixel = in + static_cast<std::size_t>(index) * stride;
-        for (int c = 0; c < 4; ++c)
-            sum[c] += sign * pixel[c];
+        const float* samples = in + static_cast<std::size_t>(index) * rowsPerGroup;
+        for (int r = 0; r < rowsPerGroup; ++r)
+            sum[r] += sign * samples[r];
     };
     for (int j = -radius; j < radius; ++j)
         add(j, 1);
     for (int i = 0; i < count; ++i) {
         add(i + radius, 1);
-        float* target = out + static_cast<std::size_t>(i) * stride;
-        for (int c = 0; c < 4; ++c)
-            target[c] = std::max(sum[c] * scale, 0.0f);
+        float* target = out + static_cast<std::size_t>(i) * rowsPerGroup;
+        for (int r = 0; r < rowsPerGroup; ++r)
+            target[r] = std::max(sum[r] * scale, 0.0f);
         add(i - radius, -1);
     }
 }
 
 void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int radius)
 {
-    std::vector<float> line(static_cast<std::size_t>(plane.width) * 4);
-    for (int y = 0; y < plane.height; ++y) {
-        float* row = plane.row(y);
-        pass(row, line.data(), plane.width, 4, kernel, radius);
-        std::copy(line.begin(), line.end(), row);
+    const std::size_t width = static_cast<std::size_t>(plane.width);
+    std::vector<float> lines(width * rowsPerGroup);
+    std::vector<float> passed(width * rowsPerGroup);
+    for (int top = 0; top < plane.height; top += rowsPerGroup) {
+        // Below the last row the group is padded with clear rows, passed and dropped.
+        const int rows = std::min(rowsPerGroup, plane.height - top);
+        std::fill(lines.begin(), lines.end(), 0.0f);
+        for (int r = 0; r < rows; ++r) {
+            const float* row = plane.row(top + r);
+            for (std::size_t x = 0; x < width; ++x)
+                lines[x * rowsPerGroup + static_cast<std::size_t>(r)] = row[x];
+        }
+        pass(lines.data(), passed.data(), plane.width, kernel, radius);
+        for (int r = 0; r < rows; ++r) {
+            float* row = plane.row(top + r);
+            for (std::size_t x = 0; x < width; ++x)
+                row[x] = passed[x * rowsPerGroup + static_cast<std::size_t>(r)];
+        }
     }
 }
 
@@ -94,6 +115,15 @@ void passRows(Plane& plane, LinePass pass, const std::vector<float>& kernel, int
 // order as the line passes do, so the result is the same to the bit. They
 // work in place, keeping the original rows they still need in a small ring:
 // a second plane would cost more in fresh memory than the pass itself.
+// The column passes' loops run along a row, each sample on its own, so
+// vectorising them changes no result, only how many samples go at once; at
+// -O2 GCC's cheapest cost model leaves them scalar, so ask for them here.
+#if defined(__GNUC__) && !defined(__clang__)
+#define HV_VECTORISED_LOOPS __attribute__((optimize("vect-cost-model=dynamic")))
+#else
+#define HV_VECTORISED_LOOPS
+#endif
+
 struct RowRing {
     RowRing(std::size_t rows, std::size_t rowFloats)
         : m_rows(rows)
@@ -109,9 +139,9 @@ private:
     std::vector<float> m_samples;
 };
 
-void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
+HV_VECTORISED_LOOPS void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
 {
-    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
     std::vector<float> sums(rowFloats);
     float* sum = sums.data();
@@ -130,9 +160,9 @@ void convolveColumns(Plane& plane, const std::vector<float>& kernel, int radius)
     }
 }
 
-void boxColumns(Plane& plane, int radius)
+HV_VECTORISED_LOOPS void boxColumns(Plane& plane, int radius)
 {
-    const std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
+    const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
     const int count = plane.height;
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
     RowRing originals(static_cast<std::size_t>(radius) + 1, rowFloats);
@@ -185,13 +215,13 @@ void blurPlane(Plane& plane, double sigma)
     if (sigma < boxThreshold) {
         const int radius = gaussianBlurPadding(sigma);
         const auto kernel = gaussianKernel(sigma, radius);
-        passRows(plane, convolveLine, kernel, radius);
+        passRows(plane, convolveLines, kernel, radius);
         convolveColumns(plane, kernel, radius);
         return;
     }
     const int radius = boxRadius(sigma);
     for (int i = 0; i < 3; ++i) {
-        passRows(plane, boxLine, {}, radius);
+        passRows(plane, boxLines, {}, radius);
         boxColumns(plane, radius);
     }
 }
@@ -223,16 +253,18 @@ std::optional<Image> gaussianBlurred(const Image& image, double sigma, int paddi
     const std::int64_t height = static_cast<std::int64_t>(image.pixelHeight()) + 2 * padding;
     if (!Image::sizeIsAllowed(width, height))
         return std::nullopt;
-    Plane plane = paddedPlane(image, padding);
-    if (std::isfinite(sigma) && sigma > 0)
-        blurPlane(plane, sigma);
-    std::vector<std::uint8_t> bytes(plane.samples.size());
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        // Keep the samples premultiplied: no colour above its alpha.
-        const std::uint8_t alpha = toByte(plane.samples[i + 3]);
-        for (std::size_t c = 0; c < 3; ++c)
-            bytes[i + c] = std::min(toByte(plane.samples[i + c]), alpha);
-        bytes[i + 3] = alpha;
+    // Alpha first, so each colour can be kept at or below it as it is made:
+    // premultiplied samples have no colour above their alpha.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    Plane plane;
+    for (const int channel : { 3, 0, 1, 2 }) {
+        fillPaddedPlane(plane, image, padding, channel);
+        if (std::isfinite(sigma) && sigma > 0)
+            blurPlane(plane, sigma);
+        for (std::size_t i = 0; i < plane.samples.size(); ++i) {
+            const std::uint8_t value = toByte(plane.samples[i]);
+            bytes[i * 4 + static_cast<std::size_t>(channel)] = channel == 3 ? value : std::min(value, bytes[i * 4 + 3]);
+        }
     }
     return Image::make(plane.width, plane.height, std::move(bytes));
 }

@@ -24,6 +24,14 @@ Image square(int side)
     return *Image::make(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side * 4), 255));
 }
 
+std::uint64_t gaussianFingerprint(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const std::uint8_t byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
 int alphaSum(const Image& image)
 {
     int sum = 0;
@@ -74,6 +82,25 @@ TEST(GaussianBlur, TreatsRowsAndColumnsAlikeToTheBit)
         const auto blurredTransposed = gaussianBlurred(transposed(image), sigma, padding);
         ASSERT_TRUE(blurred && blurredTransposed);
         EXPECT_EQ(transposed(*blurred).pixels(), blurredTransposed->pixels()) << "sigma " << sigma;
+    }
+}
+
+// Blurred pictures end up in captures, which must not move when the blur is
+// reorganised (for memory or speed): the output of the exact kernel and of
+// the boxes, with every channel and the premultiplied clamp, is pinned by a
+// fingerprint of its bytes.
+TEST(GaussianBlur, KeepsItsPicturesToTheByte)
+{
+    const struct {
+        double sigma;
+        std::uint64_t fingerprint;
+    } cases[] = { { 0.6, 0x86bb008af1d65913ull }, { 1.7, 0x11cf40d6504d7b69ull }, { 2.4, 0x714d1395ad8204dcull },
+        { 3.1, 0x6099e7e3655eb5d5ull }, { 7.5, 0x2a40f3dfecc281a5ull } };
+    const Image image = varied(37, 23);
+    for (const auto& expected : cases) {
+        const auto blurred = gaussianBlurred(image, expected.sigma, gaussianBlurPadding(expected.sigma));
+        ASSERT_TRUE(blurred);
+        EXPECT_EQ(gaussianFingerprint(blurred->pixels()), expected.fingerprint) << "sigma " << expected.sigma;
     }
 }
 

@@ -70,21 +70,28 @@ std::vector<std::int64_t> IceAnimationArtwork::letterCuts(const std::vector<plat
 IceAnimationArtwork::IceAnimationArtwork()
 {
     m_image = HVRainbowWordmarkRenderer::shared().image(makerName, HVRainbowGlassFinish::ice, true, false, false, false, artworkWidth, 1);
-    if (!m_image)
-        return;
-    const HVRainbowWordmarkGeometry geometry(makerName);
-    std::vector<platform::Rect> boxes;
-    for (const auto& glyph : geometry.glyphs)
-        boxes.push_back(glyph.boundingBox());
-    const auto cuts = letterCuts(boxes, m_image->pixelWidth());
-    const double height = m_image->pixelHeight();
-    for (std::size_t letter = 0; letter < boxes.size(); ++letter) {
-        const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
-        if (rect.isEmpty())
-            continue;
-        if (auto crop = m_image->cropped(rect))
-            m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
-    }
+}
+
+const std::vector<IceAnimationArtwork::Slice>& IceAnimationArtwork::slices() const
+{
+    std::call_once(m_slicesCut, [this] {
+        if (!m_image)
+            return;
+        const HVRainbowWordmarkGeometry geometry(makerName);
+        std::vector<platform::Rect> boxes;
+        for (const auto& glyph : geometry.glyphs)
+            boxes.push_back(glyph.boundingBox());
+        const auto cuts = letterCuts(boxes, m_image->pixelWidth());
+        const double height = m_image->pixelHeight();
+        for (std::size_t letter = 0; letter < boxes.size(); ++letter) {
+            const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
+            if (rect.isEmpty())
+                continue;
+            if (auto crop = m_image->cropped(rect))
+                m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
+        }
+    });
+    return m_slices;
 }
 
 std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, double sigma, int padding) const

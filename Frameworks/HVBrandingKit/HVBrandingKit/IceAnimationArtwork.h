@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ public:
     static void resetShared();
 
     const std::optional<platform::Image>& image() const { return m_image; }
-    const std::vector<Slice>& slices() const { return m_slices; }
+    // Cut on first use: only the styles that move the letters apart draw
+    // them, and the others should not hold a second copy of the image.
+    const std::vector<Slice>& slices() const;
 
     // Smaller copies of the image, its slices and their blur reductions, made
     // at the size they are drawn at and kept for the life of the artwork,
@@ -70,7 +73,8 @@ public:
 
 private:
     std::optional<platform::Image> m_image;
-    std::vector<Slice> m_slices;
+    mutable std::once_flag m_slicesCut;
+    mutable std::vector<Slice> m_slices;
     mutable platform::ResampledImageCache m_drawnCopies { drawnCopiesCapacity };
     struct Blurred {
         platform::Image source;
