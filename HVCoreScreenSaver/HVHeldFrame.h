@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 class BitmapContext;
@@ -27,11 +28,18 @@ public:
     // clear of the whole bitmap, which is then dropped since the caller
     // repaints what changed over the pixels it keeps.
     bool holds(platform::BitmapContext& frame, platform::Rect rect) const;
+    // Like holds(), for a renderer that also repaints what was drawn over
+    // its pixels since: those pixels as rectangles in user space (none when
+    // nothing was), or nothing when the frame does not hold the last drawing.
+    std::optional<std::vector<platform::Rect>> drawnOver(platform::BitmapContext& frame, platform::Rect rect) const;
     // Remembers `frame` as it is now, just after drawing `rect` of it.
     void remember(const platform::BitmapContext& frame, platform::Rect rect);
     void forget() { m_last.reset(); }
 
 private:
+    // The same rectangle under the same transform, covering the whole bitmap.
+    bool drawsAsLastTime(const platform::BitmapContext& frame, platform::Rect rect) const;
+
     struct Last {
         platform::DamageMark mark;
         platform::AffineTransform transform;

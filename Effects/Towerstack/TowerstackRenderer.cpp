@@ -165,13 +165,29 @@ void TowerstackRenderer::drawCells(platform::Point origin, double side, const Wa
 }
 
 bool TowerstackRenderer::repaintChangedCells(platform::GraphicsContext& context, platform::Rect rect, double side,
-    const Wall& cells, const std::vector<WallCell>& shown) const
+    const Wall& cells, const std::vector<WallCell>& shown, const std::vector<platform::Rect>& drawnOver) const
 {
     if (m_heldCells.size() != shown.size())
         return false;
+    // Cells under whatever was drawn over the wall since (an overlay) are
+    // painted again too, with a cell of margin for the pixels they share.
+    std::vector<bool> again(shown.size(), false);
+    for (const platform::Rect& over : drawnOver) {
+        auto index = [side](double offset, std::int64_t count) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(offset / side), -1.0, static_cast<double>(count)));
+        };
+        const std::int64_t i0 = std::max<std::int64_t>(index(over.minY() - rect.minY(), cells.rows) - 1, 0);
+        const std::int64_t i1 = std::min<std::int64_t>(index(over.maxY() - rect.minY(), cells.rows) + 1, cells.rows - 1);
+        const std::int64_t j0 = std::max<std::int64_t>(index(over.minX() - rect.minX(), cells.columns) - 1, 0);
+        const std::int64_t j1 = std::min<std::int64_t>(index(over.maxX() - rect.minX(), cells.columns) + 1, cells.columns - 1);
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            for (std::int64_t j = j0; j <= j1; ++j)
+                again[static_cast<std::size_t>(i * cells.columns + j)] = true;
+        }
+    }
     std::vector<std::size_t> changed;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (!(shown[k] == m_heldCells[k]))
+        if (again[k] || !(shown[k] == m_heldCells[k]))
             changed.push_back(k);
     }
     // Many changed cells cost more painted one by one, with their
@@ -203,7 +219,8 @@ void TowerstackRenderer::drawWall(platform::Rect rect, const HVFrame& frame, Ani
     // Only a frame bitmap keeps the last wall's pixels: a recording sees
     // every cell.
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(context);
-    const bool held = bitmap && m_heldFrame.holds(*bitmap, rect) && repaintChangedCells(*context, rect, side, cells, shown);
+    const auto drawnOver = bitmap ? m_heldFrame.drawnOver(*bitmap, rect) : std::nullopt;
+    const bool held = drawnOver && repaintChangedCells(*context, rect, side, cells, shown, *drawnOver);
     if (!held) {
         fillBackground(*context, rect, platform::Color::white());
         drawCells(rect.origin, side, cells, shown, rect.insetBy(-side, -side));

@@ -80,12 +80,12 @@ private:
     // Draws the cells that reach into `within` into the current context,
     // in order, the wall's corner at `origin`.
     void drawCells(platform::Point origin, double side, const Wall& cells, const std::vector<WallCell>& shown, platform::Rect within) const;
-    // Paints again, into the frame that holds the last wall drawn, the cells
-    // that differ from it with the edge pixels they share with their
-    // neighbours. False, painting nothing, when so many differ that the
-    // whole wall costs less.
+    // Paints again, into the frame that holds the last wall drawn but for
+    // `drawnOver`, the cells that differ from it or lie under `drawnOver`,
+    // with the edge pixels they share with their neighbours. False,
+    // painting nothing, when so many do that the whole wall costs less.
     bool repaintChangedCells(platform::GraphicsContext& context, platform::Rect rect, double side, const Wall& cells,
-        const std::vector<WallCell>& shown) const;
+        const std::vector<WallCell>& shown, const std::vector<platform::Rect>& drawnOver) const;
     void drawRain(platform::Rect rect, const HVFrame& frame, double t, double side);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;

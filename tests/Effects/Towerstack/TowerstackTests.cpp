@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace hv {
 namespace {
@@ -222,21 +223,31 @@ public:
         platform::CurrentGraphicsContext current(m_frame.get());
         EXPECT_TRUE(renderer.paintsEveryPixel(m_frame->bounds()));
         renderer.render(m_frame->bounds(), frame);
-        return m_frame->unpremultipliedRGBA();
+        auto pixels = m_frame->unpremultipliedRGBA();
+        if (m_overlay) {
+            // Drawn over the wall after the frame, as the entrance's wordmark is.
+            platform::GraphicsStateSaver saver(*m_frame);
+            m_frame->setFillColor(platform::Color::rgb(1, 0, 0, 0.5));
+            m_frame->fillRect(*m_overlay);
+        }
+        return pixels;
     }
+
+    void overlay(platform::Rect over) { m_overlay = over; }
 
     platform::BitmapContext& bitmap() { return *m_frame; }
 
 private:
     std::unique_ptr<platform::BitmapContext> m_frame;
+    std::optional<platform::Rect> m_overlay;
 };
 
 // A frame that still holds the last wall gets only the cells whose frame
 // changed painted again, with the edge pixels they share with their
 // neighbours (cells a fraction of a pixel wide here): frame after frame the
 // kept bitmap is byte for byte the one a renderer drawing that frame first
-// paints into a fresh bitmap, after a jump and a new seed too, and after a
-// reset.
+// paints into a fresh bitmap, after a jump and a new seed too, after a
+// reset, and where something was drawn over the wall after the frame.
 TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
 {
     const platform::Size size { 700, 450 };
@@ -246,6 +257,7 @@ TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
             const std::map<std::string, std::int64_t> settings { { "TowerstackAnimationType", animation } };
             auto kept = makeRenderer(settings);
             TowerstackKeptFrame held(size, scale);
+            held.overlay({ { 100.25, 80.5 }, { 57.3, 41.7 } });
             std::vector<HVFrame> frames;
             for (std::uint64_t tick = 300; tick < 306; ++tick)
                 frames.push_back(frameAt(tick));
