@@ -169,38 +169,41 @@ bool TowerstackRenderer::repaintChangedCells(platform::GraphicsContext& context,
 {
     if (m_heldCells.size() != shown.size())
         return false;
-    // Cells under whatever was drawn over the wall since (an overlay) are
-    // painted again too, with a cell of margin for the pixels they share.
-    std::vector<bool> again(shown.size(), false);
+    // The blocks of whole cells under whatever was drawn over the wall since
+    // (an overlay), each painted again at once below.
+    std::vector<bool> inBlock(shown.size(), false);
+    std::vector<platform::Rect> blocks;
     for (const platform::Rect& over : drawnOver) {
         auto index = [side](double offset, std::int64_t count) {
-            return static_cast<std::int64_t>(std::clamp(std::floor(offset / side), -1.0, static_cast<double>(count)));
+            return static_cast<std::int64_t>(std::clamp(std::floor(offset / side), 0.0, static_cast<double>(count - 1)));
         };
-        const std::int64_t i0 = std::max<std::int64_t>(index(over.minY() - rect.minY(), cells.rows) - 1, 0);
-        const std::int64_t i1 = std::min<std::int64_t>(index(over.maxY() - rect.minY(), cells.rows) + 1, cells.rows - 1);
-        const std::int64_t j0 = std::max<std::int64_t>(index(over.minX() - rect.minX(), cells.columns) - 1, 0);
-        const std::int64_t j1 = std::min<std::int64_t>(index(over.maxX() - rect.minX(), cells.columns) + 1, cells.columns - 1);
+        const std::int64_t i0 = index(over.minY() - rect.minY(), cells.rows), i1 = index(over.maxY() - rect.minY(), cells.rows);
+        const std::int64_t j0 = index(over.minX() - rect.minX(), cells.columns), j1 = index(over.maxX() - rect.minX(), cells.columns);
         for (std::int64_t i = i0; i <= i1; ++i) {
             for (std::int64_t j = j0; j <= j1; ++j)
-                again[static_cast<std::size_t>(i * cells.columns + j)] = true;
+                inBlock[static_cast<std::size_t>(i * cells.columns + j)] = true;
         }
+        blocks.push_back({ rect.minX() + static_cast<double>(j0) * side, rect.minY() + static_cast<double>(i0) * side,
+            static_cast<double>(j1 - j0 + 1) * side, static_cast<double>(i1 - i0 + 1) * side });
     }
-    std::vector<std::size_t> changed;
+    std::vector<platform::Rect> regions;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (again[k] || !(shown[k] == m_heldCells[k]))
-            changed.push_back(k);
+        if (inBlock[k] || shown[k] == m_heldCells[k])
+            continue;
+        const auto i = static_cast<double>(static_cast<std::int64_t>(k) / cells.columns);
+        const auto j = static_cast<double>(static_cast<std::int64_t>(k) % cells.columns);
+        regions.push_back({ rect.minX() + j * side, rect.minY() + i * side, side, side });
     }
     // Many changed cells cost more painted one by one, with their
     // neighbours, than the whole wall at once.
-    if (changed.size() * 3 > shown.size())
+    if (regions.size() * 3 > shown.size())
         return false;
+    regions.insert(regions.end(), blocks.begin(), blocks.end());
     const double scale = HVCyclePicture::scaleFor(&context);
-    for (const std::size_t k : changed) {
-        // The cell's pixels, those at its edges shared with its
+    for (const platform::Rect& cellsIn : regions) {
+        // The cells' pixels, those at their edges shared with their
         // neighbours, painted again as the whole wall paints them.
-        const auto i = static_cast<double>(static_cast<std::int64_t>(k) / cells.columns);
-        const auto j = static_cast<double>(static_cast<std::int64_t>(k) % cells.columns);
-        const platform::Rect region = wholePixels({ rect.minX() + j * side, rect.minY() + i * side, side, side }, scale);
+        const platform::Rect region = wholePixels(cellsIn, scale);
         platform::GraphicsStateSaver saved(context);
         context.clipToRect(region);
         fillBackground(context, region, platform::Color::white());
