@@ -159,7 +159,7 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     if (!m_bitmap) {
         // No picture could be made: the frame is black, as under any effect.
-        m_shown.reset();
+        m_shownPicture.reset();
         platform::GraphicsStateSaver saver(*context);
         context->setFillColor(platform::Color::black());
         context->fillRect(rect);
@@ -177,16 +177,17 @@ void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect r
     if (const auto origin = frame ? onePixelPerPixel(*frame, rect, *m_bitmap) : std::nullopt) {
         // The window clears its bitmap before every frame; the clear is held
         // back, and dropped here when the frame otherwise holds the last copy.
-        const platform::PixelRect wholeFrame { 0, 0, frame->pixelWidth(), frame->pixelHeight() };
-        const bool holdsLastCopy = m_shown && m_shown->at == *origin && *origin == wholeFrame && frame->holdsPixelsOf(m_shown->frame);
-        const platform::DamageRegion changed = holdsLastCopy ? m_bitmap->damageSince(m_shown->picture)
+        const bool holdsLastCopy = m_shownPicture && m_heldFrame.holds(*frame, rect);
+        const platform::DamageRegion changed = holdsLastCopy ? m_bitmap->damageSince(*m_shownPicture)
                                                              : platform::DamageRegion({ 0, 0, m_bitmap->pixelWidth(), m_bitmap->pixelHeight() });
         if (copyPixels(*frame, changed, *origin)) {
-            m_shown = Shown { m_bitmap->damageMark(), frame->damageMark(), *origin };
+            m_shownPicture = m_bitmap->damageMark();
+            m_heldFrame.remember(*frame, rect);
             return;
         }
     }
-    m_shown.reset();
+    m_shownPicture.reset();
+    m_heldFrame.forget();
     platform::GraphicsStateSaver saver(context);
     if (frame) {
         // Pixels the picture covers only in part keep some of what was under

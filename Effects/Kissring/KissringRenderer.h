@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "Platform/Graphics/DamageRegion.h"
@@ -116,14 +117,10 @@ private:
     std::int64_t m_drawn = -1;
     HVRandom m_rng { 0 };
     std::vector<Circle> m_circles;
-    // The picture's history at its last copy into a frame, and where that
-    // copy went: the frame bitmap's history just after it, its device pixels.
-    struct Shown {
-        platform::DamageMark picture;
-        platform::DamageMark frame;
-        platform::PixelRect at;
-    };
-    std::optional<Shown> m_shown;
+    // The picture's history at its last copy into a frame, and the frame
+    // that copy went into.
+    std::optional<platform::DamageMark> m_shownPicture;
+    HVHeldFrame m_heldFrame;
 };
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #include "Towerstack/TowerstackRenderer.h"
 
+#include "HVCoreScreenSaver/HVCyclePicture.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
 #include "HVCoreScreenSaver/HVSpriteSheet.h"
@@ -107,17 +108,22 @@ void TowerstackRenderer::render(platform::Rect rect, const HVFrame& frame)
         drawWall(rect, frame, animation, t, side);
         return;
     }
-    m_keptWall.clear();
-    m_keptKey.reset();
+    reset();
     if (beginFrame(rect, platform::Color::black()))
         drawRain(rect, frame, t, side);
 }
 
 void TowerstackRenderer::reset()
 {
-    m_keptWall.clear();
-    m_keptKey.reset();
-    m_keptCells.clear();
+    m_heldFrame.forget();
+    m_heldCells.clear();
+}
+
+bool TowerstackRenderer::paintsEveryPixel(platform::Rect rect) const
+{
+    const double scale = HVCyclePicture::scaleFor(platform::GraphicsContext::current());
+    return HVGeometry::valid(rect) && onWholePixel(rect.minX(), scale) && onWholePixel(rect.minY(), scale)
+        && onWholePixel(rect.maxX(), scale) && onWholePixel(rect.maxY(), scale);
 }
 
 std::vector<TowerstackRenderer::WallCell> TowerstackRenderer::wallCells(const Wall& cells, const HVFrame& frame, Animation animation, double t)
@@ -158,44 +164,51 @@ void TowerstackRenderer::drawCells(platform::Point origin, double side, const Wa
     }
 }
 
-bool TowerstackRenderer::updateKeptWall(const WallKey& key, double side, const Wall& cells, const std::vector<WallCell>& shown)
+bool TowerstackRenderer::repaintChangedCells(platform::GraphicsContext& context, platform::Rect rect, double side,
+    const Wall& cells, const std::vector<WallCell>& shown, const std::vector<platform::Rect>& drawnOver) const
 {
-    const bool fresh = !(m_keptKey == key) || !m_keptWall.exists() || m_keptCells.size() != shown.size();
-    if (fresh) {
-        m_keptKey.reset();
-        if (!m_keptWall.start(key.size, key.scale))
-            return false;
-        m_keptKey = key;
-    }
-    std::vector<std::size_t> changed;
-    if (!fresh) {
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            if (!(shown[k] == m_keptCells[k]))
-                changed.push_back(k);
+    if (m_heldCells.size() != shown.size())
+        return false;
+    // The blocks of whole cells under whatever was drawn over the wall since
+    // (an overlay), each painted again at once below.
+    std::vector<bool> inBlock(shown.size(), false);
+    std::vector<platform::Rect> blocks;
+    for (const platform::Rect& over : drawnOver) {
+        auto index = [side](double offset, std::int64_t count) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(offset / side), 0.0, static_cast<double>(count - 1)));
+        };
+        const std::int64_t i0 = index(over.minY() - rect.minY(), cells.rows), i1 = index(over.maxY() - rect.minY(), cells.rows);
+        const std::int64_t j0 = index(over.minX() - rect.minX(), cells.columns), j1 = index(over.maxX() - rect.minX(), cells.columns);
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            for (std::int64_t j = j0; j <= j1; ++j)
+                inBlock[static_cast<std::size_t>(i * cells.columns + j)] = true;
         }
+        blocks.push_back({ rect.minX() + static_cast<double>(j0) * side, rect.minY() + static_cast<double>(i0) * side,
+            static_cast<double>(j1 - j0 + 1) * side, static_cast<double>(i1 - i0 + 1) * side });
     }
-    platform::GraphicsContext& canvas = m_keptWall.canvas();
-    platform::CurrentGraphicsContext current(&canvas);
-    const platform::Rect whole = m_keptWall.area();
+    std::vector<platform::Rect> regions;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        if (inBlock[k] || shown[k] == m_heldCells[k])
+            continue;
+        const auto i = static_cast<double>(static_cast<std::int64_t>(k) / cells.columns);
+        const auto j = static_cast<double>(static_cast<std::int64_t>(k) % cells.columns);
+        regions.push_back({ rect.minX() + j * side, rect.minY() + i * side, side, side });
+    }
     // Many changed cells cost more painted one by one, with their
     // neighbours, than the whole wall at once.
-    if (fresh || changed.size() * 3 > shown.size()) {
-        fillBackground(canvas, whole, platform::Color::white());
-        drawCells({ 0, 0 }, side, cells, shown, whole);
-    } else {
-        for (const std::size_t k : changed) {
-            // The cell's pixels, those at its edges shared with its
-            // neighbours, painted again as the whole wall paints them.
-            const auto i = static_cast<double>(static_cast<std::int64_t>(k) / cells.columns);
-            const auto j = static_cast<double>(static_cast<std::int64_t>(k) % cells.columns);
-            const platform::Rect region = wholePixels({ j * side, i * side, side, side }, key.scale);
-            platform::GraphicsStateSaver saved(canvas);
-            canvas.clipToRect(region);
-            fillBackground(canvas, region, platform::Color::white());
-            drawCells({ 0, 0 }, side, cells, shown, region);
-        }
+    if (regions.size() * 3 > shown.size())
+        return false;
+    regions.insert(regions.end(), blocks.begin(), blocks.end());
+    const double scale = HVCyclePicture::scaleFor(&context);
+    for (const platform::Rect& cellsIn : regions) {
+        // The cells' pixels, those at their edges shared with their
+        // neighbours, painted again as the whole wall paints them.
+        const platform::Rect region = wholePixels(cellsIn, scale);
+        platform::GraphicsStateSaver saved(context);
+        context.clipToRect(region);
+        fillBackground(context, region, platform::Color::white());
+        drawCells(rect.origin, side, cells, shown, region);
     }
-    m_keptCells = shown;
     return true;
 }
 
@@ -206,18 +219,21 @@ void TowerstackRenderer::drawWall(platform::Rect rect, const HVFrame& frame, Ani
         return;
     const Wall cells = wall(rect, side);
     const std::vector<WallCell> shown = wallCells(cells, frame, animation, t);
-    // Only pixels keep a wall: a recording sees every cell. The kept wall
-    // lands pixel for pixel, so only on a rectangle starting on a whole pixel.
-    const double scale = HVCyclePicture::scaleFor(context);
-    const WallKey key { frame.seed, rect.size, scale };
-    if (dynamic_cast<platform::BitmapContext*>(context) && onWholePixel(rect.minX(), scale) && onWholePixel(rect.minY(), scale)
-        && updateKeptWall(key, side, cells, shown)) {
-        m_keptWall.drawInto(*context, rect);
+    // Only a frame bitmap keeps the last wall's pixels: a recording sees
+    // every cell.
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(context);
+    const auto drawnOver = bitmap ? m_heldFrame.drawnOver(*bitmap, rect) : std::nullopt;
+    const bool held = drawnOver && repaintChangedCells(*context, rect, side, cells, shown, *drawnOver);
+    if (!held) {
+        fillBackground(*context, rect, platform::Color::white());
+        drawCells(rect.origin, side, cells, shown, rect.insetBy(-side, -side));
+    }
+    if (!bitmap) {
+        reset();
         return;
     }
-    reset();
-    if (beginFrame(rect, platform::Color::white()))
-        drawCells(rect.origin, side, cells, shown, rect.insetBy(-side, -side));
+    m_heldFrame.remember(*bitmap, rect);
+    m_heldCells = shown;
 }
 
 void TowerstackRenderer::drawRain(platform::Rect rect, const HVFrame& frame, double t, double side)

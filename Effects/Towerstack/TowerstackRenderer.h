@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVCyclePicture.h"
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 
@@ -21,9 +21,10 @@ class HVSpriteSheet;
 // A wall of square tiles from a tile sheet, each tile running through its 21
 // frames in a slow or fast diagonal sweep or fading at its own pace on white;
 // or, as a fourth mode, a rain of tumbling tiles falling across black. Every
-// picture is a function of the tick, the seed and the settings. Drawn into
-// pixels, the wall is kept from frame to frame and only the cells whose
-// frame changed are painted again: a cache, dropped by reset(). [main thread]
+// picture is a function of the tick, the seed and the settings. A frame
+// bitmap that still holds the wall this renderer drew last gets only the
+// cells whose frame changed painted again; any other gets the whole wall.
+// What it remembers of the last frame is a cache, dropped by reset(). [main thread]
 class TowerstackRenderer final : public HVEffectRenderer {
 public:
     static constexpr const char* sheetName = "Towerstack_tiles.tiff";
@@ -59,6 +60,9 @@ public:
 
     void render(platform::Rect in, const HVFrame& frame) override;
     void reset() override;
+    // Wall and rain both open on an opaque fill of the rectangle: every
+    // pixel of it is painted when it lies on whole pixels.
+    bool paintsEveryPixel(platform::Rect in) const override;
 
     HVSpriteSheet& sheet() const { return *m_sheet; }
 
@@ -69,14 +73,6 @@ private:
         std::int64_t frame = 0;
         friend bool operator==(const WallCell&, const WallCell&) = default;
     };
-    // What the kept wall was painted for.
-    struct WallKey {
-        std::uint64_t seed = 0;
-        platform::Size size;
-        double scale = 1;
-        friend bool operator==(const WallKey&, const WallKey&) = default;
-    };
-
     TowerstackRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
     // The cells of the wall row by row from the bottom, each row from the left.
     static std::vector<WallCell> wallCells(const Wall& cells, const HVFrame& frame, Animation animation, double t);
@@ -84,15 +80,17 @@ private:
     // Draws the cells that reach into `within` into the current context,
     // in order, the wall's corner at `origin`.
     void drawCells(platform::Point origin, double side, const Wall& cells, const std::vector<WallCell>& shown, platform::Rect within) const;
-    // Paints the kept wall again where its cells differ from `shown`: all
-    // of it when many do. False when there is no kept wall to paint.
-    bool updateKeptWall(const WallKey& key, double side, const Wall& cells, const std::vector<WallCell>& shown);
+    // Paints again, into the frame that holds the last wall drawn but for
+    // `drawnOver`, the cells that differ from it or lie under `drawnOver`,
+    // with the edge pixels they share with their neighbours. False,
+    // painting nothing, when so many do that the whole wall costs less.
+    bool repaintChangedCells(platform::GraphicsContext& context, platform::Rect rect, double side, const Wall& cells,
+        const std::vector<WallCell>& shown, const std::vector<platform::Rect>& drawnOver) const;
     void drawRain(platform::Rect rect, const HVFrame& frame, double t, double side);
 
     const std::shared_ptr<HVSpriteSheet> m_sheet;
-    HVCyclePicture m_keptWall;
-    std::optional<WallKey> m_keptKey;
-    std::vector<WallCell> m_keptCells; // the cells the kept wall shows
+    HVHeldFrame m_heldFrame;           // the frame bitmap the last wall went into
+    std::vector<WallCell> m_heldCells; // the cells that wall shows
 };
 
 } // namespace hv

@@ -453,14 +453,27 @@ DamageRegion BitmapContext::damageSince(const DamageMark& mark) const
     return m_impl->damage.since(mark);
 }
 
-bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
+bool BitmapContext::reachesEveryPixel() const
 {
     const DamageTracker& damage = m_impl->damage;
-    if (m_impl->strokeClip || transparencyLayerDepth() > 0 || !damage.clipIsExact() || damage.clipBounds() != damage.whole()
-        || !damage.since(mark).isEmpty())
+    return !m_impl->strokeClip && transparencyLayerDepth() == 0 && damage.clipIsExact() && damage.clipBounds() == damage.whole();
+}
+
+bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
+{
+    if (!reachesEveryPixel() || !m_impl->damage.since(mark).isEmpty())
         return false;
     m_impl->damage.dropWaitingFill();
     return true;
+}
+
+std::optional<DamageRegion> BitmapContext::drawnOverSince(const DamageMark& mark)
+{
+    if (!reachesEveryPixel())
+        return std::nullopt;
+    DamageRegion drawn = m_impl->damage.since(mark);
+    m_impl->damage.dropWaitingFill();
+    return drawn;
 }
 
 // ---------------------------------------------------------------------------

@@ -112,6 +112,13 @@ public:
     // since, or the clip, a stroke clip or a transparency layer would keep
     // the drawing from some pixel.
     bool holdsPixelsOf(const DamageMark& mark);
+    // For drawing about to give every pixel changed since `mark` a value of
+    // its own (a picture repainted where it changed and where anything else
+    // was drawn over it): every pixel drawn since, but for a held-back fill
+    // of the whole bitmap, which is then dropped. Nothing, with nothing
+    // changed, when the clip, a stroke clip or a transparency layer would
+    // keep the drawing from some pixel.
+    std::optional<DamageRegion> drawnOverSince(const DamageMark& mark);
 
     void fillRect(const Rect& r) override;
     void fillPath(const Path& path, FillRule rule = FillRule::nonZero) override;
@@ -130,6 +137,10 @@ public:
     CairoSurfaceAccess* backend(std::optional<Rect> reach = std::nullopt) override;
 
 private:
+    // Whether drawing now can reach every pixel: no stroke clip, no
+    // transparency layer, and a clip that is exactly the whole bitmap.
+    bool reachesEveryPixel() const;
+
     struct Impl;
     explicit BitmapContext(std::unique_ptr<Impl> impl);
     void didSave() override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace hv {
 namespace {
@@ -202,11 +203,51 @@ TEST(TowerstackPicture, SameFrameSameBytesInAnyOrder)
     }
 }
 
-// Drawn into pixels the wall is kept and only the cells whose frame changed
-// are painted again, with the edge pixels they share with their neighbours
-// (cells a fraction of a pixel wide here): frame after frame the picture is
-// byte for byte the one a renderer drawing that frame first paints, after a
-// jump and a new seed too, and after a reset.
+// A frame bitmap kept from frame to frame, as a window that draws straight
+// into its surface keeps it: cleared before each frame, the clear held back.
+class TowerstackKeptFrame {
+public:
+    TowerstackKeptFrame(platform::Size size, double scale)
+        : m_frame(platform::BitmapContext::make(int(size.width * scale), int(size.height * scale), scale))
+    {
+    }
+
+    std::vector<std::uint8_t> draw(HVSaverRenderer& renderer, const HVFrame& frame)
+    {
+        {
+            platform::GraphicsStateSaver saver(*m_frame);
+            m_frame->setCompositingOperation(platform::CompositingOperation::copy);
+            m_frame->setFillColor(platform::Color::clear());
+            m_frame->fillRect(m_frame->bounds());
+        }
+        platform::CurrentGraphicsContext current(m_frame.get());
+        EXPECT_TRUE(renderer.paintsEveryPixel(m_frame->bounds()));
+        renderer.render(m_frame->bounds(), frame);
+        auto pixels = m_frame->unpremultipliedRGBA();
+        if (m_overlay) {
+            // Drawn over the wall after the frame, as the entrance's wordmark is.
+            platform::GraphicsStateSaver saver(*m_frame);
+            m_frame->setFillColor(platform::Color::rgb(1, 0, 0, 0.5));
+            m_frame->fillRect(*m_overlay);
+        }
+        return pixels;
+    }
+
+    void overlay(platform::Rect over) { m_overlay = over; }
+
+    platform::BitmapContext& bitmap() { return *m_frame; }
+
+private:
+    std::unique_ptr<platform::BitmapContext> m_frame;
+    std::optional<platform::Rect> m_overlay;
+};
+
+// A frame that still holds the last wall gets only the cells whose frame
+// changed painted again, with the edge pixels they share with their
+// neighbours (cells a fraction of a pixel wide here): frame after frame the
+// kept bitmap is byte for byte the one a renderer drawing that frame first
+// paints into a fresh bitmap, after a jump and a new seed too, after a
+// reset, and where something was drawn over the wall after the frame.
 TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
 {
     const platform::Size size { 700, 450 };
@@ -215,6 +256,8 @@ TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
             SCOPED_TRACE(::testing::Message() << animation << " at " << scale);
             const std::map<std::string, std::int64_t> settings { { "TowerstackAnimationType", animation } };
             auto kept = makeRenderer(settings);
+            TowerstackKeptFrame held(size, scale);
+            held.overlay({ { 100.25, 80.5 }, { 57.3, 41.7 } });
             std::vector<HVFrame> frames;
             for (std::uint64_t tick = 300; tick < 306; ++tick)
                 frames.push_back(frameAt(tick));
@@ -223,18 +266,39 @@ TEST(TowerstackPicture, KeptWallPaintsWhatAWholeWallPaints)
             frames.push_back(frameAt(902, 7));
             std::vector<std::uint8_t> first;
             for (const HVFrame& frame : frames) {
-                const auto running = framePixels(*kept, frame, size, scale);
+                const auto running = held.draw(*kept, frame);
                 ASSERT_EQ(running, framePixels(*makeRenderer(settings), frame, size, scale)) << frame.index;
                 if (first.empty())
                     first = running;
             }
-            EXPECT_NE(first, framePixels(*kept, frames[1], size, scale));
+            EXPECT_NE(first, held.draw(*kept, frames[1]));
         }
     }
     auto renderer = makeRenderer();
-    (void)framePixels(*renderer, frameAt(10), size);
+    TowerstackKeptFrame held(size, 1);
+    (void)held.draw(*renderer, frameAt(10));
     renderer->reset();
-    EXPECT_EQ(framePixels(*renderer, frameAt(11), size), framePixels(*makeRenderer(), frameAt(11), size));
+    EXPECT_EQ(held.draw(*renderer, frameAt(11)), framePixels(*makeRenderer(), frameAt(11), size));
+}
+
+// What the window is sent: nothing for a frame whose cells all show what
+// they showed, and less than half the wall for a slow sweep's next frame.
+TEST(TowerstackPicture, AHeldFrameChangesOnlyItsChangedCells)
+{
+    auto renderer = makeRenderer({ { "TowerstackAnimationType", 1 } });
+    TowerstackKeptFrame held({ 1600, 1000 }, 1);
+    (void)held.draw(*renderer, frameAt(300));
+    const platform::DamageMark afterFirst = held.bitmap().damageMark();
+    (void)held.draw(*renderer, frameAt(300));
+    EXPECT_TRUE(held.bitmap().damageSince(afterFirst).isEmpty());
+    const platform::DamageMark beforeNext = held.bitmap().damageMark();
+    (void)held.draw(*renderer, frameAt(301));
+    const platform::DamageRegion changed = held.bitmap().damageSince(beforeNext);
+    EXPECT_FALSE(changed.isEmpty());
+    std::int64_t area = 0;
+    for (const platform::PixelRect& part : changed.rects())
+        area += part.area();
+    EXPECT_LT(area, 1600 * 1000 / 2);
 }
 
 TEST(TowerstackResources, AMissingSheetFailsTheRendererWithOneEvent)
