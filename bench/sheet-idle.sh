@@ -24,19 +24,9 @@ for tool in Xvfb "$saverhost"; do
   fi
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../scripts/xvfb-display.sh"
 source "$(dirname "$0")/../scripts/process-stats.sh"
-start_xvfb 1280x800 "$work/xvfb.log" || exit 1
+open_xvfb_session 1280x800 || exit 1
 
 echo "open options sheet left idle, $seconds s after $settle s (share of one core; HV_GPU_DEVICE=${HV_GPU_DEVICE:-default})"
 printf '%-12s %6s %6s %6s %8s %8s\n' saver idle host X rss_MB peak_MB

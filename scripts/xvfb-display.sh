@@ -1,7 +1,9 @@
 # Sourced by scripts that need a virtual X display of their own (the window
 # test, the window benchmark). start_xvfb WxH LOG starts Xvfb and waits for it;
 # it sets $display and $xvfb_pid and returns 1 (with Xvfb's log on stderr)
-# when the display did not come up.
+# when the display did not come up. open_xvfb_session WxH does the same with a
+# scratch directory of its own ($work, holding Xvfb's log), and on exit stops
+# the display and the process a script keeps in $host_pid, and removes $work.
 #
 # Xvfb picks a free display number itself and reports it (-displayfd): a
 # number chosen here could be taken by another run (another clone's tests)
@@ -28,4 +30,18 @@ start_xvfb() {
   echo "Xvfb did not start${display:+ on :$display}" >&2
   cat "$log" >&2
   return 1
+}
+
+open_xvfb_session() {
+  work="$(mktemp -d)"
+  xvfb_pid=""
+  host_pid="${host_pid:-}"
+  trap close_xvfb_session EXIT
+  start_xvfb "$1" "$work/xvfb.log"
+}
+
+close_xvfb_session() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
 }

@@ -13,18 +13,8 @@ for tool in Xvfb xwd convert; do
   fi
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../../scripts/xvfb-display.sh"
-start_xvfb 800x600 "$work/xvfb.log" || { echo "FAIL: no virtual display"; exit 1; }
+open_xvfb_session 800x600 || { echo "FAIL: no virtual display"; exit 1; }
 
 DISPLAY=":$display" "$saverhost" run Fixture --savers "$savers" --window --seconds 4 >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!

@@ -14,15 +14,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 77
 fi
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../../scripts/xvfb-display.sh"
-start_xvfb "$size" "$work/xvfb.log" || { echo "FAIL: no virtual display"; exit 1; }
+open_xvfb_session "$size" || { echo "FAIL: no virtual display"; exit 1; }
 
 DISPLAY=":$display" SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter="$filter"
