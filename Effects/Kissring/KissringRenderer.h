@@ -103,7 +103,8 @@ private:
     // Places and paints every disc after the last one drawn, through `last`.
     void addDiscs(std::int64_t last);
     // Copies the picture into `rect` of the frame: only what changed since
-    // the last copy when the frame still holds it, else all of it (over
+    // the last copy and what was drawn over that copy when the frame still
+    // holds it, else all of it (over
     // black where the frame's pixels are not the picture's one for one).
     void show(platform::GraphicsContext& context, platform::Rect rect);
     // The picture's pixels to copy into a frame holding its last copy:
