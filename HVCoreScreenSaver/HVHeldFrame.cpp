@@ -35,11 +35,16 @@ bool HVHeldFrame::holds(platform::BitmapContext& frame, platform::Rect rect) con
     return drawsAsLastTime(frame, rect) && frame.holdsPixelsOf(m_last->mark);
 }
 
-std::optional<std::vector<platform::Rect>> HVHeldFrame::drawnOver(platform::BitmapContext& frame, platform::Rect rect) const
+std::optional<platform::DamageRegion> HVHeldFrame::drawnOverPixels(platform::BitmapContext& frame, platform::Rect rect) const
 {
     if (!drawsAsLastTime(frame, rect))
         return std::nullopt;
-    const auto drawn = frame.drawnOverSince(m_last->mark);
+    return frame.drawnOverSince(m_last->mark);
+}
+
+std::optional<std::vector<platform::Rect>> HVHeldFrame::drawnOver(platform::BitmapContext& frame, platform::Rect rect) const
+{
+    const auto drawn = drawnOverPixels(frame, rect);
     if (!drawn)
         return std::nullopt;
     // Device pixels back to user space: the transform only scales, flips

@@ -32,6 +32,9 @@ public:
     // its pixels since: those pixels as rectangles in user space (none when
     // nothing was), or nothing when the frame does not hold the last drawing.
     std::optional<std::vector<platform::Rect>> drawnOver(platform::BitmapContext& frame, platform::Rect rect) const;
+    // The same as drawnOver(), as the frame's own top-down pixels, for a
+    // renderer that copies its picture pixel for pixel.
+    std::optional<platform::DamageRegion> drawnOverPixels(platform::BitmapContext& frame, platform::Rect rect) const;
     // Remembers `frame` as it is now, just after drawing `rect` of it.
     void remember(const platform::BitmapContext& frame, platform::Rect rect);
     void forget() { m_last.reset(); }

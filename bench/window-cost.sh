@@ -25,12 +25,17 @@
 #              FRAME_COST=0 to leave out the frame-cost table. The entrance's
 #              style is drawn at random at each start, and styles cost
 #              differently: HV_RANDOM_SEED=N makes runs repeatable (one seed
-#              gives every saver the same style).
+#              gives every saver the same style). The savers run are those of
+#              BUILD_DIR/Savers unless HV_SAVERS_DIR names others: saverhost
+#              on its own runs the savers of the tree it was built in, so a
+#              copy of a build kept for a before-and-after comparison would
+#              otherwise run the current savers.
 set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build}"
 size="${SIZE:-1920x1080}"
 saverhost="$build/Host/saverhost"
+export HV_SAVERS_DIR="${HV_SAVERS_DIR:-$build/Savers}"
 entrance_end=11
 steady_from=12
 steady_to=$(awk -v s="$seconds" -v f="$steady_from" 'BEGIN { t = s - 3; print (t > f + 1 ? t : s) }')

@@ -177,9 +177,11 @@ void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect r
     if (const auto origin = frame ? onePixelPerPixel(*frame, rect, *m_bitmap) : std::nullopt) {
         // The window clears its bitmap before every frame; the clear is held
         // back, and dropped here when the frame otherwise holds the last copy.
-        const bool holdsLastCopy = m_shownPicture && m_heldFrame.holds(*frame, rect);
-        const platform::DamageRegion changed = holdsLastCopy ? m_bitmap->damageSince(*m_shownPicture)
-                                                             : platform::DamageRegion({ 0, 0, m_bitmap->pixelWidth(), m_bitmap->pixelHeight() });
+        // Whatever was drawn over that copy since (the entrance's wordmark)
+        // is copied again with what the picture changed.
+        const auto drawnOver = m_shownPicture ? m_heldFrame.drawnOverPixels(*frame, rect) : std::nullopt;
+        const platform::DamageRegion changed = drawnOver ? changedSinceShown(*drawnOver, *origin)
+                                                         : platform::DamageRegion({ 0, 0, m_bitmap->pixelWidth(), m_bitmap->pixelHeight() });
         if (copyPixels(*frame, changed, *origin)) {
             m_shownPicture = m_bitmap->damageMark();
             m_heldFrame.remember(*frame, rect);
@@ -200,6 +202,14 @@ void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect r
     // what is there, a copy rather than a blend.
     context.setCompositingOperation(platform::CompositingOperation::copy);
     context.drawBitmap(*m_bitmap, rect);
+}
+
+platform::DamageRegion KissringRenderer::changedSinceShown(const platform::DamageRegion& drawnOver, platform::PixelRect origin) const
+{
+    platform::DamageRegion changed = m_bitmap->damageSince(*m_shownPicture);
+    for (const platform::PixelRect& part : drawnOver.rects())
+        changed.add({ part.left - origin.left, part.top - origin.top, part.right - origin.left, part.bottom - origin.top });
+    return changed;
 }
 
 bool KissringRenderer::copyPixels(platform::BitmapContext& frame, const platform::DamageRegion& changed, platform::PixelRect origin)

@@ -33,8 +33,9 @@ namespace hv {
 // frame of the cycle), it is rebuilt by replaying the cycle from its start,
 // so any frame can still be drawn again. The bitmap is a cache: reset() drops
 // it. A frame that still holds the previous copy of the picture (the same
-// bitmap, nothing drawn into it since, one pixel per point) gets only the
-// part that changed since; any other gets the whole picture. [main thread]
+// bitmap, one pixel per point) gets only the part that changed since and
+// the part anything else drew over since (the entrance's wordmark); any
+// other gets the whole picture. [main thread]
 class KissringRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::int64_t discsPerLayer = 225;
@@ -102,9 +103,14 @@ private:
     // Places and paints every disc after the last one drawn, through `last`.
     void addDiscs(std::int64_t last);
     // Copies the picture into `rect` of the frame: only what changed since
-    // the last copy when the frame still holds it, else all of it (over
+    // the last copy and what was drawn over that copy when the frame still
+    // holds it, else all of it (over
     // black where the frame's pixels are not the picture's one for one).
     void show(platform::GraphicsContext& context, platform::Rect rect);
+    // The picture's pixels to copy into a frame holding its last copy:
+    // those it changed since, and those under `drawnOver` (frame pixels,
+    // the picture's top left at `origin`'s).
+    platform::DamageRegion changedSinceShown(const platform::DamageRegion& drawnOver, platform::PixelRect origin) const;
     // Copies the pixels of the picture within `changed` straight into the
     // frame bitmap, the picture's top left at `origin`'s; false when the
     // frame's clip does not let every one through.

@@ -374,7 +374,16 @@ TEST(KissringFrames, AKeptFrameBitmapShowsWhatAFreshOneShows)
             [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
         { "cleared again, with one more disc", 225 * 8 + 7,
             [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
-        { "a clear that does not cover the frame", 225 * 8 + 8,
+        { "a translucent mark drawn over the last copy, then the window's clear", 225 * 8 + 8,
+            [](platform::BitmapContext& frame) {
+                platform::GraphicsStateSaver saver(frame);
+                frame.setFillColor(platform::Color::rgb(1, 1, 1, 0.4));
+                frame.fillEllipse({ { 30.5, 20.25 }, { 70, 41 } });
+                frame.setCompositingOperation(platform::CompositingOperation::copy);
+                frame.setFillColor(platform::Color::clear());
+                frame.fillRect(frame.bounds());
+            } },
+        { "a clear that does not cover the frame", 225 * 8 + 9,
             [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect({ { 0, 0 }, { 159, 100 } }); } },
     };
     auto kept = makeRenderer({ { "KissringEraseFreq", 8 } });
@@ -456,6 +465,20 @@ TEST(KissringFrames, AFrameChangesOnlyWhatItsNewDiscsCover)
     EXPECT_LE(changed.height(), 2 * disc.radius + 4);
     EXPECT_GE(changed.left, disc.x - disc.radius - 2);
     EXPECT_GE(changed.top, 1000 - disc.y - disc.radius - 2);
+
+    // A mark drawn over the picture after a frame (the entrance's wordmark)
+    // is painted over again on the next frame, and nothing more.
+    const platform::Rect mark { { 700, 400 }, { 300, 120 } };
+    {
+        platform::GraphicsStateSaver saver(*frame);
+        frame->setFillColor(platform::Color::rgb(1, 1, 1, 0.5));
+        frame->fillRect(mark);
+    }
+    const platform::DamageMark afterMark = frame->damageMark();
+    clearAndRender(101);
+    const platform::PixelRect repainted = frame->damageSince(afterMark).bounds();
+    EXPECT_TRUE(repainted.contains({ 700, 1000 - 520, 1000, 1000 - 400 }));
+    EXPECT_TRUE((platform::PixelRect { 699, 1000 - 521, 1001, 1000 - 399 }).contains(repainted));
 }
 
 // --- Rectangles that cannot be drawn ---
