@@ -379,7 +379,13 @@ bool isTIFFFile(const fs::path& path)
 
 std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name)
 {
-    return platform::Bundle::open(builtSaver(name).string());
+    // A test run with only some savers built should fail by name, not crash
+    // on the renderer a missing bundle cannot make.
+    const fs::path folder = builtSaver(name);
+    auto bundle = platform::Bundle::open(folder.string());
+    if (!bundle)
+        throw std::runtime_error(name + " is not built: no saver bundle at " + folder.string());
+    return bundle;
 }
 
 ScratchSaver::ScratchSaver(const std::string& identifier)

@@ -127,7 +127,8 @@ std::string fileSignature(const std::filesystem::path& path, std::size_t length)
 // Whether a file begins like a TIFF file, of either byte order.
 bool isTIFFFile(const std::filesystem::path& path);
 
-// The built saver `name`, opened as a bundle (null when it is not built).
+// The built saver `name`, opened as a bundle; throws, naming it, when it is
+// not built.
 std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name);
 
 // The saver view of the built saver `name` made by `make` (an effect view's
