@@ -32,7 +32,7 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
 }
 
 // Each 8-bit channel of x times a / 255, rounded, as pixman computes it.
-std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
+[[gnu::always_inline]] inline std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
 {
     std::uint32_t even = (x & 0x00FF00FFu) * a + 0x00800080u;
     even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -43,7 +43,7 @@ std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
 
 // `source` over `count` pixels, four at a time where SSE2 is there, with
 // the same rounding.
-void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
+[[gnu::always_inline]] inline void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
 {
     const std::uint32_t keep = 255 - (source >> 24);
     int i = 0;
@@ -64,6 +64,12 @@ void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
 #endif
     for (; i < count; ++i)
         pixels[i] = source + scaled(pixels[i], keep);
+}
+
+// The 255ths of a pixel covered, from its signed area.
+[[gnu::always_inline]] inline std::uint32_t coverageLevel(float coverage)
+{
+    return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f);
 }
 
 // A context this layer can draw into: a bitmap drawing source-over at full alpha.
@@ -206,7 +212,7 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
     m_triangles.push_back(triangle);
 }
 
-void RainbowBeamfanRaster::paintTriangles()
+__attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::paintTriangles()
 {
     // Band by band of rows, each band through every triangle that crosses
     // it in the order they were given, each triangle row by row: every
@@ -240,6 +246,8 @@ void RainbowBeamfanRaster::paintTriangles()
             const Triangle& triangle = m_triangles[index];
             const int last = std::min(triangle.bottom, bottom);
             for (int row = std::max(triangle.top, top); row < last; ++row) {
+                if (paintSteepRow(row, triangle))
+                    continue;
                 m_rowLeft = m_width + 2;
                 m_rowRight = -1;
                 for (std::size_t e = 0; e < triangle.edgeCount; ++e)
@@ -253,7 +261,107 @@ void RainbowBeamfanRaster::paintTriangles()
     }
 }
 
-void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintSteepRow(int row, const Triangle& triangle)
+{
+    // The row must lie between the triangle's corners, crossed top to
+    // bottom by two of its edges, each within the pixels and across at most
+    // three columns of them (the third edge, wholly above or below, adds
+    // nothing).
+    const double from = row;
+    const double to = row + 1.0;
+    const double width = m_width;
+    std::array<Crossing, 2> crossings;
+    std::size_t count = 0;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e) {
+        const Edge& edge = triangle.edges[e];
+        if (!(edge.top < to && edge.bottom > from))
+            continue;
+        if (edge.top > from || edge.bottom < to || count == 2)
+            return false;
+        if (!steepCrossing(edge, from, to, width, crossings[count++]))
+            return false;
+    }
+    if (count != 2)
+        return false;
+    if (crossings[1].first < crossings[0].first)
+        std::swap(crossings[0], crossings[1]);
+    const Crossing& left = crossings[0];
+    const Crossing& right = crossings[1];
+
+    std::uint32_t* pixels = this->row(row);
+    const int end = m_width - 1;
+    // A level of 0 leaves the pixel as it is, 255 lays the whole colour.
+    auto lay = [&](int x, float coverage) {
+        if (x > end)
+            return;
+        const std::uint32_t source = scaled(triangle.colour, coverageLevel(coverage));
+        pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+    };
+    // Each column's change is summed first, then the changes left to
+    // right, as composite() sums them.
+    const int last = std::max(left.first + left.count, right.first + right.count) - 1;
+    float sum = 0;
+    if (right.first >= left.first + left.count) {
+        for (int i = 0; i < left.count; ++i)
+            lay(left.first + i, sum += left.change[std::size_t(i)]);
+        const int inside = left.first + left.count;
+        if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
+            overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        for (int i = 0; i < right.count; ++i)
+            lay(right.first + i, sum += right.change[std::size_t(i)]);
+    } else {
+        std::array<float, 6> changes {};
+        for (int i = 0; i < left.count; ++i)
+            changes[std::size_t(i)] = left.change[std::size_t(i)];
+        for (int i = 0; i < right.count; ++i)
+            changes[std::size_t(right.first - left.first + i)] += right.change[std::size_t(i)];
+        for (int x = left.first; x <= last; ++x)
+            lay(x, sum += changes[std::size_t(x - left.first)]);
+    }
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left.first);
+    paintedRight = std::max(paintedRight, std::min(last, end));
+    return true;
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)
+{
+    // As addEdge() places an edge that stays within the pixels.
+    const double x0 = edge.x + (from - edge.top) * edge.slope;
+    const double x1 = edge.x + (to - edge.top) * edge.slope;
+    if (!(x0 >= 0 && x0 <= width && x1 >= 0 && x1 <= width))
+        return false;
+    const double low = std::min(x0, x1);
+    const double high = std::max(x0, x1);
+    if (std::ceil(high) > std::floor(low) + 2)
+        return false;
+    crossing = shortCrossing(low, high, (to - from) * edge.direction);
+    return true;
+}
+
+[[gnu::always_inline]] inline RainbowBeamfanRaster::Crossing RainbowBeamfanRaster::shortCrossing(double low, double high, double rise)
+{
+    // Within one column, the column's share is the trapezoid right of the
+    // edge's middle; across two, a triangle in the first, one in the last
+    // and the rest between. Both forms are worked out and one taken,
+    // without a branch to guess.
+    const double lowFloor = std::floor(low);
+    const double highCeil = std::ceil(high);
+    const bool one = highCeil <= lowFloor + 1;
+    const double middle = 0.5 * (low + high) - lowFloor;
+    const double s = 1 / std::max(high - low, 1e-300);
+    const double lowFraction = low - lowFloor;
+    const double a0 = 0.5 * s * (1 - lowFraction) * (1 - lowFraction);
+    const double highFraction = high - highCeil + 1;
+    const double am = 0.5 * s * highFraction * highFraction;
+    Crossing crossing;
+    crossing.first = static_cast<int>(lowFloor);
+    crossing.count = one ? 2 : 3;
+    crossing.change = { float(rise * (one ? 1 - middle : a0)), float(rise * (one ? middle : 1 - a0 - am)), one ? 0.0f : float(rise * am) };
+    return crossing;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
 {
     const double from = std::max(edge.top, double(row));
     const double to = std::min(edge.bottom, double(row + 1));
@@ -291,7 +399,7 @@ void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
     }
 }
 
-void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
 {
     // The signed area right of the edge within each pixel of the row, as
     // deltas: summed from the left, they give each pixel's coverage.
@@ -301,34 +409,31 @@ void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
     const double x0Floor = std::floor(x0);
     const int first = static_cast<int>(x0Floor);
     const int last = static_cast<int>(std::ceil(x1));
-    if (last <= first + 1) {
-        const double middle = 0.5 * (x0 + x1) - x0Floor;
-        acc[first] += float(rise * (1 - middle));
-        acc[first + 1] += float(rise * middle);
-        touch(first, first + 1);
+    if (last <= first + 2) {
+        const Crossing crossing = shortCrossing(x0, x1, rise);
+        for (int i = 0; i < crossing.count; ++i)
+            acc[first + i] += crossing.change[std::size_t(i)];
+        touch(first, first + crossing.count - 1);
         return;
     }
+    // Across more: even steps between the first and the last.
     const double s = 1 / (x1 - x0);
     const double x0Fraction = x0 - x0Floor;
     const double a0 = 0.5 * s * (1 - x0Fraction) * (1 - x0Fraction);
     const double x1Fraction = x1 - last + 1;
     const double am = 0.5 * s * x1Fraction * x1Fraction;
     acc[first] += float(rise * a0);
-    if (last == first + 2) {
-        acc[first + 1] += float(rise * (1 - a0 - am));
-    } else {
-        const double a1 = s * (1.5 - x0Fraction);
-        acc[first + 1] += float(rise * (a1 - a0));
-        for (int x = first + 2; x < last - 1; ++x)
-            acc[x] += float(rise * s);
-        const double a2 = a1 + (last - first - 3) * s;
-        acc[last - 1] += float(rise * (1 - a2 - am));
-    }
+    const double a1 = s * (1.5 - x0Fraction);
+    acc[first + 1] += float(rise * (a1 - a0));
+    for (int x = first + 2; x < last - 1; ++x)
+        acc[x] += float(rise * s);
+    const double a2 = a1 + (last - first - 3) * s;
+    acc[last - 1] += float(rise * (1 - a2 - am));
     acc[last] += float(rise * am);
     touch(first, last);
 }
 
-void RainbowBeamfanRaster::touch(int first, int last)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::touch(int first, int last)
 {
     m_rowLeft = std::min(m_rowLeft, first);
     m_rowRight = std::max(m_rowRight, last);
@@ -350,7 +455,7 @@ void RainbowBeamfanRaster::touch(int first, int last)
     m_cellCount = 1;
 }
 
-void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
 {
     if (m_rowRight < m_rowLeft)
         return;
@@ -365,12 +470,11 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     }
     float sum = 0;
     int x = m_rowLeft;
-    auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
     for (std::size_t i = 0; i < m_cellCount; ++i) {
         const Cells& cells = m_cells[i];
         // Between crossings the coverage does not change.
         if (cells.first > x && x <= end) {
-            if (const std::uint32_t mask = maskOf(sum); mask > 0)
+            if (const std::uint32_t mask = coverageLevel(sum); mask > 0)
                 overRun(pixels + x, std::min(cells.first, end + 1) - x, mask == 255 ? colour : scaled(colour, mask));
         }
         x = std::max(x, cells.first);
@@ -379,7 +483,7 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
             acc[x] = 0;
             if (x > end)
                 continue;
-            if (const std::uint32_t mask = maskOf(sum); mask > 0) {
+            if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
                 const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
                 pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
             }

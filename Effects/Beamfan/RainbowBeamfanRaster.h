@@ -71,6 +71,22 @@ private:
         int top = 0; // rows top…bottom−1
         int bottom = 0;
     };
+    // Where an edge crosses a whole row: the first column it crosses, the
+    // number of columns whose coverage changes, and the changes.
+    struct Crossing {
+        int first = 0;
+        int count = 0;
+        std::array<float, 3> change {};
+    };
+    // Paints a row of the triangle that two steep edges cross in one go;
+    // false, with nothing painted, for any other row.
+    bool paintSteepRow(int row, const Triangle& triangle);
+    // The crossing of an edge across the row, when it stays within the
+    // pixels and changes the coverage of at most three columns.
+    static bool steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing);
+    // The crossing of an edge from x = low to x = high (low <= high, at
+    // most three columns apart) across `rise` of a row, negative going up.
+    static Crossing shortCrossing(double low, double high, double rise);
     // Adds the part of the edge inside pixel row `row` to the row's coverage.
     void addEdge(int row, const Edge& edge);
     // Adds the row's coverage of an edge running from x0 to x1 across `rise` of the row.
