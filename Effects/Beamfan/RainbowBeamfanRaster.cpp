@@ -41,6 +41,15 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
     return even | odd << 8;
 }
 
+#if defined(__SSE2__)
+// Each 16-bit lane of (t + 128) / 255 rounded as scaled() rounds it
+// (t at most 255 × 255): (u + (u >> 8)) >> 8 is (u × 257) >> 16.
+[[gnu::always_inline]] inline __m128i divided255(__m128i t)
+{
+    return _mm_mulhi_epu16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), _mm_set1_epi16(257));
+}
+#endif
+
 // `source` over `count` pixels, four at a time where SSE2 is there, with
 // the same rounding.
 [[gnu::always_inline]] inline void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
@@ -50,20 +59,46 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i sources = _mm_set1_epi32(static_cast<int>(source));
-    auto scale = [&](__m128i x) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, keep16), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        const __m128i kept = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+        const __m128i kept = _mm_packus_epi16(
+            divided255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep16)), divided255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep16)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi8(kept, sources));
     }
 #endif
     for (; i < count; ++i)
         pixels[i] = source + scaled(pixels[i], keep);
+}
+
+// `source` over four pixels, each at its own level of 255ths (byte i of
+// `levels` for pixel i: 0 leaves it as it is), with the same rounding.
+[[gnu::always_inline]] inline void overFour(std::uint32_t* pixels, std::uint32_t levels, std::uint32_t source)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
+    // The four levels, one a 32-bit lane.
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(levels)), zero), zero);
+    // Two pixels in 16-bit lanes: the source at their levels, then over them.
+    auto over = [&](__m128i d, __m128i level) {
+        const __m128i laid = divided255(_mm_mullo_epi16(source16, level));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(laid, 0xFF), 0xFF);
+        return _mm_add_epi16(laid, divided255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(0xFF), alpha))));
+    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    // Each level spread over its pixel's four lanes.
+    const __m128i low = _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i high = _mm_unpackhi_epi32(pairs, pairs);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+        _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero), _mm_or_si128(low, _mm_slli_epi32(low, 16))),
+            over(_mm_unpackhi_epi8(d, zero), _mm_or_si128(high, _mm_slli_epi32(high, 16)))));
+#else
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t laid = scaled(source, (levels >> (8 * i)) & 0xFF);
+        pixels[i] = laid + scaled(pixels[i], 255 - (laid >> 24));
+    }
+#endif
 }
 
 // The 255ths of a pixel covered, from its signed area.
@@ -301,7 +336,21 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
     // right, as composite() sums them.
     const int last = std::max(left.first + left.count, right.first + right.count) - 1;
     float sum = 0;
-    if (right.first >= left.first + left.count) {
+    if (right.first >= left.first + 4 && right.first + 4 <= m_width) {
+        // Four pixels from each crossing at once: the first crossing's
+        // columns and the inside after them, the second's and the outside.
+        std::uint32_t levels = 0;
+        for (int i = 0; i < 4; ++i)
+            levels |= coverageLevel(sum += left.change[std::size_t(i)]) << (8 * i);
+        overFour(pixels + left.first, levels, triangle.colour);
+        const int inside = left.first + 4;
+        if (const std::uint32_t level = coverageLevel(sum); level > 0 && right.first > inside)
+            overRun(pixels + inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        levels = 0;
+        for (int i = 0; i < 4; ++i)
+            levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
+        overFour(pixels + right.first, levels, triangle.colour);
+    } else if (right.first >= left.first + left.count) {
         for (int i = 0; i < left.count; ++i)
             lay(left.first + i, sum += left.change[std::size_t(i)]);
         const int inside = left.first + left.count;

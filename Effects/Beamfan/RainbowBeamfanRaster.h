@@ -72,11 +72,12 @@ private:
         int bottom = 0;
     };
     // Where an edge crosses a whole row: the first column it crosses, the
-    // number of columns whose coverage changes, and the changes.
+    // number of columns whose coverage changes, and the changes (0 past
+    // the count).
     struct Crossing {
         int first = 0;
         int count = 0;
-        std::array<float, 3> change {};
+        std::array<float, 4> change {};
     };
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
