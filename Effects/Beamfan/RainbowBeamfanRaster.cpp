@@ -124,11 +124,75 @@ bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Re
     if (!takesPixels(context))
         return false;
     const auto raster = RainbowBeamfanMetal::raster(in, context);
-    if (!raster || !begin(raster->width, raster->height))
+    if (!raster)
         return false;
+    auto& bitmap = static_cast<platform::BitmapContext&>(context);
+    // Black over the rectangle (a context that holds fills back paints only
+    // what the last frame drew), then the rays over it: straight into the
+    // context's pixels where it hands them out for the whole rectangle,
+    // else into pixels of our own, laid over the black as a bitmap.
+    platform::GraphicsStateSaver saved(context);
+    context.clipToRect(in);
+    context.setFillColor(platform::Color::black());
+    context.fillRect(in);
+    if (drawDirectly(bitmap, *raster, rays))
+        return true;
+    if (!begin(raster->width, raster->height))
+        return false;
+    addTriangles(raster->bounds, rays);
+    m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
+        m_rows = pixels.rows;
+        m_bytesPerRow = pixels.bytesPerRow;
+        clearPainted();
+        paintTriangles();
+        m_rows = nullptr;
+    });
+    if (m_painted.bottom > m_painted.top) {
+        const platform::Rect& b = raster->bounds;
+        const double sx = m_width / b.width();
+        const double sy = m_height / b.height();
+        const platform::Rect painted { b.minX() + m_painted.left / sx, b.maxY() - m_painted.bottom / sy,
+            (m_painted.right + 1 - m_painted.left) / sx, (m_painted.bottom - m_painted.top) / sy };
+        context.clipToRect(painted);
+        context.setInterpolationQuality(platform::InterpolationQuality::none);
+        context.drawBitmap(*m_layer, b);
+    }
+    return true;
+}
 
+bool RainbowBeamfanRaster::drawDirectly(platform::BitmapContext& bitmap, const RainbowBeamfanMetal::Raster& raster, const std::vector<RainbowBeamfanRay>& rays)
+{
+    // Our pixels run right and down from the rectangle's top left corner:
+    // so do the context's when it neither mirrors nor turns y up.
+    const platform::AffineTransform toDevice = bitmap.userToDeviceTransform();
+    if (!(toDevice.a > 0 && toDevice.d < 0))
+        return false;
+    auto whole = [](double value) { return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9))); };
+    const int left = whole(toDevice.a * raster.bounds.minX() + toDevice.tx);
+    const int top = whole(toDevice.d * raster.bounds.maxY() + toDevice.ty);
+    const platform::PixelRect device { left, top, left + raster.width, top + raster.height };
+    const auto pixels = bitmap.beginDirectDrawing(device);
+    if (!pixels)
+        return false;
+    // A clip or a bitmap edge within the rectangle keeps some of it from us.
+    if (!(pixels->bounds == device)) {
+        bitmap.endDirectDrawing();
+        return false;
+    }
+    beginRows(raster.width, raster.height);
+    addTriangles(raster.bounds, rays);
+    m_rows = pixels->row(top) + left;
+    m_bytesPerRow = pixels->bytesPerRow;
+    paintTriangles();
+    m_rows = nullptr;
+    bitmap.endDirectDrawing();
+    return true;
+}
+
+void RainbowBeamfanRaster::addTriangles(const platform::Rect& bounds, const std::vector<RainbowBeamfanRay>& rays)
+{
     // User space to pixels (y down), as the GPU surface maps its vertices.
-    const platform::Rect& b = raster->bounds;
+    const platform::Rect& b = bounds;
     const double sx = m_width / b.width();
     const double sy = m_height / b.height();
     auto toPixels = [&](platform::Point p) { return platform::Point { (p.x - b.minX()) * sx, (b.maxY() - p.y) * sy }; };
@@ -150,28 +214,6 @@ bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Re
         }
         wedge(ray, 1, colour, ray.alpha);
     }
-    m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
-        m_rows = pixels.rows;
-        m_bytesPerRow = pixels.bytesPerRow;
-        clearPainted();
-        paintTriangles();
-        m_rows = nullptr;
-    });
-
-    // Black over the rectangle (a context that holds fills back paints only
-    // what the last frame drew), then the painted pixels over it.
-    platform::GraphicsStateSaver saved(context);
-    context.clipToRect(in);
-    context.setFillColor(platform::Color::black());
-    context.fillRect(in);
-    if (m_painted.bottom > m_painted.top) {
-        const platform::Rect painted { b.minX() + m_painted.left / sx, b.maxY() - m_painted.bottom / sy,
-            (m_painted.right + 1 - m_painted.left) / sx, (m_painted.bottom - m_painted.top) / sy };
-        context.clipToRect(painted);
-        context.setInterpolationQuality(platform::InterpolationQuality::none);
-        context.drawBitmap(*m_layer, b);
-    }
-    return true;
 }
 
 void RainbowBeamfanRaster::release()
@@ -187,17 +229,28 @@ bool RainbowBeamfanRaster::begin(int width, int height)
 {
     if (width == m_width && height == m_height && m_layer)
         return true;
-    release();
+    beginRows(width, height);
     m_layer = platform::BitmapContext::make(width, height);
-    if (!m_layer)
+    if (!m_layer) {
+        release();
         return false;
-    m_accumulation.assign(std::size_t(width) + 2, 0.0f);
-    m_width = width;
-    m_height = height;
+    }
     // The whole layer counts as painted once, so the first clear makes it black.
     m_painted = { 0, height, 0, width - 1 };
     m_paintedColumns.assign(std::size_t(height), { 0, width - 1 });
     return true;
+}
+
+void RainbowBeamfanRaster::beginRows(int width, int height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    // Pixels of another size: a layer kept for the old size goes too.
+    release();
+    m_accumulation.assign(std::size_t(width) + 2, 0.0f);
+    m_width = width;
+    m_height = height;
+    m_paintedColumns.assign(std::size_t(height), { width, -1 });
 }
 
 void RainbowBeamfanRaster::clearPainted()
@@ -527,6 +580,17 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
                 overRun(pixels + x, std::min(cells.first, end + 1) - x, mask == 255 ? colour : scaled(colour, mask));
         }
         x = std::max(x, cells.first);
+        // Four columns at a time where the row has room for four pixels
+        // (those past the run taking level 0), one by one at its end.
+        for (; x + 3 <= std::min(cells.last, end); x += 4) {
+            std::uint32_t levels = 0;
+            for (int i = 0; i < 4; ++i) {
+                sum += acc[x + i];
+                acc[x + i] = 0;
+                levels |= coverageLevel(sum) << (8 * i);
+            }
+            overFour(pixels + x, levels, colour);
+        }
         for (; x <= cells.last; ++x) {
             sum += acc[x];
             acc[x] = 0;

@@ -23,6 +23,15 @@ using Prepare = std::function<platform::Rect(platform::GraphicsContext&, platfor
 
 platform::Rect whole(platform::GraphicsContext&, platform::Rect bounds) { return bounds; }
 
+// Mirrored left to right: the rays cannot be painted straight into the
+// context's pixels, so they go through pixels of the raster's own.
+platform::Rect mirrored(platform::GraphicsContext& context, platform::Rect bounds)
+{
+    context.translate(bounds.width(), 0);
+    context.scale(-1, 1);
+    return bounds;
+}
+
 template<typename Draw>
 platform::Image drawn(int width, int height, double scale, const Prepare& setup, Draw&& draw)
 {
@@ -108,12 +117,9 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         { "full HD, late", 1920, 1080, 1, 300, whole },
         { "two pixels a point", 640, 400, 2, 37.5, whole },
         { "narrow: wedges cross both sides", 64, 400, 1, 41.3, whole },
-        { "mirrored and moved", 480, 320, 1, 37.5,
-            [](platform::GraphicsContext& context, platform::Rect bounds) {
-                context.translate(bounds.width(), 0);
-                context.scale(-1, 1);
-                return bounds;
-            } },
+        { "mirrored and moved", 480, 320, 1, 37.5, mirrored },
+        { "an inset rectangle on the pixel grid", 480, 320, 1, 37.5,
+            [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10, 20, 400, 250 }; } },
         { "an inset rectangle off the pixel grid", 480, 320, 1, 37.5,
             [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10.5, 20.25, 400.3, 250.6 }; } },
     };
@@ -232,20 +238,23 @@ TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
         int width;
         int height;
         double time;
+        Prepare setup;
     };
-    // A busy fan, a sparse one (the busy one's pixels must be gone), a new
-    // size, and the first size again after a release.
-    const Frame frames[] = { { 320, 200, 37.5 }, { 320, 200, 0.5 }, { 400, 200, 41.3 }, { 320, 200, 300 } };
+    // A busy fan, then sparse ones (the busy one's pixels must be gone),
+    // kept pixels and the context's own in turn, a new size, and the first
+    // size again after a release.
+    const Frame frames[] = { { 320, 200, 37.5, mirrored }, { 320, 200, 41.3, whole }, { 320, 200, 0.5, mirrored }, { 320, 200, 0.5, whole },
+        { 400, 200, 41.3, mirrored }, { 320, 200, 300, mirrored } };
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.time);
         if (f.time == 300) {
             raster.release();
             EXPECT_EQ(raster.pixelWidth(), 0);
         }
-        const platform::Image kept = drawn(f.width, f.height, 1, whole,
+        const platform::Image kept = drawn(f.width, f.height, 1, f.setup,
             [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, f.time, seed, tuning, false, raster); });
         EXPECT_EQ(raster.pixelWidth(), f.width);
-        EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time).pixels());
+        EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time, f.setup).pixels());
     }
 }
 
