@@ -371,10 +371,11 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
     }
     if (count != 2)
         return false;
-    if (crossings[1].first < crossings[0].first)
-        std::swap(crossings[0], crossings[1]);
-    const Crossing& left = crossings[0];
-    const Crossing& right = crossings[1];
+    // Which is which by reference: the crossings were just written field
+    // by field, and moving them whole would wait on those writes.
+    const bool ordered = crossings[0].first <= crossings[1].first;
+    const Crossing& left = crossings[ordered ? 0 : 1];
+    const Crossing& right = crossings[ordered ? 1 : 0];
 
     std::uint32_t* pixels = this->row(row);
     const int end = m_width - 1;
@@ -437,11 +438,11 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
     const double high = std::max(x0, x1);
     if (std::ceil(high) > std::floor(low) + 2)
         return false;
-    crossing = shortCrossing(low, high, (to - from) * edge.direction);
+    shortCrossing(low, high, (to - from) * edge.direction, crossing);
     return true;
 }
 
-[[gnu::always_inline]] inline RainbowBeamfanRaster::Crossing RainbowBeamfanRaster::shortCrossing(double low, double high, double rise)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::shortCrossing(double low, double high, double rise, Crossing& crossing)
 {
     // Within one column, the column's share is the trapezoid right of the
     // edge's middle; across two, a triangle in the first, one in the last
@@ -456,11 +457,14 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
     const double a0 = 0.5 * s * (1 - lowFraction) * (1 - lowFraction);
     const double highFraction = high - highCeil + 1;
     const double am = 0.5 * s * highFraction * highFraction;
-    Crossing crossing;
+    // Field by field into place: a whole record built aside and copied
+    // would be read back before its parts are written out.
     crossing.first = static_cast<int>(lowFloor);
     crossing.count = one ? 2 : 3;
-    crossing.change = { float(rise * (one ? 1 - middle : a0)), float(rise * (one ? middle : 1 - a0 - am)), one ? 0.0f : float(rise * am) };
-    return crossing;
+    crossing.change[0] = float(rise * (one ? 1 - middle : a0));
+    crossing.change[1] = float(rise * (one ? middle : 1 - a0 - am));
+    crossing.change[2] = one ? 0.0f : float(rise * am);
+    crossing.change[3] = 0.0f;
 }
 
 [[gnu::always_inline]] inline void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
@@ -512,7 +516,8 @@ __attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::pai
     const int first = static_cast<int>(x0Floor);
     const int last = static_cast<int>(std::ceil(x1));
     if (last <= first + 2) {
-        const Crossing crossing = shortCrossing(x0, x1, rise);
+        Crossing crossing;
+        shortCrossing(x0, x1, rise, crossing);
         for (int i = 0; i < crossing.count; ++i)
             acc[first + i] += crossing.change[std::size_t(i)];
         touch(first, first + crossing.count - 1);

@@ -100,8 +100,9 @@ private:
     // pixels and changes the coverage of at most three columns.
     static bool steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing);
     // The crossing of an edge from x = low to x = high (low <= high, at
-    // most three columns apart) across `rise` of a row, negative going up.
-    static Crossing shortCrossing(double low, double high, double rise);
+    // most three columns apart) across `rise` of a row, negative going up,
+    // written into `crossing`.
+    static void shortCrossing(double low, double high, double rise, Crossing& crossing);
     // Adds the part of the edge inside pixel row `row` to the row's coverage.
     void addEdge(int row, const Edge& edge);
     // Adds the row's coverage of an edge running from x0 to x1 across `rise` of the row.
