@@ -32,7 +32,7 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
 }
 
 // Each 8-bit channel of x times a / 255, rounded, as pixman computes it.
-std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
+[[gnu::always_inline]] inline std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
 {
     std::uint32_t even = (x & 0x00FF00FFu) * a + 0x00800080u;
     even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -41,29 +41,70 @@ std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
     return even | odd << 8;
 }
 
+#if defined(__SSE2__)
+// Each 16-bit lane of (t + 128) / 255 rounded as scaled() rounds it
+// (t at most 255 × 255): (u + (u >> 8)) >> 8 is (u × 257) >> 16.
+[[gnu::always_inline]] inline __m128i divided255(__m128i t)
+{
+    return _mm_mulhi_epu16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), _mm_set1_epi16(257));
+}
+#endif
+
 // `source` over `count` pixels, four at a time where SSE2 is there, with
 // the same rounding.
-void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
+[[gnu::always_inline]] inline void overRun(std::uint32_t* pixels, int count, std::uint32_t source)
 {
     const std::uint32_t keep = 255 - (source >> 24);
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i sources = _mm_set1_epi32(static_cast<int>(source));
-    auto scale = [&](__m128i x) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, keep16), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        const __m128i kept = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+        const __m128i kept = _mm_packus_epi16(
+            divided255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep16)), divided255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep16)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi8(kept, sources));
     }
 #endif
     for (; i < count; ++i)
         pixels[i] = source + scaled(pixels[i], keep);
+}
+
+// `source` over four pixels, each at its own level of 255ths (byte i of
+// `levels` for pixel i: 0 leaves it as it is), with the same rounding.
+[[gnu::always_inline]] inline void overFour(std::uint32_t* pixels, std::uint32_t levels, std::uint32_t source)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
+    // The four levels, one a 32-bit lane.
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(levels)), zero), zero);
+    // Two pixels in 16-bit lanes: the source at their levels, then over them.
+    auto over = [&](__m128i d, __m128i level) {
+        const __m128i laid = divided255(_mm_mullo_epi16(source16, level));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(laid, 0xFF), 0xFF);
+        return _mm_add_epi16(laid, divided255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(0xFF), alpha))));
+    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    // Each level spread over its pixel's four lanes.
+    const __m128i low = _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i high = _mm_unpackhi_epi32(pairs, pairs);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+        _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero), _mm_or_si128(low, _mm_slli_epi32(low, 16))),
+            over(_mm_unpackhi_epi8(d, zero), _mm_or_si128(high, _mm_slli_epi32(high, 16)))));
+#else
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t laid = scaled(source, (levels >> (8 * i)) & 0xFF);
+        pixels[i] = laid + scaled(pixels[i], 255 - (laid >> 24));
+    }
+#endif
+}
+
+// The 255ths of a pixel covered, from its signed area.
+[[gnu::always_inline]] inline std::uint32_t coverageLevel(float coverage)
+{
+    return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f);
 }
 
 // A context this layer can draw into: a bitmap drawing source-over at full alpha.
@@ -83,11 +124,75 @@ bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Re
     if (!takesPixels(context))
         return false;
     const auto raster = RainbowBeamfanMetal::raster(in, context);
-    if (!raster || !begin(raster->width, raster->height))
+    if (!raster)
         return false;
+    auto& bitmap = static_cast<platform::BitmapContext&>(context);
+    // Black over the rectangle (a context that holds fills back paints only
+    // what the last frame drew), then the rays over it: straight into the
+    // context's pixels where it hands them out for the whole rectangle,
+    // else into pixels of our own, laid over the black as a bitmap.
+    platform::GraphicsStateSaver saved(context);
+    context.clipToRect(in);
+    context.setFillColor(platform::Color::black());
+    context.fillRect(in);
+    if (drawDirectly(bitmap, *raster, rays))
+        return true;
+    if (!begin(raster->width, raster->height))
+        return false;
+    addTriangles(raster->bounds, rays);
+    m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
+        m_rows = pixels.rows;
+        m_bytesPerRow = pixels.bytesPerRow;
+        clearPainted();
+        paintTriangles();
+        m_rows = nullptr;
+    });
+    if (m_painted.bottom > m_painted.top) {
+        const platform::Rect& b = raster->bounds;
+        const double sx = m_width / b.width();
+        const double sy = m_height / b.height();
+        const platform::Rect painted { b.minX() + m_painted.left / sx, b.maxY() - m_painted.bottom / sy,
+            (m_painted.right + 1 - m_painted.left) / sx, (m_painted.bottom - m_painted.top) / sy };
+        context.clipToRect(painted);
+        context.setInterpolationQuality(platform::InterpolationQuality::none);
+        context.drawBitmap(*m_layer, b);
+    }
+    return true;
+}
 
+bool RainbowBeamfanRaster::drawDirectly(platform::BitmapContext& bitmap, const RainbowBeamfanMetal::Raster& raster, const std::vector<RainbowBeamfanRay>& rays)
+{
+    // Our pixels run right and down from the rectangle's top left corner:
+    // so do the context's when it neither mirrors nor turns y up.
+    const platform::AffineTransform toDevice = bitmap.userToDeviceTransform();
+    if (!(toDevice.a > 0 && toDevice.d < 0))
+        return false;
+    auto whole = [](double value) { return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9))); };
+    const int left = whole(toDevice.a * raster.bounds.minX() + toDevice.tx);
+    const int top = whole(toDevice.d * raster.bounds.maxY() + toDevice.ty);
+    const platform::PixelRect device { left, top, left + raster.width, top + raster.height };
+    const auto pixels = bitmap.beginDirectDrawing(device);
+    if (!pixels)
+        return false;
+    // A clip or a bitmap edge within the rectangle keeps some of it from us.
+    if (!(pixels->bounds == device)) {
+        bitmap.endDirectDrawing();
+        return false;
+    }
+    beginRows(raster.width, raster.height);
+    addTriangles(raster.bounds, rays);
+    m_rows = pixels->row(top) + left;
+    m_bytesPerRow = pixels->bytesPerRow;
+    paintTriangles();
+    m_rows = nullptr;
+    bitmap.endDirectDrawing();
+    return true;
+}
+
+void RainbowBeamfanRaster::addTriangles(const platform::Rect& bounds, const std::vector<RainbowBeamfanRay>& rays)
+{
     // User space to pixels (y down), as the GPU surface maps its vertices.
-    const platform::Rect& b = raster->bounds;
+    const platform::Rect& b = bounds;
     const double sx = m_width / b.width();
     const double sy = m_height / b.height();
     auto toPixels = [&](platform::Point p) { return platform::Point { (p.x - b.minX()) * sx, (b.maxY() - p.y) * sy }; };
@@ -109,28 +214,6 @@ bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Re
         }
         wedge(ray, 1, colour, ray.alpha);
     }
-    m_layer->writePremultipliedPixels([&](const platform::BitmapContext::WritablePixels& pixels) {
-        m_rows = pixels.rows;
-        m_bytesPerRow = pixels.bytesPerRow;
-        clearPainted();
-        paintTriangles();
-        m_rows = nullptr;
-    });
-
-    // Black over the rectangle (a context that holds fills back paints only
-    // what the last frame drew), then the painted pixels over it.
-    platform::GraphicsStateSaver saved(context);
-    context.clipToRect(in);
-    context.setFillColor(platform::Color::black());
-    context.fillRect(in);
-    if (m_painted.bottom > m_painted.top) {
-        const platform::Rect painted { b.minX() + m_painted.left / sx, b.maxY() - m_painted.bottom / sy,
-            (m_painted.right + 1 - m_painted.left) / sx, (m_painted.bottom - m_painted.top) / sy };
-        context.clipToRect(painted);
-        context.setInterpolationQuality(platform::InterpolationQuality::none);
-        context.drawBitmap(*m_layer, b);
-    }
-    return true;
 }
 
 void RainbowBeamfanRaster::release()
@@ -146,17 +229,28 @@ bool RainbowBeamfanRaster::begin(int width, int height)
 {
     if (width == m_width && height == m_height && m_layer)
         return true;
-    release();
+    beginRows(width, height);
     m_layer = platform::BitmapContext::make(width, height);
-    if (!m_layer)
+    if (!m_layer) {
+        release();
         return false;
-    m_accumulation.assign(std::size_t(width) + 2, 0.0f);
-    m_width = width;
-    m_height = height;
+    }
     // The whole layer counts as painted once, so the first clear makes it black.
     m_painted = { 0, height, 0, width - 1 };
     m_paintedColumns.assign(std::size_t(height), { 0, width - 1 });
     return true;
+}
+
+void RainbowBeamfanRaster::beginRows(int width, int height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    // Pixels of another size: a layer kept for the old size goes too.
+    release();
+    m_accumulation.assign(std::size_t(width) + 2, 0.0f);
+    m_width = width;
+    m_height = height;
+    m_paintedColumns.assign(std::size_t(height), { width, -1 });
 }
 
 void RainbowBeamfanRaster::clearPainted()
@@ -206,7 +300,7 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
     m_triangles.push_back(triangle);
 }
 
-void RainbowBeamfanRaster::paintTriangles()
+__attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::paintTriangles()
 {
     // Band by band of rows, each band through every triangle that crosses
     // it in the order they were given, each triangle row by row: every
@@ -240,6 +334,8 @@ void RainbowBeamfanRaster::paintTriangles()
             const Triangle& triangle = m_triangles[index];
             const int last = std::min(triangle.bottom, bottom);
             for (int row = std::max(triangle.top, top); row < last; ++row) {
+                if (paintSteepRow(row, triangle))
+                    continue;
                 m_rowLeft = m_width + 2;
                 m_rowRight = -1;
                 for (std::size_t e = 0; e < triangle.edgeCount; ++e)
@@ -253,7 +349,125 @@ void RainbowBeamfanRaster::paintTriangles()
     }
 }
 
-void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintSteepRow(int row, const Triangle& triangle)
+{
+    // The row must lie between the triangle's corners, crossed top to
+    // bottom by two of its edges, each within the pixels and across at most
+    // three columns of them (the third edge, wholly above or below, adds
+    // nothing).
+    const double from = row;
+    const double to = row + 1.0;
+    const double width = m_width;
+    std::array<Crossing, 2> crossings;
+    std::size_t count = 0;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e) {
+        const Edge& edge = triangle.edges[e];
+        if (!(edge.top < to && edge.bottom > from))
+            continue;
+        if (edge.top > from || edge.bottom < to || count == 2)
+            return false;
+        if (!steepCrossing(edge, from, to, width, crossings[count++]))
+            return false;
+    }
+    if (count != 2)
+        return false;
+    // Which is which by reference: the crossings were just written field
+    // by field, and moving them whole would wait on those writes.
+    const bool ordered = crossings[0].first <= crossings[1].first;
+    const Crossing& left = crossings[ordered ? 0 : 1];
+    const Crossing& right = crossings[ordered ? 1 : 0];
+
+    std::uint32_t* pixels = this->row(row);
+    const int end = m_width - 1;
+    // A level of 0 leaves the pixel as it is, 255 lays the whole colour.
+    auto lay = [&](int x, float coverage) {
+        if (x > end)
+            return;
+        const std::uint32_t source = scaled(triangle.colour, coverageLevel(coverage));
+        pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+    };
+    // Each column's change is summed first, then the changes left to
+    // right, as composite() sums them.
+    const int last = std::max(left.first + left.count, right.first + right.count) - 1;
+    float sum = 0;
+    if (right.first >= left.first + 4 && right.first + 4 <= m_width) {
+        // Four pixels from each crossing at once: the first crossing's
+        // columns and the inside after them, the second's and the outside.
+        std::uint32_t levels = 0;
+        for (int i = 0; i < 4; ++i)
+            levels |= coverageLevel(sum += left.change[std::size_t(i)]) << (8 * i);
+        overFour(pixels + left.first, levels, triangle.colour);
+        const int inside = left.first + 4;
+        if (const std::uint32_t level = coverageLevel(sum); level > 0 && right.first > inside)
+            overRun(pixels + inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        levels = 0;
+        for (int i = 0; i < 4; ++i)
+            levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
+        overFour(pixels + right.first, levels, triangle.colour);
+    } else if (right.first >= left.first + left.count) {
+        for (int i = 0; i < left.count; ++i)
+            lay(left.first + i, sum += left.change[std::size_t(i)]);
+        const int inside = left.first + left.count;
+        if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
+            overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        for (int i = 0; i < right.count; ++i)
+            lay(right.first + i, sum += right.change[std::size_t(i)]);
+    } else {
+        std::array<float, 6> changes {};
+        for (int i = 0; i < left.count; ++i)
+            changes[std::size_t(i)] = left.change[std::size_t(i)];
+        for (int i = 0; i < right.count; ++i)
+            changes[std::size_t(right.first - left.first + i)] += right.change[std::size_t(i)];
+        for (int x = left.first; x <= last; ++x)
+            lay(x, sum += changes[std::size_t(x - left.first)]);
+    }
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left.first);
+    paintedRight = std::max(paintedRight, std::min(last, end));
+    return true;
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)
+{
+    // As addEdge() places an edge that stays within the pixels.
+    const double x0 = edge.x + (from - edge.top) * edge.slope;
+    const double x1 = edge.x + (to - edge.top) * edge.slope;
+    if (!(x0 >= 0 && x0 <= width && x1 >= 0 && x1 <= width))
+        return false;
+    const double low = std::min(x0, x1);
+    const double high = std::max(x0, x1);
+    if (std::ceil(high) > std::floor(low) + 2)
+        return false;
+    shortCrossing(low, high, (to - from) * edge.direction, crossing);
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::shortCrossing(double low, double high, double rise, Crossing& crossing)
+{
+    // Within one column, the column's share is the trapezoid right of the
+    // edge's middle; across two, a triangle in the first, one in the last
+    // and the rest between. Both forms are worked out and one taken,
+    // without a branch to guess.
+    const double lowFloor = std::floor(low);
+    const double highCeil = std::ceil(high);
+    const bool one = highCeil <= lowFloor + 1;
+    const double middle = 0.5 * (low + high) - lowFloor;
+    const double s = 1 / std::max(high - low, 1e-300);
+    const double lowFraction = low - lowFloor;
+    const double a0 = 0.5 * s * (1 - lowFraction) * (1 - lowFraction);
+    const double highFraction = high - highCeil + 1;
+    const double am = 0.5 * s * highFraction * highFraction;
+    // Field by field into place: a whole record built aside and copied
+    // would be read back before its parts are written out.
+    crossing.first = static_cast<int>(lowFloor);
+    crossing.count = one ? 2 : 3;
+    crossing.change[0] = float(rise * (one ? 1 - middle : a0));
+    crossing.change[1] = float(rise * (one ? middle : 1 - a0 - am));
+    crossing.change[2] = one ? 0.0f : float(rise * am);
+    crossing.change[3] = 0.0f;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
 {
     const double from = std::max(edge.top, double(row));
     const double to = std::min(edge.bottom, double(row + 1));
@@ -291,7 +505,7 @@ void RainbowBeamfanRaster::addEdge(int row, const Edge& edge)
     }
 }
 
-void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
 {
     // The signed area right of the edge within each pixel of the row, as
     // deltas: summed from the left, they give each pixel's coverage.
@@ -301,34 +515,32 @@ void RainbowBeamfanRaster::addCrossing(double x0, double x1, double rise)
     const double x0Floor = std::floor(x0);
     const int first = static_cast<int>(x0Floor);
     const int last = static_cast<int>(std::ceil(x1));
-    if (last <= first + 1) {
-        const double middle = 0.5 * (x0 + x1) - x0Floor;
-        acc[first] += float(rise * (1 - middle));
-        acc[first + 1] += float(rise * middle);
-        touch(first, first + 1);
+    if (last <= first + 2) {
+        Crossing crossing;
+        shortCrossing(x0, x1, rise, crossing);
+        for (int i = 0; i < crossing.count; ++i)
+            acc[first + i] += crossing.change[std::size_t(i)];
+        touch(first, first + crossing.count - 1);
         return;
     }
+    // Across more: even steps between the first and the last.
     const double s = 1 / (x1 - x0);
     const double x0Fraction = x0 - x0Floor;
     const double a0 = 0.5 * s * (1 - x0Fraction) * (1 - x0Fraction);
     const double x1Fraction = x1 - last + 1;
     const double am = 0.5 * s * x1Fraction * x1Fraction;
     acc[first] += float(rise * a0);
-    if (last == first + 2) {
-        acc[first + 1] += float(rise * (1 - a0 - am));
-    } else {
-        const double a1 = s * (1.5 - x0Fraction);
-        acc[first + 1] += float(rise * (a1 - a0));
-        for (int x = first + 2; x < last - 1; ++x)
-            acc[x] += float(rise * s);
-        const double a2 = a1 + (last - first - 3) * s;
-        acc[last - 1] += float(rise * (1 - a2 - am));
-    }
+    const double a1 = s * (1.5 - x0Fraction);
+    acc[first + 1] += float(rise * (a1 - a0));
+    for (int x = first + 2; x < last - 1; ++x)
+        acc[x] += float(rise * s);
+    const double a2 = a1 + (last - first - 3) * s;
+    acc[last - 1] += float(rise * (1 - a2 - am));
     acc[last] += float(rise * am);
     touch(first, last);
 }
 
-void RainbowBeamfanRaster::touch(int first, int last)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::touch(int first, int last)
 {
     m_rowLeft = std::min(m_rowLeft, first);
     m_rowRight = std::max(m_rowRight, last);
@@ -350,7 +562,7 @@ void RainbowBeamfanRaster::touch(int first, int last)
     m_cellCount = 1;
 }
 
-void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
 {
     if (m_rowRight < m_rowLeft)
         return;
@@ -365,21 +577,31 @@ void RainbowBeamfanRaster::composite(int row, std::uint32_t colour)
     }
     float sum = 0;
     int x = m_rowLeft;
-    auto maskOf = [](float coverage) { return static_cast<std::uint32_t>(std::min(1.0f, std::fabs(coverage)) * 255 + 0.5f); };
     for (std::size_t i = 0; i < m_cellCount; ++i) {
         const Cells& cells = m_cells[i];
         // Between crossings the coverage does not change.
         if (cells.first > x && x <= end) {
-            if (const std::uint32_t mask = maskOf(sum); mask > 0)
+            if (const std::uint32_t mask = coverageLevel(sum); mask > 0)
                 overRun(pixels + x, std::min(cells.first, end + 1) - x, mask == 255 ? colour : scaled(colour, mask));
         }
         x = std::max(x, cells.first);
+        // Four columns at a time where the row has room for four pixels
+        // (those past the run taking level 0), one by one at its end.
+        for (; x + 3 <= std::min(cells.last, end); x += 4) {
+            std::uint32_t levels = 0;
+            for (int i = 0; i < 4; ++i) {
+                sum += acc[x + i];
+                acc[x + i] = 0;
+                levels |= coverageLevel(sum) << (8 * i);
+            }
+            overFour(pixels + x, levels, colour);
+        }
         for (; x <= cells.last; ++x) {
             sum += acc[x];
             acc[x] = 0;
             if (x > end)
                 continue;
-            if (const std::uint32_t mask = maskOf(sum); mask > 0) {
+            if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
                 const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
                 pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Beamfan/RainbowBeamfan.h"
+#include "Beamfan/RainbowBeamfanMetal.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>
@@ -21,11 +22,14 @@ namespace hv {
 // thin wedge costs it a span call on each of the hundreds of rows it crosses:
 // several times what the few pixels it covers cost. Here each wedge is filled
 // with its exact area coverage, source-over in the order given, over opaque
-// black, and the part the rays painted goes into the context as a bitmap over
-// the rectangle's black. Composited so, it gives what filling each wedge in
-// turn as a path gives, up to the rounding of edge coverage. The pixels are
-// kept for the next frame of the same size, so a live view allocates nothing
-// per frame, and only what the last frame painted is cleared. [main thread]
+// black: straight into the context's pixels where the context hands them out
+// for the whole rectangle (a frame then goes through memory once, not through
+// a layer of its own as well), else into pixels of our own, which go into the
+// context as a bitmap over the rectangle's black. Either way it gives what
+// filling each wedge in turn as a path gives, up to the rounding of edge
+// coverage. Our own pixels are kept for the next frame of the same size, so a
+// live view allocates nothing per frame, and only what the last frame
+// painted is cleared. [main thread]
 class RainbowBeamfanRaster {
 public:
     RainbowBeamfanRaster();
@@ -37,18 +41,28 @@ public:
     // the path drawing does. False, with nothing drawn, when the context
     // cannot take the pixels: it is not a bitmap, it rotates or shears, it
     // draws with another operation than source-over or below full alpha, or
-    // the pixels under `in` are outside the sizes the GPU surface takes.
+    // the pixels under `in` are outside the sizes the GPU surface takes
+    // (and, with the rectangle filled black, when no pixels of our own can
+    // be made for a context that does not hand out its own).
     bool draw(platform::GraphicsContext& context, platform::Rect in, const std::vector<RainbowBeamfanRay>& rays);
     // Frees the pixels; the next frame makes them again.
     void release();
 
-    // The size of the kept pixels; 0 when there are none.
+    // The size of the pixels last painted; 0 after a release.
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
 
 private:
+    // Paints the rays straight into the context's pixels under the
+    // rectangle; false, with nothing painted, when it does not hand them
+    // out so (mirrored, or clipped within the rectangle).
+    bool drawDirectly(platform::BitmapContext& bitmap, const RainbowBeamfanMetal::Raster& raster, const std::vector<RainbowBeamfanRay>& rays);
+    // This frame's triangles from the rays, in pixels under `bounds`.
+    void addTriangles(const platform::Rect& bounds, const std::vector<RainbowBeamfanRay>& rays);
     // Opaque black pixels of the size, cleared where the last frame painted.
     bool begin(int width, int height);
+    // The row buffers for pixels of the size.
+    void beginRows(int width, int height);
     std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(m_rows) + y * m_bytesPerRow); }
     // Sets every pixel in the painted rectangle to opaque black.
     void clearPainted();
@@ -71,6 +85,24 @@ private:
         int top = 0; // rows top…bottom−1
         int bottom = 0;
     };
+    // Where an edge crosses a whole row: the first column it crosses, the
+    // number of columns whose coverage changes, and the changes (0 past
+    // the count).
+    struct Crossing {
+        int first = 0;
+        int count = 0;
+        std::array<float, 4> change {};
+    };
+    // Paints a row of the triangle that two steep edges cross in one go;
+    // false, with nothing painted, for any other row.
+    bool paintSteepRow(int row, const Triangle& triangle);
+    // The crossing of an edge across the row, when it stays within the
+    // pixels and changes the coverage of at most three columns.
+    static bool steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing);
+    // The crossing of an edge from x = low to x = high (low <= high, at
+    // most three columns apart) across `rise` of a row, negative going up,
+    // written into `crossing`.
+    static void shortCrossing(double low, double high, double rise, Crossing& crossing);
     // Adds the part of the edge inside pixel row `row` to the row's coverage.
     void addEdge(int row, const Edge& edge);
     // Adds the row's coverage of an edge running from x0 to x1 across `rise` of the row.

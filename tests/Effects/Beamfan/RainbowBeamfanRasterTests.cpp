@@ -23,6 +23,15 @@ using Prepare = std::function<platform::Rect(platform::GraphicsContext&, platfor
 
 platform::Rect whole(platform::GraphicsContext&, platform::Rect bounds) { return bounds; }
 
+// Mirrored left to right: the rays cannot be painted straight into the
+// context's pixels, so they go through pixels of the raster's own.
+platform::Rect mirrored(platform::GraphicsContext& context, platform::Rect bounds)
+{
+    context.translate(bounds.width(), 0);
+    context.scale(-1, 1);
+    return bounds;
+}
+
 template<typename Draw>
 platform::Image drawn(int width, int height, double scale, const Prepare& setup, Draw&& draw)
 {
@@ -108,12 +117,9 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         { "full HD, late", 1920, 1080, 1, 300, whole },
         { "two pixels a point", 640, 400, 2, 37.5, whole },
         { "narrow: wedges cross both sides", 64, 400, 1, 41.3, whole },
-        { "mirrored and moved", 480, 320, 1, 37.5,
-            [](platform::GraphicsContext& context, platform::Rect bounds) {
-                context.translate(bounds.width(), 0);
-                context.scale(-1, 1);
-                return bounds;
-            } },
+        { "mirrored and moved", 480, 320, 1, 37.5, mirrored },
+        { "an inset rectangle on the pixel grid", 480, 320, 1, 37.5,
+            [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10, 20, 400, 250 }; } },
         { "an inset rectangle off the pixel grid", 480, 320, 1, 37.5,
             [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10.5, 20.25, 400.3, 250.6 }; } },
     };
@@ -134,6 +140,97 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
     }
 }
 
+// The area of the triangle within the unit square at (x, y): the triangle
+// clipped to each side of the square in turn, then the shoelace formula.
+double coveredArea(const std::vector<platform::Point>& triangle, double x, double y)
+{
+    std::vector<platform::Point> polygon = triangle;
+    // Each side as the coordinate it bounds, its value and whether inside is below it.
+    const struct {
+        bool vertical;
+        double at;
+        bool below;
+    } sides[] = { { true, x, false }, { true, x + 1, true }, { false, y, false }, { false, y + 1, true } };
+    for (const auto& side : sides) {
+        std::vector<platform::Point> kept;
+        auto value = [&](platform::Point p) { return side.vertical ? p.x : p.y; };
+        auto inside = [&](platform::Point p) { return side.below ? value(p) <= side.at : value(p) >= side.at; };
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const platform::Point a = polygon[i];
+            const platform::Point b = polygon[(i + 1) % polygon.size()];
+            if (inside(a))
+                kept.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double t = (side.at - value(a)) / (value(b) - value(a));
+                kept.push_back({ a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t });
+            }
+        }
+        polygon = kept;
+    }
+    double twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const platform::Point a = polygon[i];
+        const platform::Point b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+TEST(RainbowBeamfanRaster, EachPixelTakesTheAreaTheWedgeCovers)
+{
+    // One white wedge at full alpha over black: each pixel's grey is the
+    // share of it the wedge covers, whichever way the wedge's rows are
+    // painted (two short edges apart, near the side, meeting at the tip,
+    // long shallow edges, edges cut by the sides, edges on whole pixels).
+    struct Case {
+        const char* name;
+        platform::Point source;
+        platform::Point end;
+        double width;
+    };
+    const Case cases[] = {
+        { "steep, edges apart", { 20.3, 10.2 }, { 34.7, 90.4 }, 14 },
+        { "steep, leaning the other way", { 90.6, 95.1 }, { 60.2, 4.9 }, 9.5 },
+        { "close to the right side", { 100.2, 10.7 }, { 124.6, 90.3 }, 6.4 },
+        { "thin: both edges in the same columns", { 10.1, 5.3 }, { 70.8, 96.2 }, 1.3 },
+        { "shallow", { 5.5, 40.2 }, { 120.3, 58.7 }, 9 },
+        { "cut by both sides", { -20.5, 30.3 }, { 150.2, 61.6 }, 30 },
+        { "edges on whole pixels", { 40, 0 }, { 40, 100 }, 20 },
+        { "diagonal", { 3.25, 3.75 }, { 96.5, 97.25 }, 8 },
+    };
+    constexpr int width = 128;
+    constexpr int height = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RainbowBeamfanRay ray;
+        ray.source = c.source;
+        ray.end = c.end;
+        ray.width = c.width;
+        ray.alpha = 1;
+        ray.brightness = 1;
+        RainbowBeamfanRaster raster;
+        const platform::Image picture = drawn(width, height, 1, whole, [&](platform::Rect in, platform::GraphicsContext& context) {
+            EXPECT_TRUE(raster.draw(context, in, { ray }));
+        });
+        const std::vector<platform::Point> wedge = ray.wedge();
+        int worst = 0;
+        long covered = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // Rows of the picture run down, y in the drawing up.
+                const double area = coveredArea(wedge, x, height - 1 - y);
+                const auto pixel = picture.pixelAt(x, y);
+                const int expected = static_cast<int>(std::lround(std::min(area, 1.0) * 255));
+                worst = std::max({ worst, std::abs(pixel.r - expected), std::abs(pixel.g - pixel.r), std::abs(pixel.b - pixel.r) });
+                covered += expected > 0;
+            }
+        }
+        EXPECT_GT(covered, 100);
+        // The coverage is summed in single precision: a level may round the other way.
+        EXPECT_LE(worst, 1);
+    }
+}
+
 TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
 {
     RainbowBeamfanRaster raster;
@@ -141,20 +238,23 @@ TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
         int width;
         int height;
         double time;
+        Prepare setup;
     };
-    // A busy fan, a sparse one (the busy one's pixels must be gone), a new
-    // size, and the first size again after a release.
-    const Frame frames[] = { { 320, 200, 37.5 }, { 320, 200, 0.5 }, { 400, 200, 41.3 }, { 320, 200, 300 } };
+    // A busy fan, then sparse ones (the busy one's pixels must be gone),
+    // kept pixels and the context's own in turn, a new size, and the first
+    // size again after a release.
+    const Frame frames[] = { { 320, 200, 37.5, mirrored }, { 320, 200, 41.3, whole }, { 320, 200, 0.5, mirrored }, { 320, 200, 0.5, whole },
+        { 400, 200, 41.3, mirrored }, { 320, 200, 300, mirrored } };
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.time);
         if (f.time == 300) {
             raster.release();
             EXPECT_EQ(raster.pixelWidth(), 0);
         }
-        const platform::Image kept = drawn(f.width, f.height, 1, whole,
+        const platform::Image kept = drawn(f.width, f.height, 1, f.setup,
             [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, f.time, seed, tuning, false, raster); });
         EXPECT_EQ(raster.pixelWidth(), f.width);
-        EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time).pixels());
+        EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time, f.setup).pixels());
     }
 }
 
