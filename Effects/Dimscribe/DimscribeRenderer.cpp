@@ -52,6 +52,9 @@ struct PixelPiece {
 // squares need.
 constexpr int cellSide = 32;
 
+// The frame's black, as its clear leaves it.
+constexpr std::uint32_t opaqueBlack = 0xff000000u;
+
 double toFixed(double v)
 {
     return std::nearbyint(v * 256) / 256;
@@ -136,7 +139,8 @@ void cutIntoPixels(const DeviceBox& box, const platform::PixelRect& limit, int w
 // a table keyed by the pixel, cheaper than sorting them all; pixels are
 // laid in the order of their first pieces, square by square, each asked
 // from memory well before it is needed.
-void layPieces(const std::vector<PixelPiece>& pieces, const platform::BitmapContext::WritablePixels& pixels, std::uint32_t source)
+void layPieces(const std::vector<PixelPiece>& pieces, const platform::BitmapContext::WritablePixels& pixels, std::uint32_t source,
+    std::vector<std::uint64_t>& laid)
 {
     constexpr std::uint32_t none = UINT32_MAX;
     std::size_t slots = 16;
@@ -170,14 +174,17 @@ void layPieces(const std::vector<PixelPiece>& pieces, const platform::BitmapCont
         for (std::uint32_t i = head; i != none; i = next[i])
             chosen.push_back(i);
         const std::uint32_t level = byteOf(unionArea(pieces, chosen));
-        if (level > 0)
+        if (level > 0) {
             layPixelWordOver(pixelOf(pieces[head].pixel), source, level);
+            laid.push_back(pieces[head].pixel);
+        }
     }
 }
 
 } // namespace
 
-bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, const std::array<Copy, copyCount>& copies, platform::Size square)
+bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, platform::Rect rect, const std::array<Copy, copyCount>& copies,
+    platform::Size square)
 {
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
     if (!bitmap || context.compositingOperation() != platform::CompositingOperation::sourceOver || !context.shouldAntialias())
@@ -213,11 +220,24 @@ bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, const
     }
     copyBoxes[copyCount] = boxes.size();
 
+    // A frame that still holds the last one's squares over the black it
+    // was cleared to needs only those squares' pixels cleared: its held-back
+    // clear of the whole frame is dropped.
+    const bool held = context.alpha() == 1 && m_heldFrame.holds(*bitmap, rect);
+    std::optional<platform::BitmapContext::WritablePixels> pixels;
+    if (held) {
+        for (const platform::PixelRect& run : m_laidRuns)
+            pixels = bitmap->beginDirectDrawing(run);
+        if (pixels) {
+            for (const std::uint64_t pixel : m_laidPixels)
+                pixels->row(static_cast<int>(pixel / static_cast<std::uint64_t>(width)))[pixel % static_cast<std::uint64_t>(width)] = opaqueBlack;
+        }
+    }
+
     // Neighbouring cells of a row count as changed together, each run
     // limited to the clip; a square is laid within its run's limit.
     std::vector<std::size_t> cellRun(cells.size());
     std::vector<platform::PixelRect> limits;
-    std::optional<platform::BitmapContext::WritablePixels> pixels;
     for (std::size_t rowStart = 0; rowStart < cells.size(); rowStart += static_cast<std::size_t>(across)) {
         for (std::size_t at = rowStart; at < rowStart + static_cast<std::size_t>(across);) {
             if (cells[at].isEmpty()) {
@@ -230,22 +250,33 @@ bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, const
                 cellRun[at] = limits.size();
             }
             pixels = bitmap->beginDirectDrawing(run);
-            if (!pixels)
-                return false; // the clip is not a rectangle of whole pixels: nothing was drawn
+            if (!pixels) {
+                // The clip is not a rectangle of whole pixels: nothing was drawn.
+                m_heldFrame.forget();
+                return false;
+            }
             limits.push_back(pixels->bounds);
         }
     }
-    if (!pixels)
-        return true; // no square reaches the bitmap
 
-    std::vector<PixelPiece> pieces;
-    for (int c = 0; c < copyCount; ++c) {
-        pieces.clear();
-        for (std::size_t b = copyBoxes[static_cast<std::size_t>(c)]; b < copyBoxes[static_cast<std::size_t>(c) + 1]; ++b)
-            cutIntoPixels(boxes[b], limits[cellRun[boxes[b].cell]], width, pieces);
-        layPieces(pieces, *pixels, sourceWord(copies[static_cast<std::size_t>(c)].color, context.alpha()));
+    m_laidPixels.clear();
+    if (pixels) {
+        std::vector<PixelPiece> pieces;
+        for (int c = 0; c < copyCount; ++c) {
+            pieces.clear();
+            for (std::size_t b = copyBoxes[static_cast<std::size_t>(c)]; b < copyBoxes[static_cast<std::size_t>(c) + 1]; ++b)
+                cutIntoPixels(boxes[b], limits[cellRun[boxes[b].cell]], width, pieces);
+            layPieces(pieces, *pixels, sourceWord(copies[static_cast<std::size_t>(c)].color, context.alpha()), m_laidPixels);
+        }
+        bitmap->endDirectDrawing();
     }
-    bitmap->endDirectDrawing();
+    m_laidRuns = std::move(limits);
+    // Under a translucent clear the black around the squares is not the
+    // black they would be cleared to.
+    if (context.alpha() == 1)
+        m_heldFrame.remember(*bitmap, rect);
+    else
+        m_heldFrame.forget();
     return true;
 }
 
@@ -302,8 +333,9 @@ void DimscribeRenderer::render(platform::Rect rect, const HVFrame& frame)
             copy.corners.push_back(plotted(c, p, t, psi, rect));
         copy.color = HVGeometry::color(0.075 * c + 0.03 * t, 0.35 + 0.15 * c);
     }
-    if (fillIntoPixels(*context, copies, square))
+    if (fillIntoPixels(*context, rect, copies, square))
         return;
+    m_heldFrame.forget();
     platform::GraphicsStateSaver saved(*context);
     for (const Copy& copy : copies) {
         platform::Path path;

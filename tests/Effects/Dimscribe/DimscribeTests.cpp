@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <type_traits>
@@ -249,6 +250,50 @@ TEST(DimscribeRenderer, AFrameChangesOnlyAroundItsSquares)
         for (const platform::PixelRect& r : changed.rects())
             area += r.area();
         EXPECT_LT(area, 1920 * 1080 / 2);
+    }
+}
+
+// A frame bitmap that still holds the last frame has only the last
+// squares cleared: frame after frame, and after something else drew over
+// it or it was drawn with another alpha, it holds the very bytes of a
+// fresh drawing.
+TEST(DimscribeRenderer, AKeptFrameHoldsWhatAFreshOneWould)
+{
+    auto renderer = makeRenderer();
+    auto bitmap = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    auto keptBytes = [&] {
+        const auto pixels = bitmap->premultipliedPixels();
+        std::vector<std::uint32_t> words;
+        for (int y = 0; y < pixels.height; ++y)
+            words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
+        return words;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        bool compared; // a translucent frame is not the fresh opaque one
+    };
+    const std::vector<Step> steps {
+        { "frame after frame", [] {}, true },
+        { "drawn over", [&] {
+             bitmap->setFillColor(platform::Color::white());
+             bitmap->fillRect({ 900, 500, 60, 40 });
+         },
+            true },
+        { "translucent", [&] { bitmap->setAlpha(0.5); }, false },
+        { "opaque again", [&] { bitmap->setAlpha(1); }, true },
+    };
+    std::uint64_t tick = 700;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        for (int k = 0; k < 3; ++k)
+            renderer->render(bitmap->bounds(), at(++tick));
+        if (step.compared) {
+            auto fresh = makeRenderer();
+            EXPECT_TRUE(keptBytes() == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
+        }
     }
 }
 
