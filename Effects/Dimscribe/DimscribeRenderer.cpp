@@ -60,18 +60,21 @@ double toFixed(double v)
     return std::nearbyint(v * 256) / 256;
 }
 
-// A share 0...1 as a byte, as the drawing system takes a colour's
-// channels and a pixel's coverage: in 256ths rounded down, the whole at 255.
-std::uint32_t byteOf(double share)
+// A pixel's covered share 0...1 as a byte, as the drawing system takes it:
+// in 256ths rounded down, the whole at 255.
+std::uint32_t coverageByte(double share)
 {
     return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::clamp(share, 0.0, 1.0) * 256));
 }
 
-// The premultiplied word of `color` at `alpha` more.
+// The premultiplied word of `color` at `alpha` more, as the drawing system
+// makes a solid source of it: each channel to the nearest of 65,535 steps,
+// then the high byte.
 std::uint32_t sourceWord(const platform::Color& color, double alpha)
 {
     const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
-    return (byteOf(a) << 24) | (byteOf(color.red() * a) << 16) | (byteOf(color.green() * a) << 8) | byteOf(color.blue() * a);
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5) >> 8; };
+    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
 }
 
 // The area of a pixel the union of the `chosen` pieces covers: overlapping
@@ -173,7 +176,7 @@ void layPieces(const std::vector<PixelPiece>& pieces, const platform::BitmapCont
         chosen.clear();
         for (std::uint32_t i = head; i != none; i = next[i])
             chosen.push_back(i);
-        const std::uint32_t level = byteOf(unionArea(pieces, chosen));
+        const std::uint32_t level = coverageByte(unionArea(pieces, chosen));
         if (level > 0) {
             layPixelWordOver(pixelOf(pieces[head].pixel), source, level);
             laid.push_back(pieces[head].pixel);

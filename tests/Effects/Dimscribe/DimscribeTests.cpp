@@ -194,9 +194,15 @@ TEST(DimscribeRenderer, SquaresLaidIntoPixelsMatchTheFilledPaths)
         { "clipped at a half pixel", { 320, 200 }, 2, platform::Rect { 20.25, 10.5, 200.0, 150.0 }, 0 },
         { "turned", { 640, 400 }, 1, std::nullopt, std::numbers::pi / 7 },
     };
+    // A run of ticks walks the colours through many roundings (on the
+    // smaller frames, which cost less to compare).
+    const std::vector<std::uint64_t> someTicks { 0, 4321, 199'999 };
+    std::vector<std::uint64_t> manyTicks { 4321, 199'999 };
+    for (std::uint64_t tick = 0; tick < 80; ++tick)
+        manyTicks.push_back(tick);
     auto renderer = makeRenderer();
     for (const DimscribeDrawing& drawing : drawings) {
-        for (const std::uint64_t tick : { 0ull, 4321ull, 199'999ull }) {
+        for (const std::uint64_t tick : drawing.size.width * drawing.scale > 1000 ? someTicks : manyTicks) {
             SCOPED_TRACE(std::string(drawing.name) + ", tick " + std::to_string(tick));
             const auto laid = dimscribeFramePixels(*renderer, at(tick), drawing, false);
             const auto filled = dimscribeFramePixels(*renderer, at(tick), drawing, true);
