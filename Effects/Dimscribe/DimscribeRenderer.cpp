@@ -52,6 +52,11 @@ struct PixelPiece {
 // squares need.
 constexpr int cellSide = 32;
 
+// Squares with a side longer than this many pixels (a figure far larger
+// than its bitmap) are filled as paths: cut into pixels, each would
+// give a piece for nearly every pixel of the bitmap.
+constexpr double largestSquareSide = 64;
+
 // The frame's black, as its clear leaves it.
 constexpr std::uint32_t opaqueBlack = 0xff000000u;
 
@@ -194,7 +199,7 @@ bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, platf
         return false;
     const platform::AffineTransform t = bitmap->userToDeviceTransform();
     if (t.b != 0 || t.c != 0 || !(t.a > 0) || !std::isfinite(t.a) || !std::isfinite(t.d) || t.d == 0 || !std::isfinite(t.tx)
-        || !std::isfinite(t.ty))
+        || !std::isfinite(t.ty) || !(t.a * square.width <= largestSquareSide) || !(std::fabs(t.d) * square.height <= largestSquareSide))
         return false;
     const int width = bitmap->pixelWidth(), height = bitmap->pixelHeight();
 

@@ -218,6 +218,34 @@ TEST(DimscribeRenderer, SquaresLaidIntoPixelsMatchTheFilledPaths)
     }
 }
 
+// At a density where each square spans a hundred pixels a side, the
+// squares are filled as the paths (cut into pixels, each would give
+// thousands of pieces), with the same picture.
+TEST(DimscribeRenderer, SquaresOfManyPixelsAreFilledAsPaths)
+{
+    constexpr double dense = 80; // pixels per point: a 1.2-point square is 96 pixels
+    auto renderer = makeRenderer();
+    const platform::Rect rect { 0, 0, 5, 2.5 };
+    const auto recorded = copies(*renderer, at(9), rect);
+    auto drawn = [&](bool plain) {
+        auto bitmap = platform::BitmapContext::make(400, 200, dense);
+        platform::CurrentGraphicsContext current(bitmap.get());
+        if (plain) {
+            bitmap->setFillColor(platform::Color::black());
+            bitmap->fillRect(rect);
+            for (const auto& copy : recorded) {
+                bitmap->setFillColor(copy.fillColor);
+                bitmap->fillPath(copy.path);
+            }
+        } else
+            renderer->render(rect, at(9));
+        return bitmap->unpremultipliedRGBA();
+    };
+    const auto laid = drawn(false);
+    EXPECT_TRUE(hasColour(laid));
+    EXPECT_TRUE(laid == drawn(true));
+}
+
 // What a frame changed is known from its squares, not from the extent of
 // the whole figure (over three quarters of the frame): every pixel that
 // changed since the last frame lies in it, and together with what the last
