@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -148,6 +149,16 @@ struct DimscribeDrawing {
     double turn = 0;
 };
 
+// The bitmap's premultiplied words, top row first.
+std::vector<std::uint32_t> dimscribeWords(const platform::BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < pixels.height; ++y)
+        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
+    return words;
+}
+
 // A frame drawn into a bitmap of its own under `drawing`'s state:
 // by the renderer, or (`plain`) as the paths it gives a recording context,
 // each filled by the drawing system. Premultiplied words, top row first.
@@ -172,11 +183,7 @@ std::vector<std::uint32_t> dimscribeFramePixels(DimscribeRenderer& renderer, con
         }
     } else
         renderer.render(rect, frame);
-    const auto pixels = bitmap->premultipliedPixels();
-    std::vector<std::uint32_t> words;
-    for (int y = 0; y < pixels.height; ++y)
-        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
-    return words;
+    return dimscribeWords(*bitmap);
 }
 
 // The squares are laid straight into the frame's pixels, each pixel
@@ -223,27 +230,12 @@ TEST(DimscribeRenderer, SquaresLaidIntoPixelsMatchTheFilledPaths)
 // thousands of pieces), with the same picture.
 TEST(DimscribeRenderer, SquaresOfManyPixelsAreFilledAsPaths)
 {
-    constexpr double dense = 80; // pixels per point: a 1.2-point square is 96 pixels
+    // 80 pixels a point: a 1.2-point square is 96 pixels a side.
+    const DimscribeDrawing dense { "dense", { 5, 2.5 }, 80, std::nullopt, 0 };
     auto renderer = makeRenderer();
-    const platform::Rect rect { 0, 0, 5, 2.5 };
-    const auto recorded = copies(*renderer, at(9), rect);
-    auto drawn = [&](bool plain) {
-        auto bitmap = platform::BitmapContext::make(400, 200, dense);
-        platform::CurrentGraphicsContext current(bitmap.get());
-        if (plain) {
-            bitmap->setFillColor(platform::Color::black());
-            bitmap->fillRect(rect);
-            for (const auto& copy : recorded) {
-                bitmap->setFillColor(copy.fillColor);
-                bitmap->fillPath(copy.path);
-            }
-        } else
-            renderer->render(rect, at(9));
-        return bitmap->unpremultipliedRGBA();
-    };
-    const auto laid = drawn(false);
-    EXPECT_TRUE(hasColour(laid));
-    EXPECT_TRUE(laid == drawn(true));
+    const auto laid = dimscribeFramePixels(*renderer, at(9), dense, false);
+    EXPECT_GT(std::count_if(laid.begin(), laid.end(), [](std::uint32_t word) { return word != 0xff000000u; }), 1000);
+    EXPECT_TRUE(laid == dimscribeFramePixels(*renderer, at(9), dense, true));
 }
 
 // What a frame changed is known from its squares, not from the extent of
@@ -258,10 +250,7 @@ TEST(DimscribeRenderer, AFrameChangesOnlyAroundItsSquares)
     renderer->render(bitmap->bounds(), at(100));
     for (const std::uint64_t tick : { 101ull, 2000ull }) {
         SCOPED_TRACE(tick);
-        const auto shown = bitmap->premultipliedPixels();
-        std::vector<std::uint32_t> before;
-        for (int y = 0; y < shown.height; ++y)
-            before.insert(before.end(), shown.row(y), shown.row(y) + shown.width);
+        const auto before = dimscribeWords(*bitmap);
         const platform::DamageMark mark = bitmap->damageMark();
         renderer->render(bitmap->bounds(), at(tick));
         const platform::DamageRegion changed = bitmap->damageSince(mark);
@@ -296,13 +285,6 @@ TEST(DimscribeRenderer, AKeptFrameHoldsWhatAFreshOneWould)
     auto renderer = makeRenderer();
     auto bitmap = platform::BitmapContext::make(1920, 1080);
     platform::CurrentGraphicsContext current(bitmap.get());
-    auto keptBytes = [&] {
-        const auto pixels = bitmap->premultipliedPixels();
-        std::vector<std::uint32_t> words;
-        for (int y = 0; y < pixels.height; ++y)
-            words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
-        return words;
-    };
     struct Step {
         const char* name;
         std::function<void()> before;
@@ -326,7 +308,7 @@ TEST(DimscribeRenderer, AKeptFrameHoldsWhatAFreshOneWould)
             renderer->render(bitmap->bounds(), at(++tick));
         if (step.compared) {
             auto fresh = makeRenderer();
-            EXPECT_TRUE(keptBytes() == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
+            EXPECT_TRUE(dimscribeWords(*bitmap) == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
         }
     }
 }
