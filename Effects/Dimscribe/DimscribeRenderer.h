@@ -1,9 +1,13 @@
 #pragma once
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,7 +47,32 @@ public:
     // Point `p` of copy `copy` at time `t`: the lower-left corner of its square.
     static platform::Point plotted(int copy, int p, double t, double verticalPhase, platform::Rect rect);
 
+    // Fills each copy's squares as one path, in order; straight into the
+    // pixels of a bitmap where its clip and transform allow, each pixel
+    // covered by the share of its area under the copy's squares, and only
+    // the squares' surroundings counted as changed. A frame that still
+    // holds the last frame's drawing has only the last squares cleared.
     void render(platform::Rect in, const HVFrame& frame) override;
+
+private:
+    // One copy's squares (lower-left corners) and its colour.
+    struct Copy {
+        std::vector<platform::Point> corners;
+        platform::Color color;
+    };
+    // Lays the copies drawn in `rect` into the pixels of the bitmap behind
+    // `context`; false, with nothing drawn, when it is no bitmap, the
+    // compositing is not source-over, antialiasing is off, the transform
+    // turns or shears, or the clip is not a rectangle of whole pixels.
+    bool fillIntoPixels(platform::GraphicsContext& context, platform::Rect rect, const std::array<Copy, copyCount>& copies, platform::Size square);
+
+    // What the last frame laid into a bitmap that may still hold it (only
+    // a cache: whether the bitmap holds it is asked every frame): the
+    // pixels its squares covered (row × width + column) and the
+    // rectangles counted as changed for them.
+    HVHeldFrame m_heldFrame;
+    std::vector<std::uint64_t> m_laidPixels;
+    std::vector<platform::PixelRect> m_laidRuns;
 };
 
 } // namespace hv

@@ -3,9 +3,16 @@
 #include "Dimscribe/DimscribeConfiguration.h"
 #include "Dimscribe/DimscribeRenderer.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
+#include "Platform/Graphics/BitmapContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <numbers>
+#include <optional>
 #include <type_traits>
 
 namespace hv {
@@ -130,6 +137,180 @@ TEST(DimscribeRenderer, FramesAreRepeatableInAnyOrder)
 TEST(DimscribeRenderer, HugeRectanglesDrawEveryCopy)
 {
     EXPECT_EQ(operationsOf(expectHugeRectangleDraws(*makeRenderer(), at(500)), Kind::fillPath).size(), 5u);
+}
+
+// How a frame is drawn: its size in points, pixels per point, a clip and a
+// turn of the whole drawing about the centre (radians).
+struct DimscribeDrawing {
+    const char* name;
+    platform::Size size;
+    double scale = 1;
+    std::optional<platform::Rect> clip;
+    double turn = 0;
+};
+
+// The bitmap's premultiplied words, top row first.
+std::vector<std::uint32_t> dimscribeWords(const platform::BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < pixels.height; ++y)
+        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
+    return words;
+}
+
+// A frame drawn into a bitmap of its own under `drawing`'s state:
+// by the renderer, or (`plain`) as the paths it gives a recording context,
+// each filled by the drawing system. Premultiplied words, top row first.
+std::vector<std::uint32_t> dimscribeFramePixels(DimscribeRenderer& renderer, const HVFrame& frame, const DimscribeDrawing& drawing, bool plain)
+{
+    const platform::Rect rect { { 0, 0 }, drawing.size };
+    const auto recorded = copies(renderer, frame, rect);
+    auto bitmap = platform::BitmapContext::make(static_cast<int>(drawing.size.width * drawing.scale),
+        static_cast<int>(drawing.size.height * drawing.scale), drawing.scale);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    if (drawing.clip)
+        bitmap->clipToRect(*drawing.clip);
+    bitmap->translate(rect.midX(), rect.midY());
+    bitmap->rotate(drawing.turn);
+    bitmap->translate(-rect.midX(), -rect.midY());
+    if (plain) {
+        bitmap->setFillColor(platform::Color::black());
+        bitmap->fillRect(rect);
+        for (const auto& copy : recorded) {
+            bitmap->setFillColor(copy.fillColor);
+            bitmap->fillPath(copy.path);
+        }
+    } else
+        renderer.render(rect, frame);
+    return dimscribeWords(*bitmap);
+}
+
+// The squares are laid straight into the frame's pixels, each pixel
+// covered by the share of its area under one copy's squares (overlapping
+// squares of a copy count once, as in one filled path), with the drawing
+// system's rounding of colours and coverage: the picture is byte for byte
+// the one the filled paths give, under a scale, clips on and off whole
+// pixels, and a turn (where the paths themselves are filled).
+TEST(DimscribeRenderer, SquaresLaidIntoPixelsMatchTheFilledPaths)
+{
+    const std::vector<DimscribeDrawing> drawings {
+        { "full HD", { 1920, 1080 }, 1, std::nullopt, 0 },
+        { "twice the pixels", { 640, 400 }, 2, std::nullopt, 0 },
+        { "smallest squares, clipped", { 300, 200 }, 1, platform::Rect { 40.0, 30.0, 150.0, 120.0 }, 0 },
+        { "clipped at a half pixel", { 320, 200 }, 2, platform::Rect { 20.25, 10.5, 200.0, 150.0 }, 0 },
+        { "turned", { 640, 400 }, 1, std::nullopt, std::numbers::pi / 7 },
+    };
+    // A run of ticks walks the colours through many roundings (on the
+    // smaller frames, which cost less to compare).
+    const std::vector<std::uint64_t> someTicks { 0, 4321, 199'999 };
+    std::vector<std::uint64_t> manyTicks { 4321, 199'999 };
+    for (std::uint64_t tick = 0; tick < 80; ++tick)
+        manyTicks.push_back(tick);
+    auto renderer = makeRenderer();
+    for (const DimscribeDrawing& drawing : drawings) {
+        for (const std::uint64_t tick : drawing.size.width * drawing.scale > 1000 ? someTicks : manyTicks) {
+            SCOPED_TRACE(std::string(drawing.name) + ", tick " + std::to_string(tick));
+            const auto laid = dimscribeFramePixels(*renderer, at(tick), drawing, false);
+            const auto filled = dimscribeFramePixels(*renderer, at(tick), drawing, true);
+            ASSERT_EQ(laid.size(), filled.size());
+            std::size_t lit = 0, differing = 0;
+            for (std::size_t i = 0; i < laid.size(); ++i) {
+                lit += filled[i] != 0xff000000u && filled[i] != 0;
+                differing += laid[i] != filled[i];
+            }
+            EXPECT_GT(lit, 100u);
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+// At a density where each square spans a hundred pixels a side, the
+// squares are filled as the paths (cut into pixels, each would give
+// thousands of pieces), with the same picture.
+TEST(DimscribeRenderer, SquaresOfManyPixelsAreFilledAsPaths)
+{
+    // 80 pixels a point: a 1.2-point square is 96 pixels a side.
+    const DimscribeDrawing dense { "dense", { 5, 2.5 }, 80, std::nullopt, 0 };
+    auto renderer = makeRenderer();
+    const auto laid = dimscribeFramePixels(*renderer, at(9), dense, false);
+    EXPECT_GT(std::count_if(laid.begin(), laid.end(), [](std::uint32_t word) { return word != 0xff000000u; }), 1000);
+    EXPECT_TRUE(laid == dimscribeFramePixels(*renderer, at(9), dense, true));
+}
+
+// What a frame changed is known from its squares, not from the extent of
+// the whole figure (over three quarters of the frame): every pixel that
+// changed since the last frame lies in it, and together with what the last
+// frame's squares left to clear it holds less than half the frame.
+TEST(DimscribeRenderer, AFrameChangesOnlyAroundItsSquares)
+{
+    auto renderer = makeRenderer();
+    auto bitmap = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    renderer->render(bitmap->bounds(), at(100));
+    for (const std::uint64_t tick : { 101ull, 2000ull }) {
+        SCOPED_TRACE(tick);
+        const auto before = dimscribeWords(*bitmap);
+        const platform::DamageMark mark = bitmap->damageMark();
+        renderer->render(bitmap->bounds(), at(tick));
+        const platform::DamageRegion changed = bitmap->damageSince(mark);
+        const auto pixels = bitmap->premultipliedPixels();
+        std::int64_t changedPixels = 0, outside = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                if (pixels.row(y)[x] == before[static_cast<std::size_t>(y) * 1920 + static_cast<std::size_t>(x)])
+                    continue;
+                ++changedPixels;
+                bool inside = false;
+                for (const platform::PixelRect& r : changed.rects())
+                    inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                outside += !inside;
+            }
+        }
+        EXPECT_GT(changedPixels, 1000);
+        EXPECT_EQ(outside, 0);
+        std::int64_t area = 0;
+        for (const platform::PixelRect& r : changed.rects())
+            area += r.area();
+        EXPECT_LT(area, 1920 * 1080 / 2);
+    }
+}
+
+// A frame bitmap that still holds the last frame has only the last
+// squares cleared: frame after frame, and after something else drew over
+// it or it was drawn with another alpha, it holds the very bytes of a
+// fresh drawing.
+TEST(DimscribeRenderer, AKeptFrameHoldsWhatAFreshOneWould)
+{
+    auto renderer = makeRenderer();
+    auto bitmap = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        bool compared; // a translucent frame is not the fresh opaque one
+    };
+    const std::vector<Step> steps {
+        { "frame after frame", [] {}, true },
+        { "drawn over", [&] {
+             bitmap->setFillColor(platform::Color::white());
+             bitmap->fillRect({ 900, 500, 60, 40 });
+         },
+            true },
+        { "translucent", [&] { bitmap->setAlpha(0.5); }, false },
+        { "opaque again", [&] { bitmap->setAlpha(1); }, true },
+    };
+    std::uint64_t tick = 700;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        for (int k = 0; k < 3; ++k)
+            renderer->render(bitmap->bounds(), at(++tick));
+        if (step.compared) {
+            auto fresh = makeRenderer();
+            EXPECT_TRUE(dimscribeWords(*bitmap) == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
+        }
+    }
 }
 
 TEST(DimscribeSaver, IsInstalledWithItsLauncherAndView)
