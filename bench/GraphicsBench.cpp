@@ -102,4 +102,20 @@ void damageRegionJoinTwoFrames(benchmark::State& state)
 }
 BENCHMARK(damageRegionJoinTwoFrames);
 
+// What the window is sent: a full region (scattered shapes merged down to
+// the rectangles kept, many of them overlapping) cut into rectangles of
+// which no two overlap.
+void damageRegionDisjoint(benchmark::State& state, const std::vector<PixelRect>& rects)
+{
+    DamageRegion region;
+    for (const PixelRect& rect : rects)
+        region.add(rect);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(region.disjointRects().data());
+    state.counters["kept"] = double(region.rects().size());
+    state.counters["sent"] = double(region.disjointRects().size());
+}
+BENCHMARK_CAPTURE(damageRegionDisjoint, scattered400, scatteredRects(400));
+BENCHMARK_CAPTURE(damageRegionDisjoint, alongCurve1500, rectsAlongCurve(1500));
+
 } // namespace

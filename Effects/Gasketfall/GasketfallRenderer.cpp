@@ -33,6 +33,40 @@ bool wholePixels(double points, double scale)
     return std::isfinite(pixels) && pixels == std::floor(pixels);
 }
 
+// a × b / 255 rounded, as the drawing system multiplies 8-bit values.
+inline std::uint32_t multiplied(std::uint32_t a, std::uint32_t b)
+{
+    const std::uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// A premultiplied 0xAARRGGBB word with every channel multiplied by `share` (0...255).
+inline std::uint32_t scaledWord(std::uint32_t word, std::uint32_t share)
+{
+    return multiplied(word >> 24, share) << 24 | multiplied((word >> 16) & 0xff, share) << 16 | multiplied((word >> 8) & 0xff, share) << 8
+        | multiplied(word & 0xff, share);
+}
+
+// The opaque colour as the drawing system fills with it, one premultiplied word.
+std::uint32_t filledWord(const platform::Color& colour)
+{
+    auto pixel = platform::BitmapContext::make(1, 1);
+    if (!pixel)
+        return 0;
+    pixel->setFillColor(colour);
+    pixel->fillRect(pixel->bounds());
+    return pixel->premultipliedPixels().row(0)[0];
+}
+
+// The frame's pixels of a tile placed at `bounds` (whole pixels).
+platform::PixelRect devicePixels(const platform::AffineTransform& t, platform::Rect bounds)
+{
+    const platform::Point a = t.apply(platform::Point { bounds.minX(), bounds.minY() });
+    const platform::Point b = t.apply(platform::Point { bounds.maxX(), bounds.maxY() });
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); };
+    return { pixel(std::min(a.x, b.x)), pixel(std::min(a.y, b.y)), pixel(std::max(a.x, b.x)), pixel(std::max(a.y, b.y)) };
+}
+
 } // namespace
 
 std::shared_ptr<GasketfallRenderer> GasketfallRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
@@ -163,36 +197,58 @@ std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const 
 {
     const double scale = key.scale;
     LayerTile tile;
-    tile.bitmap = platform::BitmapContext::make(static_cast<int>(tileSide), static_cast<int>(tileSide), scale);
-    if (!tile.bitmap)
+    auto bitmap = platform::BitmapContext::make(static_cast<int>(tileSide), static_cast<int>(tileSide), scale);
+    if (!bitmap)
         return std::nullopt;
     const double side = static_cast<double>(tileSide) / scale;
     tile.bounds = { static_cast<double>(column * tileSide) / scale, static_cast<double>(row * tileSide) / scale, side, side };
     platform::Path squares;
     for (const std::size_t i : dots)
         squares.addRect(square(m_dots[i], key.paths.rect));
-    platform::GraphicsStateSaver saved(*tile.bitmap);
-    tile.bitmap->translate(-tile.bounds.minX(), -tile.bounds.minY());
-    tile.bitmap->setFillColor(platform::Color::white());
-    tile.bitmap->fillPath(squares);
+    bitmap->translate(-tile.bounds.minX(), -tile.bounds.minY());
+    bitmap->setFillColor(platform::Color::white());
+    bitmap->fillPath(squares);
+    // White through the coverage: every channel holds the coverage.
+    const auto pixels = bitmap->premultipliedPixels();
+    tile.coverage.reserve(static_cast<std::size_t>(tileSide * tileSide));
+    for (int y = 0; y < static_cast<int>(tileSide); ++y)
+        for (int x = 0; x < static_cast<int>(tileSide); ++x)
+            tile.coverage.push_back(static_cast<std::uint8_t>(pixels.row(y)[x] >> 24));
     return tile;
 }
 
-void GasketfallRenderer::drawLayers(platform::GraphicsContext& context, double hueOffset)
+bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, double hueOffset) const
 {
+    const platform::AffineTransform t = frame.userToDeviceTransform();
+    platform::PixelRect reached;
+    for (const CornerLayer& layer : m_layers)
+        for (const LayerTile& tile : layer)
+            reached = reached.united(devicePixels(t, tile.bounds));
+    const auto pixels = frame.beginDirectDrawing(reached);
+    if (!pixels)
+        return false;
     for (std::size_t corner = 0; corner < m_layers.size(); ++corner) {
-        const platform::Color colour = cornerColour(corner, hueOffset);
-        for (LayerTile& tile : m_layers[corner]) {
-            {
-                // The colour replaces the last one and keeps the coverage.
-                platform::GraphicsStateSaver saved(*tile.bitmap);
-                tile.bitmap->setCompositingOperation(platform::CompositingOperation::sourceIn);
-                tile.bitmap->setFillColor(colour);
-                tile.bitmap->fillRect(tile.bitmap->bounds());
+        // The colour through each pixel's coverage, over what the frame
+        // holds: a layer tinted in place (the colour scaled by the coverage)
+        // drawn over the frame (the frame scaled by what the tint leaves).
+        const std::uint32_t colour = filledWord(cornerColour(corner, hueOffset));
+        for (const LayerTile& tile : m_layers[corner]) {
+            const platform::PixelRect place = devicePixels(t, tile.bounds);
+            const platform::PixelRect drawn = place.intersection(pixels->bounds);
+            for (int y = drawn.top; y < drawn.bottom; ++y) {
+                const std::uint8_t* coverage = tile.coverage.data() + (y - place.top) * tileSide;
+                std::uint32_t* row = pixels->row(y);
+                for (int x = drawn.left; x < drawn.right; ++x) {
+                    const std::uint32_t share = coverage[x - place.left];
+                    if (share == 0)
+                        continue;
+                    row[x] = share == 255 ? colour : scaledWord(colour, share) + scaledWord(row[x], 255 - share);
+                }
             }
-            context.drawBitmap(*tile.bitmap, tile.bounds);
         }
     }
+    frame.endDirectDrawing();
+    return true;
 }
 
 void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -210,10 +266,9 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
     if (layersServe(*context, key)) {
         const platform::AffineTransform& t = context->currentTransform();
         const LayersKey layersKey { key, context->backingScale(), { t.tx, t.ty } };
-        if ((m_layersKey && *m_layersKey == layersKey) || buildLayers(layersKey)) {
-            drawLayers(*context, hueOffset);
+        if (((m_layersKey && *m_layersKey == layersKey) || buildLayers(layersKey))
+            && drawLayers(*static_cast<platform::BitmapContext*>(context), hueOffset))
             return;
-        }
     }
     // Layers of another cycle or grid would only take memory beside the fills.
     m_layersKey.reset();

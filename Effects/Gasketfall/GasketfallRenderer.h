@@ -29,12 +29,13 @@ namespace hv {
 // frame's cost, and from tick 149 to the end of a cycle the squares stand
 // still while only their colours turn. So once every dot shows, each
 // corner's squares are filled once, white with their antialiased coverage
-// as alpha, at the frame's pixel grid (a corner layer); a frame re-tints
-// each layer in place and draws it, which lays the same colour through the
-// same coverage as the fill would. The dots are sparse, so a layer is kept
-// only as the square tiles some square touches, each filled with just
-// those squares: a third of the memory of the layer's whole bounds, with
-// the same pixels. A corner's path is made only for the fill that needs it
+// as alpha, at the frame's pixel grid (a corner layer), and only that
+// coverage is kept; a frame lays each corner's colour through its coverage
+// straight into the frame's pixels, in one pass, with the bytes of a layer
+// tinted in place and drawn over the frame. The dots are sparse, so a layer
+// is kept only as the square tiles some square touches, each filled with
+// just those squares: a twelfth of the memory of the layer's whole bounds
+// in colour, with the same pixels. A corner's path is made only for the fill that needs it
 // (it is larger than the dots it is made from). reset() drops all of it.
 // [main thread]
 class GasketfallRenderer final : public HVEffectRenderer {
@@ -82,9 +83,10 @@ private:
     };
 
     // A tile of one corner's squares filled in white, whole device pixels
-    // of the frame, its bounds in the frame's user space.
+    // of the frame, its bounds in the frame's user space: its coverage,
+    // tileSide pixels a row, top row first.
     struct LayerTile {
-        std::unique_ptr<platform::BitmapContext> bitmap;
+        std::vector<std::uint8_t> coverage;
         platform::Rect bounds;
     };
     // The tiles of a corner that some of its squares touch.
@@ -114,8 +116,10 @@ private:
     std::optional<LayerTile> fillTile(const LayersKey& key, std::int64_t column, std::int64_t row, const std::vector<std::size_t>& dots) const;
     // A dot's square on a rectangle.
     static platform::Rect square(const Dot& dot, platform::Rect rect);
-    // Draws the frame's three fills from the corner layers, in their colours.
-    void drawLayers(platform::GraphicsContext& context, double hueOffset);
+    // Draws the frame's three fills from the corner layers, in their colours,
+    // straight into the frame's pixels; false, with nothing drawn, when the
+    // frame's clip does not allow that.
+    bool drawLayers(platform::BitmapContext& frame, double hueOffset) const;
     // One corner's fill colour at a hue offset.
     static platform::Color cornerColour(std::size_t corner, double hueOffset);
 

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
+class GraphicsContext;
 class Path;
 }
 
@@ -21,7 +24,13 @@ namespace hv {
 // cycle after cycle; the rings run slightly staggered and their centre drifts
 // on a small ellipse. The animation runs on a 60 Hz clock whatever the frame
 // rate. The picture is a function of the tick, the seed and the settings;
-// only the count of arcs the latest frame drew is kept. [main thread]
+// only the count of arcs the latest frame drew is kept.
+//
+// Into a frame bitmap the rings are painted straight into its pixels, each
+// pixel's coverage measured from its centre's distance to the ring, the arc's
+// caps and its end: a gradient through a clip costs the drawing system several
+// times the few pixels an arc covers. Elsewhere (a recording, an unusual
+// transform or clip) they are stroked and filled as paths. [main thread]
 class HoopcastRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t ticksPerSecond = 60;
@@ -55,7 +64,24 @@ public:
 
     void render(platform::Rect in, const HVFrame& frame) override;
 
+    // One ring as the frame paints it: its guide circle and, when shown, its arc.
+    struct Ring {
+        platform::Point center;
+        double radius = 0;
+        double width = 0;
+        platform::Color color;
+        RingPhase phase;
+        bool arcShown() const { return phase.sweep > 0 && phase.fade > 0; }
+    };
+
 private:
+    // Paints the rings, in order, straight into `frame`'s pixels, the arcs'
+    // gradient across `rect`; false, with nothing drawn, when the frame's
+    // transform or clip does not allow that.
+    static bool paintRings(platform::BitmapContext& frame, platform::Rect rect, const std::vector<Ring>& rings);
+    // Strokes and fills the rings as paths.
+    static void drawRings(platform::GraphicsContext& context, platform::Rect rect, const std::vector<Ring>& rings);
+
     std::int64_t m_arcsDrawn = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "Tilesplit/TilesplitRenderer.h"
 
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
@@ -48,6 +49,8 @@ void TilesplitRenderer::reset()
 {
     m_cachedKey.reset();
     m_cachedTiles.clear();
+    m_heldFrame.forget();
+    m_heldKey.reset();
 }
 
 std::uint64_t TilesplitRenderer::patternIndex(const HVFrame& frame) const
@@ -111,21 +114,62 @@ std::vector<TilesplitRenderer::Tile> TilesplitRenderer::layout(platform::Rect in
     return tiles;
 }
 
+void TilesplitRenderer::drawTiles(platform::GraphicsContext& context, platform::Rect in, const std::vector<Tile>& tiles,
+    platform::Rect within) const
+{
+    const double lineLimit = m_settings.classicScale ? 1 : std::max(std::min(in.width(), in.height()) / 600, 1.0);
+    platform::GraphicsStateSaver saved(context);
+    context.setStrokeColor(platform::Color::white());
+    for (const Tile& tile : tiles) {
+        // Tiles do not overlap and each draws inside its own rectangle: one
+        // that only touches `within` at an edge changes none of its pixels.
+        const platform::Rect r = tile.rect;
+        if (r.maxX() <= within.minX() || r.minX() >= within.maxX() || r.maxY() <= within.minY() || r.minY() >= within.maxY())
+            continue;
+        context.setFillColor(platform::Color::fromHSB(tile.hue, 1, 1, 1));
+        context.fillRect(r);
+        const double width = std::min({ r.width(), r.height(), lineLimit });
+        context.setLineWidth(width);
+        context.strokeRect(r.insetBy(width / 2, width / 2));
+    }
+}
+
+void TilesplitRenderer::repaint(platform::GraphicsContext& context, platform::Rect in, const std::vector<Tile>& tiles,
+    const std::vector<platform::Rect>& regions) const
+{
+    // The regions are whole pixels, so within each clip every pixel gets the
+    // value the whole frame gives it: black first, then the tiles over it.
+    for (const platform::Rect& region : regions) {
+        platform::GraphicsStateSaver saved(context);
+        context.clipToRect(region);
+        context.setFillColor(platform::Color::black());
+        context.fillRect(region);
+        drawTiles(context, in, tiles, region);
+    }
+}
+
 void TilesplitRenderer::render(platform::Rect in, const HVFrame& frame)
 {
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;
-    const double lineLimit = m_settings.classicScale ? 1 : std::max(std::min(in.width(), in.height()) / 600, 1.0);
-    platform::GraphicsStateSaver saved(*context);
-    context->setStrokeColor(platform::Color::white());
-    for (const Tile& tile : tiles(in, frame)) {
-        context->setFillColor(platform::Color::fromHSB(tile.hue, 1, 1, 1));
-        context->fillRect(tile.rect);
-        const double width = std::min({ tile.rect.width(), tile.rect.height(), lineLimit });
-        context->setLineWidth(width);
-        context->strokeRect(tile.rect.insetBy(width / 2, width / 2));
+    const std::vector<Tile>& shown = tiles(in, frame);
+    // A pattern stays on the screen for many frames: a frame bitmap that
+    // still holds it needs only what was drawn over it since painted again.
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(context);
+    const bool samePattern = bitmap && !shown.empty() && m_heldKey && m_heldKey == m_cachedKey;
+    const auto drawnOver = samePattern ? m_heldFrame.drawnOver(*bitmap, in) : std::nullopt;
+    if (drawnOver)
+        repaint(*context, in, shown, *drawnOver);
+    else
+        drawTiles(*context, in, shown, in);
+    if (!bitmap || shown.empty()) {
+        m_heldFrame.forget();
+        m_heldKey.reset();
+        return;
     }
+    m_heldFrame.remember(*bitmap, in);
+    m_heldKey = m_cachedKey;
 }
 
 } // namespace hv

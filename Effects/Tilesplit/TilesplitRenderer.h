@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVSaverRenderer.h"
 #include "Tilesplit/TilesplitDefinition.h"
 
@@ -7,13 +8,19 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class GraphicsContext;
+}
+
 namespace hv {
 
 // Patterns of saturated colour tiles made by cutting the screen in halves
 // again and again, all hues near one random base hue, with white outlines
 // inside each tile. A new pattern shows every interval; a pattern's layout
 // depends only on the rectangle, the seed, the pattern number and the classic
-// switch, and is kept between frames. [main thread]
+// switch, and is kept between frames. A frame bitmap that still holds the
+// pattern's last drawing is left as it is, but for what was drawn over it
+// since, which is painted again. [main thread]
 class TilesplitRenderer final : public HVSaverRenderer {
 public:
     static constexpr std::uint64_t maximumSplits = 4095;
@@ -53,10 +60,20 @@ public:
 
 private:
     std::vector<Tile> layout(platform::Rect in, std::uint64_t seed, std::uint64_t pattern) const;
+    // Draws the tiles that reach into `within` (all of them for the whole
+    // rectangle), fill and outline each, in order.
+    void drawTiles(platform::GraphicsContext& context, platform::Rect in, const std::vector<Tile>& tiles, platform::Rect within) const;
+    // Paints `regions` of a frame that holds this pattern's last drawing
+    // again, from black, as the whole frame paints them.
+    void repaint(platform::GraphicsContext& context, platform::Rect in, const std::vector<Tile>& tiles,
+        const std::vector<platform::Rect>& regions) const;
 
     TilesplitSettings m_settings;
     std::optional<LayoutKey> m_cachedKey;
     std::vector<Tile> m_cachedTiles;
+    // The frame bitmap last drawn and the layout it shows.
+    HVHeldFrame m_heldFrame;
+    std::optional<LayoutKey> m_heldKey;
 };
 
 } // namespace hv

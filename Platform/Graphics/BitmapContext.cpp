@@ -469,7 +469,8 @@ bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
 
 std::optional<DamageRegion> BitmapContext::drawnOverSince(const DamageMark& mark)
 {
-    if (!reachesEveryPixel())
+    // Another bitmap's mark says nothing of what this one holds.
+    if (!reachesEveryPixel() || !m_impl->damage.madeMark(mark))
         return std::nullopt;
     DamageRegion drawn = m_impl->damage.since(mark);
     m_impl->damage.dropWaitingFill();

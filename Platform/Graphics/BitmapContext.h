@@ -117,7 +117,7 @@ public:
     // was drawn over it): every pixel drawn since, but for a held-back fill
     // of the whole bitmap, which is then dropped. Nothing, with nothing
     // changed, when the clip, a stroke clip or a transparency layer would
-    // keep the drawing from some pixel.
+    // keep the drawing from some pixel, or `mark` is another bitmap's.
     std::optional<DamageRegion> drawnOverSince(const DamageMark& mark);
 
     void fillRect(const Rect& r) override;

@@ -167,6 +167,25 @@ KeptScan scanKept(const std::vector<PixelRect>& kept, const PixelRect& rect, boo
     return scan;
 }
 
+// Adds to `out` the parts of `rect` outside `cut`: the bands above and below
+// it at full width, then those left and right of it between them.
+void appendOutside(const PixelRect& rect, const PixelRect& cut, std::vector<PixelRect>& out)
+{
+    const PixelRect overlap = rect.intersection(cut);
+    if (overlap.isEmpty()) {
+        out.push_back(rect);
+        return;
+    }
+    if (rect.top < overlap.top)
+        out.push_back({ rect.left, rect.top, rect.right, overlap.top });
+    if (overlap.bottom < rect.bottom)
+        out.push_back({ rect.left, overlap.bottom, rect.right, rect.bottom });
+    if (rect.left < overlap.left)
+        out.push_back({ rect.left, overlap.top, overlap.left, overlap.bottom });
+    if (overlap.right < rect.right)
+        out.push_back({ overlap.right, overlap.top, rect.right, overlap.bottom });
+}
+
 } // namespace
 
 PixelRect PixelRect::intersection(const PixelRect& other) const
@@ -249,6 +268,28 @@ PixelRect DamageRegion::bounds() const
     for (const PixelRect& rect : m_rects)
         result = result.united(rect);
     return result;
+}
+
+std::vector<PixelRect> DamageRegion::disjointRects() const
+{
+    std::vector<PixelRect> largestFirst = m_rects;
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [](const PixelRect& a, const PixelRect& b) { return a.area() > b.area(); });
+    std::vector<PixelRect> disjoint;
+    std::vector<PixelRect> pieces, outside;
+    for (const PixelRect& rect : largestFirst) {
+        // What earlier rectangles left of this one; they overlap none of
+        // each other, so each piece is cut by each of them in turn.
+        pieces.assign(1, rect);
+        const std::size_t earlier = disjoint.size();
+        for (std::size_t i = 0; i < earlier && !pieces.empty(); ++i) {
+            outside.clear();
+            for (const PixelRect& piece : pieces)
+                appendOutside(piece, disjoint[i], outside);
+            std::swap(pieces, outside);
+        }
+        disjoint.insert(disjoint.end(), pieces.begin(), pieces.end());
+    }
+    return disjoint;
 }
 
 DamageRegion DamageRegion::intersection(const PixelRect& limit) const

@@ -61,6 +61,10 @@ public:
     const std::vector<PixelRect>& rects() const { return m_rects; }
     // The smallest rectangle holding the whole region.
     PixelRect bounds() const;
+    // The region's pixels as rectangles of which no two overlap: sent or
+    // copied rectangle by rectangle, each pixel then goes once. The larger
+    // rectangles stay whole; the parts of smaller ones outside them follow.
+    std::vector<PixelRect> disjointRects() const;
     // The region limited to `rect`.
     DamageRegion intersection(const PixelRect& rect) const;
 

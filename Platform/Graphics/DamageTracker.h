@@ -71,6 +71,8 @@ public:
 
     // --- History: what changed between marks. ---
     DamageMark mark();
+    // Whether `mark` is one of this bitmap's, however old.
+    bool madeMark(const DamageMark& mark) const { return mark.bitmap == m_identity && mark.epoch != 0; }
     // Everything recorded since `mark` (a waiting fill is not: settle first).
     DamageRegion since(const DamageMark& mark) const;
 

@@ -176,7 +176,7 @@ void ScreenPresenter::present(const BitmapContext& frame)
     if (bitmapFitsSurface(layoutOf(*surface), frame.pixelWidth(), frame.pixelHeight())) {
         const DamageRegion changed = changedSinceShown(frame);
         if (!changed.isEmpty())
-            sendChanged(frame, *surface, changed.rects());
+            sendChanged(frame, *surface, changed.disjointRects());
         return;
     }
     sendScaled(frame, *surface);
@@ -193,7 +193,7 @@ bool ScreenPresenter::presentInSurface(const BitmapContext& frame)
         return true;
     const DamageRegion changed = changedSinceShown(frame);
     if (!changed.isEmpty())
-        sendRects(changed.rects());
+        sendRects(changed.disjointRects());
     return true;
 }
 

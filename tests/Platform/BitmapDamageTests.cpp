@@ -108,6 +108,61 @@ TEST(DamageRegion, WhenFullARectangleJoinsTheOneItGrowsLeast)
     }
 }
 
+// Regions of overlapping rectangles (nested, crossing, sharing edges, and
+// more than the region keeps apart) given as rectangles of which no two
+// overlap: every pixel of the region lies in exactly one, and no other pixel
+// in any.
+TEST(DamageRegion, DisjointRectanglesHoldEachPixelOfTheRegionOnce)
+{
+    constexpr int gridWidth = 90, gridHeight = 70;
+    std::uint32_t state = 12345;
+    auto next = [&state](int below) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % std::uint32_t(below));
+    };
+    const std::vector<std::vector<PixelRect>> fixed {
+        { { 10, 10, 60, 50 }, { 13, 12, 63, 52 } },            // a square moved a little
+        { { 0, 0, 90, 70 }, { 20, 20, 30, 30 } },              // one inside another
+        { { 10, 0, 20, 70 }, { 0, 30, 90, 40 } },              // a cross
+        { { 0, 0, 30, 30 }, { 30, 0, 60, 30 }, { 15, 15, 45, 45 } },
+    };
+    std::vector<std::vector<PixelRect>> cases = fixed;
+    for (int c = 0; c < 300; ++c) {
+        std::vector<PixelRect> rects;
+        const int count = 1 + next(c < 20 ? 300 : 12);
+        for (int i = 0; i < count; ++i) {
+            const int left = next(gridWidth - 1), top = next(gridHeight - 1);
+            rects.push_back({ left, top, left + 1 + next(gridWidth - left), top + 1 + next(gridHeight - top) });
+        }
+        cases.push_back(rects);
+    }
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        DamageRegion region;
+        for (const PixelRect& rect : cases[c])
+            region.add(rect);
+        std::vector<int> times(gridWidth * gridHeight, 0);
+        for (const PixelRect& rect : region.disjointRects()) {
+            ASSERT_FALSE(rect.isEmpty());
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x)
+                    ++times[std::size_t(y * gridWidth + x)];
+        }
+        int wrong = 0;
+        for (int y = 0; y < gridHeight; ++y)
+            for (int x = 0; x < gridWidth; ++x)
+                wrong += times[std::size_t(y * gridWidth + x)] != (regionHolds(region, x, y) ? 1 : 0);
+        ASSERT_EQ(wrong, 0);
+    }
+    // A square moved a little: itself whole, and two strips of what it left.
+    DamageRegion moved;
+    for (const PixelRect& rect : fixed[0])
+        moved.add(rect);
+    const auto parts = moved.disjointRects();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], fixed[0][0]);
+}
+
 TEST(PixelRect, CoveringWidensByAPixelAndLimitsWildExtents)
 {
     const PixelRect fallback { 0, 0, 9, 9 };

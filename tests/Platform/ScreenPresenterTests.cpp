@@ -141,6 +141,35 @@ TEST_F(DummyDisplay, AnUnchangedFrameSendsNothingAndASmallChangeOnlyItsRectangle
     EXPECT_EQ(differingPixels(*presenter, *frame), 0);
 }
 
+// A large shape that moves a little damages two rectangles that overlap
+// almost whole: each changed pixel goes to the window once, none is missed.
+TEST_F(DummyDisplay, OverlappingDamageIsSentOnce)
+{
+    constexpr int width = 240, height = 160;
+    auto presenter = ScreenPresenter::make("Saver", { width, height });
+    ASSERT_NE(presenter, nullptr);
+    auto frame = BitmapContext::make(width, height);
+    auto drawFrame = [&](double x, double y) {
+        frame->setFillColor(Color::black());
+        frame->fillRect(frame->bounds());
+        frame->setFillColor(Color::rgb(0.3, 0.9, 0.6, 0.7));
+        frame->fillEllipse({ x, y, 120, 100 });
+    };
+    drawFrame(40, 30);
+    presenter->present(*frame);
+    drawFrame(43.5, 32.25);
+    presenter->present(*frame);
+    EXPECT_EQ(differingPixels(*presenter, *frame), 0);
+    const std::vector<PixelRect> sent = presenter->lastSentRects();
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        for (std::size_t j = i + 1; j < sent.size(); ++j)
+            EXPECT_TRUE(sent[i].intersection(sent[j]).isEmpty()) << i << " and " << j;
+    // Both ellipses' boxes, a pixel wider on each side, at most.
+    const PixelRect before = PixelRect::covering(40, height - 130, 160, height - 30, {});
+    const PixelRect after = PixelRect::covering(43.5, height - 132.25, 163.5, height - 32.25, {});
+    EXPECT_LE(sentArea(*presenter), before.area() + after.area() - before.intersection(after).area());
+}
+
 // A window that draws a saver's way (the window clears, the view fills black,
 // the renderer its background, then a few shapes move) and a presenter that
 // sends only what changed: the window shows each frame exactly.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace hv {
@@ -161,6 +163,74 @@ TEST(HoopcastRenderer, SameFrameGivesTheSamePictureInAnyOrder)
 {
     auto make = [] { return std::static_pointer_cast<HVSaverRenderer>(makeRenderer({ { "HoopcastCount", 7 } })); };
     EXPECT_TRUE(drawsTheSameInAnyOrder(make, { at(4321, 9), at(4322, 9), at(0, 9), at(99, 1) }));
+}
+
+// The frame drawn the plain way: every guide circle stroked and every arc's
+// gradient painted through the clip of its outline, by the drawing system.
+std::vector<std::uint8_t> hoopcastPlainPixels(std::int64_t count, const HVFrame& frame, platform::Size size, double scale)
+{
+    return drawnPixels(
+        [&](platform::GraphicsContext& context, platform::Rect rect) {
+            const std::uint64_t cycle = 240;
+            const platform::Point c = HoopcastRenderer::center(rect, frame.seed, frame.index);
+            const double outer = 0.35 * std::min(rect.width(), rect.height());
+            const double width = std::min(0.5 / static_cast<double>(count), 0.19) * outer;
+            for (std::int64_t i = 0; i < count; ++i) {
+                const double r = outer * (1 - 0.75 * static_cast<double>(i) / static_cast<double>(count));
+                const auto phase = HoopcastRenderer::ringPhase(frame.index, cycle, i, count);
+                const platform::Color k = HoopcastRenderer::ringColor(i);
+                platform::StrokeStyle style;
+                style.lineWidth = width;
+                context.setStrokeStyle(style);
+                context.setStrokeColor(k.withAlpha(0.13));
+                context.strokeEllipse({ { c.x - r, c.y - r }, { 2 * r, 2 * r } });
+                if (!(phase.sweep > 0 && phase.fade > 0))
+                    continue;
+                platform::GraphicsStateSaver clipped(context);
+                context.clipToPath(HoopcastRenderer::arcOutline(c, r, width, phase.sweep));
+                HVEffectGradients::fillAcross(context, platform::Gradient(k.withAlpha(0.5 * phase.fade), k.withAlpha(phase.fade)), rect, 45);
+            }
+        },
+        size, scale);
+}
+
+// Painted straight into the pixels, the rings differ from the plain drawing
+// only in how their edges' pixels are shared (the area a straight edge at
+// the pixel's distance would cut off) and in rounding: across sweeps, a
+// fade, a full ring, 3 to 7 rings and two pixel densities, no channel
+// differs by more than 32 levels, the lit pixels by 2 on average, and at
+// most a fifth of them (their edges) by more than 2.
+TEST(HoopcastRenderer, RingsPaintedIntoPixelsLookLikeTheDrawnRings)
+{
+    struct Case {
+        std::int64_t count;
+        std::uint64_t tick;
+        double scale;
+    };
+    const Case cases[] = { { 3, 0, 1 }, { 3, 37, 1 }, { 3, 100, 1 }, { 3, 205, 1 }, { 7, 61, 1 }, { 7, 150, 1 }, { 3, 77, 2 }, { 5, 230, 2 } };
+    const platform::Size size { 480, 300 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " rings, tick " << c.tick << ", scale " << c.scale);
+        auto renderer = makeRenderer({ { "HoopcastCount", c.count } });
+        const auto painted = framePixels(*renderer, at(c.tick), size, c.scale);
+        const auto plain = hoopcastPlainPixels(c.count, at(c.tick), size, c.scale);
+        ASSERT_EQ(painted.size(), plain.size());
+        int largest = 0;
+        std::int64_t total = 0, apart = 0, lit = 0;
+        for (std::size_t i = 0; i < painted.size(); i += 4) {
+            int most = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(int(painted[i + k]) - int(plain[i + k])));
+            largest = std::max(largest, most);
+            total += most;
+            apart += most > 2;
+            lit += plain[i] + plain[i + 1] + plain[i + 2] > 0;
+        }
+        ASSERT_GT(lit, 10000);
+        EXPECT_LE(largest, 32);
+        EXPECT_LE(double(total) / double(lit), 2.0);
+        EXPECT_LE(apart * 5, lit);
+    }
 }
 
 TEST(HoopcastSaver, IsInstalledWithItsLauncher)

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace hv {
 namespace {
@@ -278,6 +279,98 @@ TEST(TilesplitRenderer, SameFrameGivesTheSamePixels)
     (void)pixels(b, 9000);
     EXPECT_EQ(pixels(b, 500), first);
     EXPECT_EQ(pixels(a, 500), first);
+}
+
+// A frame bitmap kept from frame to frame, as a window that draws straight
+// into its surface keeps it: each frame drawn as the saver view draws it, a
+// black fill first (held back), then the renderer; optionally something
+// drawn over the frame after it, as the entrance's wordmark is.
+class TilesplitKeptFrame {
+public:
+    TilesplitKeptFrame(platform::Size size, double scale)
+        : m_frame(platform::BitmapContext::make(int(size.width * scale), int(size.height * scale), scale))
+    {
+    }
+
+    std::vector<std::uint8_t> draw(TilesplitRenderer& renderer, const HVFrame& shown)
+    {
+        platform::CurrentGraphicsContext current(m_frame.get());
+        m_frame->setFillColor(platform::Color::black());
+        m_frame->fillRect(m_frame->bounds());
+        renderer.render(m_frame->bounds(), shown);
+        auto pixels = m_frame->unpremultipliedRGBA();
+        if (m_overlay) {
+            platform::GraphicsStateSaver saver(*m_frame);
+            m_frame->setFillColor(platform::Color::rgb(1, 1, 1, 0.5));
+            m_frame->fillRect(*m_overlay);
+        }
+        return pixels;
+    }
+
+    void overlay(std::optional<platform::Rect> over) { m_overlay = over; }
+    platform::BitmapContext& bitmap() { return *m_frame; }
+
+private:
+    std::unique_ptr<platform::BitmapContext> m_frame;
+    std::optional<platform::Rect> m_overlay;
+};
+
+// The same frame drawn as a fresh saver view draws it.
+std::vector<std::uint8_t> tilesplitFreshPixels(const HVFrame& shown, platform::Size size, double scale, bool classic)
+{
+    TilesplitSettings settings;
+    settings.classicScale = classic;
+    TilesplitRenderer renderer(settings);
+    return effects::test::drawnPixels([&](platform::GraphicsContext&, platform::Rect bounds) { renderer.render(bounds, shown); }, size, scale);
+}
+
+// A kept frame that still shows its pattern is only painted again where
+// something was drawn over it (tile edges fall between pixels here, at both
+// densities and layout scales): frame after frame it is byte for byte what
+// a fresh view draws, through a new pattern, a new seed and a reset.
+TEST(TilesplitRenderer, AKeptFrameShowsWhatAFreshOneShows)
+{
+    const platform::Size size { 333, 217 };
+    const std::vector<HVFrame> frames { frame(10), frame(11), frame(12), frame(69), frame(70), frame(71), frame(72, 35, 7), frame(73, 35, 7) };
+    for (const bool classic : { false, true }) {
+        for (const double scale : { 1.0, 2.0 }) {
+            for (const auto& over : { std::optional<platform::Rect>(), std::optional<platform::Rect>({ { 40.25, 30.5 }, { 57.3, 41.7 } }) }) {
+                SCOPED_TRACE(::testing::Message() << "classic " << classic << " at " << scale << (over ? " under an overlay" : ""));
+                TilesplitSettings settings;
+                settings.classicScale = classic;
+                TilesplitRenderer renderer(settings);
+                TilesplitKeptFrame kept(size, scale);
+                kept.overlay(over);
+                for (const HVFrame& shown : frames)
+                    ASSERT_EQ(kept.draw(renderer, shown), tilesplitFreshPixels(shown, size, scale, classic)) << shown.index;
+                renderer.reset();
+                EXPECT_EQ(kept.draw(renderer, frame(74, 35, 7)), tilesplitFreshPixels(frame(74, 35, 7), size, scale, classic));
+            }
+        }
+    }
+}
+
+// What the window is sent: nothing while the pattern stays, only what an
+// overlay covered when one was drawn, and the whole frame for a new pattern.
+TEST(TilesplitRenderer, AKeptFrameChangesOnlyWhatWasDrawnOverIt)
+{
+    TilesplitRenderer renderer;
+    TilesplitKeptFrame kept({ 800, 600 }, 1);
+    (void)kept.draw(renderer, frame(1));
+    auto changedBy = [&](const HVFrame& shown) {
+        const platform::DamageMark before = kept.bitmap().damageMark();
+        (void)kept.draw(renderer, shown);
+        return kept.bitmap().damageSince(before);
+    };
+    EXPECT_TRUE(changedBy(frame(2)).isEmpty());
+    kept.overlay(platform::Rect { { 100, 100 }, { 50, 40 } });
+    (void)changedBy(frame(3));
+    kept.overlay(std::nullopt);
+    const platform::PixelRect overlaid = changedBy(frame(4)).bounds();
+    EXPECT_TRUE(overlaid.contains({ 100, 460, 150, 500 }));
+    EXPECT_LE(overlaid.area(), 54 * 44);
+    EXPECT_TRUE(changedBy(frame(5)).isEmpty());
+    EXPECT_EQ(changedBy(frame(70)).bounds(), (platform::PixelRect { 0, 0, 800, 600 }));
 }
 
 // The option panel as a person uses it, on a saver bundle of the test.
