@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Platform/Graphics/Geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace hv {
+
+// One straight piece of an antialiased stroke in device pixels (x rightward,
+// y downward): `half` on each side of a→b, cut square at a butt end and
+// rounded elsewhere so that the pieces of a line join, within the pixels of
+// a limit (left, top, right, bottom). It answers row by row which columns it
+// may touch and how much it covers each pixel there, in 255ths: a pixel is
+// covered by how far its centre lies inside the edge, as a ramp one pixel
+// wide, scaled down for a line under a pixel wide. [any thread]
+class HVStrokePiece {
+public:
+    // Nothing when the piece has no length (its neighbours cover the spot)
+    // or is longer than any number, or lies wholly outside the limit's rows.
+    static std::optional<HVStrokePiece> make(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd,
+        const std::array<int, 4>& limit)
+    {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0) || !std::isfinite(length) || !(half >= 0) || !std::isfinite(half))
+            return std::nullopt;
+        HVStrokePiece piece;
+        piece.m_a = a;
+        piece.m_length = length;
+        piece.m_ux = dx / length;
+        piece.m_uy = dy / length;
+        piece.m_band = half + 0.5;
+        // Across a line under a pixel wide the ramp would cover (half + 0.5)²
+        // where the line covers 2 × half: scaled to the line's own width.
+        piece.m_gain = half < 0.5 ? 2 * half / (piece.m_band * piece.m_band) : 1.0;
+        piece.m_buttStart = buttStart;
+        piece.m_buttEnd = buttEnd;
+        const auto [left, top, right, bottom] = limit;
+        auto within = [](double v, int low, int high) { return std::clamp(v, static_cast<double>(low), static_cast<double>(high)); };
+        piece.m_top = static_cast<int>(within(std::floor(std::min(a.y, b.y) - piece.m_band), top, bottom));
+        piece.m_bottom = static_cast<int>(within(std::ceil(std::max(a.y, b.y) + piece.m_band), top, bottom));
+        piece.m_firstColumn = within(std::floor(std::min(a.x, b.x) - piece.m_band), left, right);
+        piece.m_endColumn = within(std::ceil(std::max(a.x, b.x) + piece.m_band), left, right);
+        // Multiplied by rather than divided by, row after row: the column
+        // range reaches half a pixel past where the line's coverage ends, so
+        // rounding in it never drops a pixel the line covers.
+        piece.m_overUx = 1 / piece.m_ux;
+        piece.m_overUy = 1 / piece.m_uy;
+        if (piece.m_bottom <= piece.m_top)
+            return std::nullopt;
+        return piece;
+    }
+
+    // The rows it may touch: top..<bottom.
+    int top() const { return m_top; }
+    int bottom() const { return m_bottom; }
+    // Pixels it may touch, about: its length and ends by its width.
+    double area() const { return (m_length + 2 * m_band) * 2 * m_band; }
+
+    // One row of the piece: where the row's centre lies below a, and the
+    // columns it may touch, from..<to (none when to <= from).
+    struct Row {
+        double py = 0;
+        int from = 0;
+        int to = 0;
+    };
+    Row row(int row) const
+    {
+        constexpr double flat = 1e-9;
+        Row r;
+        r.py = row + 0.5 - m_a.y;
+        const double py = r.py;
+        // The columns (as x from a) where |px uy - py ux| <= band ...
+        double low = -1e300, high = 1e300;
+        if (std::fabs(m_uy) > flat) {
+            const double p1 = (py * m_ux - m_band) * m_overUy, p2 = (py * m_ux + m_band) * m_overUy;
+            low = std::min(p1, p2);
+            high = std::max(p1, p2);
+        } else if (std::fabs(py * m_ux) > m_band) {
+            return r;
+        }
+        // ... and -band <= px ux + py uy <= length + band.
+        if (std::fabs(m_ux) > flat) {
+            const double p1 = (-m_band - py * m_uy) * m_overUx, p2 = (m_length + m_band - py * m_uy) * m_overUx;
+            low = std::max(low, std::min(p1, p2));
+            high = std::min(high, std::max(p1, p2));
+        } else if (py * m_uy < -m_band || py * m_uy > m_length + m_band) {
+            return r;
+        }
+        r.from = static_cast<int>(std::clamp(std::floor(low + m_a.x - 0.5), m_firstColumn, m_endColumn));
+        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x + 0.5), m_firstColumn, m_endColumn));
+        return r;
+    }
+
+    // How much it covers the pixel at `column` of `row`, in 255ths.
+    std::uint8_t level(const Row& row, int column) const
+    {
+        std::uint8_t level = 0;
+        levels(row, column, column + 1, &level);
+        return level;
+    }
+    // How much it covers each pixel of `row` from `from` to before `to`,
+    // in 255ths, into `out` (one a column): two columns at a time.
+    void levels(const Row& row, int from, int to, std::uint8_t* out) const
+    {
+        const Pair ux = splat(m_ux), uy = splat(m_uy), band = splat(m_band), length = splat(m_length);
+        const Pair pyUy = splat(row.py * m_uy), pyUx = splat(row.py * m_ux);
+        for (int column = from; column < to; column += 2) {
+            const Pair px = (Pair { double(column), double(column + 1) } + 0.5) - m_a.x;
+            const Pair along = px * ux + pyUy;
+            const Pair across = magnitude(px * uy - pyUx);
+            // Coverage across the line, then cut square at a butt end or
+            // rounded elsewhere.
+            const Pair side = smaller(band - across, splat(1.0));
+            Pair c = side;
+            const PairMask before = along < 0.0;
+            const PairMask past = along > length;
+            if (any(before | past)) {
+                const Pair start = m_buttStart ? side * within(along + 0.5) : smaller(band - root(along * along + across * across), splat(1.0));
+                const Pair beyond = along - length;
+                const Pair end = m_buttEnd ? side * within(0.5 - beyond) : smaller(band - root(beyond * beyond + across * across), splat(1.0));
+                c = before ? start : past ? end : side;
+            }
+            const Pair level = (c * m_gain) * 255.0 + 0.5;
+            const PairMask covered = (across < band) & (c > 0.0);
+            out[column - from] = covered[0] ? static_cast<std::uint8_t>(level[0]) : 0;
+            if (column + 1 < to)
+                out[column - from + 1] = covered[1] ? static_cast<std::uint8_t>(level[1]) : 0;
+        }
+    }
+
+private:
+    HVStrokePiece() = default;
+
+    // Two columns' values side by side; the compiler keeps them in one
+    // vector register where the machine has them.
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = std::int64_t __attribute__((vector_size(16)));
+    static Pair splat(double v) { return Pair { v, v }; }
+    // Without its sign bit.
+    static Pair magnitude(Pair v) { return reinterpret_cast<Pair>(reinterpret_cast<PairMask>(v) & INT64_MAX); }
+    static Pair smaller(Pair a, Pair b) { return b < a ? b : a; }
+    static Pair root(Pair v) { return Pair { std::sqrt(v[0]), std::sqrt(v[1]) }; }
+    // Clamped to 0...1.
+    static Pair within(Pair v) { return v < 0.0 ? splat(0.0) : v > 1.0 ? splat(1.0) : v; }
+    static bool any(PairMask m) { return (m[0] | m[1]) != 0; }
+
+    platform::Point m_a;
+    double m_length = 0;
+    double m_ux = 0, m_uy = 0;
+    double m_overUx = 0, m_overUy = 0;
+    // Nothing beyond this distance from the line or past its ends is touched.
+    double m_band = 0;
+    double m_gain = 1;
+    double m_firstColumn = 0, m_endColumn = 0;
+    int m_top = 0, m_bottom = 0;
+    bool m_buttStart = false, m_buttEnd = false;
+};
+
+} // namespace hv
