@@ -551,9 +551,11 @@ namespace {
 // column) says, source-over as layLaid does one at a time; `laid(level)`
 // gives the source at a level. At level 0 the source is nothing and leaves
 // its pixel as it is, and an opaque one replaces it, so no pixel needs a
-// test of its own.
+// test of its own. Pixels go in blocks of four, the last one reaching past
+// the run (short of column `right`) with levels of 0: `levels` takes three
+// entries more.
 template <typename Laid>
-void layLevels(std::uint32_t* row, int from, int end, const std::uint8_t* levels, const Laid& laid)
+void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int right, const Laid& laid)
 {
     int i = from;
 #if defined(__SSE2__)
@@ -566,7 +568,12 @@ void layLevels(std::uint32_t* row, int from, int end, const std::uint8_t* levels
         const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, by), round);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
-    for (; i + 4 <= end; i += 4) {
+    // The last block reaches up to three pixels past the run, with levels
+    // of 0 that leave them as they are, where the pixels that may change
+    // reach so far.
+    std::fill(levels + end, levels + end + 3, std::uint8_t { 0 });
+    const int blocks = std::min(end + 3, right);
+    for (; i + 4 <= blocks; i += 4) {
         const __m128i words = _mm_set_epi32(static_cast<int>(laid(levels[i + 3])), static_cast<int>(laid(levels[i + 2])),
             static_cast<int>(laid(levels[i + 1])), static_cast<int>(laid(levels[i])));
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
@@ -615,7 +622,8 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
     int lastRow = limit[1];
     for (const HVStrokePiece& piece : m_pieces)
         lastRow = std::max(lastRow, piece.bottom());
-    const auto columns = static_cast<std::size_t>(std::max(limit[2], 0)) + 1;
+    // Room for the levels of three columns past the last.
+    const auto columns = static_cast<std::size_t>(std::max(limit[2], 0)) + 4;
     if (m_rowLevels.size() < columns) {
         m_rowLevels.resize(columns);
         m_runLevels.resize(columns);
@@ -676,9 +684,9 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     }
                 }
                 if (table)
-                    layLevels(pixels, from, end, m_rowLevels.data(), [table](std::uint8_t l) { return table[l]; });
+                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
                 else
-                    layLevels(pixels, from, end, m_rowLevels.data(), [source](std::uint8_t l) { return laidAt(source, l); });
+                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidAt(source, l); });
                 g = h;
             }
         }
@@ -888,10 +896,17 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     const auto piece = HVStrokePiece::make(a, b, half, buttStart, buttEnd, m_limit);
     if (!piece)
         return;
+    // Room for the levels of three columns past the last.
+    const auto columns = static_cast<std::size_t>(std::max(m_limit[2], 0)) + 4;
+    if (m_runLevels.size() < columns)
+        m_runLevels.resize(columns);
     for (int row = piece->top(); row < piece->bottom(); ++row) {
         const HVStrokePiece::Row at = piece->row(row);
+        if (at.to <= at.from)
+            continue;
+        piece->levels(at, at.from, at.to, m_runLevels.data());
         for (int column = at.from; column < at.to; ++column) {
-            const std::uint8_t level = piece->level(at, column);
+            const std::uint8_t level = m_runLevels[static_cast<std::size_t>(column - at.from)];
             if (level == 0)
                 continue;
             // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.

@@ -46,9 +46,7 @@ public:
         piece.m_bottom = static_cast<int>(within(std::ceil(std::max(a.y, b.y) + piece.m_band), top, bottom));
         piece.m_firstColumn = within(std::floor(std::min(a.x, b.x) - piece.m_band), left, right);
         piece.m_endColumn = within(std::ceil(std::max(a.x, b.x) + piece.m_band), left, right);
-        // Multiplied by rather than divided by, row after row: the column
-        // range reaches half a pixel past where the line's coverage ends, so
-        // rounding in it never drops a pixel the line covers.
+        // Multiplied by rather than divided by, row after row.
         piece.m_overUx = 1 / piece.m_ux;
         piece.m_overUy = 1 / piece.m_uy;
         if (piece.m_bottom <= piece.m_top)
@@ -69,7 +67,7 @@ public:
         int from = 0;
         int to = 0;
     };
-    Row row(int row) const
+    [[gnu::always_inline]] Row row(int row) const
     {
         constexpr double flat = 1e-9;
         Row r;
@@ -92,63 +90,26 @@ public:
         } else if (py * m_uy < -m_band || py * m_uy > m_length + m_band) {
             return r;
         }
-        r.from = static_cast<int>(std::clamp(std::floor(low + m_a.x - 0.5), m_firstColumn, m_endColumn));
-        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x + 0.5), m_firstColumn, m_endColumn));
+        // A column is covered where its centre, half a pixel on, lies
+        // between: a pixel a thousandth of one past would be covered less
+        // than half a 255th, so no rounding in the bounds drops a level.
+        constexpr double margin = 1e-3;
+        r.from = static_cast<int>(std::clamp(std::ceil(low + m_a.x - 0.5 - margin), m_firstColumn, m_endColumn));
+        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x - 0.5 + margin), m_firstColumn, m_endColumn));
         return r;
     }
 
-    // How much it covers the pixel at `column` of `row`, in 255ths.
-    std::uint8_t level(const Row& row, int column) const
-    {
-        std::uint8_t level = 0;
-        levels(row, column, column + 1, &level);
-        return level;
-    }
     // How much it covers each pixel of `row` from `from` to before `to`,
-    // in 255ths, into `out` (one a column): two columns at a time.
-    void levels(const Row& row, int from, int to, std::uint8_t* out) const
-    {
-        const Pair ux = splat(m_ux), uy = splat(m_uy), band = splat(m_band), length = splat(m_length);
-        const Pair pyUy = splat(row.py * m_uy), pyUx = splat(row.py * m_ux);
-        for (int column = from; column < to; column += 2) {
-            const Pair px = (Pair { double(column), double(column + 1) } + 0.5) - m_a.x;
-            const Pair along = px * ux + pyUy;
-            const Pair across = magnitude(px * uy - pyUx);
-            // Coverage across the line, then cut square at a butt end or
-            // rounded elsewhere.
-            const Pair side = smaller(band - across, splat(1.0));
-            Pair c = side;
-            const PairMask before = along < 0.0;
-            const PairMask past = along > length;
-            if (any(before | past)) {
-                const Pair start = m_buttStart ? side * within(along + 0.5) : smaller(band - root(along * along + across * across), splat(1.0));
-                const Pair beyond = along - length;
-                const Pair end = m_buttEnd ? side * within(0.5 - beyond) : smaller(band - root(beyond * beyond + across * across), splat(1.0));
-                c = before ? start : past ? end : side;
-            }
-            const Pair level = (c * m_gain) * 255.0 + 0.5;
-            const PairMask covered = (across < band) & (c > 0.0);
-            out[column - from] = covered[0] ? static_cast<std::uint8_t>(level[0]) : 0;
-            if (column + 1 < to)
-                out[column - from + 1] = covered[1] ? static_cast<std::uint8_t>(level[1]) : 0;
-        }
-    }
+    // in 255ths, into `out` (one a column), four columns at a time: `out`
+    // takes up to three entries more, the levels of the columns past `to`.
+    void levels(const Row& row, int from, int to, std::uint8_t* out) const;
 
 private:
     HVStrokePiece() = default;
 
-    // Two columns' values side by side; the compiler keeps them in one
-    // vector register where the machine has them.
-    using Pair = double __attribute__((vector_size(16)));
-    using PairMask = std::int64_t __attribute__((vector_size(16)));
-    static Pair splat(double v) { return Pair { v, v }; }
-    // Without its sign bit.
-    static Pair magnitude(Pair v) { return reinterpret_cast<Pair>(reinterpret_cast<PairMask>(v) & INT64_MAX); }
-    static Pair smaller(Pair a, Pair b) { return b < a ? b : a; }
-    static Pair root(Pair v) { return Pair { std::sqrt(v[0]), std::sqrt(v[1]) }; }
-    // Clamped to 0...1.
-    static Pair within(Pair v) { return v < 0.0 ? splat(0.0) : v > 1.0 ? splat(1.0) : v; }
-    static bool any(PairMask m) { return (m[0] | m[1]) != 0; }
+    // Coverage of a pixel past an end, `along` the line from its start
+    // and `across` it, where it is `side` covered across the line.
+    double endCoverage(double along, double across, double side) const;
 
     platform::Point m_a;
     double m_length = 0;
