@@ -671,12 +671,12 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     end = std::max(end, m_runs[h++].at.to);
                 std::uint8_t* level = m_rowLevels.data() + from;
                 if (h == g + 1) {
-                    m_pieces[m_runs[g].piece].levels(m_runs[g].at, from, end, level);
+                    m_pieces[m_runs[g].piece].levelsWide(m_runs[g].at, from, end, level);
                 } else {
                     std::fill(level, level + (end - from), std::uint8_t { 0 });
                     for (std::size_t r = g; r < h; ++r) {
                         const StrokeRun& run = m_runs[r];
-                        m_pieces[run.piece].levels(run.at, run.at.from, run.at.to, m_runLevels.data());
+                        m_pieces[run.piece].levelsWide(run.at, run.at.from, run.at.to, m_runLevels.data());
                         for (int column = run.at.from; column < run.at.to; ++column) {
                             std::uint8_t& most = m_rowLevels[static_cast<std::size_t>(column)];
                             most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);
@@ -904,7 +904,7 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
         const HVStrokePiece::Row at = piece->row(row);
         if (at.to <= at.from)
             continue;
-        piece->levels(at, at.from, at.to, m_runLevels.data());
+        piece->levelsWide(at, at.from, at.to, m_runLevels.data());
         for (int column = at.from; column < at.to; ++column) {
             const std::uint8_t level = m_runLevels[static_cast<std::size_t>(column - at.from)];
             if (level == 0)
