@@ -517,7 +517,9 @@ bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const s
     const auto drawing = beginDirectDrawing(context, polylines, width);
     if (!drawing)
         return false;
-    const auto& [target, pixels, half] = *drawing;
+    const DirectTarget& target = drawing->target;
+    const platform::BitmapContext::WritablePixels& pixels = drawing->pixels;
+    const double half = drawing->half;
     end();
     const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
     const double alpha = context.alpha();
@@ -590,9 +592,7 @@ void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int 
 
 } // namespace
 
-// Compiled a second time for machines with wider registers, chosen when
-// the library loads: a row's coverage four columns in one register.
-__attribute__((target_clones("avx2", "default"))) void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit)
+void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit)
 {
     const std::size_t count = m_pieces.size();
     const std::size_t lines = m_strokeLines.size();
@@ -673,12 +673,12 @@ __attribute__((target_clones("avx2", "default"))) void HVRasterLayer::layStrokes
                     end = std::max(end, m_runs[h++].at.to);
                 std::uint8_t* level = m_rowLevels.data() + from;
                 if (h == g + 1) {
-                    m_pieces[m_runs[g].piece].levels(m_runs[g].at, from, end, level);
+                    m_pieces[m_runs[g].piece].levelsWide(m_runs[g].at, from, end, level);
                 } else {
                     std::fill(level, level + (end - from), std::uint8_t { 0 });
                     for (std::size_t r = g; r < h; ++r) {
                         const StrokeRun& run = m_runs[r];
-                        m_pieces[run.piece].levels(run.at, run.at.from, run.at.to, m_runLevels.data());
+                        m_pieces[run.piece].levelsWide(run.at, run.at.from, run.at.to, m_runLevels.data());
                         for (int column = run.at.from; column < run.at.to; ++column) {
                             std::uint8_t& most = m_rowLevels[static_cast<std::size_t>(column)];
                             most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);

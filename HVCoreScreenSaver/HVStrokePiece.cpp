@@ -2,11 +2,23 @@
 
 namespace hv {
 
-// Compiled a second time for machines with the wider registers, chosen
-// when the library loads: four columns in one register instead of two.
-__attribute__((target_clones("avx2", "default"))) void HVStrokePiece::levelsWide(const Row& row, int from, int to, std::uint8_t* out) const
+namespace {
+
+// The same compiled for machines with wider registers: four columns in one.
+__attribute__((target("avx2"))) void levelsInWideRegisters(const HVStrokePiece& piece, const HVStrokePiece::Row& row, int from, int to, std::uint8_t* out)
 {
-    levels(row, from, to, out);
+    piece.levels(row, from, to, out);
+}
+
+} // namespace
+
+void HVStrokePiece::levelsWide(const Row& row, int from, int to, std::uint8_t* out) const
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        levelsInWideRegisters(*this, row, from, to, out);
+    else
+        levels(row, from, to, out);
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace hv {
 // may touch and how much it covers each pixel there, in 255ths: a pixel is
 // covered by how far its centre lies inside the edge, as a ramp one pixel
 // wide, scaled down for a line under a pixel wide. [any thread]
-class HVStrokePiece {
+class HV_EXPORT HVStrokePiece {
 public:
     // Nothing when the piece has no length (its neighbours cover the spot)
     // or is longer than any number, or lies wholly outside the limit's rows.
