@@ -6,10 +6,9 @@
 #include "Platform/Graphics/StrokeStyle.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <utility>
