@@ -12,7 +12,7 @@ namespace {
 // Pieces of every slant and width, short and long, level and upright,
 // with butt and round ends, cut by the limit: from a fixed stream of
 // numbers, so a failure names the same piece every run.
-std::vector<HVStrokePiece> samplePieces()
+std::vector<HVStrokePiece> strokePieceSamples()
 {
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&state](double low, double high) {
@@ -41,7 +41,7 @@ std::vector<HVStrokePiece> samplePieces()
 // columns to either side, within the limit, are all 0.
 TEST(HVStrokePiece, ARowsColumnsHoldAllItCovers)
 {
-    const auto pieces = samplePieces();
+    const auto pieces = strokePieceSamples();
     ASSERT_GT(pieces.size(), 300u);
     std::array<std::uint8_t, 256> levels {};
     int covered = 0;
@@ -68,7 +68,7 @@ TEST(HVStrokePiece, ARowsColumnsHoldAllItCovers)
 TEST(HVStrokePiece, LevelsAreTheSameInRegistersOfAnyWidth)
 {
     std::array<std::uint8_t, 256> narrow {}, wide {};
-    for (const HVStrokePiece& piece : samplePieces()) {
+    for (const HVStrokePiece& piece : strokePieceSamples()) {
         for (int row = piece.top(); row < piece.bottom(); ++row) {
             const HVStrokePiece::Row at = piece.row(row);
             if (at.to <= at.from)
