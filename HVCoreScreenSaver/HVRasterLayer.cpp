@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hv {
 
@@ -511,20 +516,184 @@ bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const s
     const auto drawing = beginDirectDrawing(context, polylines, width);
     if (!drawing)
         return false;
-    const auto& [target, pixels, half] = *drawing;
-    beginPixels(pixels.width, pixels.height, { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom });
-    const double alpha = context.alpha();
-    for (const Polyline& line : polylines) {
-        const std::size_t n = line.points.size();
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            coverSegment(target.device(line.points[i]), target.device(line.points[i + 1]), half, !line.closed && i == 0, !line.closed && i + 2 == n);
-        if (line.closed && n > 1)
-            coverSegment(target.device(line.points[n - 1]), target.device(line.points[0]), half, false, false);
-        layCovered(pixels.rows, pixels.bytesPerRow, premultipliedWord(line.color, alpha));
-    }
-    target.bitmap->endDirectDrawing();
+    const DirectTarget& target = drawing->target;
+    const platform::BitmapContext::WritablePixels& pixels = drawing->pixels;
+    const double half = drawing->half;
     end();
+    const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
+    const double alpha = context.alpha();
+    m_pieces.clear();
+    m_strokeLines.clear();
+    for (const Polyline& line : polylines) {
+        const std::uint32_t source = premultipliedWord(line.color, alpha);
+        const std::size_t n = line.points.size();
+        // A clear line leaves every pixel as it is.
+        if (source == 0 || n < 2)
+            continue;
+        m_strokeLines.push_back({ source, m_pieces.size() });
+        auto add = [&](std::size_t from, std::size_t to, bool buttStart, bool buttEnd) {
+            if (const auto piece = HVStrokePiece::make(target.device(line.points[from]), target.device(line.points[to]), half, buttStart, buttEnd, limit))
+                m_pieces.push_back(*piece);
+        };
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            add(i, i + 1, !line.closed && i == 0, !line.closed && i + 2 == n);
+        if (line.closed)
+            add(n - 1, 0, false, false);
+    }
+    layStrokes(pixels.rows, pixels.bytesPerRow, limit);
+    target.bitmap->endDirectDrawing();
     return true;
+}
+
+namespace {
+
+// Lays a premultiplied source over the pixels of `row` from `from` to
+// before `end`, each as much as its entry of `levels` (255ths, one a
+// column) says, source-over as layLaid does one at a time; `laid(level)`
+// gives the source at a level. At level 0 the source is nothing and leaves
+// its pixel as it is, and an opaque one replaces it, so no pixel needs a
+// test of its own. Pixels go in blocks of four, the last one reaching past
+// the run (short of column `right`) with levels of 0: `levels` takes three
+// entries more.
+template <typename Laid>
+void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int right, const Laid& laid)
+{
+    int i = from;
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel in each 16-bit lane: t × (255 - a)
+    // / 255 rounded as scaledPair rounds it, (t + 128 + (t + 128) / 256) / 256.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i round = _mm_set1_epi16(0x80);
+    auto scaled = [&](__m128i channels, __m128i by) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, by), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    // The last block reaches up to three pixels past the run, with levels
+    // of 0 that leave them as they are, where the pixels that may change
+    // reach so far.
+    std::fill(levels + end, levels + end + 3, std::uint8_t { 0 });
+    const int blocks = std::min(end + 3, right);
+    for (; i + 4 <= blocks; i += 4) {
+        const __m128i words = _mm_set_epi32(static_cast<int>(laid(levels[i + 3])), static_cast<int>(laid(levels[i + 2])),
+            static_cast<int>(laid(levels[i + 1])), static_cast<int>(laid(levels[i])));
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(words, 24));
+        const __m128i keepPair = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(keepPair, keepPair));
+        const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(keepPair, keepPair));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi32(_mm_packus_epi16(low, high), words));
+    }
+#endif
+    for (; i < end; ++i)
+        layLaid(row[i], laid(levels[i]));
+}
+
+} // namespace
+
+void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit)
+{
+    const std::size_t count = m_pieces.size();
+    const std::size_t lines = m_strokeLines.size();
+    // Which line each piece belongs to; for a line whose pieces cover many
+    // pixels, its source at each level of coverage, worked out once.
+    constexpr std::size_t levels = 256;
+    m_pieceLines.resize(count);
+    m_laidLevels.clear();
+    m_laidLevelsAt.assign(lines, SIZE_MAX);
+    for (std::size_t l = 0; l < lines; ++l) {
+        const std::size_t first = m_strokeLines[l].firstPiece;
+        const std::size_t last = l + 1 < lines ? m_strokeLines[l + 1].firstPiece : count;
+        double area = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            m_pieceLines[i] = static_cast<std::uint32_t>(l);
+            area += m_pieces[i].area();
+        }
+        if (area >= 4 * levels) {
+            m_laidLevelsAt[l] = m_laidLevels.size();
+            for (std::uint32_t level = 0; level < levels; ++level)
+                m_laidLevels.push_back(laidAt(m_strokeLines[l].source, level));
+        }
+    }
+    // The pieces by the first row they touch.
+    m_piecesByTop.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_piecesByTop[i] = static_cast<std::uint32_t>(i);
+    std::sort(m_piecesByTop.begin(), m_piecesByTop.end(), [this](std::uint32_t p, std::uint32_t q) { return m_pieces[p].top() < m_pieces[q].top(); });
+    int lastRow = limit[1];
+    for (const HVStrokePiece& piece : m_pieces)
+        lastRow = std::max(lastRow, piece.bottom());
+    // Room for the levels of three columns past the last.
+    const auto columns = static_cast<std::size_t>(std::max(limit[2], 0)) + 4;
+    if (m_rowLevels.size() < columns) {
+        m_rowLevels.resize(columns);
+        m_runLevels.resize(columns);
+    }
+
+    // Row by row: the pieces crossing the row, in the order given (so a
+    // line's pieces lie together and the lines in order); of one line, the
+    // runs of columns they may touch, left to right. Where runs overlap a
+    // pixel takes the most any of them covers it.
+    m_activePieces.clear();
+    std::size_t next = 0;
+    for (int row = limit[1]; row < lastRow; ++row) {
+        if (m_activePieces.empty()) {
+            if (next == count)
+                break;
+            row = std::max(row, m_pieces[m_piecesByTop[next]].top());
+        }
+        const std::size_t before = m_activePieces.size();
+        while (next < count && m_pieces[m_piecesByTop[next]].top() <= row)
+            m_activePieces.push_back(m_piecesByTop[next++]);
+        if (m_activePieces.size() != before)
+            std::sort(m_activePieces.begin(), m_activePieces.end());
+        std::erase_if(m_activePieces, [&](std::uint32_t p) { return m_pieces[p].bottom() <= row; });
+        std::uint32_t* pixels = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(row) * bytesPerRow);
+        for (std::size_t k = 0; k < m_activePieces.size();) {
+            const std::uint32_t line = m_pieceLines[m_activePieces[k]];
+            m_runs.clear();
+            for (; k < m_activePieces.size() && m_pieceLines[m_activePieces[k]] == line; ++k) {
+                const HVStrokePiece::Row at = m_pieces[m_activePieces[k]].row(row);
+                if (at.to > at.from)
+                    m_runs.push_back({ at, m_activePieces[k] });
+            }
+            // Few a line, mostly in order already.
+            for (std::size_t r = 1; r < m_runs.size(); ++r) {
+                for (std::size_t q = r; q > 0 && m_runs[q - 1].at.from > m_runs[q].at.from; --q)
+                    std::swap(m_runs[q - 1], m_runs[q]);
+            }
+            const std::uint32_t source = m_strokeLines[line].source;
+            const std::uint32_t* table = m_laidLevelsAt[line] == SIZE_MAX ? nullptr : m_laidLevels.data() + m_laidLevelsAt[line];
+            for (std::size_t g = 0; g < m_runs.size();) {
+                const int from = m_runs[g].at.from;
+                int end = m_runs[g].at.to;
+                std::size_t h = g + 1;
+                while (h < m_runs.size() && m_runs[h].at.from < end)
+                    end = std::max(end, m_runs[h++].at.to);
+                std::uint8_t* level = m_rowLevels.data() + from;
+                if (h == g + 1) {
+                    m_pieces[m_runs[g].piece].levelsWide(m_runs[g].at, from, end, level);
+                } else {
+                    std::fill(level, level + (end - from), std::uint8_t { 0 });
+                    for (std::size_t r = g; r < h; ++r) {
+                        const StrokeRun& run = m_runs[r];
+                        m_pieces[run.piece].levelsWide(run.at, run.at.from, run.at.to, m_runLevels.data());
+                        for (int column = run.at.from; column < run.at.to; ++column) {
+                            std::uint8_t& most = m_rowLevels[static_cast<std::size_t>(column)];
+                            most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);
+                        }
+                    }
+                }
+                if (table)
+                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
+                else
+                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidAt(source, l); });
+                g = h;
+            }
+        }
+    }
+    m_pieces.clear();
+    m_strokeLines.clear();
 }
 
 bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)
@@ -725,73 +894,23 @@ platform::Point HVRasterLayer::toPixels(platform::Point p) const
 
 void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd)
 {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    // A segment of no length has no direction; its neighbours cover the spot.
-    if (!(length > 0))
+    const auto piece = HVStrokePiece::make(a, b, half, buttStart, buttEnd, m_limit);
+    if (!piece)
         return;
-    const double ux = dx / length;
-    const double uy = dy / length;
-    // Nothing beyond this distance from the line or past its ends is touched.
-    const double band = half + 0.5;
-    // Across a line under a pixel wide the ramp would cover (half + 0.5)²
-    // where the line covers 2 × half: scaled to the line's own width.
-    const double gain = half < 0.5 ? 2 * half / (band * band) : 1.0;
-    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
-    const int top = static_cast<int>(std::clamp(std::floor(std::min(a.y, b.y) - band), static_cast<double>(limitTop), static_cast<double>(limitBottom)));
-    const int bottom = static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + band), static_cast<double>(limitTop), static_cast<double>(limitBottom)));
-    const double firstColumn = std::clamp(std::floor(std::min(a.x, b.x) - band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
-    const double endColumn = std::clamp(std::ceil(std::max(a.x, b.x) + band), static_cast<double>(limitLeft), static_cast<double>(limitRight));
-    constexpr double flat = 1e-9;
-    // Multiplied by rather than divided by, row after row: the column range
-    // reaches half a pixel past where the line's coverage ends, so rounding
-    // in it never drops a pixel the line covers.
-    const double overUy = 1 / uy;
-    const double overUx = 1 / ux;
-    for (int row = top; row < bottom; ++row) {
-        const double py = row + 0.5 - a.y;
-        // The columns (as x from a) where |px uy - py ux| <= band ...
-        double low = -1e300, high = 1e300;
-        if (std::fabs(uy) > flat) {
-            const double p1 = (py * ux - band) * overUy, p2 = (py * ux + band) * overUy;
-            low = std::min(p1, p2);
-            high = std::max(p1, p2);
-        } else if (std::fabs(py * ux) > band) {
+    // Room for the levels of three columns past the last.
+    const auto columns = static_cast<std::size_t>(std::max(m_limit[2], 0)) + 4;
+    if (m_runLevels.size() < columns)
+        m_runLevels.resize(columns);
+    for (int row = piece->top(); row < piece->bottom(); ++row) {
+        const HVStrokePiece::Row at = piece->row(row);
+        if (at.to <= at.from)
             continue;
-        }
-        // ... and -band <= px ux + py uy <= length + band.
-        if (std::fabs(ux) > flat) {
-            const double p1 = (-band - py * uy) * overUx, p2 = (length + band - py * uy) * overUx;
-            low = std::max(low, std::min(p1, p2));
-            high = std::min(high, std::max(p1, p2));
-        } else if (py * uy < -band || py * uy > length + band) {
-            continue;
-        }
-        const int from = static_cast<int>(std::clamp(std::floor(low + a.x - 0.5), firstColumn, endColumn));
-        const int to = static_cast<int>(std::clamp(std::ceil(high + a.x + 0.5), firstColumn, endColumn));
-        for (int column = from; column < to; ++column) {
-            const double px = column + 0.5 - a.x;
-            const double along = px * ux + py * uy;
-            const double across = std::fabs(px * uy - py * ux);
-            if (across >= band)
-                continue;
-            // Coverage across the line, then cut square at a butt end or
-            // rounded elsewhere, so the segments join.
-            const double side = std::min(band - across, 1.0);
-            double c = side;
-            if (along < 0)
-                c = buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(band - std::sqrt(along * along + across * across), 1.0);
-            else if (along > length)
-                c = buttEnd ? side * std::clamp(0.5 - (along - length), 0.0, 1.0)
-                            : std::min(band - std::sqrt((along - length) * (along - length) + across * across), 1.0);
-            if (c <= 0)
-                continue;
-            c *= gain;
-            // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.
-            const auto level = static_cast<std::uint8_t>(c * 255 + 0.5);
+        piece->levelsWide(at, at.from, at.to, m_runLevels.data());
+        for (int column = at.from; column < at.to; ++column) {
+            const std::uint8_t level = m_runLevels[static_cast<std::size_t>(column - at.from)];
             if (level == 0)
                 continue;
+            // In 255ths, as the pixels keep it: a byte a pixel stays in the caches.
             std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, row, column)];
             if (covered == 0)
                 m_covered.push_back({ static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column) });

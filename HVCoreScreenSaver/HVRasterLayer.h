@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVStrokePiece.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
@@ -133,6 +134,11 @@ private:
     // Strokes through the pixels of `context` when it hands them out; false
     // when it does not (nothing is drawn then).
     bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // Lays the stroke lines gathered (their pieces within `limit`) over the
+    // pixels in rows `bytesPerRow` apart from `rows`, a row at a time: each
+    // line over those before it, each pixel of a line as much as the piece
+    // of it that covers the pixel most. Forgets the lines.
+    void layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit);
     // Fills and outlines likewise.
     bool fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
     // Readies the stroke coverage for a bitmap of `width` × `height` pixels
@@ -166,6 +172,31 @@ private:
     };
     std::vector<std::uint8_t> m_strokeCoverage;
     std::vector<Covered> m_covered;
+    // Lines stroked straight into pixels: their pieces, in order, and for
+    // each line its premultiplied source word and where its pieces start.
+    struct StrokeLine {
+        std::uint32_t source = 0;
+        std::size_t firstPiece = 0;
+    };
+    std::vector<HVStrokePiece> m_pieces;
+    std::vector<StrokeLine> m_strokeLines;
+    // Scratch of laying them, kept so that a call for a single line costs
+    // no allocation: the line of each piece, the pieces by their first row,
+    // those crossing the row at hand, each line's source at every level of
+    // coverage (where it covers enough pixels to pay), the runs of columns
+    // of one line in a row, and the coverage of a row's columns.
+    struct StrokeRun {
+        HVStrokePiece::Row at;
+        std::uint32_t piece = 0;
+    };
+    std::vector<std::uint32_t> m_pieceLines;
+    std::vector<std::uint32_t> m_piecesByTop;
+    std::vector<std::uint32_t> m_activePieces;
+    std::vector<std::uint32_t> m_laidLevels;
+    std::vector<std::size_t> m_laidLevelsAt;
+    std::vector<StrokeRun> m_runs;
+    std::vector<std::uint8_t> m_rowLevels;
+    std::vector<std::uint8_t> m_runLevels;
     // One polygon's signed area per pixel of its bounds (and two columns
     // more), accumulated along its edges, then summed across each row.
     std::vector<float> m_polygonArea;

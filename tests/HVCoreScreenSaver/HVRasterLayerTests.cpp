@@ -525,3 +525,113 @@ TEST(HVRasterLayer, PolygonsKeepToTheClipAndTheFrame)
 
 } // namespace
 } // namespace hv
+
+namespace hv {
+namespace {
+
+// Stroke lines over a backdrop of many colours, some half transparent:
+// crossing themselves and each other, with corners sharp and blunt, a
+// repeated point, edges exactly level and upright, ends outside the frame
+// and one line too short to pay for its own table of source words.
+const std::vector<HVRasterLayer::Polyline> strokeMix {
+    { { { 20, 15 }, { 140, 80 }, { 30, 85 }, { 120, 10 }, { 80, 95 } }, platform::Color::rgb(1, 0.4, 0.1, 0.6), true },
+    { { { 10, 50 }, { 40, 52 }, { 40, 52 }, { 70, 20 }, { 71, 21 }, { 150, 30 }, { 100, 70 }, { 60, 60.5 }, { 12, 90 } },
+        platform::Color::rgb(0.2, 0.9, 0.5, 1), true },
+    { { { 5, 5 }, { 90, 40 }, { 6, 9 }, { 150, 95 } }, platform::Color::rgb(0.3, 0.3, 1, 0.3), false },
+    { { { 15, 30 }, { 145, 30 }, { 145, 70.5 }, { 15.5, 70.5 } }, platform::Color::rgb(1, 1, 0.2, 0.8), true },
+    { { { -30, 40 }, { 60, -20 }, { 200, 60 }, { 80, 130 } }, platform::Color::rgb(0.9, 0.1, 0.9, 0.5), false },
+    { { { 100.3, 60.2 }, { 103.1, 62.7 } }, platform::Color::rgb(0.5, 1, 1, 0.9), false },
+};
+
+// A 160 × 100 point bitmap at `scale` holding the backdrop.
+std::unique_ptr<platform::BitmapContext> strokeBackdrop(double scale)
+{
+    const int w = static_cast<int>(160 * scale), h = static_cast<int>(100 * scale);
+    auto bitmap = platform::BitmapContext::make(w, h, scale);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = (x / 16 + y / 16) % 3 == 0 ? 128 : 255;
+            const std::uint32_t r = static_cast<std::uint32_t>(x * 7 % 256) * a / 255, g = static_cast<std::uint32_t>(y * 5 % 256) * a / 255,
+                                b = static_cast<std::uint32_t>((x + y) * 3 % 256) * a / 255;
+            words[static_cast<std::size_t>(y * w + x)] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    bitmap->replacePremultipliedPixels(words.data(), words.size() * 4, static_cast<std::size_t>(w) * 4);
+    return bitmap;
+}
+
+// FNV-1a of a bitmap's premultiplied words, byte by byte.
+std::uint64_t strokePictureHash(const platform::BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                hash ^= (pixels.row(y)[x] >> (8 * k)) & 0xff;
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    return hash;
+}
+
+// Strokes laid straight into pixels are fixed to the byte: these pictures
+// are those of the drawing that covered a whole line's pixels first and
+// then laid each once, so a faster way of laying them must give them again.
+TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
+{
+    const struct {
+        double width;
+        double scale;
+        double alpha;
+        bool clipped;
+        std::uint64_t hash;
+    } cases[] = {
+        { 0.5, 1, 1, false, 0xc94909f3c5bf7271 },
+        { 0.5, 2, 0.7, true, 0x50952c14802fe0c0 },
+        { 0.9, 2, 0.7, true, 0x82b71be742092f63 },
+        { 1.8, 1, 1, false, 0x25e4079b21d85d28 },
+        { 1.8, 1, 0.7, true, 0x6995c1021608e8d2 },
+        { 1.8, 2, 1, false, 0xe0ad4d762272ebe8 },
+        { 5, 1, 1, true, 0x4f23b8735b86845e },
+        { 5, 2, 0.7, false, 0x817fc64a9afe4f68 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
+        auto bitmap = strokeBackdrop(c.scale);
+        bitmap->setAlpha(c.alpha);
+        if (c.clipped)
+            bitmap->clipToRect({ 25, 12, 100, 70 });
+        HVRasterLayer raster;
+        raster.strokePolylines(*bitmap, strokeMix, c.width);
+        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
+    }
+}
+
+// Lines are laid in the order given wherever they lie, so one call for all
+// of them paints what one call each paints; and a line laid over itself
+// where it crosses or turns is laid there once.
+TEST(HVRasterLayer, PolylinesLaidTogetherOrOneByOneAgree)
+{
+    auto together = strokeBackdrop(1);
+    HVRasterLayer raster;
+    raster.strokePolylines(*together, strokeMix, 2.5);
+    auto apart = strokeBackdrop(1);
+    for (const auto& line : strokeMix)
+        raster.strokePolylines(*apart, { line }, 2.5);
+    EXPECT_EQ(strokePictureHash(*together), strokePictureHash(*apart));
+
+    // A bow tie of half-white over black: its crossing is as light as its sides.
+    auto bitmap = platform::BitmapContext::make(60, 60);
+    bitmap->setFillColor(platform::Color::black());
+    bitmap->fillRect(bitmap->bounds());
+    raster.strokePolylines(*bitmap, { { { { 10.5, 10.5 }, { 49.5, 49.5 }, { 49.5, 10.5 }, { 10.5, 49.5 } }, platform::Color::white(0.5), true } }, 4);
+    EXPECT_EQ(bitmap->pixelAt(30, 30).a, 255);
+    EXPECT_EQ(bitmap->pixelAt(30, 30).r, bitmap->pixelAt(20, 20).r);
+    EXPECT_EQ(bitmap->pixelAt(20, 20).r, 128);
+}
+
+} // namespace
+} // namespace hv

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Platform/Foundation/Export.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace hv {
+
+// One straight piece of an antialiased stroke in device pixels (x rightward,
+// y downward): `half` on each side of a→b, cut square at a butt end and
+// rounded elsewhere so that the pieces of a line join, within the pixels of
+// a limit (left, top, right, bottom). It answers row by row which columns it
+// may touch and how much it covers each pixel there, in 255ths: a pixel is
+// covered by how far its centre lies inside the edge, as a ramp one pixel
+// wide, scaled down for a line under a pixel wide. [any thread]
+class HV_EXPORT HVStrokePiece {
+public:
+    // Nothing when the piece has no length (its neighbours cover the spot)
+    // or is longer than any number, or lies wholly outside the limit's rows.
+    static std::optional<HVStrokePiece> make(platform::Point a, platform::Point b, double half, bool buttStart, bool buttEnd,
+        const std::array<int, 4>& limit)
+    {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0) || !std::isfinite(length) || !(half >= 0) || !std::isfinite(half))
+            return std::nullopt;
+        HVStrokePiece piece;
+        piece.m_a = a;
+        piece.m_length = length;
+        piece.m_ux = dx / length;
+        piece.m_uy = dy / length;
+        piece.m_band = half + 0.5;
+        // Across a line under a pixel wide the ramp would cover (half + 0.5)²
+        // where the line covers 2 × half: scaled to the line's own width.
+        piece.m_gain = half < 0.5 ? 2 * half / (piece.m_band * piece.m_band) : 1.0;
+        piece.m_buttStart = buttStart;
+        piece.m_buttEnd = buttEnd;
+        const auto [left, top, right, bottom] = limit;
+        auto within = [](double v, int low, int high) { return std::clamp(v, static_cast<double>(low), static_cast<double>(high)); };
+        piece.m_top = static_cast<int>(within(std::floor(std::min(a.y, b.y) - piece.m_band), top, bottom));
+        piece.m_bottom = static_cast<int>(within(std::ceil(std::max(a.y, b.y) + piece.m_band), top, bottom));
+        piece.m_firstColumn = within(std::floor(std::min(a.x, b.x) - piece.m_band), left, right);
+        piece.m_endColumn = within(std::ceil(std::max(a.x, b.x) + piece.m_band), left, right);
+        // Multiplied by rather than divided by, row after row.
+        piece.m_overUx = 1 / piece.m_ux;
+        piece.m_overUy = 1 / piece.m_uy;
+        if (piece.m_bottom <= piece.m_top)
+            return std::nullopt;
+        return piece;
+    }
+
+    // The rows it may touch: top..<bottom.
+    int top() const { return m_top; }
+    int bottom() const { return m_bottom; }
+    // Pixels it may touch, about: its length and ends by its width.
+    double area() const { return (m_length + 2 * m_band) * 2 * m_band; }
+
+    // One row of the piece: where the row's centre lies below a, and the
+    // columns it may touch, from..<to (none when to <= from).
+    struct Row {
+        double py = 0;
+        int from = 0;
+        int to = 0;
+    };
+    [[gnu::always_inline]] Row row(int row) const
+    {
+        constexpr double flat = 1e-9;
+        Row r;
+        r.py = row + 0.5 - m_a.y;
+        const double py = r.py;
+        // The columns (as x from a) where |px uy - py ux| <= band ...
+        double low = -1e300, high = 1e300;
+        if (std::fabs(m_uy) > flat) {
+            const double p1 = (py * m_ux - m_band) * m_overUy, p2 = (py * m_ux + m_band) * m_overUy;
+            low = std::min(p1, p2);
+            high = std::max(p1, p2);
+        } else if (std::fabs(py * m_ux) > m_band) {
+            return r;
+        }
+        // ... and -band <= px ux + py uy <= length + band.
+        if (std::fabs(m_ux) > flat) {
+            const double p1 = (-m_band - py * m_uy) * m_overUx, p2 = (m_length + m_band - py * m_uy) * m_overUx;
+            low = std::max(low, std::min(p1, p2));
+            high = std::min(high, std::max(p1, p2));
+        } else if (py * m_uy < -m_band || py * m_uy > m_length + m_band) {
+            return r;
+        }
+        // A column is covered where its centre, half a pixel on, lies
+        // between: a pixel a thousandth of one past would be covered less
+        // than half a 255th, so no rounding in the bounds drops a level.
+        constexpr double margin = 1e-3;
+        r.from = static_cast<int>(std::clamp(std::ceil(low + m_a.x - 0.5 - margin), m_firstColumn, m_endColumn));
+        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x - 0.5 + margin), m_firstColumn, m_endColumn));
+        return r;
+    }
+
+    // How much it covers each pixel of `row` from `from` to before `to`,
+    // in 255ths, into `out` (one a column), four columns at a time: `out`
+    // takes up to three entries more, the levels of the columns past `to`.
+    // The same arithmetic lane by lane, in the same order, as one column at
+    // a time, so registers of any width give the same bytes.
+    [[gnu::always_inline]] void levels(const Row& row, int from, int to, std::uint8_t* out) const
+    {
+        const Quad zero {};
+        const Quad one = zero + 1.0;
+        const Quad ux = zero + m_ux, uy = zero + m_uy, band = zero + m_band;
+        const Quad pyUy = zero + row.py * m_uy, pyUx = zero + row.py * m_ux;
+        for (int column = from; column < to; column += 4) {
+            const Quad px = (Quad { double(column), double(column + 1), double(column + 2), double(column + 3) } + 0.5) - m_a.x;
+            const Quad along = px * ux + pyUy;
+            // |px uy - py ux|: the sign bit cleared.
+            const Quad across = reinterpret_cast<Quad>(reinterpret_cast<QuadMask>(px * uy - pyUx) & INT64_MAX);
+            // Coverage across the line; past an end, cut there.
+            const Quad inside = band - across;
+            const Quad side = one < inside ? one : inside;
+            Quad c = side;
+            // Along runs one way across the columns, so its first and last
+            // tell whether any column lies past an end.
+            if (std::min(along[0], along[3]) < 0 || std::max(along[0], along[3]) > m_length) {
+                for (int i = 0; i < 4; ++i) {
+                    if (along[i] < 0 || along[i] > m_length)
+                        c[i] = endCoverage(along[i], across[i], side[i]);
+                }
+            }
+            const QuadMask covered = (across < band) & (c > 0.0);
+            const Bytes level = __builtin_convertvector(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), Bytes);
+            std::memcpy(out + (column - from), &level, sizeof level);
+        }
+    }
+    // The same, for long work: on a machine with wider registers, four
+    // columns in one.
+    void levelsWide(const Row& row, int from, int to, std::uint8_t* out) const;
+
+private:
+    HVStrokePiece() = default;
+
+    // Four columns' values side by side: one vector register where the
+    // machine has such, two halves where it has only the narrower kind.
+    using Quad = double __attribute__((vector_size(32)));
+    using QuadMask = std::int64_t __attribute__((vector_size(32)));
+    using Whole = std::int32_t __attribute__((vector_size(16)));
+    using Bytes = std::uint8_t __attribute__((vector_size(4)));
+
+    // Coverage of a pixel past an end, `along` the line from its start
+    // and `across` it, where it is `side` covered across the line: cut
+    // square at a butt end, rounded elsewhere so that the pieces of a line join.
+    [[gnu::always_inline]] double endCoverage(double along, double across, double side) const
+    {
+        if (along < 0)
+            return m_buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(m_band - std::sqrt(along * along + across * across), 1.0);
+        const double beyond = along - m_length;
+        return m_buttEnd ? side * std::clamp(0.5 - beyond, 0.0, 1.0) : std::min(m_band - std::sqrt(beyond * beyond + across * across), 1.0);
+    }
+
+    platform::Point m_a;
+    double m_length = 0;
+    double m_ux = 0, m_uy = 0;
+    double m_overUx = 0, m_overUy = 0;
+    // Nothing beyond this distance from the line or past its ends is touched.
+    double m_band = 0;
+    double m_gain = 1;
+    double m_firstColumn = 0, m_endColumn = 0;
+    int m_top = 0, m_bottom = 0;
+    bool m_buttStart = false, m_buttEnd = false;
+};
+
+} // namespace hv
