@@ -12,6 +12,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hv {
 
 namespace {
@@ -270,23 +274,50 @@ std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& conte
     return DirectDrawing { *target, *pixels, half };
 }
 
-// Source-over of a premultiplied word laid `level` 255ths over `target`:
-// premultiplied, so the sum never passes 255 a byte.
 // A premultiplied source at `level` 255ths of its strength.
 std::uint32_t laidAt(std::uint32_t source, std::uint32_t level)
 {
     return level == 255 ? source : scaledPixel(source, level);
 }
 
-// Source-over of an already scaled premultiplied word.
+// Source-over of an already scaled premultiplied word: premultiplied, so
+// the sum never passes 255 a byte.
 void layLaid(std::uint32_t& target, std::uint32_t laid)
 {
     target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
 }
 
-void layOver(std::uint32_t& target, std::uint32_t source, std::uint32_t level)
+// Source-over of an already scaled premultiplied word on each of `count`
+// pixels from `line`: a shape's inside, many pixels at one coverage, four
+// at a time where the processor allows, to the same bytes.
+void layRun(std::uint32_t* line, int count, std::uint32_t laid)
 {
-    layLaid(target, laidAt(source, level));
+    if (laid >= 0xff000000u) {
+        std::fill(line, line + count, laid);
+        return;
+    }
+    if (laid == 0)
+        return;
+    int c = 0;
+#if defined(__SSE2__)
+    // Each byte times (255 - alpha) / 255, rounded as scaledPair rounds, in 16-bit lanes.
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - (laid >> 24)));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add = _mm_set1_epi32(static_cast<int>(laid));
+    auto scaled = [&](__m128i lanes) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, keep), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; c + 4 <= count; c += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + c);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i kept = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(pixels, zero)), scaled(_mm_unpackhi_epi8(pixels, zero)));
+        _mm_storeu_si128(at, _mm_add_epi8(kept, add));
+    }
+#endif
+    for (; c < count; ++c)
+        layLaid(line[c], laid);
 }
 
 // Adds the signed area a piece of an edge within one row of the buffer,
@@ -434,73 +465,117 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
     auto within = [](double v, int low, int high) { return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high))); };
-    const int left = within(std::floor(x0), limitLeft, limitRight);
-    const int right = within(std::ceil(x1), limitLeft, limitRight);
-    const int top = within(std::floor(y0), limitTop, limitBottom);
-    const int bottom = within(std::ceil(y1), limitTop, limitBottom);
-    if (right <= left || bottom <= top)
+    // The coverage is worked out over the polygon's bounds within the whole
+    // bitmap, not only the part that may change: a pixel then gets the same
+    // value whether the polygon is drawn whole or a piece of it is drawn
+    // again under a tighter clip.
+    const int left = within(std::floor(x0), 0, m_width);
+    const int right = within(std::ceil(x1), 0, m_width);
+    const int top = within(std::floor(y0), 0, m_height);
+    const int bottom = within(std::ceil(y1), 0, m_height);
+    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
+    if (right <= left || bottom <= top || std::min(right, limitRight) <= std::max(left, limitLeft)
+        || std::min(bottom, limitBottom) <= std::max(top, limitTop))
         return;
     const int columns = right - left;
     const int height = bottom - top;
     // Two columns more: an edge on the right side adds past it. The buffer
-    // is all zero between polygons: each row is cleared as it is read.
+    // is all zero between polygons: what the edges changed is cleared as
+    // each row is read.
     const auto stride = static_cast<std::size_t>(columns) + 2;
     if (m_polygonArea.size() < stride * static_cast<std::size_t>(height))
         m_polygonArea.resize(stride * static_cast<std::size_t>(height), 0.0f);
+    // The entries edges going down changed in each row, and those edges
+    // going up changed apart: across a row of a convex shape they are its
+    // two sides, and the run between them is inside, all of one coverage.
     m_rowSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
+    m_risingSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
     const platform::Point origin { static_cast<double>(left), static_cast<double>(top) };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const platform::Point a = points[i];
         const platform::Point b = points[(i + 1) % points.size()];
         accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y },
-            m_rowSpans.data());
+            b.y < a.y ? m_risingSpans.data() : m_rowSpans.data());
     }
+    // Where each row's entries were changed: one span, or two apart with
+    // nothing changed between them.
+    auto spansOf = [&](int row) {
+        std::array<int, 2> first = m_rowSpans[static_cast<std::size_t>(row)];
+        std::array<int, 2> second = m_risingSpans[static_cast<std::size_t>(row)];
+        if (first[1] < first[0])
+            std::swap(first, second);
+        else if (second[0] < first[0])
+            std::swap(first, second);
+        if (second[1] >= second[0] && second[0] <= first[1] + 1) {
+            first[1] = std::max(first[1], second[1]);
+            second = { columns + 2, -1 };
+        }
+        return std::array<std::array<int, 2>, 2> { first, second };
+    };
     auto lineAt = [&](int row) {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
+    };
+    // Only the pixels within the limit are laid, the rest only summed.
+    const int layFrom = std::max(limitLeft - left, 0);
+    const int layTo = std::min(limitRight - left, columns);
+    const int firstRow = std::max(limitTop - top, 0);
+    const int endRow = std::min(limitBottom - top, height);
+    auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
+        from = std::max(from, layFrom);
+        to = std::min(to, layTo);
+        const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+        if (from < to && level != 0)
+            layRun(line + from, to - from, laidAt(source, level));
     };
     // Rows lie far apart in memory: the pixels of those a few rows on are
     // asked for while this one is laid.
     constexpr int ahead = 3;
     auto prefetchRow = [&](int row) {
-        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
+        if (row < firstRow || row >= endRow)
+            return;
+        const auto spans = spansOf(row);
+        const int last = std::max(spans[0][1], spans[1][1]);
         const std::uint32_t* line = lineAt(row);
-        for (int column = first; column <= std::min(last, columns - 1); column += 16)
+        for (int column = std::max(spans[0][0], layFrom); column <= std::min(last, layTo - 1); column += 16)
             __builtin_prefetch(line + column, 1);
     };
     for (int row = 0; row < std::min(ahead, height); ++row)
         prefetchRow(row);
     for (int row = 0; row < height; ++row) {
-        if (row + ahead < height)
-            prefetchRow(row + ahead);
-        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
-        if (last < first)
-            continue;
+        prefetchRow(row + ahead);
+        const auto spans = spansOf(row);
         float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
-        std::uint32_t* line = lineAt(row);
-        // Left of the first entry an edge changed nothing is covered, and
-        // past the last the edges have cancelled out. Between the entries
-        // edges changed the coverage stays as it is: each such run is laid
-        // at once, an opaque inside as a plain fill.
-        const int end = std::min(last + 1, columns);
-        float sum = 0;
-        int column = first;
-        while (column < end) {
-            sum += area[column];
-            int next = column + 1;
-            while (next < end && area[next] == 0.0f)
-                ++next;
-            const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
-            if (level == 255 && source >= 0xff000000u) {
-                std::fill(line + column, line + next, source);
-            } else if (level != 0) {
-                for (int c = column; c < next; ++c)
-                    layOver(line[c], source, level);
+        if (row >= firstRow && row < endRow) {
+            std::uint32_t* line = lineAt(row);
+            float sum = 0;
+            for (std::size_t k = 0; k < spans.size(); ++k) {
+                const auto [first, last] = spans[k];
+                if (last < first)
+                    continue;
+                // Between two spans nothing changed: one run at the coverage so far.
+                if (k == 1)
+                    layRunAt(line, spans[0][1] + 1, std::min(first, columns), sum);
+                // Left of the first entry an edge changed nothing is
+                // covered, and past the last the edges have cancelled out.
+                // Between the entries edges changed the coverage stays as
+                // it is: each such run is laid at once.
+                const int end = std::min(last + 1, columns);
+                int column = first;
+                while (column < end) {
+                    sum += area[column];
+                    int next = column + 1;
+                    while (next < end && area[next] == 0.0f)
+                        ++next;
+                    layRunAt(line, column, next, sum);
+                    column = next;
+                }
             }
-            column = next;
         }
-        std::fill(area + first, area + last + 1, 0.0f);
+        for (const auto [first, last] : spans) {
+            if (first <= last)
+                std::fill(area + first, area + last + 1, 0.0f);
+        }
     }
 }
 

@@ -143,7 +143,8 @@ private:
     // `rows`; clears their coverage and the list.
     void layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source);
     // Lays `source` over the pixels of the polygon through `points` (device
-    // pixels) within the limit, as much as the polygon covers each.
+    // pixels) within the limit, as much as the polygon covers each: the same
+    // value for a pixel whatever the limit.
     void layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source);
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
@@ -169,8 +170,10 @@ private:
     // One polygon's signed area per pixel of its bounds (and two columns
     // more), accumulated along its edges, then summed across each row.
     std::vector<float> m_polygonArea;
-    // The first and last entries of each row of it the edges changed.
+    // The first and last entries of each row of it the edges going down
+    // changed, and those the edges going up changed.
     std::vector<std::array<int, 2>> m_rowSpans;
+    std::vector<std::array<int, 2>> m_risingSpans;
     // One polygon in device pixels, scratch.
     std::vector<platform::Point> m_devicePoints;
     // The pixels strokes may cover: the whole layer, or the part of a
