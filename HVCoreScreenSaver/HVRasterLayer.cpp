@@ -164,8 +164,10 @@ void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::
         if (polygon.points.empty())
             continue;
         const platform::Path edge = path({ polygon.points, polygon.outline, true });
-        context.setFillColor(polygon.fill);
-        context.fillPath(edge);
+        if (polygon.fill) {
+            context.setFillColor(*polygon.fill);
+            context.fillPath(edge);
+        }
         if (polygon.outline.alpha() > 0 && outlineWidth > 0) {
             context.setStrokeColor(polygon.outline);
             context.strokePath(edge);
@@ -193,6 +195,16 @@ std::uint32_t premultipliedWord(const platform::Color& color, double alpha)
 {
     const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
     auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(255 * std::clamp(v, 0.0, 1.0))); };
+    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
+}
+
+// The premultiplied 0xAARRGGBB word the drawing system fills a colour at
+// `alpha` more with: each channel first to sixteen bits, rounded, then its
+// upper byte. A shape's inside then gets the very bytes a filled path gets.
+std::uint32_t fillWord(const platform::Color& color, double alpha)
+{
+    const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5) >> 8; };
     return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
 }
 
@@ -614,7 +626,8 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
         m_devicePoints.clear();
         for (const platform::Point p : polygon.points)
             m_devicePoints.push_back(target.device(p));
-        layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, premultipliedWord(polygon.fill, alpha));
+        if (polygon.fill)
+            layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, fillWord(*polygon.fill, alpha));
         const std::uint32_t outline = premultipliedWord(polygon.outline, alpha);
         const std::size_t n = m_devicePoints.size();
         if (outline == 0 || half == 0 || n < 2)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -83,10 +84,11 @@ public:
     static void changeAtOnce(platform::GraphicsContext& context, platform::Rect area);
 
     // A polygon through `points`, closed, filled with `fill` by the non-zero
-    // winding rule, then its edge stroked with `outline` (none when clear).
+    // winding rule (not at all without one), then its edge stroked with
+    // `outline` (none when clear).
     struct Polygon {
         std::vector<platform::Point> points;
-        platform::Color fill;
+        std::optional<platform::Color> fill;
         platform::Color outline;
     };
 

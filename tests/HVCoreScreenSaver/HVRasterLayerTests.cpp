@@ -412,7 +412,7 @@ std::vector<std::uint8_t> polygonsDrawn(double outlineWidth, bool layer, double 
     bitmap->setStrokeStyle(style);
     for (const Polygon& polygon : polygons) {
         const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
-        bitmap->setFillColor(polygon.fill);
+        bitmap->setFillColor(*polygon.fill);
         bitmap->fillPath(edge);
         if (outlineWidth > 0 && polygon.outline.alpha() > 0) {
             bitmap->setStrokeColor(polygon.outline);
@@ -457,7 +457,7 @@ TEST(HVRasterLayer, PolygonsBecomePathsWhereThePixelsAreNotHandedOut)
     const auto& operations = context.operations();
     ASSERT_EQ(operations.size(), 8u);
     EXPECT_EQ(operations[0].kind, Kind::fillPath);
-    EXPECT_EQ(operations[0].fillColor, polygons[0].fill);
+    EXPECT_EQ(operations[0].fillColor, *polygons[0].fill);
     EXPECT_EQ(operations[0].path.elements().size(), 5u); // a move, three lines, the close
     EXPECT_EQ(operations[1].kind, Kind::strokePath);
     EXPECT_EQ(operations[1].strokeColor, polygons[0].outline);
@@ -477,7 +477,7 @@ TEST(HVRasterLayer, PolygonsBecomePathsWhereThePixelsAreNotHandedOut)
         } else {
             for (const Polygon& polygon : polygons) {
                 const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
-                bitmap->setFillColor(polygon.fill);
+                bitmap->setFillColor(*polygon.fill);
                 bitmap->fillPath(edge);
                 if (polygon.outline.alpha() > 0) {
                     platform::StrokeStyle style;
@@ -566,9 +566,9 @@ TEST(HVRasterLayer, APieceDrawnAgainUnderAClipMatchesTheWholeDrawing)
 }
 
 // A translucent inside is laid many pixels at a time. Over a background
-// that changes from row to row (but not along a row), every channel stays
-// within one step of what the drawing system lays, and every pixel of a run
-// gets the bytes its last pixel, laid on its own, gets.
+// that changes from row to row (but not along a row), it gets the very bytes
+// the drawing system lays, and every pixel of a run gets the bytes its last
+// pixel, laid on its own, gets.
 TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
 {
     constexpr int rows = 72;
@@ -588,7 +588,7 @@ TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
                 HVRasterLayer raster;
                 raster.fillPolygons(*bitmap, { band }, 0);
             } else {
-                bitmap->setFillColor(band.fill);
+                bitmap->setFillColor(*band.fill);
                 bitmap->fillPath(HVRasterLayer::path({ band.points, band.outline, true }));
             }
             const auto pixels = bitmap->premultipliedPixels();
@@ -600,10 +600,8 @@ TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
         const auto layer = picture(true);
         const auto paths = picture(false);
         for (int y = 0; y < rows; ++y) {
-            for (int x = 0; x < 70; ++x) {
-                for (int shift = 0; shift < 32; shift += 8)
-                    ASSERT_LE(std::abs(int((layer[y][x] >> shift) & 0xff) - int((paths[y][x] >> shift) & 0xff)), 1) << x << ", " << y;
-            }
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(layer[y][x], paths[y][x]) << x << ", " << y;
             // Rows counted from the top: the band covers rows 1 to rows - 2 whole.
             if (y >= 1 && y < rows - 1) {
                 for (int x = 2; x < 2 + width; ++x)
