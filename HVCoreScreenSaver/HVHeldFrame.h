@@ -32,6 +32,9 @@ public:
     // its pixels since: those pixels as rectangles in user space (none when
     // nothing was), or nothing when the frame does not hold the last drawing.
     std::optional<std::vector<platform::Rect>> drawnOver(platform::BitmapContext& frame, platform::Rect rect) const;
+    // Device pixels of a frame back to user space, under a transform that
+    // only scales, flips and moves (as every held frame's does).
+    static platform::Rect userRect(const platform::PixelRect& pixels, const platform::AffineTransform& toDevice);
     // Remembers `frame` as it is now, just after drawing `rect` of it.
     void remember(const platform::BitmapContext& frame, platform::Rect rect);
     void forget() { m_last.reset(); }

@@ -154,6 +154,16 @@ void HVRasterLayer::changeAtOnce(platform::GraphicsContext& context, platform::R
         bitmap->endDirectDrawing();
 }
 
+std::uint32_t HVRasterLayer::fillWord(const platform::Color& color, double alpha)
+{
+    // As the drawing system fills: each premultiplied channel first to
+    // sixteen bits, rounded, then its upper byte. A shape's inside then gets
+    // the very bytes a filled path gets.
+    const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5) >> 8; };
+    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
+}
+
 void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)
 {
     if (polygons.empty() || fillIntoPixels(context, polygons, outlineWidth))
@@ -195,16 +205,6 @@ std::uint32_t premultipliedWord(const platform::Color& color, double alpha)
 {
     const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
     auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(255 * std::clamp(v, 0.0, 1.0))); };
-    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
-}
-
-// The premultiplied 0xAARRGGBB word the drawing system fills a colour at
-// `alpha` more with: each channel first to sixteen bits, rounded, then its
-// upper byte. A shape's inside then gets the very bytes a filled path gets.
-std::uint32_t fillWord(const platform::Color& color, double alpha)
-{
-    const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
-    auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5) >> 8; };
     return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
 }
 
@@ -478,17 +478,17 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         y1 = std::max(y1, p.y);
     }
     auto within = [](double v, int low, int high) { return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high))); };
-    // The coverage is worked out over the polygon's bounds within the whole
-    // bitmap, not only the part that may change: a pixel then gets the same
-    // value whether the polygon is drawn whole or a piece of it is drawn
-    // again under a tighter clip.
+    // A pixel gets the same value whether the polygon is drawn whole or a
+    // piece of it is drawn again under a tighter clip. Each row's coverage
+    // is worked out on its own, so only the rows that may change are; but
+    // across, the columns of the polygon's whole width within the bitmap
+    // are, since an edge left of them would be summed otherwise.
+    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
     const int left = within(std::floor(x0), 0, m_width);
     const int right = within(std::ceil(x1), 0, m_width);
-    const int top = within(std::floor(y0), 0, m_height);
-    const int bottom = within(std::ceil(y1), 0, m_height);
-    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
-    if (right <= left || bottom <= top || std::min(right, limitRight) <= std::max(left, limitLeft)
-        || std::min(bottom, limitBottom) <= std::max(top, limitTop))
+    const int top = within(std::floor(y0), limitTop, limitBottom);
+    const int bottom = within(std::ceil(y1), limitTop, limitBottom);
+    if (right <= left || bottom <= top || std::min(right, limitRight) <= std::max(left, limitLeft))
         return;
     const int columns = right - left;
     const int height = bottom - top;
@@ -531,8 +531,6 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     // Only the pixels within the limit are laid, the rest only summed.
     const int layFrom = std::max(limitLeft - left, 0);
     const int layTo = std::min(limitRight - left, columns);
-    const int firstRow = std::max(limitTop - top, 0);
-    const int endRow = std::min(limitBottom - top, height);
     auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
         from = std::max(from, layFrom);
         to = std::min(to, layTo);
@@ -544,7 +542,7 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     // asked for while this one is laid.
     constexpr int ahead = 3;
     auto prefetchRow = [&](int row) {
-        if (row < firstRow || row >= endRow)
+        if (row >= height)
             return;
         const auto spans = spansOf(row);
         const int last = std::max(spans[0][1], spans[1][1]);
@@ -558,30 +556,28 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         prefetchRow(row + ahead);
         const auto spans = spansOf(row);
         float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
-        if (row >= firstRow && row < endRow) {
-            std::uint32_t* line = lineAt(row);
-            float sum = 0;
-            for (std::size_t k = 0; k < spans.size(); ++k) {
-                const auto [first, last] = spans[k];
-                if (last < first)
-                    continue;
-                // Between two spans nothing changed: one run at the coverage so far.
-                if (k == 1)
-                    layRunAt(line, spans[0][1] + 1, std::min(first, columns), sum);
-                // Left of the first entry an edge changed nothing is
-                // covered, and past the last the edges have cancelled out.
-                // Between the entries edges changed the coverage stays as
-                // it is: each such run is laid at once.
-                const int end = std::min(last + 1, columns);
-                int column = first;
-                while (column < end) {
-                    sum += area[column];
-                    int next = column + 1;
-                    while (next < end && area[next] == 0.0f)
-                        ++next;
-                    layRunAt(line, column, next, sum);
-                    column = next;
-                }
+        std::uint32_t* line = lineAt(row);
+        float sum = 0;
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            const auto [first, last] = spans[k];
+            if (last < first)
+                continue;
+            // Between two spans nothing changed: one run at the coverage so far.
+            if (k == 1)
+                layRunAt(line, spans[0][1] + 1, std::min(first, columns), sum);
+            // Left of the first entry an edge changed nothing is
+            // covered, and past the last the edges have cancelled out.
+            // Between the entries edges changed the coverage stays as
+            // it is: each such run is laid at once.
+            const int end = std::min(last + 1, columns);
+            int column = first;
+            while (column < end) {
+                sum += area[column];
+                int next = column + 1;
+                while (next < end && area[next] == 0.0f)
+                    ++next;
+                layRunAt(line, column, next, sum);
+                column = next;
             }
         }
         for (const auto [first, last] : spans) {

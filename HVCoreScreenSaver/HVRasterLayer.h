@@ -99,6 +99,9 @@ public:
     // winding meet within one pixel, by their difference); otherwise each
     // filled and stroked as a path of its own.
     void fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
+    // The premultiplied word a fill of `color` at `alpha` more lays where a
+    // shape covers a pixel whole: two colours with the same word fill alike.
+    static std::uint32_t fillWord(const platform::Color& color, double alpha = 1);
 
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not
