@@ -375,60 +375,59 @@ void accumulatePiece(float* line, double from, double to, double d, std::array<i
     line[i1] += static_cast<float>(d * last);
 }
 
-// Adds the edge a→b to a buffer of `rows` rows, `stride` floats apart, for
-// pixels 0...columns across (two more columns take what an edge adds past
-// the last). Row by row, the parts of the edge left of the columns are laid
-// along their left side, where they cover the pixels as they would from
-// further out, and the parts right of them along the right side, where they
-// cover none. `spans` (one a row) widen to the entries changed.
-void accumulateEdge(float* area, std::size_t stride, int rows, double columns, platform::Point a, platform::Point b, std::array<int, 2>* spans)
+} // namespace
+
+HVRasterLayer::PolygonEdge HVRasterLayer::PolygonEdge::make(platform::Point from, platform::Point to, int rows)
 {
-    if (!(a.y != b.y))
-        return;
-    double direction = 1;
-    if (a.y > b.y) {
-        std::swap(a, b);
-        direction = -1;
+    PolygonEdge edge;
+    if (!(from.y != to.y))
+        return edge;
+    edge.a = from;
+    edge.b = to;
+    if (from.y > to.y) {
+        std::swap(edge.a, edge.b);
+        edge.direction = -1;
     }
-    const double slope = (b.x - a.x) / (b.y - a.y);
-    const double yTop = std::max(a.y, 0.0);
-    const double yBottom = std::min(b.y, static_cast<double>(rows));
-    if (!(yTop < yBottom))
-        return;
+    edge.slope = (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y);
+    edge.yTop = std::max(edge.a.y, 0.0);
+    edge.yBottom = std::min(edge.b.y, static_cast<double>(rows));
+    if (!(edge.yTop < edge.yBottom))
+        return edge;
+    edge.firstRow = static_cast<int>(edge.yTop);
+    edge.endRow = static_cast<int>(std::ceil(edge.yBottom));
+    return edge;
+}
+
+void HVRasterLayer::PolygonEdge::accumulateRow(float* line, double columns, int row, std::array<int, 2>& span) const
+{
     // From each end, so that far points lose no more than they must; a
     // value that is not a number ends on the left side.
     auto xAt = [&](double y) { return y == a.y ? a.x : y == b.y ? b.x : a.x + (y - a.y) * slope; };
     auto inside = [columns](double x) { return x >= 0 ? std::min(x, columns) : 0.0; };
-    const int endRow = static_cast<int>(std::ceil(yBottom));
-    for (int row = static_cast<int>(yTop); row < endRow; ++row) {
-        float* line = area + static_cast<std::size_t>(row) * stride;
-        const double y0 = std::max(static_cast<double>(row), yTop);
-        const double y1 = std::min(row + 1.0, yBottom);
-        const double d = (y1 - y0) * direction;
-        const double xa = xAt(y0);
-        const double xb = xAt(y1);
-        if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
-            accumulatePiece(line, xa, xb, d, spans[row]);
-            continue;
-        }
-        // Cut where the piece crosses a side.
-        std::array<double, 4> cuts { 0, 1, 1, 1 };
-        std::size_t count = 1;
-        for (const double side : { 0.0, columns }) {
-            const double t = (side - xa) / (xb - xa);
-            if (t > 0 && t < 1)
-                cuts[count++] = t;
-        }
-        if (count == 3 && cuts[2] < cuts[1])
-            std::swap(cuts[1], cuts[2]);
-        cuts[count++] = 1;
-        auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
-        for (std::size_t k = 0; k + 1 < count; ++k)
-            accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), spans[row]);
+    const double y0 = std::max(static_cast<double>(row), yTop);
+    const double y1 = std::min(row + 1.0, yBottom);
+    const double d = (y1 - y0) * direction;
+    const double xa = xAt(y0);
+    const double xb = xAt(y1);
+    if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
+        accumulatePiece(line, xa, xb, d, span);
+        return;
     }
+    // Cut where the piece crosses a side.
+    std::array<double, 4> cuts { 0, 1, 1, 1 };
+    std::size_t count = 1;
+    for (const double side : { 0.0, columns }) {
+        const double t = (side - xa) / (xb - xa);
+        if (t > 0 && t < 1)
+            cuts[count++] = t;
+    }
+    if (count == 3 && cuts[2] < cuts[1])
+        std::swap(cuts[1], cuts[2]);
+    cuts[count++] = 1;
+    auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
+    for (std::size_t k = 0; k + 1 < count; ++k)
+        accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), span);
 }
-
-} // namespace
 
 void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
 {
@@ -492,29 +491,39 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         return;
     const int columns = right - left;
     const int height = bottom - top;
-    // Two columns more: an edge on the right side adds past it. The buffer
-    // is all zero between polygons: what the edges changed is cleared as
-    // each row is read.
+    // One row of signed area at a time, two columns more: an edge on the
+    // right side adds past it. The row is all zero between rows: what the
+    // edges changed is cleared once it is laid.
     const auto stride = static_cast<std::size_t>(columns) + 2;
-    if (m_polygonArea.size() < stride * static_cast<std::size_t>(height))
-        m_polygonArea.resize(stride * static_cast<std::size_t>(height), 0.0f);
-    // The entries edges going down changed in each row, and those edges
-    // going up changed apart: across a row of a convex shape they are its
-    // two sides, and the run between them is inside, all of one coverage.
-    m_rowSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
-    m_risingSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
+    if (m_polygonArea.size() < stride)
+        m_polygonArea.resize(stride, 0.0f);
+    float* area = m_polygonArea.data();
     const platform::Point origin { static_cast<double>(left), static_cast<double>(top) };
+    m_edges.clear();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const platform::Point a = points[i];
         const platform::Point b = points[(i + 1) % points.size()];
-        accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y },
-            b.y < a.y ? m_risingSpans.data() : m_rowSpans.data());
+        const PolygonEdge edge = PolygonEdge::make({ a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y }, height);
+        if (edge.firstRow < edge.endRow)
+            m_edges.push_back(edge);
     }
-    // Where each row's entries were changed: one span, or two apart with
+    // The entries of a row edges going down changed, and those edges going
+    // up changed apart: across a row of a convex shape they are its two
+    // sides, and the run between them is inside, all of one coverage. The
+    // edges add in their order, as they come round the polygon.
+    auto accumulateRow = [&](int row) {
+        std::array<int, 2> falling { columns + 2, -1 }, rising { columns + 2, -1 };
+        for (const PolygonEdge& edge : m_edges) {
+            if (row >= edge.firstRow && row < edge.endRow)
+                edge.accumulateRow(area, columns, row, edge.direction < 0 ? rising : falling);
+        }
+        return std::array<std::array<int, 2>, 2> { falling, rising };
+    };
+    // Where the row's entries were changed: one span, or two apart with
     // nothing changed between them.
-    auto spansOf = [&](int row) {
-        std::array<int, 2> first = m_rowSpans[static_cast<std::size_t>(row)];
-        std::array<int, 2> second = m_risingSpans[static_cast<std::size_t>(row)];
+    auto spansOf = [&](const std::array<std::array<int, 2>, 2>& changed) {
+        std::array<int, 2> first = changed[0];
+        std::array<int, 2> second = changed[1];
         if (first[1] < first[0])
             std::swap(first, second);
         else if (second[0] < first[0])
@@ -538,25 +547,17 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         if (from < to && level != 0)
             layRun(line + from, to - from, laidAt(source, level));
     };
-    // Rows lie far apart in memory: the pixels of those a few rows on are
-    // asked for while this one is laid.
+    // Rows lie far apart in memory: the pixels a few rows on, about where
+    // the shape is in this one, are asked for while this one is laid.
     constexpr int ahead = 3;
-    auto prefetchRow = [&](int row) {
-        if (row >= height)
-            return;
-        const auto spans = spansOf(row);
-        const int last = std::max(spans[0][1], spans[1][1]);
-        const std::uint32_t* line = lineAt(row);
-        for (int column = std::max(spans[0][0], layFrom); column <= std::min(last, layTo - 1); column += 16)
-            __builtin_prefetch(line + column, 1);
-    };
-    for (int row = 0; row < std::min(ahead, height); ++row)
-        prefetchRow(row);
     for (int row = 0; row < height; ++row) {
-        prefetchRow(row + ahead);
-        const auto spans = spansOf(row);
-        float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
+        const auto spans = spansOf(accumulateRow(row));
         std::uint32_t* line = lineAt(row);
+        if (row + ahead < height) {
+            const std::uint32_t* later = lineAt(row + ahead);
+            for (int column = std::max(spans[0][0], layFrom); column <= std::min(std::max(spans[0][1], spans[1][1]), layTo - 1); column += 16)
+                __builtin_prefetch(later + column, 1);
+        }
         float sum = 0;
         for (std::size_t k = 0; k < spans.size(); ++k) {
             const auto [first, last] = spans[k];

@@ -172,13 +172,30 @@ private:
     };
     std::vector<std::uint8_t> m_strokeCoverage;
     std::vector<Covered> m_covered;
-    // One polygon's signed area per pixel of its bounds (and two columns
-    // more), accumulated along its edges, then summed across each row.
+    // One row of a polygon's signed area per pixel of its bounds (and two
+    // columns more), accumulated along its edges, then summed across.
     std::vector<float> m_polygonArea;
-    // The first and last entries of each row of it the edges going down
-    // changed, and those the edges going up changed.
-    std::vector<std::array<int, 2>> m_rowSpans;
-    std::vector<std::array<int, 2>> m_risingSpans;
+    // An edge of a polygon (layer pixels, from its top end to its bottom
+    // end), ready to be added to a row of signed area one row at a time,
+    // rows 0...`rows` of pixels 0...`columns` across (two more columns take
+    // what an edge adds past the last). Parts left of the columns are laid
+    // along their left side, where they cover the pixels as they would from
+    // further out, and parts right of them along the right side, where they
+    // cover none.
+    struct PolygonEdge {
+        platform::Point a, b;
+        double direction = 1; // 1 going down, -1 going up
+        double slope = 0;
+        double yTop = 0, yBottom = 0;
+        int firstRow = 0, endRow = 0; // no rows when flat or outside them
+
+        static PolygonEdge make(platform::Point from, platform::Point to, int rows);
+        // Adds the edge's piece in `row` to `line`, the buffer of that row;
+        // `span` widens to the entries changed.
+        void accumulateRow(float* line, double columns, int row, std::array<int, 2>& span) const;
+    };
+    // The polygon's edges, scratch.
+    std::vector<PolygonEdge> m_edges;
     // One polygon in device pixels, scratch.
     std::vector<platform::Point> m_devicePoints;
     // The pixels strokes may cover: the whole layer, or the part of a
