@@ -507,32 +507,31 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         if (edge.firstRow < edge.endRow)
             m_edges.push_back(edge);
     }
-    // The entries of a row edges going down changed, and those edges going
-    // up changed apart: across a row of a convex shape they are its two
-    // sides, and the run between them is inside, all of one coverage. The
-    // edges add in their order, as they come round the polygon.
+    // The edges add in their order, as they come round the polygon, each
+    // to a span of the row's entries of its own. Sorted and joined where
+    // they meet, the spans leave runs between them that no edge changed,
+    // each inside or outside, all of one coverage: across a row of a convex
+    // shape, two spans (its sides) and its inside between them.
     auto accumulateRow = [&](int row) {
-        std::array<int, 2> falling { columns + 2, -1 }, rising { columns + 2, -1 };
+        m_rowSpans.clear();
         for (const PolygonEdge& edge : m_edges) {
-            if (row >= edge.firstRow && row < edge.endRow)
-                edge.accumulateRow(area, columns, row, edge.direction < 0 ? rising : falling);
+            if (row < edge.firstRow || row >= edge.endRow)
+                continue;
+            std::array<int, 2> span { columns + 2, -1 };
+            edge.accumulateRow(area, columns, row, span);
+            if (span[0] <= span[1])
+                m_rowSpans.push_back(span);
         }
-        return std::array<std::array<int, 2>, 2> { falling, rising };
-    };
-    // Where the row's entries were changed: one span, or two apart with
-    // nothing changed between them.
-    auto spansOf = [&](const std::array<std::array<int, 2>, 2>& changed) {
-        std::array<int, 2> first = changed[0];
-        std::array<int, 2> second = changed[1];
-        if (first[1] < first[0])
-            std::swap(first, second);
-        else if (second[0] < first[0])
-            std::swap(first, second);
-        if (second[1] >= second[0] && second[0] <= first[1] + 1) {
-            first[1] = std::max(first[1], second[1]);
-            second = { columns + 2, -1 };
+        std::sort(m_rowSpans.begin(), m_rowSpans.end());
+        std::size_t joined = 0;
+        for (std::size_t k = 1; k < m_rowSpans.size(); ++k) {
+            if (m_rowSpans[k][0] <= m_rowSpans[joined][1] + 1)
+                m_rowSpans[joined][1] = std::max(m_rowSpans[joined][1], m_rowSpans[k][1]);
+            else
+                m_rowSpans[++joined] = m_rowSpans[k];
         }
-        return std::array<std::array<int, 2>, 2> { first, second };
+        if (!m_rowSpans.empty())
+            m_rowSpans.resize(joined + 1);
     };
     auto lineAt = [&](int row) {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
@@ -551,25 +550,25 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     // the shape is in this one, are asked for while this one is laid.
     constexpr int ahead = 3;
     for (int row = 0; row < height; ++row) {
-        const auto spans = spansOf(accumulateRow(row));
+        accumulateRow(row);
+        if (m_rowSpans.empty())
+            continue;
         std::uint32_t* line = lineAt(row);
         if (row + ahead < height) {
             const std::uint32_t* later = lineAt(row + ahead);
-            for (int column = std::max(spans[0][0], layFrom); column <= std::min(std::max(spans[0][1], spans[1][1]), layTo - 1); column += 16)
+            for (int column = std::max(m_rowSpans.front()[0], layFrom); column <= std::min(m_rowSpans.back()[1], layTo - 1); column += 16)
                 __builtin_prefetch(later + column, 1);
         }
         float sum = 0;
-        for (std::size_t k = 0; k < spans.size(); ++k) {
-            const auto [first, last] = spans[k];
-            if (last < first)
-                continue;
+        for (std::size_t k = 0; k < m_rowSpans.size(); ++k) {
+            const auto [first, last] = m_rowSpans[k];
             // Between two spans nothing changed: one run at the coverage so far.
-            if (k == 1)
-                layRunAt(line, spans[0][1] + 1, std::min(first, columns), sum);
-            // Left of the first entry an edge changed nothing is
-            // covered, and past the last the edges have cancelled out.
-            // Between the entries edges changed the coverage stays as
-            // it is: each such run is laid at once.
+            if (k > 0)
+                layRunAt(line, m_rowSpans[k - 1][1] + 1, std::min(first, columns), sum);
+            // Left of the first entry an edge changed nothing is covered,
+            // and past the last the edges have cancelled out. Between the
+            // entries edges changed the coverage stays as it is: each such
+            // run is laid at once.
             const int end = std::min(last + 1, columns);
             int column = first;
             while (column < end) {
@@ -581,10 +580,8 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
                 column = next;
             }
         }
-        for (const auto [first, last] : spans) {
-            if (first <= last)
-                std::fill(area + first, area + last + 1, 0.0f);
-        }
+        for (const auto [first, last] : m_rowSpans)
+            std::fill(area + first, area + last + 1, 0.0f);
     }
 }
 

@@ -194,8 +194,9 @@ private:
         // `span` widens to the entries changed.
         void accumulateRow(float* line, double columns, int row, std::array<int, 2>& span) const;
     };
-    // The polygon's edges, scratch.
+    // The polygon's edges, and the entries of the row each changed, scratch.
     std::vector<PolygonEdge> m_edges;
+    std::vector<std::array<int, 2>> m_rowSpans;
     // One polygon in device pixels, scratch.
     std::vector<platform::Point> m_devicePoints;
     // The pixels strokes may cover: the whole layer, or the part of a
