@@ -47,16 +47,17 @@ std::optional<std::vector<platform::Rect>> HVHeldFrame::drawnOver(platform::Bitm
     const auto drawn = drawnOverPixels(frame, rect);
     if (!drawn)
         return std::nullopt;
-    // Device pixels back to user space: the transform only scales, flips
-    // and moves here.
-    const platform::AffineTransform& t = m_last->transform;
     std::vector<platform::Rect> over;
-    for (const platform::PixelRect& part : drawn->rects()) {
-        const double x0 = (part.left - t.tx) / t.a, x1 = (part.right - t.tx) / t.a;
-        const double y0 = (part.top - t.ty) / t.d, y1 = (part.bottom - t.ty) / t.d;
-        over.push_back({ std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0) });
-    }
+    for (const platform::PixelRect& part : drawn->rects())
+        over.push_back(userRect(part, m_last->transform));
     return over;
+}
+
+platform::Rect HVHeldFrame::userRect(const platform::PixelRect& pixels, const platform::AffineTransform& t)
+{
+    const double x0 = (pixels.left - t.tx) / t.a, x1 = (pixels.right - t.tx) / t.a;
+    const double y0 = (pixels.top - t.ty) / t.d, y1 = (pixels.bottom - t.ty) / t.d;
+    return { std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0) };
 }
 
 void HVHeldFrame::remember(const platform::BitmapContext& frame, platform::Rect rect)

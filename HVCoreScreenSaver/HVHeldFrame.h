@@ -35,6 +35,9 @@ public:
     // The same as drawnOver(), as the frame's own top-down pixels, for a
     // renderer that copies its picture pixel for pixel.
     std::optional<platform::DamageRegion> drawnOverPixels(platform::BitmapContext& frame, platform::Rect rect) const;
+    // Device pixels of a frame back to user space, under a transform that
+    // only scales, flips and moves (as every held frame's does).
+    static platform::Rect userRect(const platform::PixelRect& pixels, const platform::AffineTransform& toDevice);
     // Remembers `frame` as it is now, just after drawing `rect` of it.
     void remember(const platform::BitmapContext& frame, platform::Rect rect);
     void forget() { m_last.reset(); }

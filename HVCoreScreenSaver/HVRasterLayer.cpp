@@ -155,6 +155,16 @@ void HVRasterLayer::changeAtOnce(platform::GraphicsContext& context, platform::R
         bitmap->endDirectDrawing();
 }
 
+std::uint32_t HVRasterLayer::fillWord(const platform::Color& color, double alpha)
+{
+    // As the drawing system fills: each premultiplied channel first to
+    // sixteen bits, rounded, then its upper byte. A shape's inside then gets
+    // the very bytes a filled path gets.
+    const double a = std::clamp(color.alpha() * alpha, 0.0, 1.0);
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5) >> 8; };
+    return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
+}
+
 void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)
 {
     if (polygons.empty() || fillIntoPixels(context, polygons, outlineWidth))
@@ -165,8 +175,10 @@ void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::
         if (polygon.points.empty())
             continue;
         const platform::Path edge = path({ polygon.points, polygon.outline, true });
-        context.setFillColor(polygon.fill);
-        context.fillPath(edge);
+        if (polygon.fill) {
+            context.setFillColor(*polygon.fill);
+            context.fillPath(edge);
+        }
         if (polygon.outline.alpha() > 0 && outlineWidth > 0) {
             context.setStrokeColor(polygon.outline);
             context.strokePath(edge);
@@ -275,23 +287,50 @@ std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& conte
     return DirectDrawing { *target, *pixels, half };
 }
 
-// Source-over of a premultiplied word laid `level` 255ths over `target`:
-// premultiplied, so the sum never passes 255 a byte.
 // A premultiplied source at `level` 255ths of its strength.
 std::uint32_t laidAt(std::uint32_t source, std::uint32_t level)
 {
     return level == 255 ? source : scaledPixel(source, level);
 }
 
-// Source-over of an already scaled premultiplied word.
+// Source-over of an already scaled premultiplied word: premultiplied, so
+// the sum never passes 255 a byte.
 void layLaid(std::uint32_t& target, std::uint32_t laid)
 {
     target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
 }
 
-void layOver(std::uint32_t& target, std::uint32_t source, std::uint32_t level)
+// Source-over of an already scaled premultiplied word on each of `count`
+// pixels from `line`: a shape's inside, many pixels at one coverage, four
+// at a time where the processor allows, to the same bytes.
+void layRun(std::uint32_t* line, int count, std::uint32_t laid)
 {
-    layLaid(target, laidAt(source, level));
+    if (laid >= 0xff000000u) {
+        std::fill(line, line + count, laid);
+        return;
+    }
+    if (laid == 0)
+        return;
+    int c = 0;
+#if defined(__SSE2__)
+    // Each byte times (255 - alpha) / 255, rounded as scaledPair rounds, in 16-bit lanes.
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - (laid >> 24)));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add = _mm_set1_epi32(static_cast<int>(laid));
+    auto scaled = [&](__m128i lanes) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, keep), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; c + 4 <= count; c += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + c);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i kept = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(pixels, zero)), scaled(_mm_unpackhi_epi8(pixels, zero)));
+        _mm_storeu_si128(at, _mm_add_epi8(kept, add));
+    }
+#endif
+    for (; c < count; ++c)
+        layLaid(line[c], laid);
 }
 
 // Adds the signed area a piece of an edge within one row of the buffer,
@@ -337,60 +376,59 @@ void accumulatePiece(float* line, double from, double to, double d, std::array<i
     line[i1] += static_cast<float>(d * last);
 }
 
-// Adds the edge a→b to a buffer of `rows` rows, `stride` floats apart, for
-// pixels 0...columns across (two more columns take what an edge adds past
-// the last). Row by row, the parts of the edge left of the columns are laid
-// along their left side, where they cover the pixels as they would from
-// further out, and the parts right of them along the right side, where they
-// cover none. `spans` (one a row) widen to the entries changed.
-void accumulateEdge(float* area, std::size_t stride, int rows, double columns, platform::Point a, platform::Point b, std::array<int, 2>* spans)
+} // namespace
+
+HVRasterLayer::PolygonEdge HVRasterLayer::PolygonEdge::make(platform::Point from, platform::Point to, int rows)
 {
-    if (!(a.y != b.y))
-        return;
-    double direction = 1;
-    if (a.y > b.y) {
-        std::swap(a, b);
-        direction = -1;
+    PolygonEdge edge;
+    if (!(from.y != to.y))
+        return edge;
+    edge.a = from;
+    edge.b = to;
+    if (from.y > to.y) {
+        std::swap(edge.a, edge.b);
+        edge.direction = -1;
     }
-    const double slope = (b.x - a.x) / (b.y - a.y);
-    const double yTop = std::max(a.y, 0.0);
-    const double yBottom = std::min(b.y, static_cast<double>(rows));
-    if (!(yTop < yBottom))
-        return;
+    edge.slope = (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y);
+    edge.yTop = std::max(edge.a.y, 0.0);
+    edge.yBottom = std::min(edge.b.y, static_cast<double>(rows));
+    if (!(edge.yTop < edge.yBottom))
+        return edge;
+    edge.firstRow = static_cast<int>(edge.yTop);
+    edge.endRow = static_cast<int>(std::ceil(edge.yBottom));
+    return edge;
+}
+
+void HVRasterLayer::PolygonEdge::accumulateRow(float* line, double columns, int row, std::array<int, 2>& span) const
+{
     // From each end, so that far points lose no more than they must; a
     // value that is not a number ends on the left side.
     auto xAt = [&](double y) { return y == a.y ? a.x : y == b.y ? b.x : a.x + (y - a.y) * slope; };
     auto inside = [columns](double x) { return x >= 0 ? std::min(x, columns) : 0.0; };
-    const int endRow = static_cast<int>(std::ceil(yBottom));
-    for (int row = static_cast<int>(yTop); row < endRow; ++row) {
-        float* line = area + static_cast<std::size_t>(row) * stride;
-        const double y0 = std::max(static_cast<double>(row), yTop);
-        const double y1 = std::min(row + 1.0, yBottom);
-        const double d = (y1 - y0) * direction;
-        const double xa = xAt(y0);
-        const double xb = xAt(y1);
-        if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
-            accumulatePiece(line, xa, xb, d, spans[row]);
-            continue;
-        }
-        // Cut where the piece crosses a side.
-        std::array<double, 4> cuts { 0, 1, 1, 1 };
-        std::size_t count = 1;
-        for (const double side : { 0.0, columns }) {
-            const double t = (side - xa) / (xb - xa);
-            if (t > 0 && t < 1)
-                cuts[count++] = t;
-        }
-        if (count == 3 && cuts[2] < cuts[1])
-            std::swap(cuts[1], cuts[2]);
-        cuts[count++] = 1;
-        auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
-        for (std::size_t k = 0; k + 1 < count; ++k)
-            accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), spans[row]);
+    const double y0 = std::max(static_cast<double>(row), yTop);
+    const double y1 = std::min(row + 1.0, yBottom);
+    const double d = (y1 - y0) * direction;
+    const double xa = xAt(y0);
+    const double xb = xAt(y1);
+    if (xa >= 0 && xa <= columns && xb >= 0 && xb <= columns) {
+        accumulatePiece(line, xa, xb, d, span);
+        return;
     }
+    // Cut where the piece crosses a side.
+    std::array<double, 4> cuts { 0, 1, 1, 1 };
+    std::size_t count = 1;
+    for (const double side : { 0.0, columns }) {
+        const double t = (side - xa) / (xb - xa);
+        if (t > 0 && t < 1)
+            cuts[count++] = t;
+    }
+    if (count == 3 && cuts[2] < cuts[1])
+        std::swap(cuts[1], cuts[2]);
+    cuts[count++] = 1;
+    auto at = [&](double t) { return inside(t == 0 ? xa : t == 1 ? xb : xa + (xb - xa) * t); };
+    for (std::size_t k = 0; k + 1 < count; ++k)
+        accumulatePiece(line, at(cuts[k]), at(cuts[k + 1]), d * (cuts[k + 1] - cuts[k]), span);
 }
-
-} // namespace
 
 void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
 {
@@ -439,73 +477,112 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
     auto within = [](double v, int low, int high) { return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high))); };
-    const int left = within(std::floor(x0), limitLeft, limitRight);
-    const int right = within(std::ceil(x1), limitLeft, limitRight);
+    // A pixel gets the same value whether the polygon is drawn whole or a
+    // piece of it is drawn again under a tighter clip. Each row's coverage
+    // is worked out on its own, so only the rows that may change are; but
+    // across, the columns of the polygon's whole width within the bitmap
+    // are, since an edge left of them would be summed otherwise.
+    const auto [limitLeft, limitTop, limitRight, limitBottom] = m_limit;
+    const int left = within(std::floor(x0), 0, m_width);
+    const int right = within(std::ceil(x1), 0, m_width);
     const int top = within(std::floor(y0), limitTop, limitBottom);
     const int bottom = within(std::ceil(y1), limitTop, limitBottom);
-    if (right <= left || bottom <= top)
+    if (right <= left || bottom <= top || std::min(right, limitRight) <= std::max(left, limitLeft))
         return;
     const int columns = right - left;
     const int height = bottom - top;
-    // Two columns more: an edge on the right side adds past it. The buffer
-    // is all zero between polygons: each row is cleared as it is read.
+    // One row of signed area at a time, two columns more: an edge on the
+    // right side adds past it. The row is all zero between rows: what the
+    // edges changed is cleared once it is laid.
     const auto stride = static_cast<std::size_t>(columns) + 2;
-    if (m_polygonArea.size() < stride * static_cast<std::size_t>(height))
-        m_polygonArea.resize(stride * static_cast<std::size_t>(height), 0.0f);
-    m_rowSpans.assign(static_cast<std::size_t>(height), { columns + 2, -1 });
+    if (m_polygonArea.size() < stride)
+        m_polygonArea.resize(stride, 0.0f);
+    float* area = m_polygonArea.data();
     const platform::Point origin { static_cast<double>(left), static_cast<double>(top) };
+    m_edges.clear();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const platform::Point a = points[i];
         const platform::Point b = points[(i + 1) % points.size()];
-        accumulateEdge(m_polygonArea.data(), stride, height, columns, { a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y },
-            m_rowSpans.data());
+        const PolygonEdge edge = PolygonEdge::make({ a.x - origin.x, a.y - origin.y }, { b.x - origin.x, b.y - origin.y }, height);
+        if (edge.firstRow < edge.endRow)
+            m_edges.push_back(edge);
     }
+    // The edges add in their order, as they come round the polygon, each
+    // to a span of the row's entries of its own. Sorted and joined where
+    // they meet, the spans leave runs between them that no edge changed,
+    // each inside or outside, all of one coverage: across a row of a convex
+    // shape, two spans (its sides) and its inside between them.
+    auto accumulateRow = [&](int row) {
+        m_rowSpans.clear();
+        for (const PolygonEdge& edge : m_edges) {
+            if (row < edge.firstRow || row >= edge.endRow)
+                continue;
+            std::array<int, 2> span { columns + 2, -1 };
+            edge.accumulateRow(area, columns, row, span);
+            if (span[0] <= span[1])
+                m_rowSpans.push_back(span);
+        }
+        std::sort(m_rowSpans.begin(), m_rowSpans.end());
+        std::size_t joined = 0;
+        for (std::size_t k = 1; k < m_rowSpans.size(); ++k) {
+            if (m_rowSpans[k][0] <= m_rowSpans[joined][1] + 1)
+                m_rowSpans[joined][1] = std::max(m_rowSpans[joined][1], m_rowSpans[k][1]);
+            else
+                m_rowSpans[++joined] = m_rowSpans[k];
+        }
+        if (!m_rowSpans.empty())
+            m_rowSpans.resize(joined + 1);
+    };
     auto lineAt = [&](int row) {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(top + row) * bytesPerRow) + left;
     };
-    // Rows lie far apart in memory: the pixels of those a few rows on are
-    // asked for while this one is laid.
-    constexpr int ahead = 3;
-    auto prefetchRow = [&](int row) {
-        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
-        const std::uint32_t* line = lineAt(row);
-        for (int column = first; column <= std::min(last, columns - 1); column += 16)
-            __builtin_prefetch(line + column, 1);
+    // Only the pixels within the limit are laid, the rest only summed.
+    const int layFrom = std::max(limitLeft - left, 0);
+    const int layTo = std::min(limitRight - left, columns);
+    auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
+        from = std::max(from, layFrom);
+        to = std::min(to, layTo);
+        const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+        if (from < to && level != 0)
+            layRun(line + from, to - from, laidAt(source, level));
     };
-    for (int row = 0; row < std::min(ahead, height); ++row)
-        prefetchRow(row);
+    // Rows lie far apart in memory: the pixels a few rows on, about where
+    // the shape is in this one, are asked for while this one is laid.
+    constexpr int ahead = 3;
     for (int row = 0; row < height; ++row) {
-        if (row + ahead < height)
-            prefetchRow(row + ahead);
-        const auto [first, last] = m_rowSpans[static_cast<std::size_t>(row)];
-        if (last < first)
+        accumulateRow(row);
+        if (m_rowSpans.empty())
             continue;
-        float* area = m_polygonArea.data() + static_cast<std::size_t>(row) * stride;
         std::uint32_t* line = lineAt(row);
-        // Left of the first entry an edge changed nothing is covered, and
-        // past the last the edges have cancelled out. Between the entries
-        // edges changed the coverage stays as it is: each such run is laid
-        // at once, an opaque inside as a plain fill.
-        const int end = std::min(last + 1, columns);
-        float sum = 0;
-        int column = first;
-        while (column < end) {
-            sum += area[column];
-            int next = column + 1;
-            while (next < end && area[next] == 0.0f)
-                ++next;
-            const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
-            if (level == 255 && source >= 0xff000000u) {
-                std::fill(line + column, line + next, source);
-            } else if (level != 0) {
-                for (int c = column; c < next; ++c)
-                    layOver(line[c], source, level);
-            }
-            column = next;
+        if (row + ahead < height) {
+            const std::uint32_t* later = lineAt(row + ahead);
+            for (int column = std::max(m_rowSpans.front()[0], layFrom); column <= std::min(m_rowSpans.back()[1], layTo - 1); column += 16)
+                __builtin_prefetch(later + column, 1);
         }
-        std::fill(area + first, area + last + 1, 0.0f);
+        float sum = 0;
+        for (std::size_t k = 0; k < m_rowSpans.size(); ++k) {
+            const auto [first, last] = m_rowSpans[k];
+            // Between two spans nothing changed: one run at the coverage so far.
+            if (k > 0)
+                layRunAt(line, m_rowSpans[k - 1][1] + 1, std::min(first, columns), sum);
+            // Left of the first entry an edge changed nothing is covered,
+            // and past the last the edges have cancelled out. Between the
+            // entries edges changed the coverage stays as it is: each such
+            // run is laid at once.
+            const int end = std::min(last + 1, columns);
+            int column = first;
+            while (column < end) {
+                sum += area[column];
+                int next = column + 1;
+                while (next < end && area[next] == 0.0f)
+                    ++next;
+                layRunAt(line, column, next, sum);
+                column = next;
+            }
+        }
+        for (const auto [first, last] : m_rowSpans)
+            std::fill(area + first, area + last + 1, 0.0f);
     }
 }
 
@@ -708,7 +785,8 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
         m_devicePoints.clear();
         for (const platform::Point p : polygon.points)
             m_devicePoints.push_back(target.device(p));
-        layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, premultipliedWord(polygon.fill, alpha));
+        if (polygon.fill)
+            layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, fillWord(*polygon.fill, alpha));
         const std::uint32_t outline = premultipliedWord(polygon.outline, alpha);
         const std::size_t n = m_devicePoints.size();
         if (outline == 0 || half == 0 || n < 2)

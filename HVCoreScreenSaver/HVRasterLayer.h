@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -84,10 +85,11 @@ public:
     static void changeAtOnce(platform::GraphicsContext& context, platform::Rect area);
 
     // A polygon through `points`, closed, filled with `fill` by the non-zero
-    // winding rule, then its edge stroked with `outline` (none when clear).
+    // winding rule (not at all without one), then its edge stroked with
+    // `outline` (none when clear).
     struct Polygon {
         std::vector<platform::Point> points;
-        platform::Color fill;
+        std::optional<platform::Color> fill;
         platform::Color outline;
     };
 
@@ -98,6 +100,9 @@ public:
     // winding meet within one pixel, by their difference); otherwise each
     // filled and stroked as a path of its own.
     void fillPolygons(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
+    // The premultiplied word a fill of `color` at `alpha` more lays where a
+    // shape covers a pixel whole: two colours with the same word fill alike.
+    static std::uint32_t fillWord(const platform::Color& color, double alpha = 1);
 
     // Starts an empty layer over `area` (user space) with `scale` pixels per
     // point (limited to 1...4). False, with no layer, when the area is not
@@ -149,7 +154,8 @@ private:
     // `rows`; clears their coverage and the list.
     void layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source);
     // Lays `source` over the pixels of the polygon through `points` (device
-    // pixels) within the limit, as much as the polygon covers each.
+    // pixels) within the limit, as much as the polygon covers each: the same
+    // value for a pixel whatever the limit.
     void layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source);
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
@@ -197,10 +203,30 @@ private:
     std::vector<StrokeRun> m_runs;
     std::vector<std::uint8_t> m_rowLevels;
     std::vector<std::uint8_t> m_runLevels;
-    // One polygon's signed area per pixel of its bounds (and two columns
-    // more), accumulated along its edges, then summed across each row.
+    // One row of a polygon's signed area per pixel of its bounds (and two
+    // columns more), accumulated along its edges, then summed across.
     std::vector<float> m_polygonArea;
-    // The first and last entries of each row of it the edges changed.
+    // An edge of a polygon (layer pixels, from its top end to its bottom
+    // end), ready to be added to a row of signed area one row at a time,
+    // rows 0...`rows` of pixels 0...`columns` across (two more columns take
+    // what an edge adds past the last). Parts left of the columns are laid
+    // along their left side, where they cover the pixels as they would from
+    // further out, and parts right of them along the right side, where they
+    // cover none.
+    struct PolygonEdge {
+        platform::Point a, b;
+        double direction = 1; // 1 going down, -1 going up
+        double slope = 0;
+        double yTop = 0, yBottom = 0;
+        int firstRow = 0, endRow = 0; // no rows when flat or outside them
+
+        static PolygonEdge make(platform::Point from, platform::Point to, int rows);
+        // Adds the edge's piece in `row` to `line`, the buffer of that row;
+        // `span` widens to the entries changed.
+        void accumulateRow(float* line, double columns, int row, std::array<int, 2>& span) const;
+    };
+    // The polygon's edges, and the entries of the row each changed, scratch.
+    std::vector<PolygonEdge> m_edges;
     std::vector<std::array<int, 2>> m_rowSpans;
     // One polygon in device pixels, scratch.
     std::vector<platform::Point> m_devicePoints;

@@ -2,6 +2,7 @@
 
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
@@ -94,15 +95,18 @@ void RidgewendRenderer::reset()
 {
     m_cachedSeed.reset();
     m_heights.clear();
+    m_heldFrame.forget();
+    m_heldFills.clear();
 }
 
 void RidgewendRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!HVGeometry::valid(rect) || !context)
         return;
     const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
-    landscape(frame.seed + tick / cycleLength);
+    const std::uint64_t seed = frame.seed + tick / cycleLength;
+    landscape(seed);
     const std::uint64_t v = tick % cycleLength;
     const int shown = shownCells(v);
     const double hueShift = 0.025 * std::sin(0.005 * static_cast<double>(v));
@@ -118,6 +122,7 @@ void RidgewendRenderer::render(platform::Rect rect, const HVFrame& frame)
     // pixels through the raster layer: a thousand small shapes scan-converted
     // by the drawing system cost several times what their pixels do.
     m_cells.resize(static_cast<std::size_t>(shown));
+    m_fills.resize(static_cast<std::size_t>(shown));
     for (int q = 0; q < shown; ++q) {
         const int row = q / cellsPerSide;
         const int column = q % cellsPerSide;
@@ -125,8 +130,110 @@ void RidgewendRenderer::render(platform::Rect rect, const HVFrame& frame)
         cell.points = { at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1) };
         cell.fill = groundColor(std::min(m_heights[static_cast<std::size_t>(row * cornersPerSide + column)], 1.0), hueShift);
         cell.outline = platform::Color::grey(0.9, 0.17);
+        m_fills[static_cast<std::size_t>(q)] = HVRasterLayer::fillWord(*cell.fill, context->alpha());
     }
-    m_raster.fillPolygons(*context, m_cells, std::max(rect.width() / 1800, 0.3));
+    const double outlineWidth = std::max(rect.width() / 1800, 0.3);
+
+    // A frame that still holds the last landscape of this cycle needs only
+    // the cells whose colour moved a step, and the new ones, painted again.
+    auto* bitmap = dynamic_cast<platform::BitmapContext*>(context);
+    const auto drawnOver = bitmap ? m_heldFrame.drawnOver(*bitmap, rect) : std::nullopt;
+    const bool held = drawnOver && m_heldSeed == seed && m_heldAlpha == context->alpha();
+    if (!held || !repaintChangedCells(*bitmap, outlineWidth, *drawnOver)) {
+        fillBackground(*context, rect);
+        m_raster.fillPolygons(*context, m_cells, outlineWidth);
+    }
+    if (!bitmap) {
+        m_heldFrame.forget();
+        return;
+    }
+    m_heldFrame.remember(*bitmap, rect);
+    m_heldSeed = seed;
+    m_heldAlpha = context->alpha();
+    m_heldFills = m_fills;
+}
+
+bool RidgewendRenderer::repaintChangedCells(platform::BitmapContext& frame, double outlineWidth, const std::vector<platform::Rect>& drawnOver)
+{
+    const std::size_t shown = m_cells.size();
+    if (shown < m_heldFills.size() || m_heldFills.empty())
+        return false;
+    const platform::AffineTransform toDevice = frame.userToDeviceTransform();
+    const platform::PixelRect whole { 0, 0, frame.pixelWidth(), frame.pixelHeight() };
+    // The pixels a cell's fill and outline may touch.
+    const double reach = outlineWidth / 2 * std::fabs(toDevice.a) + 1;
+    m_cellPixels.resize(shown);
+    for (std::size_t k = 0; k < shown; ++k) {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const platform::Point p : m_cells[k].points) {
+            const platform::Point d = toDevice.apply(p);
+            x0 = std::min(x0, d.x);
+            x1 = std::max(x1, d.x);
+            y0 = std::min(y0, d.y);
+            y1 = std::max(y1, d.y);
+        }
+        m_cellPixels[k] = platform::PixelRect::covering(x0 - reach, y0 - reach, x1 + reach, y1 + reach, whole).intersection(whole);
+    }
+    // Squares of the frame to paint again: under every cell that changed
+    // or is new, and under whatever was drawn over the landscape since.
+    const int across = (whole.right + repaintSide - 1) / repaintSide;
+    const int down = (whole.bottom + repaintSide - 1) / repaintSide;
+    m_repaint.assign(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
+    std::size_t marked = 0;
+    auto mark = [&](const platform::PixelRect& r) {
+        if (r.isEmpty())
+            return;
+        for (int j = r.top / repaintSide; j <= (r.bottom - 1) / repaintSide; ++j) {
+            for (int i = r.left / repaintSide; i <= (r.right - 1) / repaintSide; ++i) {
+                auto& square = m_repaint[static_cast<std::size_t>(j * across + i)];
+                marked += square == 0;
+                square = 1;
+            }
+        }
+    };
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (k >= m_heldFills.size() || m_fills[k] != m_heldFills[k])
+            mark(m_cellPixels[k]);
+    }
+    for (const platform::Rect& over : drawnOver) {
+        const platform::Rect d = toDevice.apply(over);
+        mark(platform::PixelRect::covering(d.minX(), d.minY(), d.maxX(), d.maxY(), whole).intersection(whole));
+    }
+    // Past a third of the frame, the whole landscape at once costs less.
+    if (marked * 3 > m_repaint.size())
+        return false;
+    // Each run of marked squares along a row of them, cleared to black and
+    // every cell reaching into it drawn again in order, cut to the run.
+    for (int j = 0; j < down; ++j) {
+        for (int i = 0; i < across;) {
+            if (!m_repaint[static_cast<std::size_t>(j * across + i)]) {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < across && m_repaint[static_cast<std::size_t>(j * across + end)])
+                ++end;
+            const platform::PixelRect run = platform::PixelRect { i * repaintSide, j * repaintSide, end * repaintSide, (j + 1) * repaintSide }.intersection(whole);
+            repaintRun(frame, run, toDevice, outlineWidth);
+            i = end;
+        }
+    }
+    return true;
+}
+
+void RidgewendRenderer::repaintRun(platform::BitmapContext& frame, const platform::PixelRect& run, const platform::AffineTransform& toDevice,
+    double outlineWidth)
+{
+    m_runCells.clear();
+    for (std::size_t k = 0; k < m_cells.size(); ++k) {
+        if (!m_cellPixels[k].intersection(run).isEmpty())
+            m_runCells.push_back(m_cells[k]);
+    }
+    const platform::Rect area = HVHeldFrame::userRect(run, toDevice);
+    platform::GraphicsStateSaver saved(frame);
+    frame.clipToRect(area);
+    fillBackground(frame, area);
+    m_raster.fillPolygons(frame, m_runCells, outlineWidth);
 }
 
 } // namespace hv

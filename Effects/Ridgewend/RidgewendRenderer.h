@@ -1,8 +1,10 @@
 #pragma once
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "HVCoreScreenSaver/HVRasterLayer.h"
+#include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
 }
 
@@ -21,7 +24,9 @@ namespace hv {
 // drawn as filled and outlined quadrilaterals, revealed from the back corner
 // forward four cells per tick; every 900 ticks a new landscape replaces it.
 // The heights are a cache of the current landscape, kept by the seed they
-// were made from (the frame seed plus the cycle); reset() drops them.
+// were made from (the frame seed plus the cycle); reset() drops them. A
+// frame bitmap that still holds the last frame gets only the cells whose
+// colour moved a step (a few in a hundred a tick) and the new ones painted again.
 // [main thread]
 class RidgewendRenderer final : public HVEffectRenderer {
 public:
@@ -51,12 +56,32 @@ public:
     const std::vector<double>& heights() const { return m_heights; }
 
 private:
+    // Side of the squares of pixels a held frame is painted again in.
+    static constexpr int repaintSide = 32;
+
     void landscape(std::uint64_t seed);
+    // Paints again, over the frame that holds the last landscape drawn, the
+    // squares of pixels under the cells whose fill changed, the new cells and
+    // `drawnOver` (user space). False, with nothing drawn, when so much
+    // changed that painting everything costs less.
+    bool repaintChangedCells(platform::BitmapContext& frame, double outlineWidth, const std::vector<platform::Rect>& drawnOver);
+    // Clears the pixels of `run` and draws every cell that reaches into it, cut to it.
+    void repaintRun(platform::BitmapContext& frame, const platform::PixelRect& run, const platform::AffineTransform& toDevice, double outlineWidth);
 
     std::vector<double> m_heights;
     std::optional<std::uint64_t> m_cachedSeed;
+    // What the frame bitmap holds from the last frame: its landscape's
+    // seed, the context's alpha and the word each cell was filled with.
+    HVHeldFrame m_heldFrame;
+    std::uint64_t m_heldSeed = 0;
+    double m_heldAlpha = 1;
+    std::vector<std::uint32_t> m_heldFills;
     // Scratch for filling and outlining the cells; nothing of a frame is kept in them.
     std::vector<HVRasterLayer::Polygon> m_cells;
+    std::vector<std::uint32_t> m_fills;
+    std::vector<platform::PixelRect> m_cellPixels;
+    std::vector<std::uint8_t> m_repaint;
+    std::vector<HVRasterLayer::Polygon> m_runCells;
     HVRasterLayer m_raster;
 };
 

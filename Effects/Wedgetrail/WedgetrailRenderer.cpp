@@ -128,30 +128,29 @@ void WedgetrailRenderer::render(platform::Rect rect, const HVFrame& frame)
         const double margin = now.lineWidth + 2;
         HVRasterLayer::changeAtOnce(*context, { minX - margin, minY - margin, maxX - minX + 2 * margin, maxY - minY + 2 * margin });
     }
-    // Oldest first, so the newest triangle lies on top.
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        const std::uint64_t age = now.trail.ages[i];
-        drawTriangle(*context, triangles[i], now, age, time(now.tick, age));
-    }
+    // Oldest first, so the newest triangle lies on top; each filled (when
+    // it is one of the filled ones), then outlined, straight into the
+    // frame's pixels through the raster layer.
+    m_triangles.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        m_triangles[i] = shape(triangles[i], now, now.trail.ages[i]);
+    m_raster.fillPolygons(*context, m_triangles, now.lineWidth);
 }
 
-void WedgetrailRenderer::drawTriangle(platform::GraphicsContext& context, const Triangle& corner, const TrailFrame& now, std::uint64_t age,
-    double tau)
+HVRasterLayer::Polygon WedgetrailRenderer::shape(const Triangle& corner, const TrailFrame& now, std::uint64_t age)
 {
     const double e = static_cast<double>(now.length);
+    const double hue = hueAt(time(now.tick, age));
     // Linear fade from the newest triangle (1) toward the trail's end (0).
     const double fade = (e - static_cast<double>(age)) / e;
-    const std::vector<HVRasterLayer::Polyline> outline { { { corner.begin(), corner.end() }, HVGeometry::color(hueAt(tau), 0.5 * fade), true } };
+    HVRasterLayer::Polygon polygon { { corner.begin(), corner.end() }, std::nullopt, HVGeometry::color(hue, 0.5 * fade) };
     if (filled(age, now.trail.step)) {
         // While the saver is younger than four steps the newest fills ramp up from transparent.
         const double sinceThen = static_cast<double>(now.tick - std::min(age, now.tick));
         const double rampUp = std::min(sinceThen / (4 * static_cast<double>(now.trail.step)), 1.0);
-        context.setFillColor(HVGeometry::color(hueAt(tau), fade * now.trail.fillStrength * rampUp));
-        context.fillPath(HVRasterLayer::path(outline.front()));
+        polygon.fill = HVGeometry::color(hue, fade * now.trail.fillStrength * rampUp);
     }
-    // The outline through the raster layer, which covers only a long thin
-    // line's pixels (or as a path with the drawing system's default caps and joins).
-    m_raster.strokePolylines(context, outline, now.lineWidth);
+    return polygon;
 }
 
 } // namespace hv

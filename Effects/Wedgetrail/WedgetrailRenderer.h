@@ -72,9 +72,12 @@ private:
         Trail trail;
         double lineWidth = 0;
     };
-    void drawTriangle(platform::GraphicsContext& context, const Triangle& corner, const TrailFrame& now, std::uint64_t age, double tau);
+    // The triangle of `age` as the raster layer draws it: its fill (none
+    // but for every fourth) and its outline.
+    static HVRasterLayer::Polygon shape(const Triangle& corner, const TrailFrame& now, std::uint64_t age);
 
-    // Scratch for stroking the outlines; nothing of a frame is kept in it.
+    // Scratch for filling and outlining the triangles; nothing of a frame is kept in them.
+    std::vector<HVRasterLayer::Polygon> m_triangles;
     HVRasterLayer m_raster;
 };
 

@@ -160,6 +160,42 @@ PictureDifference differenceFromPlainDrawing(HVSaverRenderer& renderer, const HV
     return difference;
 }
 
+KeptFrameBitmap::KeptFrameBitmap(platform::Size size, double scale)
+    : m_frame(frameBitmap(size, scale))
+{
+}
+
+KeptFrameBitmap::~KeptFrameBitmap() = default;
+
+std::vector<std::uint8_t> KeptFrameBitmap::draw(HVSaverRenderer& renderer, const HVFrame& frame)
+{
+    const platform::DamageMark before = m_frame->damageMark();
+    {
+        platform::GraphicsStateSaver saver(*m_frame);
+        m_frame->setCompositingOperation(platform::CompositingOperation::copy);
+        m_frame->setFillColor(platform::Color::clear());
+        m_frame->fillRect(m_frame->bounds());
+    }
+    platform::CurrentGraphicsContext current(m_frame.get());
+    if (!renderer.paintsEveryPixel(m_frame->bounds())) {
+        platform::GraphicsStateSaver saver(*m_frame);
+        m_frame->setFillColor(platform::Color::black());
+        m_frame->fillRect(m_frame->bounds());
+    }
+    renderer.render(m_frame->bounds(), frame);
+    auto pixels = m_frame->unpremultipliedRGBA();
+    m_changedArea = 0;
+    const platform::DamageRegion changed = m_frame->damageSince(before);
+    for (const platform::PixelRect& part : changed.rects())
+        m_changedArea += part.area();
+    if (m_overlay) {
+        platform::GraphicsStateSaver saver(*m_frame);
+        m_frame->setFillColor(platform::Color::rgb(1, 0, 0, 0.5));
+        m_frame->fillRect(*m_overlay);
+    }
+    return pixels;
+}
+
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
     std::uint64_t seed)
 {

@@ -19,10 +19,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class Bundle;
 class GraphicsContext;
 class UserDefaults;
@@ -96,6 +98,28 @@ testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_
 // as a running saver does, and returns the picture of the last.
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
     std::uint64_t seed = 42);
+
+// A frame bitmap kept from frame to frame, as a window that draws straight
+// into its surface keeps it: before each frame the window clears it and the
+// saver view fills it black unless the renderer paints every pixel (both
+// fills held back by the bitmap), then the renderer draws the frame.
+class KeptFrameBitmap {
+public:
+    KeptFrameBitmap(platform::Size size, double scale = 1);
+    ~KeptFrameBitmap();
+
+    // The frame's picture; then `overlay`, when set, is drawn over it in
+    // translucent red, as the entrance's wordmark is drawn over a frame.
+    std::vector<std::uint8_t> draw(HVSaverRenderer& renderer, const HVFrame& frame);
+    void overlay(platform::Rect over) { m_overlay = over; }
+    // The pixels the last draw() changed, in all.
+    std::int64_t changedArea() const { return m_changedArea; }
+
+private:
+    std::unique_ptr<platform::BitmapContext> m_frame;
+    std::optional<platform::Rect> m_overlay;
+    std::int64_t m_changedArea = 0;
+};
 
 // The opening every frame shares: rectangles that are not valid draw
 // nothing at all; a valid one starts with one black fill of the whole

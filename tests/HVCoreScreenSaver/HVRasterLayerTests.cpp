@@ -412,7 +412,7 @@ std::vector<std::uint8_t> polygonsDrawn(double outlineWidth, bool layer, double 
     bitmap->setStrokeStyle(style);
     for (const Polygon& polygon : polygons) {
         const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
-        bitmap->setFillColor(polygon.fill);
+        bitmap->setFillColor(*polygon.fill);
         bitmap->fillPath(edge);
         if (outlineWidth > 0 && polygon.outline.alpha() > 0) {
             bitmap->setStrokeColor(polygon.outline);
@@ -457,7 +457,7 @@ TEST(HVRasterLayer, PolygonsBecomePathsWhereThePixelsAreNotHandedOut)
     const auto& operations = context.operations();
     ASSERT_EQ(operations.size(), 8u);
     EXPECT_EQ(operations[0].kind, Kind::fillPath);
-    EXPECT_EQ(operations[0].fillColor, polygons[0].fill);
+    EXPECT_EQ(operations[0].fillColor, *polygons[0].fill);
     EXPECT_EQ(operations[0].path.elements().size(), 5u); // a move, three lines, the close
     EXPECT_EQ(operations[1].kind, Kind::strokePath);
     EXPECT_EQ(operations[1].strokeColor, polygons[0].outline);
@@ -477,7 +477,7 @@ TEST(HVRasterLayer, PolygonsBecomePathsWhereThePixelsAreNotHandedOut)
         } else {
             for (const Polygon& polygon : polygons) {
                 const platform::Path edge = HVRasterLayer::path({ polygon.points, polygon.outline, true });
-                bitmap->setFillColor(polygon.fill);
+                bitmap->setFillColor(*polygon.fill);
                 bitmap->fillPath(edge);
                 if (polygon.outline.alpha() > 0) {
                     platform::StrokeStyle style;
@@ -521,6 +521,94 @@ TEST(HVRasterLayer, PolygonsKeepToTheClipAndTheFrame)
     const auto covered = picture(nullptr, { { { { -far, -far }, { far, -far }, { 0, far } }, platform::Color::white(), platform::Color::clear() } });
     for (std::size_t i = 3; i < covered.size(); i += 4)
         ASSERT_EQ(covered[i], 255) << i / 4;
+}
+
+// A clip of whole pixels cutting through the shapes anywhere gives inside
+// it exactly the bytes the whole drawing gives, and leaves the rest alone: a
+// frame that keeps its last picture can draw a piece of it again, cut to that
+// piece, and match a fresh frame.
+TEST(HVRasterLayer, APieceDrawnAgainUnderAClipMatchesTheWholeDrawing)
+{
+    const struct {
+        double scale;
+        platform::Rect clip; // points, whole pixels at the scale
+    } cases[] = {
+        { 1, { 30, 20, 60, 40 } }, { 1, { 0, 0, 17, 80 } }, { 1, { 55, 47, 3, 2 } }, { 1, { 101, 0, 39, 13 } },
+        { 2, { 12.5, 30, 40, 21.5 } }, { 2, { 70, 5.5, 0.5, 60 } },
+    };
+    auto picture = [](double scale, const platform::Rect* clip) {
+        auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+        if (clip)
+            bitmap->clipToRect(*clip);
+        HVRasterLayer raster;
+        raster.fillPolygons(*bitmap, polygons, 1.1);
+        return bitmap->unpremultipliedRGBA();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.clip.minX() << ", " << c.clip.minY() << " at " << c.scale);
+        const auto whole = picture(c.scale, nullptr);
+        const auto piece = picture(c.scale, &c.clip);
+        const int width = static_cast<int>(140 * c.scale);
+        const int height = static_cast<int>(80 * c.scale);
+        // Rows counted from the top; the clip in points counts from the bottom.
+        const double left = c.clip.minX() * c.scale, right = c.clip.maxX() * c.scale;
+        const double top = height - c.clip.maxY() * c.scale, bottom = height - c.clip.minY() * c.scale;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto i = static_cast<std::ptrdiff_t>(y * width + x) * 4;
+                const bool inside = x >= left && x < right && y >= top && y < bottom;
+                const std::vector<std::uint8_t> expected = inside ? std::vector<std::uint8_t>(whole.begin() + i, whole.begin() + i + 4)
+                                                                  : std::vector<std::uint8_t> { 0, 0, 0, 0 };
+                ASSERT_EQ(std::vector<std::uint8_t>(piece.begin() + i, piece.begin() + i + 4), expected) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// A translucent inside is laid many pixels at a time. Over a background
+// that changes from row to row (but not along a row), it gets the very bytes
+// the drawing system lays, and every pixel of a run gets the bytes its last
+// pixel, laid on its own, gets.
+TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
+{
+    constexpr int rows = 72;
+    for (const int width : { 1, 3, 4, 5, 7, 8, 9, 61 }) {
+        SCOPED_TRACE(width);
+        const Polygon band { { { 2, 1 }, { 2.0 + width, 1 }, { 2.0 + width, rows - 1.0 }, { 2, rows - 1.0 } },
+            platform::Color::rgb(0.9, 0.35, 0.6, 0.45), platform::Color::clear() };
+        auto picture = [&](bool layer) {
+            auto bitmap = platform::BitmapContext::make(70, rows);
+            bitmap->writePremultipliedPixels([](const platform::BitmapContext::WritablePixels& pixels) {
+                for (int y = 0; y < pixels.height; ++y) {
+                    const auto a = static_cast<std::uint32_t>(60 + y * 193 % 196);
+                    std::fill(pixels.row(y), pixels.row(y) + pixels.width, (a << 24) | ((a * 7 / 8) << 16) | ((y * 13 % (a + 1)) << 8) | (y * 29 % (a + 1)));
+                }
+            });
+            if (layer) {
+                HVRasterLayer raster;
+                raster.fillPolygons(*bitmap, { band }, 0);
+            } else {
+                bitmap->setFillColor(*band.fill);
+                bitmap->fillPath(HVRasterLayer::path({ band.points, band.outline, true }));
+            }
+            const auto pixels = bitmap->premultipliedPixels();
+            std::vector<std::vector<std::uint32_t>> words;
+            for (int y = 0; y < pixels.height; ++y)
+                words.emplace_back(pixels.row(y), pixels.row(y) + pixels.width);
+            return words;
+        };
+        const auto layer = picture(true);
+        const auto paths = picture(false);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(layer[y][x], paths[y][x]) << x << ", " << y;
+            // Rows counted from the top: the band covers rows 1 to rows - 2 whole.
+            if (y >= 1 && y < rows - 1) {
+                for (int x = 2; x < 2 + width; ++x)
+                    ASSERT_EQ(layer[y][x], layer[y][1 + width]) << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

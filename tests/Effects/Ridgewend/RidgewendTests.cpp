@@ -153,6 +153,60 @@ TEST(RidgewendDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
     EXPECT_EQ(renderer->heights(), heights);
 }
 
+// A frame that still holds the last landscape gets only the squares under
+// cells whose colour moved a step, and under new cells, painted again: frame
+// after frame the kept bitmap is byte for byte what a renderer drawing that
+// frame first paints into a fresh bitmap. So through the reveal, the steady
+// landscape, into the next cycle, after a jump back and a new seed, after a
+// reset, and where something was drawn over the landscape after the frame.
+TEST(RidgewendHeldFrame, KeptLandscapePaintsWhatAWholeLandscapePaints)
+{
+    std::vector<HVFrame> frames;
+    for (const std::uint64_t first : { 0u, 252u, 311u, 640u, 896u }) {
+        for (std::uint64_t tick = first; tick < first + 6; ++tick)
+            frames.push_back(at(tick));
+    }
+    frames.push_back(at(120));
+    frames.push_back(at(121, 7));
+    frames.push_back(at(122, 7));
+    const struct {
+        platform::Size size;
+        double scale;
+        bool overlay;
+    } cases[] = { { { 700, 450 }, 1, false }, { { 700, 450 }, 1, true }, { { 333, 217 }, 2, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.width << " at " << c.scale << (c.overlay ? " under an overlay" : ""));
+        auto kept = makeRenderer();
+        effects::test::KeptFrameBitmap held(c.size, c.scale);
+        if (c.overlay)
+            held.overlay({ { 200.25, 180.5 }, { 57.3, 41.7 } });
+        for (const HVFrame& frame : frames)
+            ASSERT_EQ(held.draw(*kept, frame), framePixels(*makeRenderer(), frame, c.size, c.scale)) << frame.index << " " << frame.seed;
+        kept->reset();
+        EXPECT_EQ(held.draw(*kept, at(123, 7)), framePixels(*makeRenderer(), at(123, 7), c.size, c.scale));
+    }
+}
+
+// What the window is sent: nothing for a frame drawn again, and only a
+// small part of the frame for the next tick, while cells are revealed and
+// once the landscape is whole.
+TEST(RidgewendHeldFrame, AHeldFrameChangesOnlyWhereCellsChanged)
+{
+    const platform::Size size { 1600, 1000 };
+    for (const std::uint64_t tick : { 100u, 500u, 700u }) {
+        SCOPED_TRACE(tick);
+        auto renderer = makeRenderer();
+        effects::test::KeptFrameBitmap held(size);
+        (void)held.draw(*renderer, at(tick));
+        EXPECT_GT(held.changedArea(), 1600 * 1000 / 4);
+        (void)held.draw(*renderer, at(tick));
+        EXPECT_EQ(held.changedArea(), 0);
+        (void)held.draw(*renderer, at(tick + 1));
+        EXPECT_GT(held.changedArea(), 0);
+        EXPECT_LT(held.changedArea(), 1600 * 1000 / 8);
+    }
+}
+
 TEST(RidgewendRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 {
     auto renderer = makeRenderer();

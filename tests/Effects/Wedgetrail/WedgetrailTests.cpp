@@ -343,9 +343,10 @@ std::vector<std::uint8_t> pixels(WedgetrailRenderer& renderer, const HVFrame& fr
     return bitmap->unpremultipliedRGBA();
 }
 
-// Drawn into a bitmap, the outlines go through the raster layer: against
-// the previous drawing (each outline stroked as a path) the picture keeps its
-// light and hardly a pixel moves far (translucent outlines hide the mitred tips).
+// Drawn into a bitmap, the fills and outlines go through the raster layer:
+// against the previous drawing (each triangle filled and stroked as a path)
+// the picture keeps its light and hardly a pixel moves far (translucent
+// outlines hide the mitred tips; the fills' insides are the very bytes).
 TEST(WedgetrailRenderer, PictureMatchesStrokingEachOutlineAsAPath)
 {
     for (std::int64_t length : { 10, 300 }) {
