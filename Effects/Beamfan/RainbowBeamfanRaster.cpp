@@ -300,7 +300,28 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
     m_triangles.push_back(triangle);
 }
 
-__attribute__((target_clones("avx2", "default"))) void RainbowBeamfanRaster::paintTriangles()
+void RainbowBeamfanRaster::paintTriangles()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        paintTrianglesWide();
+    else
+        paintTrianglesPlain();
+}
+
+// Automatic clones per machine (target_clones) do not build under every
+// compiler we use, so the fill is inlined into two functions of its own.
+__attribute__((target("avx2"))) void RainbowBeamfanRaster::paintTrianglesWide()
+{
+    paintTrianglesIn();
+}
+
+void RainbowBeamfanRaster::paintTrianglesPlain()
+{
+    paintTrianglesIn();
+}
+
+__attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesIn()
 {
     // Band by band of rows, each band through every triangle that crosses
     // it in the order they were given, each triangle row by row: every

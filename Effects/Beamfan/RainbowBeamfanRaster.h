@@ -68,8 +68,12 @@ private:
     void clearPainted();
     // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
     void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
-    // Fills the added triangles in order.
+    // Fills the added triangles in order, with the machine's widest
+    // registers (the same fill compiled twice, one chosen at first use).
     void paintTriangles();
+    void paintTrianglesWide();
+    void paintTrianglesPlain();
+    inline void paintTrianglesIn();
     // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
     struct Edge {
         double top = 0;
