@@ -70,8 +70,8 @@ public:
     // Every point of the frame in `rect` with the current settings, in drawing order.
     std::vector<Disc> discs(platform::Rect rect, const HVFrame& frame) const;
 
-    // Fills the discs through a pixel layer (HVRasterLayer): a path per disc
-    // would cost several times more.
+    // Fills the discs with HVRasterLayer, straight into the frame's pixels
+    // where it can: a path per disc would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
 
     // Points drawn by the most recent render (0 when it drew nothing). Only

@@ -149,6 +149,8 @@ TEST(HVRasterLayer, KeptTileBitmapsDrawEachFrameAsAFreshLayerDoes)
 {
     auto frame = [](HVRasterLayer& raster, const std::vector<Disc>& discs, double scale) {
         auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+        // A clip off the pixel grid keeps the discs in the layer's tiles.
+        bitmap->clipToRect({ 0.25, 0.25, 139.5, 79.5 });
         raster.fillDiscs(*bitmap, discs);
         return bitmap->unpremultipliedRGBA();
     };
