@@ -1,5 +1,7 @@
 #include "HVCoreScreenSaver/HVRasterLayer.h"
 
+#include "HVCoreScreenSaver/HVPixelOver.h"
+
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
@@ -54,7 +56,7 @@ std::size_t coverageSize(int width, int height)
 
 void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs)
 {
-    if (discs.empty())
+    if (discs.empty() || fillDiscsIntoPixels(context, discs))
         return;
     double minX = discs.front().centre.x, maxX = minX, minY = discs.front().centre.y, maxY = minY;
     for (const Disc& d : discs) {
@@ -882,57 +884,63 @@ struct Source {
 // enough to show, so the coverage is scaled to the true area.
 constexpr double smallRadius = 2;
 
-} // namespace
-
-void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const platform::Color& color)
+// The pixels (left, top, right, bottom) within `limit` that the disc of
+// radius `r` centred on `cx`, `cy` (pixels, y downward) may touch; nothing
+// when it is not finite or touches none of them.
+std::optional<std::array<int, 4>> discBox(double cx, double cy, double r, std::array<int, 4> limit)
 {
-    if (!active())
-        return;
-    // In layer pixels, x rightward from the left edge, y downward from the top row.
-    const double cx = (centre.x - m_area.minX()) * m_scale;
-    const double cy = (m_area.maxY() - centre.y) * m_scale;
-    const double r = diameter / 2 * m_scale;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !(r > 0) || !std::isfinite(r))
-        return;
+        return std::nullopt;
     const double outer = r + 0.5;
-    const double x0 = std::clamp(std::floor(cx - outer), 0.0, static_cast<double>(m_width));
-    const double x1 = std::clamp(std::ceil(cx + outer), 0.0, static_cast<double>(m_width));
-    const double y0 = std::clamp(std::floor(cy - outer), 0.0, static_cast<double>(m_height));
-    const double y1 = std::clamp(std::ceil(cy + outer), 0.0, static_cast<double>(m_height));
+    auto within = [](double v, int low, int high) { return std::clamp(v, static_cast<double>(low), static_cast<double>(high)); };
+    const double x0 = within(std::floor(cx - outer), limit[0], limit[2]);
+    const double x1 = within(std::ceil(cx + outer), limit[0], limit[2]);
+    const double y0 = within(std::floor(cy - outer), limit[1], limit[3]);
+    const double y1 = within(std::ceil(cy + outer), limit[1], limit[3]);
     if (x1 <= x0 || y1 <= y0)
-        return;
-    const int left = static_cast<int>(x0);
-    const int top = static_cast<int>(y0);
-    const int columns = static_cast<int>(x1 - x0);
-    const int rows = static_cast<int>(y1 - y0);
+        return std::nullopt;
+    return std::array<int, 4> { static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1) };
+}
 
-    const Source source = Source::of(color);
-    touch(top, top + rows, left, left + columns);
+// Hands `lay` (row, column, coverage 0...1) each pixel within `limit` the
+// disc covers, with how much it covers it: as a ramp one pixel wide across
+// the edge, scaled to the true area for a small disc that `limit` does not
+// cut. `scratch` holds a small disc's coverage.
+template <typename Lay>
+void coverDisc(double cx, double cy, double r, std::array<int, 4> limit, std::vector<float>& scratch, Lay&& lay)
+{
+    const auto box = discBox(cx, cy, r, limit);
+    if (!box)
+        return;
+    const auto [left, top, right, bottom] = *box;
+    const int columns = right - left;
+    const int rows = bottom - top;
+    const double outer = r + 0.5;
     // Coverage of a pixel whose centre lies d from the disc's: how far it is
     // inside the edge, as a ramp one pixel wide.
     auto coverage = [r](double d) { return std::clamp(r - d + 0.5, 0.0, 1.0); };
 
     if (r < smallRadius) {
-        m_coverage.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0.0f);
+        scratch.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0.0f);
         double total = 0;
         for (int j = 0; j < rows; ++j) {
             for (int i = 0; i < columns; ++i) {
                 const double dx = left + i + 0.5 - cx;
                 const double dy = top + j + 0.5 - cy;
                 const double c = coverage(std::sqrt(dx * dx + dy * dy));
-                m_coverage[static_cast<std::size_t>(j * columns + i)] = static_cast<float>(c);
+                scratch[static_cast<std::size_t>(j * columns + i)] = static_cast<float>(c);
                 total += c;
             }
         }
-        // Cut by the layer's edge, a disc keeps its ramp as it is.
-        const bool inside = cx - outer >= 0 && cy - outer >= 0 && cx + outer <= m_width && cy + outer <= m_height;
+        // Cut by the limit, a disc keeps its ramp as it is.
+        const bool inside = cx - outer >= limit[0] && cy - outer >= limit[1] && cx + outer <= limit[2] && cy + outer <= limit[3];
         const double area = std::numbers::pi * r * r;
         const float gain = static_cast<float>(inside && total > area ? area / total : 1.0);
         for (int j = 0; j < rows; ++j) {
             for (int i = 0; i < columns; ++i) {
-                const float c = m_coverage[static_cast<std::size_t>(j * columns + i)] * gain;
+                const float c = scratch[static_cast<std::size_t>(j * columns + i)] * gain;
                 if (c > 0)
-                    source.over(pixelAt(top + j, left + i), c);
+                    lay(top + j, left + i, c);
             }
         }
         return;
@@ -947,22 +955,42 @@ void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const plat
         if (reach2 <= 0)
             continue;
         const double reach = std::sqrt(reach2);
-        const int from = static_cast<int>(std::clamp(std::floor(cx - reach - 0.5), x0, x1));
-        const int to = static_cast<int>(std::clamp(std::ceil(cx + reach - 0.5), x0, x1));
+        const int from = static_cast<int>(std::clamp(std::floor(cx - reach - 0.5), static_cast<double>(left), static_cast<double>(right)));
+        const int to = static_cast<int>(std::clamp(std::ceil(cx + reach - 0.5), static_cast<double>(left), static_cast<double>(right)));
         double solid = -1;
         if (inner * inner > dy * dy)
             solid = std::sqrt(inner * inner - dy * dy);
         for (int i = from; i < to; ++i) {
             const double dx = i + 0.5 - cx;
             if (std::fabs(dx) <= solid) {
-                source.over(pixelAt(top + j, i), 1.0f);
+                lay(top + j, i, 1.0f);
                 continue;
             }
             const double c = coverage(std::sqrt(dx * dx + dy * dy));
             if (c > 0)
-                source.over(pixelAt(top + j, i), static_cast<float>(c));
+                lay(top + j, i, static_cast<float>(c));
         }
     }
+}
+
+} // namespace
+
+void HVRasterLayer::fillDisc(platform::Point centre, double diameter, const platform::Color& color)
+{
+    if (!active())
+        return;
+    // In layer pixels, x rightward from the left edge, y downward from the top row.
+    const double cx = (centre.x - m_area.minX()) * m_scale;
+    const double cy = (m_area.maxY() - centre.y) * m_scale;
+    const double r = diameter / 2 * m_scale;
+    const auto box = discBox(cx, cy, r, { 0, 0, m_width, m_height });
+    if (!box)
+        return;
+    const auto [left, top, right, bottom] = *box;
+    const Source source = Source::of(color);
+    touch(top, bottom, left, right);
+    coverDisc(cx, cy, r, { 0, 0, m_width, m_height }, m_coverage,
+        [&](int row, int column, float c) { source.over(pixelAt(row, column), c); });
 }
 
 platform::Point HVRasterLayer::toPixels(platform::Point p) const
@@ -1074,6 +1102,48 @@ void HVRasterLayer::end()
     m_tilesAcross = 0;
     m_width = 0;
     m_height = 0;
+}
+
+bool HVRasterLayer::fillDiscsIntoPixels(platform::GraphicsContext& context, const std::vector<Disc>& discs)
+{
+    const auto target = directTarget(context);
+    if (!target)
+        return false;
+    // Every disc's reach in device pixels: the pixels handed out, and all
+    // that the frame counts as changed.
+    const double scale = target->toDevice.a;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Disc& d : discs) {
+        const platform::Point c = target->device(d.centre);
+        const double reach = d.diameter / 2 * scale + 1;
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(reach) || !(d.diameter > 0))
+            continue;
+        x0 = std::min(x0, c.x - reach);
+        x1 = std::max(x1, c.x + reach);
+        y0 = std::min(y0, c.y - reach);
+        y1 = std::max(y1, c.y + reach);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1))
+        return true; // no disc with an area: nothing to draw
+    const auto pixels = target->bitmap->beginDirectDrawing(
+        platform::PixelRect::covering(x0, y0, x1, y1, { 0, 0, target->bitmap->pixelWidth(), target->bitmap->pixelHeight() }));
+    if (!pixels)
+        return false;
+    const std::array<int, 4> limit { pixels->bounds.left, pixels->bounds.top, pixels->bounds.right, pixels->bounds.bottom };
+    const double alpha = context.alpha();
+    for (const Disc& d : discs) {
+        const std::uint32_t source = premultipliedWord(d.color, alpha);
+        if (source == 0)
+            continue;
+        const platform::Point c = target->device(d.centre);
+        coverDisc(c.x, c.y, d.diameter / 2 * scale, limit, m_coverage, [&](int row, int column, float coverage) {
+            const auto level = static_cast<std::uint32_t>(coverage * 255 + 0.5f);
+            if (level != 0)
+                layPixelWordOver(pixels->row(row)[column], source, level);
+        });
+    }
+    target->bitmap->endDirectDrawing();
+    return true;
 }
 
 } // namespace hv

@@ -61,9 +61,11 @@ public:
         bool closed = false;
     };
 
-    // Fills `discs` in order into the current frame of `context`: through a
-    // layer over their bounds at the context's pixel density, or one path
-    // each when the bounds are too large for a layer.
+    // Fills `discs` in order into the current frame of `context`: straight
+    // into the pixels of a bitmap context under the conditions
+    // strokePolylines names; otherwise through a layer over their bounds at
+    // the context's pixel density, or one path each when the bounds are too
+    // large for a layer.
     void fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs);
     // Strokes `curves` in order, `width` wide with butt caps, likewise (the
     // layer no larger than the largest stroke area).
@@ -129,6 +131,9 @@ public:
 private:
     // Forgets the layer and its tiles.
     void end();
+    // Fills discs straight into the pixels of `context` when it hands them
+    // out; false when it does not (nothing is drawn then).
+    bool fillDiscsIntoPixels(platform::GraphicsContext& context, const std::vector<Disc>& discs);
     std::uint8_t* pixelAt(int row, int column);
     // Layer pixels: x rightward from the left edge, y downward from the top row.
     platform::Point toPixels(platform::Point p) const;

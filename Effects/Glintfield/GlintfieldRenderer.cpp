@@ -6,6 +6,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,19 @@ namespace {
 constexpr double twoPi = 2 * std::numbers::pi;
 // The viewer's distance from the ball's centre, in ball radii.
 constexpr double viewerDistance = 3;
+
+// sin(π phase / period) of a twinkle's phase, one for every tick of it: a
+// frame needs one for each of its hundreds of points.
+double twinkleSine(std::uint64_t phase)
+{
+    static const auto sines = [] {
+        std::array<double, GlintfieldRenderer::twinklePeriod> all {};
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] = std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(GlintfieldRenderer::twinklePeriod));
+        return all;
+    }();
+    return sines[phase % sines.size()];
+}
 
 } // namespace
 
@@ -57,13 +71,15 @@ double GlintfieldRenderer::angle(std::uint64_t tick, std::int64_t secondsPerTurn
 
 GlintfieldRenderer::Disc GlintfieldRenderer::disc(const Point& p, double angle, std::uint64_t tick, platform::Point centre, double radius, double unit)
 {
-    const double sinA = std::sin(angle);
-    const double cosA = std::cos(angle);
-    const double xr = p.z * sinA + p.x * cosA;
-    const double zr = p.z * cosA - p.x * sinA;
+    return disc(p, { std::sin(angle), std::cos(angle) }, tick, centre, radius, unit);
+}
+
+GlintfieldRenderer::Disc GlintfieldRenderer::disc(const Point& p, Turn turn, std::uint64_t tick, platform::Point centre, double radius, double unit)
+{
+    const double xr = p.z * turn.sine + p.x * turn.cosine;
+    const double zr = p.z * turn.cosine - p.x * turn.sine;
     const double q = viewerDistance / (viewerDistance - zr);
-    const double phase = static_cast<double>((p.twinkle + tick % twinklePeriod) % twinklePeriod);
-    const double b = std::sin(std::numbers::pi * phase / static_cast<double>(twinklePeriod));
+    const double b = twinkleSine((p.twinkle + tick % twinklePeriod) % twinklePeriod);
     const double alpha = (0.8 + 0.2 * zr) * (0.2 + 0.8 * b * b);
     return {
         { centre.x + q * radius * xr, centre.y + q * radius * p.y },
@@ -72,22 +88,39 @@ GlintfieldRenderer::Disc GlintfieldRenderer::disc(const Point& p, double angle, 
     };
 }
 
+std::vector<GlintfieldRenderer::Point> GlintfieldRenderer::points(std::uint64_t seed, std::int64_t count)
+{
+    HVRandom g(seed);
+    std::vector<Point> all;
+    all.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    for (std::int64_t i = 0; i < count; ++i)
+        all.push_back(point(g));
+    return all;
+}
+
 std::vector<GlintfieldRenderer::Disc> GlintfieldRenderer::discs(platform::Rect rect, const HVFrame& frame) const
+{
+    return discs(points(frame.seed, pointCount()), rect, frame);
+}
+
+std::int64_t GlintfieldRenderer::pointCount() const
+{
+    return std::max<std::int64_t>(preferences()["GlintfieldCount"], 0);
+}
+
+std::vector<GlintfieldRenderer::Disc> GlintfieldRenderer::discs(const std::vector<Point>& points, platform::Rect rect, const HVFrame& frame) const
 {
     const std::uint64_t tick = HVGeometry::tick(frame, ticksPerSecond);
     const double turn = angle(tick, preferences()["GlintfieldRotation"]);
-    const std::int64_t count = std::max<std::int64_t>(preferences()["GlintfieldCount"], 0);
+    const Turn turned { std::sin(turn), std::cos(turn) };
     const double shorter = std::min(rect.width(), rect.height());
     const platform::Point centre { rect.midX(), rect.midY() };
     const double radius = 0.35 * shorter;
     const double unit = shorter / 800;
-
-    // The same seed gives the same points for the whole life of the view.
-    HVRandom g(frame.seed);
     std::vector<Disc> all;
-    all.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i)
-        all.push_back(disc(point(g), turn, tick, centre, radius, unit));
+    all.reserve(points.size());
+    for (const Point& p : points)
+        all.push_back(disc(p, turned, tick, centre, radius, unit));
     return all;
 }
 
@@ -97,7 +130,12 @@ void GlintfieldRenderer::render(platform::Rect rect, const HVFrame& frame)
     platform::GraphicsContext* context = beginFrame(rect);
     if (!context)
         return;
-    const std::vector<Disc> all = discs(rect, frame);
+    // The same seed gives the same points for the whole life of the view:
+    // they are drawn from it again only when the seed or their count changes.
+    const std::int64_t count = pointCount();
+    if (!m_points || m_points->seed != frame.seed || m_points->count != count)
+        m_points = KeptPoints { frame.seed, count, points(frame.seed, count) };
+    const std::vector<Disc> all = discs(m_points->points, rect, frame);
     m_raster.fillDiscs(*context, all);
     m_drawn = static_cast<std::int64_t>(all.size());
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,20 @@ public:
     // `p` turned by `angle`, seen in perspective at twinkle tick `tick`, in
     // a ball of radius `radius` around `centre` with size unit `unit`.
     static Disc disc(const Point& p, double angle, std::uint64_t tick, platform::Point centre, double radius, double unit);
+    // The sine and cosine of a turn, worked out once for every point of a frame.
+    struct Turn {
+        double sine = 0;
+        double cosine = 1;
+    };
+    static Disc disc(const Point& p, Turn turn, std::uint64_t tick, platform::Point centre, double radius, double unit);
+    // The first `count` points of `seed`, in drawing order.
+    static std::vector<Point> points(std::uint64_t seed, std::int64_t count);
 
     // Every point of the frame in `rect` with the current settings, in drawing order.
     std::vector<Disc> discs(platform::Rect rect, const HVFrame& frame) const;
 
-    // Fills the discs through a pixel layer (HVRasterLayer): a path per disc
-    // would cost several times more.
+    // Fills the discs with HVRasterLayer, straight into the frame's pixels
+    // where it can: a path per disc would cost several times more.
     void render(platform::Rect in, const HVFrame& frame) override;
 
     // Points drawn by the most recent render (0 when it drew nothing). Only
@@ -71,8 +80,20 @@ public:
     void setGlintfieldDrawn(std::int64_t count) { m_drawn = count; }
 
 private:
+    // Points in the settings (never negative).
+    std::int64_t pointCount() const;
+    // `points` as drawn in the frame in `rect`.
+    std::vector<Disc> discs(const std::vector<Point>& points, platform::Rect rect, const HVFrame& frame) const;
+
     std::int64_t m_drawn = 0;
-    // Scratch of the disc layer; holds nothing between frames.
+    // The points of the view's seed, drawn once.
+    struct KeptPoints {
+        std::uint64_t seed = 0;
+        std::int64_t count = 0;
+        std::vector<Point> points;
+    };
+    std::optional<KeptPoints> m_points;
+    // Scratch of the disc drawing; holds nothing between frames.
     HVRasterLayer m_raster;
 };
 

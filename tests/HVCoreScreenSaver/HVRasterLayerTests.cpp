@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +149,8 @@ TEST(HVRasterLayer, KeptTileBitmapsDrawEachFrameAsAFreshLayerDoes)
 {
     auto frame = [](HVRasterLayer& raster, const std::vector<Disc>& discs, double scale) {
         auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+        // A clip off the pixel grid keeps the discs in the layer's tiles.
+        bitmap->clipToRect({ 0.25, 0.25, 139.5, 79.5 });
         raster.fillDiscs(*bitmap, discs);
         return bitmap->unpremultipliedRGBA();
     };
@@ -156,6 +160,116 @@ TEST(HVRasterLayer, KeptTileBitmapsDrawEachFrameAsAFreshLayerDoes)
         HVRasterLayer fresh;
         EXPECT_EQ(frame(kept, discs, scale), frame(fresh, discs, scale)) << discs.size() << " at " << scale;
     }
+}
+
+// Discs over black at `scale` pixels a point and the context's `alpha`,
+// after `prepare` (a clip, a transform) has set up the bitmap: straight
+// into its pixels where fillDiscs can, or through a layer's tiles always.
+std::vector<std::uint8_t> discsOverBlack(const std::vector<Disc>& discs, bool throughTiles, double scale = 1, double alpha = 1,
+    const std::function<void(platform::BitmapContext&)>& prepare = {})
+{
+    auto bitmap = platform::BitmapContext::make(static_cast<int>(140 * scale), static_cast<int>(80 * scale), scale);
+    bitmap->setFillColor(platform::Color::black());
+    bitmap->fillRect(bitmap->bounds());
+    if (prepare)
+        prepare(*bitmap);
+    bitmap->setAlpha(alpha);
+    HVRasterLayer raster;
+    if (!throughTiles) {
+        raster.fillDiscs(*bitmap, discs);
+    } else {
+        // The layer fillDiscs spans: the discs' bounds and a point more.
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const Disc& d : discs) {
+            x0 = std::min(x0, d.centre.x - d.diameter / 2 - 1);
+            x1 = std::max(x1, d.centre.x + d.diameter / 2 + 1);
+            y0 = std::min(y0, d.centre.y - d.diameter / 2 - 1);
+            y1 = std::max(y1, d.centre.y + d.diameter / 2 + 1);
+        }
+        EXPECT_TRUE(raster.begin({ x0, y0, x1 - x0, y1 - y0 }, scale));
+        for (const Disc& d : discs)
+            raster.fillDisc(d.centre, d.diameter, d.color);
+        raster.drawInto(*bitmap);
+    }
+    // Premultiplied bytes in memory order, row after row.
+    const auto pixels = bitmap->premultipliedPixels();
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(pixels.row(y));
+        bytes.insert(bytes.end(), row, row + std::ptrdiff_t(pixels.width) * 4);
+    }
+    return bytes;
+}
+
+// The sample and a crowd of small translucent discs over each other, as a
+// ball of points of light draws them.
+std::vector<Disc> crowdOfDiscs()
+{
+    std::vector<Disc> discs = sample;
+    for (int i = 0; i < 400; ++i) {
+        const double t = i * 0.618034;
+        discs.push_back({ { 70 + 45 * std::sin(t * 2.1), 40 + 30 * std::cos(t * 1.3) }, 1.1 + std::fmod(t, 2.5),
+            platform::Color::rgb(0.8 + 0.2 * std::fmod(t, 1), 0.9, 1, 0.15 + 0.8 * std::fmod(t * 3, 1)) });
+    }
+    return discs;
+}
+
+// Straight into the frame, discs are laid one by one with the frame's own
+// rounding instead of gathered in a transparent layer and then laid over it:
+// every byte within 3 of the layer's picture, and the same light. Under a
+// context alpha each disc is laid at that alpha, as a path would be, where
+// the layer laid them all at once: compared on discs apart.
+TEST(HVRasterLayer, DiscsDrawnStraightIntoPixelsMatchTheLayer)
+{
+    const std::vector<Disc> crowd = crowdOfDiscs();
+    const std::vector<Disc> apart(sample.begin(), sample.begin() + 3);
+    const std::vector<std::tuple<const std::vector<Disc>*, double, double>> cases {
+        { &crowd, 1.0, 1.0 }, { &crowd, 2.0, 1.0 }, { &apart, 1.0, 0.6 }, { &apart, 2.0, 0.35 } };
+    for (const auto& [discs, scale, alpha] : cases) {
+        const auto direct = discsOverBlack(*discs, false, scale, alpha);
+        const auto tiles = discsOverBlack(*discs, true, scale, alpha);
+        ASSERT_EQ(direct.size(), tiles.size());
+        int largest = 0;
+        double directLight = 0, tileLight = 0;
+        for (std::size_t i = 0; i < direct.size(); ++i) {
+            largest = std::max(largest, std::abs(int(direct[i]) - int(tiles[i])));
+            directLight += direct[i];
+            tileLight += tiles[i];
+        }
+        EXPECT_LE(largest, 3) << discs->size() << " discs at " << scale << ", alpha " << alpha;
+        EXPECT_NEAR(directLight / tileLight, 1.0, 0.002) << discs->size() << " discs at " << scale << ", alpha " << alpha;
+    }
+}
+
+// Straight drawing keeps to a clip of whole pixels; under a clip or a
+// transform it cannot follow, the discs go through the layer as before; a
+// disc that is not finite leaves the others as they are.
+TEST(HVRasterLayer, DiscsKeepToTheClipOrGoThroughTheLayer)
+{
+    const auto whole = discsOverBlack(sample, false);
+    const auto clipped = discsOverBlack(sample, false, 1, 1, [](platform::BitmapContext& b) { b.clipToRect({ 30, 20, 60, 40 }); });
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 140 + x) * 4;
+            const bool inside = x >= 30 && x < 90 && y >= 20 && y < 60; // rows counted from the top
+            for (std::size_t k = 0; k < 4; ++k)
+                ASSERT_EQ(clipped[i + k], inside ? whole[i + k] : (k == 3 ? 255 : 0)) << x << ", " << y;
+        }
+    }
+
+    const std::vector<std::function<void(platform::BitmapContext&)>> unfollowed {
+        [](platform::BitmapContext& b) { b.clipToPath(platform::Path::oval({ 20, 10, 100, 60 })); },
+        [](platform::BitmapContext& b) { b.clipToRect({ 30.5, 20, 60, 40 }); },
+        [](platform::BitmapContext& b) { b.rotate(0.2); },
+    };
+    for (std::size_t k = 0; k < unfollowed.size(); ++k)
+        EXPECT_EQ(discsOverBlack(sample, false, 1, 1, unfollowed[k]), discsOverBlack(sample, true, 1, 1, unfollowed[k])) << k;
+
+    std::vector<Disc> spoilt = sample;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    spoilt.insert(spoilt.begin() + 2, { { nan, 5 }, 3, platform::Color::white() });
+    spoilt.push_back({ { 50, 40 }, std::numeric_limits<double>::infinity(), platform::Color::white() });
+    EXPECT_EQ(discsOverBlack(spoilt, false), whole);
 }
 
 // Thin and wide, translucent curves over each other, a loop and one cut by

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace hv {
 namespace {
@@ -134,6 +136,19 @@ TEST(GlintfieldRenderer, FramesAreRepeatableInAnyOrder)
 {
     expectRepeatableFrames([] { return makeRenderer(); }, { at(0), at(1), at(2699), at(2700), at(1'000'000'000'000), at(5, 6) });
     expectRepeatableFrames([] { return makeRenderer({ { "GlintfieldCount", 1800 }, { "GlintfieldRotation", 20 } }); }, { at(0), at(600) });
+}
+
+// A renderer keeps its points between frames: after the count or the seed
+// changes, each frame is what a fresh renderer with those settings draws.
+TEST(GlintfieldRenderer, KeptPointsFollowTheCountAndTheSeed)
+{
+    auto kept = makeRenderer();
+    const std::vector<std::pair<std::int64_t, std::uint64_t>> steps { { 900, 42 }, { 300, 42 }, { 300, 7 }, { 1200, 7 }, { 900, 42 } };
+    for (const auto& [count, seed] : steps) {
+        kept->modifyPreferences([count](HVPreferences& p) { p.set("GlintfieldCount", count); });
+        auto fresh = makeRenderer({ { "GlintfieldCount", count } });
+        EXPECT_EQ(framePixels(*kept, at(40, seed)), framePixels(*fresh, at(40, seed))) << count << " points of seed " << seed;
+    }
 }
 
 // Too large for a layer, the points are filled one path each.
