@@ -5,10 +5,13 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
 #include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Window.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +68,52 @@ void BM_EntranceRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EntranceRun)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// Soft focus over one span of its entering phase (progress in hundredths),
+// 20 frames evenly spread over it, without the black fill: its cost is far
+// from even, because the copy it blurs is reduced less as the blur narrows,
+// so the last tenth of the way in costs several times the first.
+void BM_SoftFocusSpan(benchmark::State& state)
+{
+    auto context = platform::BitmapContext::make(width, height);
+    const platform::Size canvas { width, height };
+    const double from = static_cast<double>(state.range(0)) / 100;
+    const double to = static_cast<double>(state.range(1)) / 100;
+    constexpr int frames = 20;
+    for (auto _ : state) {
+        for (int frame = 0; frame < frames; ++frame) {
+            hv::HVAnimatedIceWordmark wordmark(hv::HVIceWordmarkAnimation::softFocus, from + (to - from) * frame / frames, 0.58, false, context->bounds());
+            wordmark.draw(*context, canvas);
+        }
+    }
+    state.SetLabel("ms per 20 frames");
+}
+BENCHMARK(BM_SoftFocusSpan)->Args({ 1, 8 })->Args({ 8, 16 })->Args({ 16, 24 })->Args({ 24, 32 })->Args({ 32, 36 })->Args({ 36, 40 })->Unit(benchmark::kMillisecond);
+
+// The blur soft focus makes on its last stretch in, where the copy is not
+// reduced: the whole inked wordmark at its drawn size (a full-HD canvas),
+// premultiplied and with clear gaps, at deviations (tenths of a pixel) of
+// the exact kernel and, at 3, of the boxes.
+void BM_WordmarkSizedBlur(benchmark::State& state)
+{
+    constexpr int blurWidth = 1054;
+    constexpr int blurHeight = 212;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(blurWidth) * blurHeight * 4, 0);
+    for (int y = 0; y < blurHeight; ++y) {
+        for (int x = 0; x < blurWidth; ++x) {
+            if ((x / 40 + y / 50) % 3 == 0)
+                continue;
+            const auto alpha = static_cast<std::uint8_t>(96 + (x * 7 + y * 3) % 160);
+            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * blurWidth + static_cast<std::size_t>(x)) * 4;
+            p[0] = static_cast<std::uint8_t>(alpha * 3 / 4), p[1] = static_cast<std::uint8_t>(alpha * 7 / 8), p[2] = alpha, p[3] = alpha;
+        }
+    }
+    const auto image = platform::Image::make(blurWidth, blurHeight, std::move(pixels));
+    const double sigma = static_cast<double>(state.range(0)) / 10;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::gaussianBlurred(*image, sigma, platform::gaussianBlurPadding(sigma)));
+}
+BENCHMARK(BM_WordmarkSizedBlur)->Arg(5)->Arg(10)->Arg(20)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // The saver under the entrance: a black picture whose own frame never comes
 // during the entrance, as for a saver of one frame a second.

@@ -40,29 +40,13 @@ void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
     }
 }
 
-// The row passes take four rows at once, their samples interleaved as a
-// pixel's four channels would be: each row is still summed one sample after
-// another, as on its own, but the four sums run side by side.
+// The box passes along the rows take four rows at once, their samples
+// interleaved as a pixel's four channels would be: each row is still summed
+// one sample after another, as on its own, but the four sums run side by side.
 constexpr int rowsPerGroup = 4;
 
-// One pass along four interleaved lines of `count` samples each.
+// One box pass along four interleaved lines of `count` samples each.
 using LinePass = void (*)(const float* in, float* out, int count, const std::vector<float>& kernel, int radius);
-
-void convolveLines(const float* in, float* out, int count, const std::vector<float>& kernel, int radius)
-{
-    for (int i = 0; i < count; ++i) {
-        float sum[rowsPerGroup] = {};
-        const int from = std::max(i - radius, 0);
-        const int to = std::min(i + radius, count - 1);
-        for (int j = from; j <= to; ++j) {
-            const float weight = kernel[static_cast<std::size_t>(j - i + radius)];
-            const float* samples = in + static_cast<std::size_t>(j) * rowsPerGroup;
-            for (int r = 0; r < rowsPerGroup; ++r)
-                sum[r] += weight * samples[r];
-        }
-        std::copy_n(sum, rowsPerGroup, out + static_cast<std::size_t>(i) * rowsPerGroup);
-    }
-}
 
 // A running-sum box of width 2 × radius + 1 (the kernel is unused).
 void boxLines(const float* in, float* out, int count, const std::vector<float>&, int radius)
@@ -160,6 +144,33 @@ HV_VECTORISED_LOOPS void convolveColumns(Plane& plane, const std::vector<float>&
     }
 }
 
+// The exact kernel along the rows, a whole row at a time: each tap is one
+// pass over the row, so the loop runs along contiguous samples and is
+// vectorised like the column pass. A sample sums its terms in the same order
+// as the column pass does; a tap reaching past the row's ends reads a clear
+// sample, which adds exactly nothing to a sum that is never negative, so rows
+// and columns still blur alike to the bit.
+HV_VECTORISED_LOOPS void convolveRows(Plane& plane, const std::vector<float>& kernel, int radius)
+{
+    const std::size_t width = static_cast<std::size_t>(plane.width);
+    const std::size_t reach = static_cast<std::size_t>(radius);
+    std::vector<float> padded(width + 2 * reach, 0.0f);
+    std::vector<float> sums(width);
+    float* sum = sums.data();
+    for (int y = 0; y < plane.height; ++y) {
+        float* row = plane.row(y);
+        std::copy_n(row, width, padded.begin() + static_cast<std::ptrdiff_t>(reach));
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (std::size_t tap = 0; tap < kernel.size(); ++tap) {
+            const float weight = kernel[tap];
+            const float* in = padded.data() + tap;
+            for (std::size_t i = 0; i < width; ++i)
+                sum[i] += weight * in[i];
+        }
+        std::copy_n(sum, width, row);
+    }
+}
+
 HV_VECTORISED_LOOPS void boxColumns(Plane& plane, int radius)
 {
     const std::size_t rowFloats = static_cast<std::size_t>(plane.width);
@@ -215,7 +226,7 @@ void blurPlane(Plane& plane, double sigma)
     if (sigma < boxThreshold) {
         const int radius = gaussianBlurPadding(sigma);
         const auto kernel = gaussianKernel(sigma, radius);
-        passRows(plane, convolveLines, kernel, radius);
+        convolveRows(plane, kernel, radius);
         convolveColumns(plane, kernel, radius);
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -75,13 +77,17 @@ Image transposed(const Image& image)
 // transposed blur to the bit, for the exact kernel and for the boxes.
 TEST(GaussianBlur, TreatsRowsAndColumnsAlikeToTheBit)
 {
-    const Image image = varied(37, 23);
-    for (const double sigma : { 0.6, 1.7, 2.4, 3.1, 7.5, 30.0 }) {
-        const int padding = gaussianBlurPadding(sigma) / 2 + 1;
-        const auto blurred = gaussianBlurred(image, sigma, padding);
-        const auto blurredTransposed = gaussianBlurred(transposed(image), sigma, padding);
-        ASSERT_TRUE(blurred && blurredTransposed);
-        EXPECT_EQ(transposed(*blurred).pixels(), blurredTransposed->pixels()) << "sigma " << sigma;
+    // Also images narrower or shorter than the kernel, whose every sample
+    // has taps reaching past both ends of its line.
+    for (const auto& [width, height] : { std::pair { 37, 23 }, std::pair { 3, 29 }, std::pair { 31, 2 } }) {
+        const Image image = varied(width, height);
+        for (const double sigma : { 0.6, 1.7, 2.4, 3.1, 7.5, 30.0 }) {
+            const int padding = gaussianBlurPadding(sigma) / 2 + 1;
+            const auto blurred = gaussianBlurred(image, sigma, padding);
+            const auto blurredTransposed = gaussianBlurred(transposed(image), sigma, padding);
+            ASSERT_TRUE(blurred && blurredTransposed);
+            EXPECT_EQ(transposed(*blurred).pixels(), blurredTransposed->pixels()) << width << "x" << height << " sigma " << sigma;
+        }
     }
 }
 
