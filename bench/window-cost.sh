@@ -129,6 +129,11 @@ for saver in $savers; do
       printf "%-12s %9.3f %7.3f %6.3f %6.3f %8.1f %8.1f %6s %8.3f\n", name, share(origin, entrance), share(steady, last),
         part(steady, last, 2), part(steady, last, 3), kb / 1024, (s > 0 ? f / s : 0), r, share(origin, entrance) - share(steady, last)
     }'
+  # A saver that did not load runs as the failsafe, cheaply and at the
+  # failsafe's rate, which would read as a cheap saver: say so under its row.
+  if grep -q fallbackSelected "$work/err"; then
+    echo "  $saver did not load and ran as the failsafe: $(grep -m 1 -o 'reason=[^ ]*' "$work/err")"
+  fi
 done
 
 # Frame cost from the bench programs: each saver's first benchmark (its
