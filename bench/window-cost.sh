@@ -30,6 +30,12 @@
 #              on its own runs the savers of the tree it was built in, so a
 #              copy of a build kept for a before-and-after comparison would
 #              otherwise run the current savers.
+#              Every saver runs with its own default options, read from an
+#              empty settings folder of the run's own: options a person (or a
+#              test, or an options sheet run by hand) stored earlier would
+#              otherwise decide what is measured (Beamfan at 14 rainbow
+#              channels costs four times its default). STORED_OPTIONS=1 runs
+#              with the options stored for the user instead.
 set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build}"
@@ -56,6 +62,10 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/../scripts/xvfb-display.sh"
+if [ "${STORED_OPTIONS:-0}" != 1 ]; then
+  mkdir -p "$work/config"
+  export XDG_CONFIG_HOME="$work/config"
+fi
 start_xvfb "$size" "$work/xvfb.log" || exit 1
 
 source "$(dirname "$0")/../scripts/process-stats.sh"
