@@ -53,20 +53,12 @@ for tool in Xvfb "$saverhost"; do
   fi
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../scripts/xvfb-display.sh"
+open_xvfb_session "$size" || exit 1
 if [ "${STORED_OPTIONS:-0}" != 1 ]; then
   mkdir -p "$work/config"
   export XDG_CONFIG_HOME="$work/config"
 fi
-start_xvfb "$size" "$work/xvfb.log" || exit 1
 
 source "$(dirname "$0")/../scripts/process-stats.sh"
 now() { date +%s.%N; }
