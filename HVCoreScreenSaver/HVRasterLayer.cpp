@@ -436,34 +436,6 @@ void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
     m_width = width;
     m_height = height;
     m_limit = limit;
-    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
-}
-
-void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source)
-{
-    auto pixel = [&](Covered at) {
-        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(at.row) * bytesPerRow) + at.column;
-    };
-    // A thin line's pixels lie a row apart, so nearly every one is a
-    // fetch from memory: asked for well before they are needed.
-    constexpr std::size_t ahead = 24;
-    // A long line's pixels share a few hundred levels: the source at each
-    // is worked out once.
-    std::array<std::uint32_t, 256> laid;
-    const bool shared = m_covered.size() >= 4 * laid.size();
-    if (shared) {
-        for (std::uint32_t level = 0; level < laid.size(); ++level)
-            laid[level] = laidAt(source, level);
-    }
-    for (std::size_t k = 0; k < m_covered.size(); ++k) {
-        if (k + ahead < m_covered.size())
-            __builtin_prefetch(pixel(m_covered[k + ahead]), 1);
-        const Covered at = m_covered[k];
-        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, at.row, at.column)];
-        layLaid(*pixel(at), shared ? laid[covered] : laidAt(source, covered));
-        covered = 0;
-    }
-    m_covered.clear();
 }
 
 void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source)
@@ -602,24 +574,32 @@ bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const s
     m_pieces.clear();
     m_strokeLines.clear();
     for (const Polyline& line : polylines) {
-        const std::uint32_t source = premultipliedWord(line.color, alpha);
-        const std::size_t n = line.points.size();
-        // A clear line leaves every pixel as it is.
-        if (source == 0 || n < 2)
-            continue;
-        m_strokeLines.push_back({ source, m_pieces.size() });
-        auto add = [&](std::size_t from, std::size_t to, bool buttStart, bool buttEnd) {
-            if (const auto piece = HVStrokePiece::make(target.device(line.points[from]), target.device(line.points[to]), half, buttStart, buttEnd, limit))
-                m_pieces.push_back(*piece);
-        };
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            add(i, i + 1, !line.closed && i == 0, !line.closed && i + 2 == n);
-        if (line.closed)
-            add(n - 1, 0, false, false);
+        m_devicePoints.clear();
+        for (const platform::Point p : line.points)
+            m_devicePoints.push_back(target.device(p));
+        addStrokeLine(m_devicePoints, line.closed, premultipliedWord(line.color, alpha), half, limit);
     }
     layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     target.bitmap->endDirectDrawing();
     return true;
+}
+
+void HVRasterLayer::addStrokeLine(
+    const std::vector<platform::Point>& points, bool closed, std::uint32_t source, double half, const std::array<int, 4>& limit)
+{
+    const std::size_t n = points.size();
+    // A clear line leaves every pixel as it is.
+    if (source == 0 || n < 2)
+        return;
+    m_strokeLines.push_back({ source, m_pieces.size() });
+    auto add = [&](std::size_t from, std::size_t to, bool buttStart, bool buttEnd) {
+        if (const auto piece = HVStrokePiece::make(points[from], points[to], half, buttStart, buttEnd, limit))
+            m_pieces.push_back(*piece);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        add(i, i + 1, !closed && i == 0, !closed && i + 2 == n);
+    if (closed)
+        add(n - 1, 0, false, false);
 }
 
 namespace {
@@ -779,7 +759,10 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
     if (!drawing)
         return false;
     const auto& [target, pixels, half] = *drawing;
-    beginPixels(pixels.width, pixels.height, { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom });
+    const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
+    beginPixels(pixels.width, pixels.height, limit);
+    m_pieces.clear();
+    m_strokeLines.clear();
     const double alpha = context.alpha();
     for (const Polygon& polygon : polygons) {
         m_devicePoints.clear();
@@ -787,13 +770,12 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
             m_devicePoints.push_back(target.device(p));
         if (polygon.fill)
             layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, fillWord(*polygon.fill, alpha));
-        const std::uint32_t outline = premultipliedWord(polygon.outline, alpha);
-        const std::size_t n = m_devicePoints.size();
-        if (outline == 0 || half == 0 || n < 2)
+        // Each outline right after its own fill, over it and under the
+        // shapes that follow.
+        if (half == 0)
             continue;
-        for (std::size_t i = 0; i < n; ++i)
-            coverSegment(m_devicePoints[i], m_devicePoints[(i + 1) % n], half, false, false);
-        layCovered(pixels.rows, pixels.bytesPerRow, outline);
+        addStrokeLine(m_devicePoints, true, premultipliedWord(polygon.outline, alpha), half, limit);
+        layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     }
     target.bitmap->endDirectDrawing();
     end();

@@ -139,6 +139,10 @@ private:
     // Strokes through the pixels of `context` when it hands them out; false
     // when it does not (nothing is drawn then).
     bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // Gathers the pieces of a line through `points` (device pixels), closed
+    // or open, `half` on each side, within `limit`, to be laid as `source`
+    // (a premultiplied word; a clear one adds nothing).
+    void addStrokeLine(const std::vector<platform::Point>& points, bool closed, std::uint32_t source, double half, const std::array<int, 4>& limit);
     // Lays the stroke lines gathered (their pieces within `limit`) over the
     // pixels in rows `bytesPerRow` apart from `rows`, a row at a time: each
     // line over those before it, each pixel of a line as much as the piece
@@ -146,13 +150,9 @@ private:
     void layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit);
     // Fills and outlines likewise.
     bool fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
-    // Readies the stroke coverage for a bitmap of `width` × `height` pixels
-    // of which those within `limit` (left, top, right, bottom) may change.
+    // Readies the layer for a bitmap of `width` × `height` pixels of which
+    // those within `limit` (left, top, right, bottom) may change.
     void beginPixels(int width, int height, std::array<int, 4> limit);
-    // Lays `source` (a premultiplied word) over the pixels the covered list
-    // holds, as much as each is covered, in rows `bytesPerRow` apart from
-    // `rows`; clears their coverage and the list.
-    void layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source);
     // Lays `source` over the pixels of the polygon through `points` (device
     // pixels) within the limit, as much as the polygon covers each: the same
     // value for a pixel whatever the limit.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -665,18 +666,37 @@ std::uint64_t strokePictureHash(const platform::BitmapContext& bitmap)
     return hash;
 }
 
+// A picture fixed to the byte: lines `width` wide over the backdrop at
+// `scale`, with the context's alpha and, clipped or not, its hash.
+struct PinnedStrokePicture {
+    double width;
+    double scale;
+    double alpha;
+    bool clipped;
+    std::uint64_t hash;
+};
+
+// Checks each picture of `cases`, drawn by `draw(bitmap, width)`.
+template <typename Draw>
+void expectPinnedStrokePictures(const std::vector<PinnedStrokePicture>& cases, const Draw& draw)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
+        auto bitmap = strokeBackdrop(c.scale);
+        bitmap->setAlpha(c.alpha);
+        if (c.clipped)
+            bitmap->clipToRect({ 25, 12, 100, 70 });
+        draw(*bitmap, c.width);
+        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
+    }
+}
+
 // Strokes laid straight into pixels are fixed to the byte: these pictures
 // are those of the drawing that covered a whole line's pixels first and
 // then laid each once, so a faster way of laying them must give them again.
 TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
 {
-    const struct {
-        double width;
-        double scale;
-        double alpha;
-        bool clipped;
-        std::uint64_t hash;
-    } cases[] = {
+    const std::vector<PinnedStrokePicture> cases {
         { 0.5, 1, 1, false, 0xc94909f3c5bf7271 },
         { 0.5, 2, 0.7, true, 0x50952c14802fe0c0 },
         { 0.9, 2, 0.7, true, 0x82b71be742092f63 },
@@ -686,16 +706,10 @@ TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
         { 5, 1, 1, true, 0x4f23b8735b86845e },
         { 5, 2, 0.7, false, 0x817fc64a9afe4f68 },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
-        auto bitmap = strokeBackdrop(c.scale);
-        bitmap->setAlpha(c.alpha);
-        if (c.clipped)
-            bitmap->clipToRect({ 25, 12, 100, 70 });
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
         HVRasterLayer raster;
-        raster.strokePolylines(*bitmap, strokeMix, c.width);
-        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
-    }
+        raster.strokePolylines(bitmap, strokeMix, width);
+    });
 }
 
 // Lines are laid in the order given wherever they lie, so one call for all
@@ -719,6 +733,36 @@ TEST(HVRasterLayer, PolylinesLaidTogetherOrOneByOneAgree)
     EXPECT_EQ(bitmap->pixelAt(30, 30).a, 255);
     EXPECT_EQ(bitmap->pixelAt(30, 30).r, bitmap->pixelAt(20, 20).r);
     EXPECT_EQ(bitmap->pixelAt(20, 20).r, 128);
+}
+
+
+// Outlined polygons over the many-coloured backdrop are fixed to the byte
+// too: outlines crossing themselves and each other, corners sharp and
+// blunt, thin and wide, partly outside the frame, clipped and translucent.
+// These are the pictures of the drawing that covered each outline's pixels
+// first and then laid each once.
+TEST(HVRasterLayer, OutlinePixelsStayAsTheyWere)
+{
+    std::vector<HVRasterLayer::Polygon> shapes;
+    for (std::size_t i = 0; i < strokeMix.size(); ++i) {
+        const auto& line = strokeMix[i];
+        std::optional<platform::Color> fill;
+        if (i % 2 == 0)
+            fill = platform::Color::rgb(0.1 * static_cast<double>(i), 0.5, 0.8, 0.6);
+        shapes.push_back({ line.points, fill, line.color });
+    }
+    const std::vector<PinnedStrokePicture> cases {
+        { 0.5, 1, 1, false, 0x7687c9fb55037792 },
+        { 0.9, 2, 0.7, true, 0x91c42a147a1613ba },
+        { 1.8, 1, 1, false, 0x5bd3f22379d8fbfe },
+        { 1.8, 2, 0.7, true, 0xf45abedf2338f5bb },
+        { 5, 1, 0.7, true, 0xccb12a93f72d9db9 },
+        { 5, 2, 1, false, 0x3cf54a7e9e8977a8 },
+    };
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
+        HVRasterLayer raster;
+        raster.fillPolygons(bitmap, shapes, width);
+    });
 }
 
 } // namespace
