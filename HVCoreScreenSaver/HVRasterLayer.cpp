@@ -81,7 +81,7 @@ void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vec
 
 void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width)
 {
-    if (curves.empty())
+    if (curves.empty() || curvesIntoPixels(context, curves, width))
         return;
     // A curve lies within the hull of its four points.
     const platform::Point first = curves.front().points[0];
@@ -558,30 +558,50 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     }
 }
 
-bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+template <typename Shape, typename Trace>
+bool HVRasterLayer::linesIntoPixels(platform::GraphicsContext& context, const std::vector<Shape>& shapes, double width, const Trace& trace)
 {
     if (!(width > 0))
         return false;
-    const auto drawing = beginDirectDrawing(context, polylines, width);
+    const auto drawing = beginDirectDrawing(context, shapes, width);
     if (!drawing)
         return false;
     const DirectTarget& target = drawing->target;
     const platform::BitmapContext::WritablePixels& pixels = drawing->pixels;
-    const double half = drawing->half;
     end();
     const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
     const double alpha = context.alpha();
     m_pieces.clear();
     m_strokeLines.clear();
-    for (const Polyline& line : polylines) {
+    for (const Shape& shape : shapes) {
         m_devicePoints.clear();
-        for (const platform::Point p : line.points)
-            m_devicePoints.push_back(target.device(p));
-        addStrokeLine(m_devicePoints, line.closed, premultipliedWord(line.color, alpha), half, limit);
+        const bool closed = trace(shape, target, m_devicePoints);
+        addStrokeLine(m_devicePoints, closed, premultipliedWord(shape.color, alpha), drawing->half, limit);
     }
     layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     target.bitmap->endDirectDrawing();
     return true;
+}
+
+bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+{
+    return linesIntoPixels(context, polylines, width, [](const Polyline& line, const DirectTarget& target, std::vector<platform::Point>& points) {
+        for (const platform::Point p : line.points)
+            points.push_back(target.device(p));
+        return line.closed;
+    });
+}
+
+bool HVRasterLayer::curvesIntoPixels(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width)
+{
+    // The bounds of a curve's four points hold it.
+    return linesIntoPixels(context, curves, width, [](const Curve& curve, const DirectTarget& target, std::vector<platform::Point>& points) {
+        std::array<platform::Point, 4> p;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = target.device(curve.points[i]);
+        flatten(p, points);
+        return false;
+    });
 }
 
 void HVRasterLayer::addStrokeLine(
@@ -979,6 +999,25 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     }
 }
 
+void HVRasterLayer::flatten(const std::array<platform::Point, 4>& p, std::vector<platform::Point>& points)
+{
+    // As many equal steps of the parameter as keep every segment within a
+    // tenth of a pixel of the curve: with second differences of at most M
+    // the chords stray up to 0.75 M / n².
+    const double m = std::max(std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y),
+        std::hypot(p[1].x - 2 * p[2].x + p[3].x, p[1].y - 2 * p[2].y + p[3].y));
+    const int segments = static_cast<int>(std::clamp(std::ceil(std::sqrt(7.5 * m)), 1.0, 1024.0));
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        return platform::Point { a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y };
+    };
+    points.clear();
+    points.push_back(p[0]);
+    for (int i = 1; i <= segments; ++i)
+        points.push_back(at(static_cast<double>(i) / segments));
+}
+
 void HVRasterLayer::strokeCurve(const Curve& curve, double width)
 {
     if (!active())
@@ -995,23 +1034,9 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
         return;
     m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
 
-    // Flattened into as many equal steps of the parameter as keep every
-    // segment within a tenth of a pixel of the curve: with second
-    // differences of at most M the chords stray up to 0.75 M / n².
-    const double m = std::max(std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y),
-        std::hypot(p[1].x - 2 * p[2].x + p[3].x, p[1].y - 2 * p[2].y + p[3].y));
-    const int segments = static_cast<int>(std::clamp(std::ceil(std::sqrt(7.5 * m)), 1.0, 1024.0));
-    auto at = [&](double t) {
-        const double u = 1 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        return platform::Point { a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y };
-    };
-    platform::Point from = p[0];
-    for (int i = 1; i <= segments; ++i) {
-        const platform::Point to = at(static_cast<double>(i) / segments);
-        coverSegment(from, to, half, i == 1, i == segments);
-        from = to;
-    }
+    flatten(p, m_devicePoints);
+    for (std::size_t i = 1; i < m_devicePoints.size(); ++i)
+        coverSegment(m_devicePoints[i - 1], m_devicePoints[i], half, i == 1, i + 1 == m_devicePoints.size());
 
     const Source source = Source::of(curve.color);
     for (const Covered pixel : m_covered) {

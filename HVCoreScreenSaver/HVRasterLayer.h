@@ -65,8 +65,10 @@ public:
     // layer over their bounds at the context's pixel density, or one path
     // each when the bounds are too large for a layer.
     void fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs);
-    // Strokes `curves` in order, `width` wide with butt caps, likewise (the
-    // layer no larger than the largest stroke area).
+    // Strokes `curves` in order, `width` wide with butt caps: straight into
+    // the pixels of a bitmap context under the conditions strokePolylines
+    // names, else through a layer as discs are (no larger than the largest
+    // stroke area), else each as a path.
     void strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
 
     // Strokes `polylines` in order, `width` wide, with butt ends and round
@@ -139,6 +141,16 @@ private:
     // Strokes through the pixels of `context` when it hands them out; false
     // when it does not (nothing is drawn then).
     bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // Strokes the lines `trace(shape, target, points)` gives for `shapes`
+    // (device points, and whether the line is closed) straight into the
+    // pixels of `context` when it hands them out; false when it does not.
+    template <typename Shape, typename Trace>
+    bool linesIntoPixels(platform::GraphicsContext& context, const std::vector<Shape>& shapes, double width, const Trace& trace);
+    // Strokes curves likewise, each flattened into a line with butt ends.
+    bool curvesIntoPixels(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
+    // The points of a line within a tenth of a pixel of the cubic curve
+    // through `p` (pixels), from its start to its end, into `points`.
+    static void flatten(const std::array<platform::Point, 4>& p, std::vector<platform::Point>& points);
     // Gathers the pieces of a line through `points` (device pixels), closed
     // or open, `half` on each side, within `limit`, to be laid as `source`
     // (a premultiplied word; a clear one adds nothing).

@@ -765,5 +765,51 @@ TEST(HVRasterLayer, OutlinePixelsStayAsTheyWere)
     });
 }
 
+
+// Curves stroked straight into the frame's pixels paint what the same
+// curves stroked into a layer and drawn over the frame paint: the same
+// coverage, each curve laid over the frame in turn instead of over the
+// curves before it and then all at once. Only the rounding of the blends
+// differs: no premultiplied channel by more than 2 levels, and the
+// picture's light by less than a ten-thousandth.
+TEST(HVRasterLayer, CurvesLaidIntoPixelsMatchTheirLayer)
+{
+    // Crossing, overlapping, translucent and opaque, one leaving the frame.
+    const std::vector<Curve> curves {
+        { { platform::Point { 10, 10 }, { 150, 20 }, { 10, 90 }, { 150, 80 } }, platform::Color::rgb(1, 0.4, 0.1, 0.6) },
+        { { platform::Point { 20, 85 }, { 60, -20 }, { 100, 120 }, { 140, 15 } }, platform::Color::rgb(0.2, 0.9, 0.5, 1) },
+        { { platform::Point { 30, 50 }, { 80, 52 }, { 120, 48 }, { 200, 55 } }, platform::Color::rgb(0.3, 0.3, 1, 0.3) },
+        { { platform::Point { 80.3, 5.2 }, { 82, 40 }, { 78, 60 }, { 80.7, 95.4 } }, platform::Color::rgb(1, 1, 1, 0.8) },
+    };
+    for (const double scale : { 1.0, 2.0 }) {
+        for (const double width : { 0.6, 1.9, 6.0 }) {
+            SCOPED_TRACE(::testing::Message() << width << " at " << scale);
+            auto laid = strokeBackdrop(scale);
+            HVRasterLayer raster;
+            raster.strokeCurves(*laid, curves, width);
+            auto layered = strokeBackdrop(scale);
+            ASSERT_TRUE(raster.begin(layered->bounds(), scale));
+            for (const Curve& c : curves)
+                raster.strokeCurve(c, width);
+            raster.drawInto(*layered);
+            const auto backdrop = strokeBackdrop(scale);
+            const auto a = laid->premultipliedPixels();
+            const auto b = layered->premultipliedPixels();
+            const auto before = backdrop->premultipliedPixels();
+            int changed = 0, most = 0;
+            for (int y = 0; y < a.height; ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    changed += a.row(y)[x] != before.row(y)[x];
+                    for (int k = 0; k < 32; k += 8)
+                        most = std::max(most, std::abs(static_cast<int>((a.row(y)[x] >> k) & 0xff) - static_cast<int>((b.row(y)[x] >> k) & 0xff)));
+                }
+            }
+            EXPECT_GT(changed, 500 * scale * scale);
+            EXPECT_LE(most, 2);
+            EXPECT_NEAR(lightOf(laid->unpremultipliedRGBA()) / lightOf(layered->unpremultipliedRGBA()), 1.0, 1e-4);
+        }
+    }
+}
+
 } // namespace
 } // namespace hv
