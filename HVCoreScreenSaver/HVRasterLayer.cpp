@@ -713,6 +713,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
     // pixel takes the most any of them covers it.
     m_activePieces.clear();
     std::size_t next = 0;
+    constexpr int strokeAhead = 4;
     for (int row = limit[1]; row < lastRow; ++row) {
         if (m_activePieces.empty()) {
             if (next == count)
@@ -760,6 +761,13 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                             most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);
                         }
                     }
+                }
+                // A thin line's pixels a few rows on lie about where they
+                // are in this one, far away in memory: asked for now.
+                if (row + strokeAhead < lastRow) {
+                    const auto* later = reinterpret_cast<const std::uint8_t*>(pixels + from) + std::ptrdiff_t(strokeAhead) * bytesPerRow;
+                    __builtin_prefetch(later, 1);
+                    __builtin_prefetch(later + std::ptrdiff_t(end - from) * 4, 1);
                 }
                 if (table)
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
