@@ -83,7 +83,7 @@ void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vec
 
 void HVRasterLayer::strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width)
 {
-    if (curves.empty())
+    if (curves.empty() || curvesIntoPixels(context, curves, width))
         return;
     // A curve lies within the hull of its four points.
     const platform::Point first = curves.front().points[0];
@@ -438,34 +438,6 @@ void HVRasterLayer::beginPixels(int width, int height, std::array<int, 4> limit)
     m_width = width;
     m_height = height;
     m_limit = limit;
-    m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
-}
-
-void HVRasterLayer::layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source)
-{
-    auto pixel = [&](Covered at) {
-        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(at.row) * bytesPerRow) + at.column;
-    };
-    // A thin line's pixels lie a row apart, so nearly every one is a
-    // fetch from memory: asked for well before they are needed.
-    constexpr std::size_t ahead = 24;
-    // A long line's pixels share a few hundred levels: the source at each
-    // is worked out once.
-    std::array<std::uint32_t, 256> laid;
-    const bool shared = m_covered.size() >= 4 * laid.size();
-    if (shared) {
-        for (std::uint32_t level = 0; level < laid.size(); ++level)
-            laid[level] = laidAt(source, level);
-    }
-    for (std::size_t k = 0; k < m_covered.size(); ++k) {
-        if (k + ahead < m_covered.size())
-            __builtin_prefetch(pixel(m_covered[k + ahead]), 1);
-        const Covered at = m_covered[k];
-        std::uint8_t& covered = m_strokeCoverage[coverageAt(m_width, at.row, at.column)];
-        layLaid(*pixel(at), shared ? laid[covered] : laidAt(source, covered));
-        covered = 0;
-    }
-    m_covered.clear();
 }
 
 void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source)
@@ -588,40 +560,68 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     }
 }
 
-bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+template <typename Shape, typename Trace>
+bool HVRasterLayer::linesIntoPixels(platform::GraphicsContext& context, const std::vector<Shape>& shapes, double width, const Trace& trace)
 {
     if (!(width > 0))
         return false;
-    const auto drawing = beginDirectDrawing(context, polylines, width);
+    const auto drawing = beginDirectDrawing(context, shapes, width);
     if (!drawing)
         return false;
     const DirectTarget& target = drawing->target;
     const platform::BitmapContext::WritablePixels& pixels = drawing->pixels;
-    const double half = drawing->half;
     end();
     const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
     const double alpha = context.alpha();
     m_pieces.clear();
     m_strokeLines.clear();
-    for (const Polyline& line : polylines) {
-        const std::uint32_t source = premultipliedWord(line.color, alpha);
-        const std::size_t n = line.points.size();
-        // A clear line leaves every pixel as it is.
-        if (source == 0 || n < 2)
-            continue;
-        m_strokeLines.push_back({ source, m_pieces.size() });
-        auto add = [&](std::size_t from, std::size_t to, bool buttStart, bool buttEnd) {
-            if (const auto piece = HVStrokePiece::make(target.device(line.points[from]), target.device(line.points[to]), half, buttStart, buttEnd, limit))
-                m_pieces.push_back(*piece);
-        };
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            add(i, i + 1, !line.closed && i == 0, !line.closed && i + 2 == n);
-        if (line.closed)
-            add(n - 1, 0, false, false);
+    for (const Shape& shape : shapes) {
+        m_devicePoints.clear();
+        const bool closed = trace(shape, target, m_devicePoints);
+        addStrokeLine(m_devicePoints, closed, premultipliedWord(shape.color, alpha), drawing->half, limit);
     }
     layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     target.bitmap->endDirectDrawing();
     return true;
+}
+
+bool HVRasterLayer::strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width)
+{
+    return linesIntoPixels(context, polylines, width, [](const Polyline& line, const DirectTarget& target, std::vector<platform::Point>& points) {
+        for (const platform::Point p : line.points)
+            points.push_back(target.device(p));
+        return line.closed;
+    });
+}
+
+bool HVRasterLayer::curvesIntoPixels(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width)
+{
+    // The bounds of a curve's four points hold it.
+    return linesIntoPixels(context, curves, width, [](const Curve& curve, const DirectTarget& target, std::vector<platform::Point>& points) {
+        std::array<platform::Point, 4> p;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = target.device(curve.points[i]);
+        flatten(p, points);
+        return false;
+    });
+}
+
+void HVRasterLayer::addStrokeLine(
+    const std::vector<platform::Point>& points, bool closed, std::uint32_t source, double half, const std::array<int, 4>& limit)
+{
+    const std::size_t n = points.size();
+    // A clear line leaves every pixel as it is.
+    if (source == 0 || n < 2)
+        return;
+    m_strokeLines.push_back({ source, m_pieces.size() });
+    auto add = [&](std::size_t from, std::size_t to, bool buttStart, bool buttEnd) {
+        if (const auto piece = HVStrokePiece::make(points[from], points[to], half, buttStart, buttEnd, limit))
+            m_pieces.push_back(*piece);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        add(i, i + 1, !closed && i == 0, !closed && i + 2 == n);
+    if (closed)
+        add(n - 1, 0, false, false);
 }
 
 namespace {
@@ -715,6 +715,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
     // pixel takes the most any of them covers it.
     m_activePieces.clear();
     std::size_t next = 0;
+    constexpr int strokeAhead = 4;
     for (int row = limit[1]; row < lastRow; ++row) {
         if (m_activePieces.empty()) {
             if (next == count)
@@ -763,6 +764,13 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                         }
                     }
                 }
+                // A thin line's pixels a few rows on lie about where they
+                // are in this one, far away in memory: asked for now.
+                if (row + strokeAhead < lastRow) {
+                    const auto* later = reinterpret_cast<const std::uint8_t*>(pixels + from) + std::ptrdiff_t(strokeAhead) * bytesPerRow;
+                    __builtin_prefetch(later, 1);
+                    __builtin_prefetch(later + std::ptrdiff_t(end - from) * 4, 1);
+                }
                 if (table)
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
                 else
@@ -781,7 +789,10 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
     if (!drawing)
         return false;
     const auto& [target, pixels, half] = *drawing;
-    beginPixels(pixels.width, pixels.height, { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom });
+    const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
+    beginPixels(pixels.width, pixels.height, limit);
+    m_pieces.clear();
+    m_strokeLines.clear();
     const double alpha = context.alpha();
     for (const Polygon& polygon : polygons) {
         m_devicePoints.clear();
@@ -789,13 +800,12 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
             m_devicePoints.push_back(target.device(p));
         if (polygon.fill)
             layPolygon(pixels.rows, pixels.bytesPerRow, m_devicePoints, fillWord(*polygon.fill, alpha));
-        const std::uint32_t outline = premultipliedWord(polygon.outline, alpha);
-        const std::size_t n = m_devicePoints.size();
-        if (outline == 0 || half == 0 || n < 2)
+        // Each outline right after its own fill, over it and under the
+        // shapes that follow.
+        if (half == 0)
             continue;
-        for (std::size_t i = 0; i < n; ++i)
-            coverSegment(m_devicePoints[i], m_devicePoints[(i + 1) % n], half, false, false);
-        layCovered(pixels.rows, pixels.bytesPerRow, outline);
+        addStrokeLine(m_devicePoints, true, premultipliedWord(polygon.outline, alpha), half, limit);
+        layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     }
     target.bitmap->endDirectDrawing();
     end();
@@ -1025,6 +1035,25 @@ void HVRasterLayer::coverSegment(platform::Point a, platform::Point b, double ha
     }
 }
 
+void HVRasterLayer::flatten(const std::array<platform::Point, 4>& p, std::vector<platform::Point>& points)
+{
+    // As many equal steps of the parameter as keep every segment within a
+    // tenth of a pixel of the curve: with second differences of at most M
+    // the chords stray up to 0.75 M / n².
+    const double m = std::max(std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y),
+        std::hypot(p[1].x - 2 * p[2].x + p[3].x, p[1].y - 2 * p[2].y + p[3].y));
+    const int segments = static_cast<int>(std::clamp(std::ceil(std::sqrt(7.5 * m)), 1.0, 1024.0));
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        return platform::Point { a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y };
+    };
+    points.clear();
+    points.push_back(p[0]);
+    for (int i = 1; i <= segments; ++i)
+        points.push_back(at(static_cast<double>(i) / segments));
+}
+
 void HVRasterLayer::strokeCurve(const Curve& curve, double width)
 {
     if (!active())
@@ -1041,23 +1070,9 @@ void HVRasterLayer::strokeCurve(const Curve& curve, double width)
         return;
     m_strokeCoverage.resize(coverageSize(m_width, m_height), 0);
 
-    // Flattened into as many equal steps of the parameter as keep every
-    // segment within a tenth of a pixel of the curve: with second
-    // differences of at most M the chords stray up to 0.75 M / n².
-    const double m = std::max(std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y),
-        std::hypot(p[1].x - 2 * p[2].x + p[3].x, p[1].y - 2 * p[2].y + p[3].y));
-    const int segments = static_cast<int>(std::clamp(std::ceil(std::sqrt(7.5 * m)), 1.0, 1024.0));
-    auto at = [&](double t) {
-        const double u = 1 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        return platform::Point { a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y };
-    };
-    platform::Point from = p[0];
-    for (int i = 1; i <= segments; ++i) {
-        const platform::Point to = at(static_cast<double>(i) / segments);
-        coverSegment(from, to, half, i == 1, i == segments);
-        from = to;
-    }
+    flatten(p, m_devicePoints);
+    for (std::size_t i = 1; i < m_devicePoints.size(); ++i)
+        coverSegment(m_devicePoints[i - 1], m_devicePoints[i], half, i == 1, i + 1 == m_devicePoints.size());
 
     const Source source = Source::of(curve.color);
     for (const Covered pixel : m_covered) {

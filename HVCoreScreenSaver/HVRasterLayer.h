@@ -67,8 +67,10 @@ public:
     // the context's pixel density, or one path each when the bounds are too
     // large for a layer.
     void fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs);
-    // Strokes `curves` in order, `width` wide with butt caps, likewise (the
-    // layer no larger than the largest stroke area).
+    // Strokes `curves` in order, `width` wide with butt caps: straight into
+    // the pixels of a bitmap context under the conditions strokePolylines
+    // names, else through a layer as discs are (no larger than the largest
+    // stroke area), else each as a path.
     void strokeCurves(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
 
     // Strokes `polylines` in order, `width` wide, with butt ends and round
@@ -144,6 +146,20 @@ private:
     // Strokes through the pixels of `context` when it hands them out; false
     // when it does not (nothing is drawn then).
     bool strokeIntoPixels(platform::GraphicsContext& context, const std::vector<Polyline>& polylines, double width);
+    // Strokes the lines `trace(shape, target, points)` gives for `shapes`
+    // (device points, and whether the line is closed) straight into the
+    // pixels of `context` when it hands them out; false when it does not.
+    template <typename Shape, typename Trace>
+    bool linesIntoPixels(platform::GraphicsContext& context, const std::vector<Shape>& shapes, double width, const Trace& trace);
+    // Strokes curves likewise, each flattened into a line with butt ends.
+    bool curvesIntoPixels(platform::GraphicsContext& context, const std::vector<Curve>& curves, double width);
+    // The points of a line within a tenth of a pixel of the cubic curve
+    // through `p` (pixels), from its start to its end, into `points`.
+    static void flatten(const std::array<platform::Point, 4>& p, std::vector<platform::Point>& points);
+    // Gathers the pieces of a line through `points` (device pixels), closed
+    // or open, `half` on each side, within `limit`, to be laid as `source`
+    // (a premultiplied word; a clear one adds nothing).
+    void addStrokeLine(const std::vector<platform::Point>& points, bool closed, std::uint32_t source, double half, const std::array<int, 4>& limit);
     // Lays the stroke lines gathered (their pieces within `limit`) over the
     // pixels in rows `bytesPerRow` apart from `rows`, a row at a time: each
     // line over those before it, each pixel of a line as much as the piece
@@ -151,13 +167,9 @@ private:
     void layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit);
     // Fills and outlines likewise.
     bool fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
-    // Readies the stroke coverage for a bitmap of `width` × `height` pixels
-    // of which those within `limit` (left, top, right, bottom) may change.
+    // Readies the layer for a bitmap of `width` × `height` pixels of which
+    // those within `limit` (left, top, right, bottom) may change.
     void beginPixels(int width, int height, std::array<int, 4> limit);
-    // Lays `source` (a premultiplied word) over the pixels the covered list
-    // holds, as much as each is covered, in rows `bytesPerRow` apart from
-    // `rows`; clears their coverage and the list.
-    void layCovered(std::uint32_t* rows, int bytesPerRow, std::uint32_t source);
     // Lays `source` over the pixels of the polygon through `points` (device
     // pixels) within the limit, as much as the polygon covers each: the same
     // value for a pixel whatever the limit.

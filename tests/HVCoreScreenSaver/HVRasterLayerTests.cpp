@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -779,18 +780,37 @@ std::uint64_t strokePictureHash(const platform::BitmapContext& bitmap)
     return hash;
 }
 
+// A picture fixed to the byte: lines `width` wide over the backdrop at
+// `scale`, with the context's alpha and, clipped or not, its hash.
+struct PinnedStrokePicture {
+    double width;
+    double scale;
+    double alpha;
+    bool clipped;
+    std::uint64_t hash;
+};
+
+// Checks each picture of `cases`, drawn by `draw(bitmap, width)`.
+template <typename Draw>
+void expectPinnedStrokePictures(const std::vector<PinnedStrokePicture>& cases, const Draw& draw)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
+        auto bitmap = strokeBackdrop(c.scale);
+        bitmap->setAlpha(c.alpha);
+        if (c.clipped)
+            bitmap->clipToRect({ 25, 12, 100, 70 });
+        draw(*bitmap, c.width);
+        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
+    }
+}
+
 // Strokes laid straight into pixels are fixed to the byte: these pictures
 // are those of the drawing that covered a whole line's pixels first and
 // then laid each once, so a faster way of laying them must give them again.
 TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
 {
-    const struct {
-        double width;
-        double scale;
-        double alpha;
-        bool clipped;
-        std::uint64_t hash;
-    } cases[] = {
+    const std::vector<PinnedStrokePicture> cases {
         { 0.5, 1, 1, false, 0xc94909f3c5bf7271 },
         { 0.5, 2, 0.7, true, 0x50952c14802fe0c0 },
         { 0.9, 2, 0.7, true, 0x82b71be742092f63 },
@@ -800,16 +820,10 @@ TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
         { 5, 1, 1, true, 0x4f23b8735b86845e },
         { 5, 2, 0.7, false, 0x817fc64a9afe4f68 },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
-        auto bitmap = strokeBackdrop(c.scale);
-        bitmap->setAlpha(c.alpha);
-        if (c.clipped)
-            bitmap->clipToRect({ 25, 12, 100, 70 });
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
         HVRasterLayer raster;
-        raster.strokePolylines(*bitmap, strokeMix, c.width);
-        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
-    }
+        raster.strokePolylines(bitmap, strokeMix, width);
+    });
 }
 
 // Lines are laid in the order given wherever they lie, so one call for all
@@ -833,6 +847,82 @@ TEST(HVRasterLayer, PolylinesLaidTogetherOrOneByOneAgree)
     EXPECT_EQ(bitmap->pixelAt(30, 30).a, 255);
     EXPECT_EQ(bitmap->pixelAt(30, 30).r, bitmap->pixelAt(20, 20).r);
     EXPECT_EQ(bitmap->pixelAt(20, 20).r, 128);
+}
+
+
+// Outlined polygons over the many-coloured backdrop are fixed to the byte
+// too: outlines crossing themselves and each other, corners sharp and
+// blunt, thin and wide, partly outside the frame, clipped and translucent.
+// These are the pictures of the drawing that covered each outline's pixels
+// first and then laid each once.
+TEST(HVRasterLayer, OutlinePixelsStayAsTheyWere)
+{
+    std::vector<HVRasterLayer::Polygon> shapes;
+    for (std::size_t i = 0; i < strokeMix.size(); ++i) {
+        const auto& line = strokeMix[i];
+        std::optional<platform::Color> fill;
+        if (i % 2 == 0)
+            fill = platform::Color::rgb(0.1 * static_cast<double>(i), 0.5, 0.8, 0.6);
+        shapes.push_back({ line.points, fill, line.color });
+    }
+    const std::vector<PinnedStrokePicture> cases {
+        { 0.5, 1, 1, false, 0x7687c9fb55037792 },
+        { 0.9, 2, 0.7, true, 0x91c42a147a1613ba },
+        { 1.8, 1, 1, false, 0x5bd3f22379d8fbfe },
+        { 1.8, 2, 0.7, true, 0xf45abedf2338f5bb },
+        { 5, 1, 0.7, true, 0xccb12a93f72d9db9 },
+        { 5, 2, 1, false, 0x3cf54a7e9e8977a8 },
+    };
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
+        HVRasterLayer raster;
+        raster.fillPolygons(bitmap, shapes, width);
+    });
+}
+
+
+// Curves stroked straight into the frame's pixels paint what the same
+// curves stroked into a layer and drawn over the frame paint: the same
+// coverage, each curve laid over the frame in turn instead of over the
+// curves before it and then all at once. Only the rounding of the blends
+// differs: no premultiplied channel by more than 2 levels, and the
+// picture's light by less than a ten-thousandth.
+TEST(HVRasterLayer, CurvesLaidIntoPixelsMatchTheirLayer)
+{
+    // Crossing, overlapping, translucent and opaque, one leaving the frame.
+    const std::vector<Curve> curves {
+        { { platform::Point { 10, 10 }, { 150, 20 }, { 10, 90 }, { 150, 80 } }, platform::Color::rgb(1, 0.4, 0.1, 0.6) },
+        { { platform::Point { 20, 85 }, { 60, -20 }, { 100, 120 }, { 140, 15 } }, platform::Color::rgb(0.2, 0.9, 0.5, 1) },
+        { { platform::Point { 30, 50 }, { 80, 52 }, { 120, 48 }, { 200, 55 } }, platform::Color::rgb(0.3, 0.3, 1, 0.3) },
+        { { platform::Point { 80.3, 5.2 }, { 82, 40 }, { 78, 60 }, { 80.7, 95.4 } }, platform::Color::rgb(1, 1, 1, 0.8) },
+    };
+    for (const double scale : { 1.0, 2.0 }) {
+        for (const double width : { 0.6, 1.9, 6.0 }) {
+            SCOPED_TRACE(::testing::Message() << width << " at " << scale);
+            auto laid = strokeBackdrop(scale);
+            HVRasterLayer raster;
+            raster.strokeCurves(*laid, curves, width);
+            auto layered = strokeBackdrop(scale);
+            ASSERT_TRUE(raster.begin(layered->bounds(), scale));
+            for (const Curve& c : curves)
+                raster.strokeCurve(c, width);
+            raster.drawInto(*layered);
+            const auto backdrop = strokeBackdrop(scale);
+            const auto a = laid->premultipliedPixels();
+            const auto b = layered->premultipliedPixels();
+            const auto before = backdrop->premultipliedPixels();
+            int changed = 0, most = 0;
+            for (int y = 0; y < a.height; ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    changed += a.row(y)[x] != before.row(y)[x];
+                    for (int k = 0; k < 32; k += 8)
+                        most = std::max(most, std::abs(static_cast<int>((a.row(y)[x] >> k) & 0xff) - static_cast<int>((b.row(y)[x] >> k) & 0xff)));
+                }
+            }
+            EXPECT_GT(changed, 500 * scale * scale);
+            EXPECT_LE(most, 2);
+            EXPECT_NEAR(lightOf(laid->unpremultipliedRGBA()) / lightOf(layered->unpremultipliedRGBA()), 1.0, 1e-4);
+        }
+    }
 }
 
 } // namespace
