@@ -190,19 +190,6 @@ void HVRasterLayer::fillPolygons(platform::GraphicsContext& context, const std::
 
 namespace {
 
-// a × b / 255 for each of the two bytes at bits 0 and 16 of `pair`, rounded.
-std::uint32_t scaledPair(std::uint32_t pair, std::uint32_t b)
-{
-    const std::uint32_t t = pair * b + 0x00800080;
-    return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
-}
-
-// A premultiplied 0xAARRGGBB word times b / 255.
-std::uint32_t scaledPixel(std::uint32_t pixel, std::uint32_t b)
-{
-    return scaledPair(pixel & 0x00ff00ff, b) | (scaledPair((pixel >> 8) & 0x00ff00ff, b) << 8);
-}
-
 // The premultiplied 0xAARRGGBB word of a colour at `alpha` more.
 std::uint32_t premultipliedWord(const platform::Color& color, double alpha)
 {
@@ -289,19 +276,6 @@ std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& conte
     return DirectDrawing { *target, *pixels, half };
 }
 
-// A premultiplied source at `level` 255ths of its strength.
-std::uint32_t laidAt(std::uint32_t source, std::uint32_t level)
-{
-    return level == 255 ? source : scaledPixel(source, level);
-}
-
-// Source-over of an already scaled premultiplied word: premultiplied, so
-// the sum never passes 255 a byte.
-void layLaid(std::uint32_t& target, std::uint32_t laid)
-{
-    target = laid >= 0xff000000u ? laid : laid + scaledPixel(target, 255 - (laid >> 24));
-}
-
 // Source-over of an already scaled premultiplied word on each of `count`
 // pixels from `line`: a shape's inside, many pixels at one coverage, four
 // at a time where the processor allows, to the same bytes.
@@ -315,7 +289,7 @@ void layRun(std::uint32_t* line, int count, std::uint32_t laid)
         return;
     int c = 0;
 #if defined(__SSE2__)
-    // Each byte times (255 - alpha) / 255, rounded as scaledPair rounds, in 16-bit lanes.
+    // Each byte times (255 - alpha) / 255, rounded as scaledPixelWord rounds, in 16-bit lanes.
     const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - (laid >> 24)));
     const __m128i half = _mm_set1_epi16(0x80);
     const __m128i zero = _mm_setzero_si128();
@@ -332,7 +306,7 @@ void layRun(std::uint32_t* line, int count, std::uint32_t laid)
     }
 #endif
     for (; c < count; ++c)
-        layLaid(line[c], laid);
+        layLaidPixelWord(line[c], laid);
 }
 
 // Adds the signed area a piece of an edge within one row of the buffer,
@@ -519,7 +493,7 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         to = std::min(to, layTo);
         const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
         if (from < to && level != 0)
-            layRun(line + from, to - from, laidAt(source, level));
+            layRun(line + from, to - from, laidPixelWord(source, level));
     };
     // Rows lie far apart in memory: the pixels a few rows on, about where
     // the shape is in this one, are asked for while this one is laid.
@@ -628,7 +602,7 @@ namespace {
 
 // Lays a premultiplied source over the pixels of `row` from `from` to
 // before `end`, each as much as its entry of `levels` (255ths, one a
-// column) says, source-over as layLaid does one at a time; `laid(level)`
+// column) says, source-over as layLaidPixelWord does one at a time; `laid(level)`
 // gives the source at a level. At level 0 the source is nothing and leaves
 // its pixel as it is, and an opaque one replaces it, so no pixel needs a
 // test of its own. Pixels go in blocks of four, the last one reaching past
@@ -640,7 +614,7 @@ void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int 
     int i = from;
 #if defined(__SSE2__)
     // Four pixels at a time, a channel in each 16-bit lane: t × (255 - a)
-    // / 255 rounded as scaledPair rounds it, (t + 128 + (t + 128) / 256) / 256.
+    // / 255 rounded as scaledPixelWord rounds it, (t + 128 + (t + 128) / 256) / 256.
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi32(255);
     const __m128i round = _mm_set1_epi16(0x80);
@@ -665,7 +639,7 @@ void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int 
     }
 #endif
     for (; i < end; ++i)
-        layLaid(row[i], laid(levels[i]));
+        layLaidPixelWord(row[i], laid(levels[i]));
 }
 
 } // namespace
@@ -691,7 +665,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
         if (area >= 4 * levels) {
             m_laidLevelsAt[l] = m_laidLevels.size();
             for (std::uint32_t level = 0; level < levels; ++level)
-                m_laidLevels.push_back(laidAt(m_strokeLines[l].source, level));
+                m_laidLevels.push_back(laidPixelWord(m_strokeLines[l].source, level));
         }
     }
     // The pieces by the first row they touch.
@@ -774,7 +748,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                 if (table)
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
                 else
-                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidAt(source, l); });
+                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidPixelWord(source, l); });
                 g = h;
             }
         }
