@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -488,21 +489,22 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     // Only the pixels within the limit are laid, the rest only summed.
     const int layFrom = std::max(limitLeft - left, 0);
     const int layTo = std::min(limitRight - left, columns);
-    int sweptRow = 0;
+    // The columns laid in the row at hand, marked as reached once a row.
+    int laidFrom = INT_MAX, laidTo = INT_MIN;
     auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
         from = std::max(from, layFrom);
         to = std::min(to, layTo);
         const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
         if (from < to && level != 0) {
             layRun(line + from, to - from, laidPixelWord(source, level));
-            m_reached.reach(top + sweptRow, left + from, left + to);
+            laidFrom = std::min(laidFrom, from);
+            laidTo = std::max(laidTo, to);
         }
     };
     // Rows lie far apart in memory: the pixels a few rows on, about where
     // the shape is in this one, are asked for while this one is laid.
     constexpr int ahead = 3;
     for (int row = 0; row < height; ++row) {
-        sweptRow = row;
         accumulateRow(row);
         if (m_rowSpans.empty())
             continue;
@@ -535,6 +537,10 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         }
         for (const auto [first, last] : m_rowSpans)
             std::fill(area + first, area + last + 1, 0.0f);
+        if (laidFrom < laidTo)
+            m_reached.reach(top + row, left + laidFrom, left + laidTo);
+        laidFrom = INT_MAX;
+        laidTo = INT_MIN;
     }
 }
 
@@ -723,6 +729,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
             }
             const std::uint32_t source = m_strokeLines[line].source;
             const std::uint32_t* table = m_laidLevelsAt[line] == SIZE_MAX ? nullptr : m_laidLevels.data() + m_laidLevelsAt[line];
+            int lineFrom = INT_MAX, lineTo = INT_MIN;
             for (std::size_t g = 0; g < m_runs.size();) {
                 const int from = m_runs[g].at.from;
                 int end = m_runs[g].at.to;
@@ -754,9 +761,13 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
                 else
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidPixelWord(source, l); });
-                m_reached.reach(row, from, end);
+                lineFrom = std::min(lineFrom, from);
+                lineTo = std::max(lineTo, end);
                 g = h;
             }
+            // A line's runs in a row lie close together: marked as one.
+            if (lineFrom < lineTo)
+                m_reached.reach(row, lineFrom, lineTo);
         }
     }
     m_pieces.clear();

@@ -13,23 +13,6 @@ void HVReachedPixels::begin(const platform::PixelRect& bounds)
     m_cells.assign(static_cast<std::size_t>(m_across) * static_cast<std::size_t>(m_down), 0);
 }
 
-void HVReachedPixels::reach(int top, int bottom, int from, int to)
-{
-    top = std::max(top, m_bounds.top);
-    bottom = std::min(bottom, m_bounds.bottom);
-    from = std::max(from, m_bounds.left);
-    to = std::min(to, m_bounds.right);
-    if (bottom <= top || to <= from)
-        return;
-    const int lastRow = (bottom - 1 - m_bounds.top) / cellSide;
-    const int firstColumn = (from - m_bounds.left) / cellSide;
-    const int lastColumn = (to - 1 - m_bounds.left) / cellSide;
-    for (int row = (top - m_bounds.top) / cellSide; row <= lastRow; ++row) {
-        std::uint8_t* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_across);
-        std::fill(cells + firstColumn, cells + lastColumn + 1, std::uint8_t { 1 });
-    }
-}
-
 platform::DamageRegion HVReachedPixels::region() const
 {
     // Runs of squares along each row; a run lined up with one just above

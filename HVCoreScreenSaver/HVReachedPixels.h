@@ -2,6 +2,8 @@
 
 #include "Platform/Graphics/DamageRegion.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +20,23 @@ public:
     // Forgets what was reached; only pixels within `bounds` will be.
     void begin(const platform::PixelRect& bounds);
     // Columns `from`..<`to` of rows `top`..<`bottom` were laid (limited to the bounds).
-    void reach(int top, int bottom, int from, int to);
+    // Inline: called for every run of pixels a line lays.
+    void reach(int top, int bottom, int from, int to)
+    {
+        top = std::max(top, m_bounds.top);
+        bottom = std::min(bottom, m_bounds.bottom);
+        from = std::max(from, m_bounds.left);
+        to = std::min(to, m_bounds.right);
+        if (bottom <= top || to <= from)
+            return;
+        const int lastRow = (bottom - 1 - m_bounds.top) / cellSide;
+        const int firstColumn = (from - m_bounds.left) / cellSide;
+        const int lastColumn = (to - 1 - m_bounds.left) / cellSide;
+        for (int row = (top - m_bounds.top) / cellSide; row <= lastRow; ++row) {
+            std::uint8_t* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_across);
+            std::fill(cells + firstColumn, cells + lastColumn + 1, std::uint8_t { 1 });
+        }
+    }
     void reach(int row, int from, int to) { reach(row, row + 1, from, to); }
     // The squares reached, rows of them joined where they line up, within the bounds.
     platform::DamageRegion region() const;
