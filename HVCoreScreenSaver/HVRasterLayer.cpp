@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -488,12 +489,17 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     // Only the pixels within the limit are laid, the rest only summed.
     const int layFrom = std::max(limitLeft - left, 0);
     const int layTo = std::min(limitRight - left, columns);
+    // The columns laid in the row at hand, marked as reached once a row.
+    int laidFrom = INT_MAX, laidTo = INT_MIN;
     auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
         from = std::max(from, layFrom);
         to = std::min(to, layTo);
         const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
-        if (from < to && level != 0)
+        if (from < to && level != 0) {
             layRun(line + from, to - from, laidPixelWord(source, level));
+            laidFrom = std::min(laidFrom, from);
+            laidTo = std::max(laidTo, to);
+        }
     };
     // Rows lie far apart in memory: the pixels a few rows on, about where
     // the shape is in this one, are asked for while this one is laid.
@@ -531,6 +537,10 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
         }
         for (const auto [first, last] : m_rowSpans)
             std::fill(area + first, area + last + 1, 0.0f);
+        if (laidFrom < laidTo)
+            m_reached.reach(top + row, left + laidFrom, left + laidTo);
+        laidFrom = INT_MAX;
+        laidTo = INT_MIN;
     }
 }
 
@@ -554,8 +564,9 @@ bool HVRasterLayer::linesIntoPixels(platform::GraphicsContext& context, const st
         const bool closed = trace(shape, target, m_devicePoints);
         addStrokeLine(m_devicePoints, closed, premultipliedWord(shape.color, alpha), drawing->half, limit);
     }
+    m_reached.begin(pixels.bounds);
     layStrokes(pixels.rows, pixels.bytesPerRow, limit);
-    target.bitmap->endDirectDrawing();
+    target.bitmap->endDirectDrawing(m_reached.region());
     return true;
 }
 
@@ -718,6 +729,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
             }
             const std::uint32_t source = m_strokeLines[line].source;
             const std::uint32_t* table = m_laidLevelsAt[line] == SIZE_MAX ? nullptr : m_laidLevels.data() + m_laidLevelsAt[line];
+            int lineFrom = INT_MAX, lineTo = INT_MIN;
             for (std::size_t g = 0; g < m_runs.size();) {
                 const int from = m_runs[g].at.from;
                 int end = m_runs[g].at.to;
@@ -749,8 +761,13 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
                 else
                     layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidPixelWord(source, l); });
+                lineFrom = std::min(lineFrom, from);
+                lineTo = std::max(lineTo, end);
                 g = h;
             }
+            // A line's runs in a row lie close together: marked as one.
+            if (lineFrom < lineTo)
+                m_reached.reach(row, lineFrom, lineTo);
         }
     }
     m_pieces.clear();
@@ -765,6 +782,7 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
     const auto& [target, pixels, half] = *drawing;
     const std::array<int, 4> limit { pixels.bounds.left, pixels.bounds.top, pixels.bounds.right, pixels.bounds.bottom };
     beginPixels(pixels.width, pixels.height, limit);
+    m_reached.begin(pixels.bounds);
     m_pieces.clear();
     m_strokeLines.clear();
     const double alpha = context.alpha();
@@ -781,7 +799,7 @@ bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std
         addStrokeLine(m_devicePoints, true, premultipliedWord(polygon.outline, alpha), half, limit);
         layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     }
-    target.bitmap->endDirectDrawing();
+    target.bitmap->endDirectDrawing(m_reached.region());
     end();
     return true;
 }
@@ -1120,18 +1138,21 @@ bool HVRasterLayer::fillDiscsIntoPixels(platform::GraphicsContext& context, cons
         return false;
     const std::array<int, 4> limit { pixels->bounds.left, pixels->bounds.top, pixels->bounds.right, pixels->bounds.bottom };
     const double alpha = context.alpha();
+    m_reached.begin(pixels->bounds);
     for (const Disc& d : discs) {
         const std::uint32_t source = premultipliedWord(d.color, alpha);
         if (source == 0)
             continue;
         const platform::Point c = target->device(d.centre);
+        if (const auto box = discBox(c.x, c.y, d.diameter / 2 * scale, limit))
+            m_reached.reach((*box)[1], (*box)[3], (*box)[0], (*box)[2]);
         coverDisc(c.x, c.y, d.diameter / 2 * scale, limit, m_coverage, [&](int row, int column, float coverage) {
             const auto level = static_cast<std::uint32_t>(coverage * 255 + 0.5f);
             if (level != 0)
                 layPixelWordOver(pixels->row(row)[column], source, level);
         });
     }
-    target->bitmap->endDirectDrawing();
+    target->bitmap->endDirectDrawing(m_reached.region());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCoreScreenSaver/HVReachedPixels.h"
 #include "HVCoreScreenSaver/HVStrokePiece.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Color.h"
@@ -203,6 +204,8 @@ private:
     };
     std::vector<HVStrokePiece> m_pieces;
     std::vector<StrokeLine> m_strokeLines;
+    // Where drawing straight into pixels laid any, to count only that as changed.
+    HVReachedPixels m_reached;
     // Scratch of laying them, kept so that a call for a single line costs
     // no allocation: the line of each piece, the pieces by their first row,
     // those crossing the row at hand, each line's source at every level of

@@ -260,6 +260,24 @@ struct BitmapContext::Impl {
         settle();
         damage.drew(bounds);
     }
+    // The pixels handed out for drawing straight into, until it ends.
+    std::optional<PixelRect> directBounds;
+    // Counts what such drawing changed (within the pixels handed out) as drawn.
+    void endDirect(const DamageRegion& changed)
+    {
+        if (!directBounds)
+            return;
+        for (const PixelRect& rect : changed.rects())
+            damage.drew(rect.intersection(*directBounds));
+        directBounds.reset();
+    }
+    // Counts drawing straight into the pixels that has not ended as drawn
+    // wherever it could, before anything else draws or asks what changed.
+    void closeDirect()
+    {
+        if (directBounds)
+            endDirect(DamageRegion(*directBounds));
+    }
     // Holds back a fill of `rect` that gives every pixel one value: a later
     // such fill may make it redundant.
     bool heldBack(const GraphicsState& state, const Rect& rect, bool inLayer);
@@ -267,6 +285,7 @@ struct BitmapContext::Impl {
 
 void BitmapContext::Impl::settle()
 {
+    closeDirect();
     const auto settlement = damage.settle();
     if (!settlement || settlement->where.isEmpty())
         return;
@@ -424,7 +443,9 @@ std::optional<BitmapContext::WritablePixels> BitmapContext::beginDirectDrawing(c
     if (m_impl->strokeClip || transparencyLayerDepth() > 0 || !m_impl->damage.clipIsExact())
         return std::nullopt;
     const PixelRect within = bounds.intersection(m_impl->damage.clipBounds()).intersection(m_impl->damage.whole());
-    m_impl->willDraw(within);
+    // Counted as drawn when the drawing ends, which may tell where it drew.
+    m_impl->settle();
+    m_impl->directBounds = within;
     cairo_surface_t* surface = m_impl->surface.get();
     cairo_surface_flush(surface);
     return WritablePixels { reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), m_impl->width, m_impl->height,
@@ -433,6 +454,13 @@ std::optional<BitmapContext::WritablePixels> BitmapContext::beginDirectDrawing(c
 
 void BitmapContext::endDirectDrawing()
 {
+    m_impl->closeDirect();
+    cairo_surface_mark_dirty(m_impl->surface.get());
+}
+
+void BitmapContext::endDirectDrawing(const DamageRegion& changed)
+{
+    m_impl->endDirect(changed);
     cairo_surface_mark_dirty(m_impl->surface.get());
 }
 
@@ -461,6 +489,7 @@ bool BitmapContext::reachesEveryPixel() const
 
 bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
 {
+    m_impl->closeDirect();
     if (!reachesEveryPixel() || !m_impl->damage.since(mark).isEmpty())
         return false;
     m_impl->damage.dropWaitingFill();
@@ -469,6 +498,7 @@ bool BitmapContext::holdsPixelsOf(const DamageMark& mark)
 
 std::optional<DamageRegion> BitmapContext::drawnOverSince(const DamageMark& mark)
 {
+    m_impl->closeDirect();
     // Another bitmap's mark says nothing of what this one holds.
     if (!reachesEveryPixel() || !m_impl->damage.madeMark(mark))
         return std::nullopt;

@@ -86,13 +86,16 @@ public:
     // drawing that paints its own pixels; the clip and state do not apply
     // and the whole bitmap counts as changed.
     void writePremultipliedPixels(const std::function<void(const WritablePixels&)>& write);
-    // The bitmap for changing pixels within `bounds` (device pixels), counted
-    // as drawn now. Nothing when the clip is not exactly a rectangle of whole
-    // pixels, a stroke clip or a transparency layer is in force: such drawing
-    // goes through the context. The caller follows the state itself (colour,
-    // operation, alpha) and calls endDirectDrawing() when done.
+    // The bitmap for changing pixels within `bounds` (device pixels). Nothing
+    // when the clip is not exactly a rectangle of whole pixels, a stroke clip
+    // or a transparency layer is in force: such drawing goes through the
+    // context. The caller follows the state itself (colour, operation, alpha)
+    // and calls endDirectDrawing() when done, which counts the pixels handed
+    // out as drawn; or, when it knows, endDirectDrawing(changed) with where
+    // the pixels it changed lie, so that only those count (within the bounds).
     std::optional<WritablePixels> beginDirectDrawing(const PixelRect& bounds);
     void endDirectDrawing();
+    void endDirectDrawing(const DamageRegion& changed);
     // User space (the current transform included) to the bitmap's top-down pixels.
     AffineTransform userToDeviceTransform() const;
 

@@ -925,5 +925,88 @@ TEST(HVRasterLayer, CurvesLaidIntoPixelsMatchTheirLayer)
     }
 }
 
+
+// The words of a bitmap's pixels, top row first.
+std::vector<std::uint32_t> wordsOfBitmap(const platform::BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < pixels.height; ++y)
+        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
+    return words;
+}
+
+// Drawing straight into a frame counts as changed only about the pixels it
+// laid, not the box around everything drawn at once: a few thin lines or
+// small shapes apart across the frame send the display a small part of it.
+// Every pixel that changed is still counted.
+TEST(HVRasterLayer, DrawingIntoPixelsCountsOnlyWhereItLaidAsChanged)
+{
+    const platform::Color ink = platform::Color::rgb(0.9, 0.8, 0.3, 0.9);
+    std::vector<HVRasterLayer::Polygon> wedges;
+    for (int i = 0; i < 14; ++i) {
+        const platform::Point at { 20 + 42.5 * i, 20 + 31.3 * i };
+        wedges.push_back({ { at, { at.x + 9, at.y + 2.5 }, { at.x + 3.2, at.y + 8 } }, ink, platform::Color::white() });
+    }
+    const struct {
+        const char* name;
+        std::function<void(HVRasterLayer&, platform::GraphicsContext&)> draw;
+    } cases[] = {
+        { "polylines",
+            [&](HVRasterLayer& raster, platform::GraphicsContext& c) {
+                raster.strokePolylines(c,
+                    { { { { 20, 40 }, { 600, 60 } }, ink }, { { { 30, 240 }, { 610, 228 } }, ink },
+                        { { { 40, 440 }, { 300, 400 }, { 620, 452 } }, ink } },
+                    1.5);
+            } },
+        { "a diagonal", [&](HVRasterLayer& raster, platform::GraphicsContext& c) { raster.strokePolylines(c, { { { { 10, 10 }, { 630, 470 } }, ink } }, 1); } },
+        { "curves",
+            [&](HVRasterLayer& raster, platform::GraphicsContext& c) {
+                raster.strokeCurves(c, { { { { { 15, 20 }, { 200, 90 }, { 400, -30 }, { 620, 40 } } }, ink }, { { { { 20, 460 }, { 220, 380 }, { 420, 500 }, { 625, 430 } } }, ink } },
+                    1.2);
+            } },
+        { "small polygons", [&](HVRasterLayer& raster, platform::GraphicsContext& c) { raster.fillPolygons(c, wedges, 1); } },
+        { "discs",
+            [&](HVRasterLayer& raster, platform::GraphicsContext& c) {
+                raster.fillDiscs(c, { { { 12, 12 }, 4, ink }, { { 628, 15 }, 6, ink }, { { 320, 240 }, 3, ink }, { { 15, 465 }, 5, ink }, { { 625, 470 }, 2, ink } });
+            } },
+    };
+    HVRasterLayer raster;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bitmap = platform::BitmapContext::make(640, 480);
+        bitmap->setFillColor(platform::Color::rgb(0.1, 0.2, 0.3));
+        bitmap->fillRect(bitmap->bounds());
+        const std::vector<std::uint32_t> before = wordsOfBitmap(*bitmap);
+        const platform::DamageMark mark = bitmap->damageMark();
+        c.draw(raster, *bitmap);
+        const platform::DamageRegion damage = bitmap->damageSince(mark);
+        const std::vector<std::uint32_t> after = wordsOfBitmap(*bitmap);
+
+        std::vector<bool> counted(after.size(), false);
+        std::int64_t countedArea = 0;
+        for (const platform::PixelRect& r : damage.disjointRects()) {
+            countedArea += r.area();
+            for (int y = r.top; y < r.bottom; ++y)
+                std::fill(counted.begin() + y * 640 + r.left, counted.begin() + y * 640 + r.right, true);
+        }
+        int changed = 0, uncounted = 0;
+        platform::PixelRect changedBox;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i])
+                continue;
+            ++changed;
+            uncounted += !counted[i];
+            const int x = int(i % 640), y = int(i / 640);
+            changedBox = changedBox.united({ x, y, x + 1, y + 1 });
+        }
+        ASSERT_GT(changed, 0);
+        EXPECT_EQ(uncounted, 0);
+        // Counted in squares a few pixels on a side: a thin line across the
+        // frame still counts a band around it.
+        EXPECT_LT(countedArea * 3, changedBox.area()) << countedArea << " of " << changedBox.area();
+    }
+}
+
 } // namespace
 } // namespace hv

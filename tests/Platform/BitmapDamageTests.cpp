@@ -552,3 +552,49 @@ TEST(BitmapDamage, HeldBackFillsGiveTheSamePixels)
 }
 
 } // namespace
+
+// Drawing straight into the pixels counts as changed when it ends: all the
+// pixels handed out, or where the drawing says it changed them (never past
+// what was handed out). One left open counts whole once anything else draws
+// or asks what changed.
+TEST(BitmapDamage, DrawingStraightIntoPixelsCountsWhatItsEndSays)
+{
+    const PixelRect handedOut { 10, 10, 90, 60 };
+    DamageRegion twoSpots;
+    twoSpots.add({ 12, 12, 20, 20 });
+    twoSpots.add({ 80, 50, 120, 70 }); // past what was handed out
+    const struct {
+        const char* name;
+        std::function<void(BitmapContext&)> end;
+        std::vector<PixelRect> counted;
+    } cases[] = {
+        { "whole", [](BitmapContext& c) { c.endDirectDrawing(); }, { handedOut } },
+        { "where it changed", [&](BitmapContext& c) { c.endDirectDrawing(twoSpots); }, { { 12, 12, 20, 20 }, { 80, 50, 90, 60 } } },
+        { "nowhere", [](BitmapContext& c) { c.endDirectDrawing(DamageRegion()); }, {} },
+        { "left open", [](BitmapContext&) {}, { handedOut } },
+        { "left open, then another", [](BitmapContext& c) {
+             ASSERT_TRUE(c.beginDirectDrawing({ 0, 0, 4, 4 }));
+             c.endDirectDrawing(DamageRegion());
+         },
+            { handedOut } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = BitmapContext::make(100, 80);
+        const DamageMark mark = context->damageMark();
+        const auto pixels = context->beginDirectDrawing(handedOut);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->bounds, handedOut);
+        c.end(*context);
+        const DamageRegion damage = context->damageSince(mark);
+        std::int64_t area = 0;
+        for (const PixelRect& r : damage.disjointRects())
+            area += r.area();
+        std::int64_t expectedArea = 0;
+        for (const PixelRect& r : c.counted) {
+            expectedArea += r.area();
+            EXPECT_TRUE(regionHolds(damage, r.left, r.top) && regionHolds(damage, r.right - 1, r.bottom - 1));
+        }
+        EXPECT_EQ(area, expectedArea);
+    }
+}
