@@ -144,7 +144,9 @@ TEST(GlintfieldRenderer, KeptPointsFollowTheCountAndTheSeed)
 {
     auto kept = makeRenderer();
     const std::vector<std::pair<std::int64_t, std::uint64_t>> steps { { 900, 42 }, { 300, 42 }, { 300, 7 }, { 1200, 7 }, { 900, 42 } };
-    for (const auto& [count, seed] : steps) {
+    for (const auto& step : steps) {
+        const std::int64_t count = step.first;
+        const std::uint64_t seed = step.second;
         kept->modifyPreferences([count](HVPreferences& p) { p.set("GlintfieldCount", count); });
         auto fresh = makeRenderer({ { "GlintfieldCount", count } });
         EXPECT_EQ(framePixels(*kept, at(40, seed)), framePixels(*fresh, at(40, seed))) << count << " points of seed " << seed;
