@@ -110,24 +110,10 @@ void WedgetrailRenderer::render(platform::Rect rect, const HVFrame& frame)
 
     std::vector<Triangle> triangles;
     triangles.reserve(now.trail.ages.size());
-    double minX = rect.maxX(), maxX = rect.minX(), minY = rect.maxY(), maxY = rect.minY();
     for (const std::uint64_t age : now.trail.ages) {
         triangles.push_back(corners(rect, ph, time(now.tick, age)));
-        for (const platform::Point& p : triangles.back()) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
     }
     platform::GraphicsStateSaver saved(*context);
-    // The triangles overlap one another: the frame changes their common
-    // bounds, once, rather than each triangle's.
-    if (!triangles.empty()) {
-        // Room for the outline and the antialiased edge pixel of every shape.
-        const double margin = now.lineWidth + 2;
-        HVRasterLayer::changeAtOnce(*context, { minX - margin, minY - margin, maxX - minX + 2 * margin, maxY - minY + 2 * margin });
-    }
     // Oldest first, so the newest triangle lies on top; each filled (when
     // it is one of the filled ones), then outlined, straight into the
     // frame's pixels through the raster layer.

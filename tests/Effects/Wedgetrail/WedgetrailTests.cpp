@@ -357,10 +357,11 @@ TEST(WedgetrailRenderer, PictureMatchesStrokingEachOutlineAsAPath)
     }
 }
 
-// The triangles of a trail overlap: shown in a window, a frame must cost
-// their common bounds once, not each triangle's rectangle (at full HD that
-// was eight screens copied and sent a frame).
-TEST(WedgetrailRenderer, AFrameChangesOneRectangleHoldingTheTrail)
+// The triangles of a trail overlap: shown in a window, a frame must cost at
+// most their common bounds, each pixel once, not each triangle's rectangle
+// (at full HD that was eight screens copied and sent a frame), and every
+// pixel that changed must be sent.
+TEST(WedgetrailRenderer, AFrameSendsAtMostTheTrailsBoundsOnce)
 {
     auto renderer = makeRenderer();
     auto bitmap = platform::BitmapContext::make(960, 540);
@@ -371,20 +372,20 @@ TEST(WedgetrailRenderer, AFrameChangesOneRectangleHoldingTheTrail)
         const auto before = bitmap->unpremultipliedRGBA();
         renderer->render(bitmap->bounds(), at(tick));
         const platform::DamageRegion changed = bitmap->damageSince(mark);
-        std::int64_t sent = 0;
-        for (const platform::PixelRect& rect : changed.rects())
-            sent += rect.area();
-        EXPECT_LE(sent, changed.bounds().area() * 11 / 10) << tick;
+        const std::vector<platform::PixelRect> sent = changed.disjointRects();
+        std::int64_t area = 0;
+        for (const platform::PixelRect& rect : sent)
+            area += rect.area();
+        EXPECT_LE(area, changed.bounds().area()) << tick;
         EXPECT_LT(changed.bounds().area(), std::int64_t(960) * 540) << tick;
-        // Every pixel that changed lies within.
         const auto after = bitmap->unpremultipliedRGBA();
-        const platform::PixelRect bounds = changed.bounds();
         for (int y = 0; y < 540; ++y) {
             for (int x = 0; x < 960; ++x) {
                 const std::size_t i = (std::size_t(y) * 960 + std::size_t(x)) * 4;
                 if (std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4), after.begin() + std::ptrdiff_t(i)))
                     continue;
-                ASSERT_TRUE(x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom) << tick << ": " << x << ", " << y;
+                const platform::PixelRect pixel { x, y, x + 1, y + 1 };
+                ASSERT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const platform::PixelRect& r) { return r.contains(pixel); })) << tick << ": " << x << ", " << y;
             }
         }
     }
