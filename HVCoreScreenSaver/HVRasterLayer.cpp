@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace hv {
 
@@ -277,9 +280,35 @@ std::optional<DirectDrawing> beginDirectDrawing(platform::GraphicsContext& conte
     return DirectDrawing { *target, *pixels, half };
 }
 
+#if defined(__x86_64__)
+// Source-over of a translucent scaled word on `count` pixels from `line`,
+// eight at a time, each channel as scaledPixelWord rounds it; the pixels
+// short of a block of eight are left to the caller. Returns how many it laid.
+__attribute__((target("avx2"))) int layRunInWideRegisters(std::uint32_t* line, int count, std::uint32_t laid)
+{
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - (laid >> 24)));
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(laid));
+    int c = 0;
+    for (; c + 8 <= count; c += 8) {
+        auto* at = reinterpret_cast<__m256i*>(line + c);
+        const __m256i pixels = _mm256_loadu_si256(at);
+        // Unpacking and packing work within each 128-bit half alike, so the
+        // pixels come back in their places.
+        const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), keep), half);
+        const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), keep), half);
+        const __m256i kept = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 8)), 8),
+            _mm256_srli_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(high, 8)), 8));
+        _mm256_storeu_si256(at, _mm256_add_epi8(kept, add));
+    }
+    return c;
+}
+#endif
+
 // Source-over of an already scaled premultiplied word on each of `count`
 // pixels from `line`: a shape's inside, many pixels at one coverage, four
-// at a time where the processor allows, to the same bytes.
+// or eight at a time where the processor allows, to the same bytes.
 void layRun(std::uint32_t* line, int count, std::uint32_t laid)
 {
     if (laid >= 0xff000000u) {
@@ -289,6 +318,11 @@ void layRun(std::uint32_t* line, int count, std::uint32_t laid)
     if (laid == 0)
         return;
     int c = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && count >= 8)
+        c = layRunInWideRegisters(line, count, laid);
+#endif
 #if defined(__SSE2__)
     // Each byte times (255 - alpha) / 255, rounded as scaledPixelWord rounds, in 16-bit lanes.
     const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - (laid >> 24)));
@@ -352,6 +386,9 @@ void accumulatePiece(float* line, double from, double to, double d, std::array<i
     }
     line[i1] += static_cast<float>(d * last);
 }
+
+template <typename Laid>
+void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int right, const Laid& laid);
 
 } // namespace
 
@@ -491,10 +528,15 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     const int layTo = std::min(limitRight - left, columns);
     // The columns laid in the row at hand, marked as reached once a row.
     int laidFrom = INT_MAX, laidTo = INT_MIN;
+    auto levelOf = [](float sum) { return static_cast<std::uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f); };
+    // The levels of one span's columns, and three more past its end.
+    if (m_polygonLevels.size() < stride + 4)
+        m_polygonLevels.resize(stride + 4);
+    std::uint8_t* levels = m_polygonLevels.data();
     auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
         from = std::max(from, layFrom);
         to = std::min(to, layTo);
-        const auto level = static_cast<std::uint32_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+        const std::uint32_t level = levelOf(sum);
         if (from < to && level != 0) {
             layRun(line + from, to - from, laidPixelWord(source, level));
             laidFrom = std::min(laidFrom, from);
@@ -521,18 +563,25 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
             if (k > 0)
                 layRunAt(line, m_rowSpans[k - 1][1] + 1, std::min(first, columns), sum);
             // Left of the first entry an edge changed nothing is covered,
-            // and past the last the edges have cancelled out. Between the
-            // entries edges changed the coverage stays as it is: each such
-            // run is laid at once.
+            // and past the last the edges have cancelled out. Within a span
+            // each pixel has a level of its own: the span's levels are summed
+            // first, then its pixels laid together, four at a time; those at
+            // level 0 at either end are left out, and not counted as reached.
             const int end = std::min(last + 1, columns);
-            int column = first;
-            while (column < end) {
+            for (int column = first; column < end; ++column) {
                 sum += area[column];
-                int next = column + 1;
-                while (next < end && area[next] == 0.0f)
-                    ++next;
-                layRunAt(line, column, next, sum);
-                column = next;
+                levels[column] = levelOf(sum);
+            }
+            int from = std::max(first, layFrom);
+            int to = std::min(end, layTo);
+            while (from < to && levels[from] == 0)
+                ++from;
+            while (to > from && levels[to - 1] == 0)
+                --to;
+            if (from < to) {
+                layLevels(line, from, to, levels, layTo, [source](std::uint8_t l) { return laidPixelWord(source, l); });
+                laidFrom = std::min(laidFrom, from);
+                laidTo = std::max(laidTo, to);
             }
         }
         for (const auto [first, last] : m_rowSpans)

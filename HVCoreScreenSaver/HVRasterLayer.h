@@ -226,6 +226,8 @@ private:
     // One row of a polygon's signed area per pixel of its bounds (and two
     // columns more), accumulated along its edges, then summed across.
     std::vector<float> m_polygonArea;
+    // The levels of coverage along a polygon's side in one row, scratch.
+    std::vector<std::uint8_t> m_polygonLevels;
     // An edge of a polygon (layer pixels, from its top end to its bottom
     // end), ready to be added to a row of signed area one row at a time,
     // rows 0...`rows` of pixels 0...`columns` across (two more columns take

@@ -13,7 +13,8 @@ namespace {
 
 // One Wedgetrail frame at full HD with the given trail length, black fill
 // included; frames advance so the triangles keep moving. The trail is full
-// from the first frame on.
+// from the first frame on. The default length (300) comes first: it is the
+// figure a window run pays, and the one window-cost's frame table reads.
 void wedgetrailFrame1080p(benchmark::State& state)
 {
     const std::int64_t length = state.range(0);
@@ -32,7 +33,7 @@ void wedgetrailFrame1080p(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(WedgetrailRenderer::trail(index, length).ages.size()));
 }
-BENCHMARK(wedgetrailFrame1080p)->Arg(10)->Arg(300)->Arg(400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(wedgetrailFrame1080p)->Arg(300)->Arg(10)->Arg(400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The black fill alone, the floor every frame pays.
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,5 +1,7 @@
 #include "HVCoreScreenSaver/HVRasterLayer.h"
 
+#include "HVCoreScreenSaver/HVPixelOver.h"
+
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -680,6 +683,40 @@ TEST(HVRasterLayer, APieceDrawnAgainUnderAClipMatchesTheWholeDrawing)
     }
 }
 
+// A backdrop whose every pixel differs from its neighbours, premultiplied.
+void paintMottledBackdrop(platform::BitmapContext& bitmap)
+{
+    bitmap.writePremultipliedPixels([](const platform::BitmapContext::WritablePixels& pixels) {
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                const auto a = static_cast<std::uint32_t>(40 + (x * 37 + y * 11) % 216);
+                pixels.row(y)[x] = (a << 24) | ((x * 53 % (a + 1)) << 16) | (((x + y) * 29 % (a + 1)) << 8) | (y * 17 % (a + 1));
+            }
+        }
+    });
+}
+
+std::vector<std::vector<std::uint32_t>> premultipliedRows(const platform::BitmapContext& bitmap)
+{
+    const auto pixels = bitmap.premultipliedPixels();
+    std::vector<std::vector<std::uint32_t>> words;
+    for (int y = 0; y < pixels.height; ++y)
+        words.emplace_back(pixels.row(y), pixels.row(y) + pixels.width);
+    return words;
+}
+
+// `shape` filled over what `bitmap` holds, through the layer or as a path.
+void fillShapeOver(platform::BitmapContext& bitmap, const Polygon& shape, bool layer)
+{
+    if (layer) {
+        HVRasterLayer raster;
+        raster.fillPolygons(bitmap, { shape }, 0);
+        return;
+    }
+    bitmap.setFillColor(*shape.fill);
+    bitmap.fillPath(HVRasterLayer::path({ shape.points, shape.outline, true }));
+}
+
 // A translucent inside is laid many pixels at a time. Over a background
 // that changes from row to row (but not along a row), it gets the very bytes
 // the drawing system lays, and every pixel of a run gets the bytes its last
@@ -699,18 +736,8 @@ TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
                     std::fill(pixels.row(y), pixels.row(y) + pixels.width, (a << 24) | ((a * 7 / 8) << 16) | ((y * 13 % (a + 1)) << 8) | (y * 29 % (a + 1)));
                 }
             });
-            if (layer) {
-                HVRasterLayer raster;
-                raster.fillPolygons(*bitmap, { band }, 0);
-            } else {
-                bitmap->setFillColor(*band.fill);
-                bitmap->fillPath(HVRasterLayer::path({ band.points, band.outline, true }));
-            }
-            const auto pixels = bitmap->premultipliedPixels();
-            std::vector<std::vector<std::uint32_t>> words;
-            for (int y = 0; y < pixels.height; ++y)
-                words.emplace_back(pixels.row(y), pixels.row(y) + pixels.width);
-            return words;
+            fillShapeOver(*bitmap, band, layer);
+            return premultipliedRows(*bitmap);
         };
         const auto layer = picture(true);
         const auto paths = picture(false);
@@ -721,6 +748,110 @@ TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
             if (y >= 1 && y < rows - 1) {
                 for (int x = 2; x < 2 + width; ++x)
                     ASSERT_EQ(layer[y][x], layer[y][1 + width]) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Laid many pixels at a time, a translucent inside keeps each pixel's own
+// backdrop: over pixels that all differ it gets the very bytes the drawing
+// system lays, at lengths that take whole blocks of eight and four and the
+// pixels left over, from several starting columns.
+TEST(HVRasterLayer, TranslucentInsidesKeepEachPixelInItsPlace)
+{
+    constexpr int rows = 12;
+    for (const int left : { 1, 2, 5 }) {
+        for (const int width : { 8, 9, 12, 15, 16, 17, 23, 40 }) {
+            SCOPED_TRACE(::testing::Message() << left << " + " << width);
+            const Polygon band { { { double(left), 1 }, { double(left + width), 1 }, { double(left + width), rows - 1.0 }, { double(left), rows - 1.0 } },
+                platform::Color::rgb(0.3, 0.85, 0.5, 0.6), platform::Color::clear() };
+            auto picture = [&](bool layer) {
+                auto bitmap = platform::BitmapContext::make(50, rows);
+                paintMottledBackdrop(*bitmap);
+                fillShapeOver(*bitmap, band, layer);
+                return premultipliedRows(*bitmap);
+            };
+            EXPECT_EQ(picture(true), picture(false));
+        }
+    }
+}
+
+// The area of the convex polygon `shape` (device pixels) inside the pixel
+// at `column`, `row`.
+double areaInsidePixel(const std::vector<platform::Point>& shape, int column, int row)
+{
+    std::vector<platform::Point> cut = shape;
+    // Each side of the pixel in turn keeps the part of the polygon on its inner side.
+    const std::array<std::function<double(platform::Point)>, 4> inside {
+        [column](platform::Point p) { return p.x - column; },
+        [column](platform::Point p) { return column + 1 - p.x; },
+        [row](platform::Point p) { return p.y - row; },
+        [row](platform::Point p) { return row + 1 - p.y; },
+    };
+    for (const auto& side : inside) {
+        std::vector<platform::Point> kept;
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            const platform::Point a = cut[i];
+            const platform::Point b = cut[(i + 1) % cut.size()];
+            const double da = side(a), db = side(b);
+            if (da >= 0)
+                kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                kept.push_back({ a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t });
+            }
+        }
+        cut = std::move(kept);
+    }
+    double twice = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        twice += cut[i].x * cut[(i + 1) % cut.size()].y - cut[(i + 1) % cut.size()].x * cut[i].y;
+    return std::fabs(twice) / 2;
+}
+
+// Along its sides a polygon covers each pixel by the share of the pixel's
+// area inside it, laid over that pixel's own backdrop: within a level (a
+// 255th) of the exact share for steep and shallow sides, a sliver, and a
+// clip cutting through the sides, where nothing outside the clip changes.
+TEST(HVRasterLayer, SidesCoverEachPixelByItsShareInside)
+{
+    constexpr int width = 90, height = 40;
+    const struct {
+        const char* name;
+        std::vector<platform::Point> corners; // device pixels, rows from the top
+        std::optional<platform::PixelRect> clip;
+    } cases[] = {
+        { "shallow", { { 1.3, 3.2 }, { 88.6, 11.7 }, { 20.4, 37.9 } }, std::nullopt },
+        { "steep", { { 40.2, 0.6 }, { 47.9, 39.1 }, { 35.5, 38.4 } }, std::nullopt },
+        { "sliver", { { 2.5, 20.1 }, { 87.2, 22.6 }, { 86.9, 23.4 } }, std::nullopt },
+        { "clipped", { { 1.3, 3.2 }, { 88.6, 11.7 }, { 20.4, 37.9 } }, platform::PixelRect { 13, 5, 61, 30 } },
+    };
+    const platform::Color color = platform::Color::rgb(0.95, 0.4, 0.2, 0.7);
+    const std::uint32_t source = HVRasterLayer::fillWord(color);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bitmap = platform::BitmapContext::make(width, height);
+        paintMottledBackdrop(*bitmap);
+        const auto backdrop = premultipliedRows(*bitmap);
+        if (c.clip)
+            bitmap->clipToRect({ double(c.clip->left), double(height - c.clip->bottom), double(c.clip->width()), double(c.clip->height()) });
+        Polygon shape { {}, color, platform::Color::clear() };
+        for (const platform::Point p : c.corners)
+            shape.points.push_back({ p.x, height - p.y }); // the bitmap's points count from the bottom
+        fillShapeOver(*bitmap, shape, true);
+        const auto drawn = premultipliedRows(*bitmap);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool laid = !c.clip || (x >= c.clip->left && x < c.clip->right && y >= c.clip->top && y < c.clip->bottom);
+                const double share = laid ? areaInsidePixel(c.corners, x, y) : 0;
+                const auto level = static_cast<int>(std::lround(255 * std::clamp(share, 0.0, 1.0)));
+                bool near = false;
+                for (int l = std::max(level - 1, 0); l <= std::min(level + 1, 255); ++l) {
+                    std::uint32_t expected = backdrop[y][x];
+                    layPixelWordOver(expected, source, static_cast<std::uint32_t>(l));
+                    near = near || drawn[y][x] == expected;
+                }
+                ASSERT_TRUE(near) << x << ", " << y << ": share " << share << std::hex << ", got " << drawn[y][x] << " over " << backdrop[y][x];
             }
         }
     }
