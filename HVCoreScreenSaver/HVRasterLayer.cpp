@@ -528,7 +528,11 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     const int layTo = std::min(limitRight - left, columns);
     // The columns laid in the row at hand, marked as reached once a row.
     int laidFrom = INT_MAX, laidTo = INT_MIN;
-    auto levelOf = [](float sum) { return static_cast<std::uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f); };
+    // A coverage that is not a number (edges far past any real shape) lays nothing.
+    auto levelOf = [](float sum) {
+        const float covered = std::fabs(sum);
+        return static_cast<std::uint8_t>((covered < 1.0f ? covered : covered >= 1.0f ? 1.0f : 0.0f) * 255 + 0.5f);
+    };
     // The levels of one span's columns, and three more past its end.
     if (m_polygonLevels.size() < stride + 4)
         m_polygonLevels.resize(stride + 4);
