@@ -210,10 +210,13 @@ std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const 
     bitmap->fillPath(squares);
     // White through the coverage: every channel holds the coverage.
     const auto pixels = bitmap->premultipliedPixels();
-    tile.coverage.reserve(static_cast<std::size_t>(tileSide * tileSide));
     for (int y = 0; y < static_cast<int>(tileSide); ++y)
-        for (int x = 0; x < static_cast<int>(tileSide); ++x)
-            tile.coverage.push_back(static_cast<std::uint8_t>(pixels.row(y)[x] >> 24));
+        for (int x = 0; x < static_cast<int>(tileSide); ++x) {
+            const auto share = static_cast<std::uint8_t>(pixels.row(y)[x] >> 24);
+            if (share != 0)
+                tile.covered.push_back({ static_cast<std::uint16_t>(y * tileSide + x), share });
+        }
+    tile.covered.shrink_to_fit();
     return tile;
 }
 
@@ -235,15 +238,16 @@ bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, double hueOf
         for (const LayerTile& tile : m_layers[corner]) {
             const platform::PixelRect place = devicePixels(t, tile.bounds);
             const platform::PixelRect drawn = place.intersection(pixels->bounds);
-            for (int y = drawn.top; y < drawn.bottom; ++y) {
-                const std::uint8_t* coverage = tile.coverage.data() + (y - place.top) * tileSide;
-                std::uint32_t* row = pixels->row(y);
-                for (int x = drawn.left; x < drawn.right; ++x) {
-                    const std::uint32_t share = coverage[x - place.left];
-                    if (share == 0)
-                        continue;
-                    row[x] = share == 255 ? colour : scaledWord(colour, share) + scaledWord(row[x], 255 - share);
-                }
+            if (drawn.isEmpty())
+                continue;
+            for (const CoveredPixel& covered : tile.covered) {
+                const int y = place.top + covered.at / static_cast<int>(tileSide);
+                const int x = place.left + covered.at % static_cast<int>(tileSide);
+                if (y < drawn.top || y >= drawn.bottom || x < drawn.left || x >= drawn.right)
+                    continue;
+                std::uint32_t& pixel = pixels->row(y)[x];
+                const std::uint32_t share = covered.share;
+                pixel = share == 255 ? colour : scaledWord(colour, share) + scaledWord(pixel, 255 - share);
             }
         }
     }

@@ -82,11 +82,18 @@ private:
         friend bool operator==(const PathsKey&, const PathsKey&) = default;
     };
 
+    // A pixel of a tile that some square covers: its place in the tile
+    // (row × tileSide + column, top row first) and its coverage, 1...255.
+    struct CoveredPixel {
+        std::uint16_t at = 0;
+        std::uint8_t share = 0;
+    };
     // A tile of one corner's squares filled in white, whole device pixels
-    // of the frame, its bounds in the frame's user space: its coverage,
-    // tileSide pixels a row, top row first.
+    // of the frame, its bounds in the frame's user space: the pixels it
+    // covers, in rows from the top. Most of a tile is bare, and a frame
+    // visits only these.
     struct LayerTile {
-        std::vector<std::uint8_t> coverage;
+        std::vector<CoveredPixel> covered;
         platform::Rect bounds;
     };
     // The tiles of a corner that some of its squares touch.
