@@ -7,6 +7,8 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -111,9 +113,23 @@ HVSpriteSheet::HVSpriteSheet(platform::Image image, platform::Image pixels)
 std::string HVSpriteSheet::cropKey(platform::Rect source)
 {
     // Seventeen significant digits print every distinct double distinctly.
+    // The key is made for every cell drawn, so the numbers are written as
+    // printf's "%.17g" writes them, but without its general machinery,
+    // which cost a sprite-heavy frame a tenth of its time.
     char text[160];
-    std::snprintf(text, sizeof text, "{{%.17g, %.17g}, {%.17g, %.17g}}", source.origin.x, source.origin.y, source.size.width, source.size.height);
-    return text;
+    char* at = text;
+    const auto put = [&](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+    const auto number = [&](double value) { at = std::to_chars(at, text + sizeof text, value, std::chars_format::general, 17).ptr; };
+    put("{{");
+    number(source.origin.x);
+    put(", ");
+    number(source.origin.y);
+    put("}, {");
+    number(source.size.width);
+    put(", ");
+    number(source.size.height);
+    put("}}");
+    return std::string(text, at);
 }
 
 platform::Rect HVSpriteSheet::pixelRect(platform::Rect source) const

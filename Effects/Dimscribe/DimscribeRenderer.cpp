@@ -42,9 +42,22 @@ struct DeviceBox {
 
 // The part of one square inside one pixel, in the pixel's own 0...1.
 struct PixelPiece {
-    std::uint64_t pixel = 0; // row × width + column
+    std::uint64_t pixel = 0; // pixelKey(row, column)
     float left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// A pixel as one number, row in the high half: its row and column come
+// back with a shift and a mask, where a row × width index would cost a
+// division for every piece laid and every pixel cleared.
+std::uint64_t pixelKey(int row, int column)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(column);
+}
+
+std::uint32_t& pixelAt(const platform::BitmapContext::WritablePixels& pixels, std::uint64_t key)
+{
+    return pixels.row(static_cast<int>(key >> 32))[key & 0xffffffffu];
+}
 
 // Side of the cells squares are gathered in to count what changed: the
 // squares of neighbouring cells of a row count as one rectangle, which
@@ -82,24 +95,44 @@ std::uint32_t sourceWord(const platform::Color& color, double alpha)
     return (byte(a) << 24) | (byte(color.red() * a) << 16) | (byte(color.green() * a) << 8) | byte(color.blue() * a);
 }
 
+} // namespace
+
+// Working memory of laying squares, kept between frames: a frame lays a few
+// thousand pixels, each of which would otherwise ask for memory of its own.
+struct DimscribeRenderer::LayingScratch {
+    std::vector<PixelPiece> pieces;
+    std::vector<std::uint32_t> first, last, next;
+    std::vector<std::uint8_t> leads;
+    std::vector<std::uint32_t> chosen;
+    std::vector<float> edges;
+    std::vector<std::pair<float, float>> spans;
+};
+
+namespace {
+
+using LayingScratch = DimscribeRenderer::LayingScratch;
+
 // The area of a pixel the union of the `chosen` pieces covers: overlapping
 // squares of one path cover a pixel once.
-double unionArea(const std::vector<PixelPiece>& pieces, const std::vector<std::uint32_t>& chosen)
+double unionArea(LayingScratch& scratch)
 {
+    const std::vector<PixelPiece>& pieces = scratch.pieces;
+    const std::vector<std::uint32_t>& chosen = scratch.chosen;
     if (chosen.size() == 1) {
         const PixelPiece& only = pieces[chosen[0]];
         return double(only.right - only.left) * double(only.bottom - only.top);
     }
     // Across each slab between the pieces' left and right edges, the part
     // of the pixel's height the pieces spanning it cover together.
-    std::vector<float> edges;
+    std::vector<float>& edges = scratch.edges;
+    edges.clear();
     for (const std::uint32_t i : chosen) {
         edges.push_back(pieces[i].left);
         edges.push_back(pieces[i].right);
     }
     std::sort(edges.begin(), edges.end());
     double area = 0;
-    std::vector<std::pair<float, float>> spans;
+    std::vector<std::pair<float, float>>& spans = scratch.spans;
     for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
         const float from = edges[e], to = edges[e + 1];
         if (to <= from)
@@ -123,7 +156,7 @@ double unionArea(const std::vector<PixelPiece>& pieces, const std::vector<std::u
 }
 
 // Cuts `box` into the pieces it leaves in each pixel of `limit`.
-void cutIntoPixels(const DeviceBox& box, const platform::PixelRect& limit, int width, std::vector<PixelPiece>& pieces)
+void cutIntoPixels(const DeviceBox& box, const platform::PixelRect& limit, std::vector<PixelPiece>& pieces)
 {
     const double left = std::max(box.left, double(limit.left)), right = std::min(box.right, double(limit.right));
     const double top = std::max(box.top, double(limit.top)), bottom = std::min(box.bottom, double(limit.bottom));
@@ -135,8 +168,7 @@ void cutIntoPixels(const DeviceBox& box, const platform::PixelRect& limit, int w
         const auto pieceTop = static_cast<float>(std::max(top, double(row)) - row);
         const auto pieceBottom = static_cast<float>(std::min(bottom, double(row) + 1) - row);
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            pieces.push_back({ static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(width) + static_cast<std::uint64_t>(column),
-                static_cast<float>(std::max(left, double(column)) - column), pieceTop,
+            pieces.push_back({ pixelKey(row, column), static_cast<float>(std::max(left, double(column)) - column), pieceTop,
                 static_cast<float>(std::min(right, double(column) + 1) - column), pieceBottom });
         }
     }
@@ -147,43 +179,47 @@ void cutIntoPixels(const DeviceBox& box, const platform::PixelRect& limit, int w
 // a table keyed by the pixel, cheaper than sorting them all; pixels are
 // laid in the order of their first pieces, square by square, each asked
 // from memory well before it is needed.
-void layPieces(const std::vector<PixelPiece>& pieces, const platform::BitmapContext::WritablePixels& pixels, std::uint32_t source,
-    std::vector<std::uint64_t>& laid)
+void layPieces(LayingScratch& scratch, const platform::BitmapContext::WritablePixels& pixels, std::uint32_t source, std::vector<std::uint64_t>& laid)
 {
     constexpr std::uint32_t none = UINT32_MAX;
+    const std::vector<PixelPiece>& pieces = scratch.pieces;
     std::size_t slots = 16;
     while (slots < 2 * pieces.size())
         slots *= 2;
     // Each slot: the first and last piece of its pixel; each piece: the
     // next of its pixel, and whether it is its pixel's first.
-    std::vector<std::uint32_t> first(slots, none), last(slots, none), next(pieces.size(), none);
-    std::vector<bool> leads(pieces.size(), false);
+    std::vector<std::uint32_t>& first = scratch.first;
+    std::vector<std::uint32_t>& last = scratch.last;
+    std::vector<std::uint32_t>& next = scratch.next;
+    std::vector<std::uint8_t>& leads = scratch.leads;
+    first.assign(slots, none);
+    last.assign(slots, none);
+    next.assign(pieces.size(), none);
+    leads.assign(pieces.size(), 0);
     for (std::uint32_t i = 0; i < pieces.size(); ++i) {
         std::size_t slot = static_cast<std::size_t>((pieces[i].pixel * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1);
         while (first[slot] != none && pieces[first[slot]].pixel != pieces[i].pixel)
             slot = (slot + 1) & (slots - 1);
         if (first[slot] == none) {
             first[slot] = i;
-            leads[i] = true;
+            leads[i] = 1;
         } else
             next[last[slot]] = i;
         last[slot] = i;
     }
-    const auto width = static_cast<std::uint64_t>(pixels.width);
-    auto pixelOf = [&](std::uint64_t pixel) -> std::uint32_t& { return pixels.row(static_cast<int>(pixel / width))[pixel % width]; };
     constexpr std::size_t ahead = 16;
-    std::vector<std::uint32_t> chosen;
+    std::vector<std::uint32_t>& chosen = scratch.chosen;
     for (std::uint32_t head = 0; head < pieces.size(); ++head) {
         if (head + ahead < pieces.size())
-            __builtin_prefetch(&pixelOf(pieces[head + ahead].pixel), 1);
+            __builtin_prefetch(&pixelAt(pixels, pieces[head + ahead].pixel), 1);
         if (!leads[head])
             continue;
         chosen.clear();
         for (std::uint32_t i = head; i != none; i = next[i])
             chosen.push_back(i);
-        const std::uint32_t level = coverageByte(unionArea(pieces, chosen));
+        const std::uint32_t level = coverageByte(unionArea(scratch));
         if (level > 0) {
-            layPixelWordOver(pixelOf(pieces[head].pixel), source, level);
+            layPixelWordOver(pixelAt(pixels, pieces[head].pixel), source, level);
             laid.push_back(pieces[head].pixel);
         }
     }
@@ -238,7 +274,7 @@ bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, platf
             pixels = bitmap->beginDirectDrawing(run);
         if (pixels) {
             for (const std::uint64_t pixel : m_laidPixels)
-                pixels->row(static_cast<int>(pixel / static_cast<std::uint64_t>(width)))[pixel % static_cast<std::uint64_t>(width)] = opaqueBlack;
+                pixelAt(*pixels, pixel) = opaqueBlack;
         }
     }
 
@@ -269,12 +305,13 @@ bool DimscribeRenderer::fillIntoPixels(platform::GraphicsContext& context, platf
 
     m_laidPixels.clear();
     if (pixels) {
-        std::vector<PixelPiece> pieces;
+        if (!m_scratch)
+            m_scratch = std::make_unique<LayingScratch>();
         for (int c = 0; c < copyCount; ++c) {
-            pieces.clear();
+            m_scratch->pieces.clear();
             for (std::size_t b = copyBoxes[static_cast<std::size_t>(c)]; b < copyBoxes[static_cast<std::size_t>(c) + 1]; ++b)
-                cutIntoPixels(boxes[b], limits[cellRun[boxes[b].cell]], width, pieces);
-            layPieces(pieces, *pixels, sourceWord(copies[static_cast<std::size_t>(c)].color, context.alpha()), m_laidPixels);
+                cutIntoPixels(boxes[b], limits[cellRun[boxes[b].cell]], m_scratch->pieces);
+            layPieces(*m_scratch, *pixels, sourceWord(copies[static_cast<std::size_t>(c)].color, context.alpha()), m_laidPixels);
         }
         bitmap->endDirectDrawing();
     }
@@ -297,6 +334,8 @@ DimscribeRenderer::DimscribeRenderer(const std::shared_ptr<platform::Bundle>&, c
     : HVEffectRenderer(dimscribeControls(), "DimscribeFrameRate", read)
 {
 }
+
+DimscribeRenderer::~DimscribeRenderer() = default;
 
 double DimscribeRenderer::verticalPhase(std::uint64_t seed)
 {

@@ -36,6 +36,7 @@ public:
     // Never fails: the effect loads nothing and keeps nothing of the bundle.
     static std::shared_ptr<DimscribeRenderer> make(std::shared_ptr<platform::Bundle> bundle, const HVPreferences::Reader& read);
     DimscribeRenderer(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read);
+    ~DimscribeRenderer() override;
     DimscribeRenderer(std::vector<HVControl>, std::string, const HVPreferences::Reader&) = delete;
 
     // The vertical phase of the seed's figure (one draw), radians.
@@ -54,6 +55,9 @@ public:
     // holds the last frame's drawing has only the last squares cleared.
     void render(platform::Rect in, const HVFrame& frame) override;
 
+    // Working memory of laying squares into pixels, kept between frames.
+    struct LayingScratch;
+
 private:
     // One copy's squares (lower-left corners) and its colour.
     struct Copy {
@@ -68,11 +72,13 @@ private:
 
     // What the last frame laid into a bitmap that may still hold it (only
     // a cache: whether the bitmap holds it is asked every frame): the
-    // pixels its squares covered (row × width + column) and the
+    // pixels its squares covered (row in the high half, column in the low)
+    // and the
     // rectangles counted as changed for them.
     HVHeldFrame m_heldFrame;
     std::vector<std::uint64_t> m_laidPixels;
     std::vector<platform::PixelRect> m_laidRuns;
+    std::unique_ptr<LayingScratch> m_scratch;
 };
 
 } // namespace hv

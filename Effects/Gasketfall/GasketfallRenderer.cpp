@@ -3,6 +3,7 @@
 #include "Gasketfall/GasketfallConfiguration.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/HVReachedPixels.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
@@ -15,6 +16,9 @@
 namespace hv {
 
 namespace {
+
+// The frame's black, as its clear leaves it.
+constexpr std::uint32_t opaqueBlack = 0xff000000u;
 
 // A corner layer may not be larger than this many pixels a side.
 constexpr double largestLayerSide = 8192;
@@ -103,6 +107,7 @@ void GasketfallRenderer::reset()
     m_dots.clear();
     m_layersKey.reset();
     m_layers = {};
+    m_heldFrame.forget();
 }
 
 void GasketfallRenderer::generate(std::uint64_t seed)
@@ -159,6 +164,7 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
 {
     m_layersKey.reset();
     m_layers = {};
+    m_heldFrame.forget();
     const double scale = key.scale;
     // Each corner's dots by the tiles their squares' pixels reach: the
     // squares' bounds widened to whole pixels of the frame (the translation
@@ -210,23 +216,47 @@ std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const 
     bitmap->fillPath(squares);
     // White through the coverage: every channel holds the coverage.
     const auto pixels = bitmap->premultipliedPixels();
-    tile.coverage.reserve(static_cast<std::size_t>(tileSide * tileSide));
     for (int y = 0; y < static_cast<int>(tileSide); ++y)
-        for (int x = 0; x < static_cast<int>(tileSide); ++x)
-            tile.coverage.push_back(static_cast<std::uint8_t>(pixels.row(y)[x] >> 24));
+        for (int x = 0; x < static_cast<int>(tileSide); ++x) {
+            const auto share = static_cast<std::uint8_t>(pixels.row(y)[x] >> 24);
+            if (share != 0)
+                tile.covered.push_back({ static_cast<std::uint16_t>(y * tileSide + x), share });
+        }
+    tile.covered.shrink_to_fit();
     return tile;
 }
 
-bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, double hueOffset) const
+bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, platform::Rect rect, double hueOffset)
 {
     const platform::AffineTransform t = frame.userToDeviceTransform();
     platform::PixelRect reached;
     for (const CornerLayer& layer : m_layers)
         for (const LayerTile& tile : layer)
             reached = reached.united(devicePixels(t, tile.bounds));
+    // Asked before the pixels are handed out: a frame that holds the last
+    // drawing drops its held-back clear here.
+    const bool held = m_heldFrame.holds(frame, rect);
     const auto pixels = frame.beginDirectDrawing(reached);
-    if (!pixels)
+    if (!pixels) {
+        m_heldFrame.forget();
         return false;
+    }
+    HVReachedPixels changed;
+    changed.begin(pixels->bounds);
+    for (const CornerLayer& layer : m_layers)
+        for (const LayerTile& tile : layer) {
+            const platform::PixelRect place = devicePixels(t, tile.bounds);
+            changed.reach(place.top, place.bottom, place.left, place.right);
+            if (!held)
+                continue;
+            const platform::PixelRect drawn = place.intersection(pixels->bounds);
+            for (const CoveredPixel& covered : tile.covered) {
+                const int y = place.top + covered.at / static_cast<int>(tileSide);
+                const int x = place.left + covered.at % static_cast<int>(tileSide);
+                if (y >= drawn.top && y < drawn.bottom && x >= drawn.left && x < drawn.right)
+                    pixels->row(y)[x] = opaqueBlack;
+            }
+        }
     for (std::size_t corner = 0; corner < m_layers.size(); ++corner) {
         // The colour through each pixel's coverage, over what the frame
         // holds: a layer tinted in place (the colour scaled by the coverage)
@@ -235,19 +265,21 @@ bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, double hueOf
         for (const LayerTile& tile : m_layers[corner]) {
             const platform::PixelRect place = devicePixels(t, tile.bounds);
             const platform::PixelRect drawn = place.intersection(pixels->bounds);
-            for (int y = drawn.top; y < drawn.bottom; ++y) {
-                const std::uint8_t* coverage = tile.coverage.data() + (y - place.top) * tileSide;
-                std::uint32_t* row = pixels->row(y);
-                for (int x = drawn.left; x < drawn.right; ++x) {
-                    const std::uint32_t share = coverage[x - place.left];
-                    if (share == 0)
-                        continue;
-                    row[x] = share == 255 ? colour : scaledWord(colour, share) + scaledWord(row[x], 255 - share);
-                }
+            if (drawn.isEmpty())
+                continue;
+            for (const CoveredPixel& covered : tile.covered) {
+                const int y = place.top + covered.at / static_cast<int>(tileSide);
+                const int x = place.left + covered.at % static_cast<int>(tileSide);
+                if (y < drawn.top || y >= drawn.bottom || x < drawn.left || x >= drawn.right)
+                    continue;
+                std::uint32_t& pixel = pixels->row(y)[x];
+                const std::uint32_t share = covered.share;
+                pixel = share == 255 ? colour : scaledWord(colour, share) + scaledWord(pixel, 255 - share);
             }
         }
     }
-    frame.endDirectDrawing();
+    frame.endDirectDrawing(changed.region());
+    m_heldFrame.remember(frame, rect);
     return true;
 }
 
@@ -267,12 +299,13 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
         const platform::AffineTransform& t = context->currentTransform();
         const LayersKey layersKey { key, context->backingScale(), { t.tx, t.ty } };
         if (((m_layersKey && *m_layersKey == layersKey) || buildLayers(layersKey))
-            && drawLayers(*static_cast<platform::BitmapContext*>(context), hueOffset))
+            && drawLayers(*static_cast<platform::BitmapContext*>(context), rect, hueOffset))
             return;
     }
     // Layers of another cycle or grid would only take memory beside the fills.
     m_layersKey.reset();
     m_layers = {};
+    m_heldFrame.forget();
     platform::GraphicsStateSaver saved(*context);
     for (std::size_t corner = 0; corner < corners.size(); ++corner) {
         context->setFillColor(cornerColour(corner, hueOffset));

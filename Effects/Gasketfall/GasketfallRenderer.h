@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/HVHeldFrame.h"
 #include "HVCoreScreenSaver/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Color.h"
@@ -82,11 +83,18 @@ private:
         friend bool operator==(const PathsKey&, const PathsKey&) = default;
     };
 
+    // A pixel of a tile that some square covers: its place in the tile
+    // (row × tileSide + column, top row first) and its coverage, 1...255.
+    struct CoveredPixel {
+        std::uint16_t at = 0;
+        std::uint8_t share = 0;
+    };
     // A tile of one corner's squares filled in white, whole device pixels
-    // of the frame, its bounds in the frame's user space: its coverage,
-    // tileSide pixels a row, top row first.
+    // of the frame, its bounds in the frame's user space: the pixels it
+    // covers, in rows from the top. Most of a tile is bare, and a frame
+    // visits only these.
     struct LayerTile {
-        std::vector<std::uint8_t> coverage;
+        std::vector<CoveredPixel> covered;
         platform::Rect bounds;
     };
     // The tiles of a corner that some of its squares touch.
@@ -117,9 +125,12 @@ private:
     // A dot's square on a rectangle.
     static platform::Rect square(const Dot& dot, platform::Rect rect);
     // Draws the frame's three fills from the corner layers, in their colours,
-    // straight into the frame's pixels; false, with nothing drawn, when the
-    // frame's clip does not allow that.
-    bool drawLayers(platform::BitmapContext& frame, double hueOffset) const;
+    // straight into the frame's pixels, counting only the tiles' pixels as
+    // changed; false, with nothing drawn, when the frame's clip does not
+    // allow that. A frame that still holds the last one drawn from the same
+    // layers keeps its black where no tile lies: only the tiles' covered
+    // pixels are made black again before they are laid.
+    bool drawLayers(platform::BitmapContext& frame, platform::Rect rect, double hueOffset);
     // One corner's fill colour at a hue offset.
     static platform::Color cornerColour(std::size_t corner, double hueOffset);
 
@@ -127,6 +138,9 @@ private:
     std::vector<Dot> m_dots;
     std::optional<LayersKey> m_layersKey;
     std::array<CornerLayer, 3> m_layers;
+    // The frame bitmap the current layers were last drawn into, forgotten
+    // whenever the layers change or the frame is drawn otherwise.
+    HVHeldFrame m_heldFrame;
 };
 
 } // namespace hv

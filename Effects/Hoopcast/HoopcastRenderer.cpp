@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVEffectGradients.h"
 #include "HVCoreScreenSaver/HVGeometry.h"
 #include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/HVReachedPixels.h"
 #include "Hoopcast/HoopcastConfiguration.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Gradient.h"
@@ -176,6 +177,10 @@ bool HoopcastRenderer::paintRings(platform::BitmapContext& frame, platform::Rect
     const platform::Point along { axis.end.x - axis.start.x, axis.end.y - axis.start.y };
     const double alongSquared = along.x * along.x + along.y * along.y;
     const double pixel = 1 / scale; // one pixel in user space
+    // Only the rows' spans the rings cross count as changed, not the box
+    // around the outer ring: the hole and the corners keep their black.
+    HVReachedPixels changed;
+    changed.begin(pixels->bounds);
     for (const Ring& ring : rings) {
         const platform::Point c = ring.center;
         const double r = ring.radius, half = ring.width / 2;
@@ -213,6 +218,7 @@ bool HoopcastRenderer::paintRings(platform::BitmapContext& frame, platform::Rect
                 const double p0 = t.a * spans[s].first + t.tx, p1 = t.a * spans[s].second + t.tx;
                 const int first = std::max(pixels->bounds.left, static_cast<int>(std::clamp(std::floor(std::min(p0, p1)), -1e9, 1e9)));
                 const int last = std::min(pixels->bounds.right - 1, static_cast<int>(std::clamp(std::ceil(std::max(p0, p1)), -1e9, 1e9)));
+                changed.reach(y, first, last + 1);
                 const double pixelStep = 1 / t.a;
                 double ux = (first + 0.5 - t.tx) / t.a - pixelStep;
                 for (int x = first; x <= last; ++x) {
@@ -261,7 +267,7 @@ bool HoopcastRenderer::paintRings(platform::BitmapContext& frame, platform::Rect
             }
         }
     }
-    frame.endDirectDrawing();
+    frame.endDirectDrawing(changed.region());
     return true;
 }
 

@@ -130,7 +130,7 @@ StarfoldRenderer::Star StarfoldRenderer::star(platform::Rect rect, std::uint64_t
 
     const double fraction = static_cast<double>(star.age) / static_cast<double>(q);
     star.position = { rect.midX() + std::cos(star.angle) * star.reach * fraction, rect.midY() + std::sin(star.angle) * star.reach * fraction };
-    star.alpha = std::min(static_cast<double>(star.age) / 12.0, 1.0);
+    star.alpha = std::min(static_cast<double>(star.age) / static_cast<double>(fadeInSteps), 1.0);
     return star;
 }
 
@@ -152,7 +152,16 @@ platform::Font StarfoldRenderer::fontFor(const std::string& glyph, const platfor
     return base.fallbackFont(glyph);
 }
 
-const StarfoldRenderer::ResolvedGlyph& StarfoldRenderer::resolve(const std::string& glyph, const platform::Font& base)
+const std::optional<platform::Font>& StarfoldRenderer::baseFontOfSize(double size)
+{
+    if (!m_baseFont || m_baseFontSize != size) {
+        m_baseFont = baseFont(size);
+        m_baseFontSize = size;
+    }
+    return m_baseFont;
+}
+
+StarfoldRenderer::ResolvedGlyph& StarfoldRenderer::resolve(const std::string& glyph, const platform::Font& base)
 {
     if (m_resolvedSize != base.pointSize()) {
         m_resolved.clear();
@@ -163,7 +172,7 @@ const StarfoldRenderer::ResolvedGlyph& StarfoldRenderer::resolve(const std::stri
     DrawableGlyph drawable = drawableGlyph(glyph, fontFor(glyph, base), base, m_glyphCheck);
     const platform::Size size = platform::AttributedString(drawable.text, platform::TextStyle(drawable.font)).size();
     platform::TextLayout opaque(platform::AttributedString(drawable.text, platform::TextStyle(drawable.font, starColor(1))));
-    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable), size, std::move(opaque) }).first->second;
+    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable), size, std::move(opaque), {} }).first->second;
 }
 
 void StarfoldRenderer::setGlyphCheck(GlyphCheck check)
@@ -194,7 +203,7 @@ void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
 
     const std::uint64_t tick = HVGeometry::tick(frame, ticksPerSecond);
     const std::uint64_t progressNow = progress(tick, preferences()["StarfoldSpeed"]);
-    auto base = baseFont(fontSize(rect));
+    const std::optional<platform::Font>& base = baseFontOfSize(fontSize(rect));
     if (!base)
         return;
 
@@ -203,14 +212,16 @@ void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
     const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(preferences()["StarfoldStarCount"], 0));
     for (std::uint64_t i = 0; i < count; ++i) {
         const Star flying = star(rect, frame.seed, i, progressNow);
-        const ResolvedGlyph& resolved = resolve(flying.glyph, *base);
+        ResolvedGlyph& resolved = resolve(flying.glyph, *base);
         if (resolved.drawable.text != flying.glyph)
             reportMissingGlyph();
         const platform::Point origin { flying.position.x - resolved.size.width / 2, flying.position.y - resolved.size.height / 2 };
-        if (flying.alpha < 1)
-            platform::TextLayout(platform::AttributedString(resolved.drawable.text, platform::TextStyle(resolved.drawable.font, starColor(flying.alpha))))
-                .draw(*context, origin);
-        else
+        if (flying.age < fadeInSteps) {
+            std::optional<platform::TextLayout>& fading = resolved.fading[flying.age];
+            if (!fading)
+                fading.emplace(platform::AttributedString(resolved.drawable.text, platform::TextStyle(resolved.drawable.font, starColor(flying.alpha))));
+            fading->draw(*context, origin);
+        } else
             resolved.opaque.draw(*context, origin);
         ++m_starsDrawn;
     }

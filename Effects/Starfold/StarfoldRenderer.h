@@ -30,6 +30,8 @@ class StarfoldRenderer final : public HVEffectRenderer {
 public:
     // Ticks per second of the flight, whatever the frame rate.
     static constexpr std::int64_t ticksPerSecond = 30;
+    // A star fades in over the first this many steps of its flight.
+    static constexpr std::uint64_t fadeInSteps = 12;
 
     // Whether the font alone has a glyph for the text (one character).
     using GlyphCheck = std::function<bool(const platform::Font& font, std::string_view text)>;
@@ -92,11 +94,16 @@ private:
         // laying the glyph out anew per star and frame cost more than
         // drawing it.
         platform::TextLayout opaque;
+        // The glyph at each step of its fade-in, laid out the first time a
+        // star shows it.
+        std::array<std::optional<platform::TextLayout>, fadeInSteps> fading;
     };
     // The system font at `size`, or "Helvetica" when there is none.
     static std::optional<platform::Font> baseFont(double size);
     static platform::Font fontFor(const std::string& glyph, const platform::Font& base);
-    const ResolvedGlyph& resolve(const std::string& glyph, const platform::Font& base);
+    ResolvedGlyph& resolve(const std::string& glyph, const platform::Font& base);
+    // The base font at `size`, made again only when the size changes.
+    const std::optional<platform::Font>& baseFontOfSize(double size);
     void reportMissingGlyph();
 
     std::int64_t m_starsDrawn = 0;
@@ -108,6 +115,8 @@ private:
     // the same with it or without it.
     double m_resolvedSize = 0;
     std::map<std::string, ResolvedGlyph, std::less<>> m_resolved;
+    double m_baseFontSize = 0;
+    std::optional<platform::Font> m_baseFont;
 };
 
 } // namespace hv

@@ -282,6 +282,10 @@ std::vector<PixelRect> DamageRegion::disjointRects() const
         pieces.assign(1, rect);
         const std::size_t earlier = disjoint.size();
         for (std::size_t i = 0; i < earlier && !pieces.empty(); ++i) {
+            // Most earlier rectangles lie apart from this one, and so from
+            // each of its pieces: those leave the pieces as they are.
+            if (rect.intersection(disjoint[i]).isEmpty())
+                continue;
             outside.clear();
             for (const PixelRect& piece : pieces)
                 appendOutside(piece, disjoint[i], outside);
@@ -294,6 +298,10 @@ std::vector<PixelRect> DamageRegion::disjointRects() const
 
 DamageRegion DamageRegion::intersection(const PixelRect& limit) const
 {
+    // Mostly asked of a region that lies within the limit already (a
+    // bitmap's changes, limited to the bitmap).
+    if (limit.contains(bounds()))
+        return *this;
     DamageRegion result;
     for (const PixelRect& rect : m_rects)
         result.add(rect.intersection(limit));

@@ -22,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,36 @@ std::vector<std::uint8_t> framePixels(HVSaverRenderer& renderer, const HVFrame& 
     platform::CurrentGraphicsContext current(context.get());
     renderer.render(context->bounds(), frame);
     return context->unpremultipliedRGBA();
+}
+
+DrawnChange drawnChange(platform::BitmapContext& bitmap, const std::function<void()>& draw)
+{
+    auto words = [&bitmap] {
+        const auto pixels = bitmap.premultipliedPixels();
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < pixels.height; ++y)
+            all.insert(all.end(), pixels.row(y), pixels.row(y) + pixels.width);
+        return all;
+    };
+    const std::vector<std::uint32_t> before = words();
+    const platform::DamageMark mark = bitmap.damageMark();
+    draw();
+    const platform::DamageRegion damage = bitmap.damageSince(mark);
+    const std::vector<std::uint32_t> after = words();
+    DrawnChange change;
+    for (const platform::PixelRect& r : damage.rects())
+        change.damageArea += r.area();
+    const int width = bitmap.pixelWidth();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i])
+            continue;
+        ++change.changedPixels;
+        const int x = static_cast<int>(i % static_cast<std::size_t>(width)), y = static_cast<int>(i / static_cast<std::size_t>(width));
+        const bool inside = std::any_of(damage.rects().begin(), damage.rects().end(),
+            [&](const platform::PixelRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+        change.outsideDamage += !inside;
+    }
+    return change;
 }
 
 std::vector<std::uint8_t> drawnPixels(const std::function<void(platform::GraphicsContext&, platform::Rect)>& draw, platform::Size size,

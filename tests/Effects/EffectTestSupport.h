@@ -94,6 +94,17 @@ bool hasColour(const std::vector<std::uint8_t>& rgba);
 testing::AssertionResult drawsTheSameInAnyOrder(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
     const std::vector<HVFrame>& frames, platform::Size size = { 160, 100 });
 
+// What `draw` changed in a bitmap against the damage the bitmap reports for
+// it: the pixels whose words changed, how many of them lie outside every
+// rectangle of the damage, and the area of those rectangles (overlaps
+// counted again).
+struct DrawnChange {
+    std::int64_t changedPixels = 0;
+    std::int64_t outsideDamage = 0;
+    std::int64_t damageArea = 0;
+};
+DrawnChange drawnChange(platform::BitmapContext& bitmap, const std::function<void()>& draw);
+
 // Draws frames 0 through `last` (at `rate`, with `seed`) one after another,
 // as a running saver does, and returns the picture of the last.
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,

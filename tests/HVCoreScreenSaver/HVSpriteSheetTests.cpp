@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -304,6 +305,23 @@ TEST_F(SpriteSheetTest, UndrawableRequestsDrawAndCacheNothing)
     made->draw({ 0, 0, 8, 8 }, { 0, 0, 4, 4 }, 1);
     EXPECT_EQ(made->cachedCropCount(), 0u);
     EXPECT_TRUE(receiver->events.empty());
+}
+
+// The key is the rectangle printed with seventeen significant digits, as
+// printf's "%.17g" prints each number, for any value a rectangle may hold.
+TEST(SpriteSheetCropKey, PrintsEachNumberAsSeventeenSignificantDigits)
+{
+    const double values[] = { 0, -0.0, 0.1, -2, 1.0 / 3, 32, 1e21, 1e-7, 123456789.123456789, -4.9e-324, 1.7976931348623157e308,
+        2.5e-310, 0.5, 1e16, 12345678901234567890.0, -0.000123 };
+    for (const double a : values) {
+        for (const double b : { 0.25, -1e300, 7.0 }) {
+            const platform::Rect rect { a, b, -a, b * 3 };
+            char expected[160];
+            std::snprintf(expected, sizeof expected, "{{%.17g, %.17g}, {%.17g, %.17g}}", rect.origin.x, rect.origin.y, rect.size.width,
+                rect.size.height);
+            EXPECT_EQ(HVSpriteSheet::cropKey(rect), expected);
+        }
+    }
 }
 
 TEST_F(SpriteSheetTest, CellsAreCroppedOnceByPrintedRectangle)

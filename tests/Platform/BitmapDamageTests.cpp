@@ -551,6 +551,38 @@ TEST(BitmapDamage, HeldBackFillsGiveTheSamePixels)
     }
 }
 
+// A held-back fill leaves the words the drawing system's own fill leaves, for
+// colours and alphas across their range (and past it): in the whole bitmap,
+// and again over only what was drawn on it since.
+TEST(BitmapDamage, HeldBackFillsOfAnyColourGiveTheWordsOfAFilledPath)
+{
+    struct HeldFill {
+        Color color;
+        CompositingOperation operation;
+    };
+    std::vector<HeldFill> fills;
+    for (int step = 0; step <= 1000; ++step) {
+        const double v = step / 1000.0;
+        fills.push_back({ Color::rgb(v, 1 - v, std::fmod(v * 7.31, 1.0)), CompositingOperation::sourceOver });
+        fills.push_back({ Color::rgb(1 - v, std::fmod(v * 3.7, 1.0), v, v), CompositingOperation::copy });
+    }
+    fills.push_back({ Color::rgb(1.5, -0.2, 0.5), CompositingOperation::sourceOver });
+    fills.push_back({ Color::rgb(0.3, 0.6, 0.9, 2.0), CompositingOperation::copy });
+    fills.push_back({ Color::rgb(0.3, 0.6, 0.9, 0.5), CompositingOperation::clear });
+    for (const HeldFill& fill : fills) {
+        auto held = BitmapContext::make(12, 8);
+        fillAll(*held, fill.color, fill.operation, false);
+        held->setFillColor(Color::rgb(0.1, 0.2, 0.3));
+        held->fillRect({ 2, 2, 5, 3 });
+        held->fillRect({ 4, 1, 2, 6 });
+        fillAll(*held, fill.color, fill.operation, false);
+        auto path = BitmapContext::make(12, 8);
+        fillAll(*path, fill.color, fill.operation, true);
+        ASSERT_EQ(pixelsOf(*held), pixelsOf(*path))
+            << fill.color.red() << " " << fill.color.green() << " " << fill.color.blue() << " " << fill.color.alpha();
+    }
+}
+
 } // namespace
 
 // Drawing straight into the pixels counts as changed when it ends: all the

@@ -250,29 +250,10 @@ TEST(DimscribeRenderer, AFrameChangesOnlyAroundItsSquares)
     renderer->render(bitmap->bounds(), at(100));
     for (const std::uint64_t tick : { 101ull, 2000ull }) {
         SCOPED_TRACE(tick);
-        const auto before = dimscribeWords(*bitmap);
-        const platform::DamageMark mark = bitmap->damageMark();
-        renderer->render(bitmap->bounds(), at(tick));
-        const platform::DamageRegion changed = bitmap->damageSince(mark);
-        const auto pixels = bitmap->premultipliedPixels();
-        std::int64_t changedPixels = 0, outside = 0;
-        for (int y = 0; y < pixels.height; ++y) {
-            for (int x = 0; x < pixels.width; ++x) {
-                if (pixels.row(y)[x] == before[static_cast<std::size_t>(y) * 1920 + static_cast<std::size_t>(x)])
-                    continue;
-                ++changedPixels;
-                bool inside = false;
-                for (const platform::PixelRect& r : changed.rects())
-                    inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-                outside += !inside;
-            }
-        }
-        EXPECT_GT(changedPixels, 1000);
-        EXPECT_EQ(outside, 0);
-        std::int64_t area = 0;
-        for (const platform::PixelRect& r : changed.rects())
-            area += r.area();
-        EXPECT_LT(area, 1920 * 1080 / 2);
+        const DrawnChange change = drawnChange(*bitmap, [&] { renderer->render(bitmap->bounds(), at(tick)); });
+        EXPECT_GT(change.changedPixels, 1000);
+        EXPECT_EQ(change.outsideDamage, 0);
+        EXPECT_LT(change.damageArea, 1920 * 1080 / 2);
     }
 }
 

@@ -225,6 +225,49 @@ TEST(GasketfallPicture, TiledLayersDrawTheBytesOfWholeLayers)
     }
 }
 
+// A frame bitmap kept from frame to frame, as a window's is, holds the bytes
+// of a fresh drawing: frame after frame from the same corner layers (where
+// only the squares' own pixels are made black again), after something else
+// drew over it, and on into the next cycle's reveal and its new layers. What
+// a frame from kept layers reports as changed holds every pixel it changed
+// and lies in the tiles its squares touch, a good part less than the figure's
+// bounds (nearly the whole frame).
+TEST(GasketfallPicture, AKeptFrameHoldsWhatAFreshOneWould)
+{
+    const platform::Size size { 900, 600 };
+    auto renderer = makeRenderer();
+    auto bitmap = platform::BitmapContext::make(900, 600);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        std::vector<std::uint64_t> ticks;
+    };
+    const std::vector<Step> steps {
+        { "frame after frame", [] {}, { 400, 401, 402 } },
+        { "drawn over", [&] {
+             bitmap->setFillColor(platform::Color::white());
+             bitmap->fillRect({ 400, 250, 90, 60 });
+         },
+            { 403, 404 } },
+        { "next cycle", [] {}, { 850, 950, 951 } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        for (const std::uint64_t tick : step.ticks) {
+            SCOPED_TRACE(tick);
+            const DrawnChange change = drawnChange(*bitmap, [&] { renderer->render(bitmap->bounds(), frameAt(tick)); });
+            EXPECT_EQ(change.outsideDamage, 0);
+            EXPECT_TRUE(bitmap->unpremultipliedRGBA() == framePixels(*makeRenderer(), frameAt(tick), size));
+            if (tick == 401 || tick == 951) {
+                EXPECT_GT(change.changedPixels, 10'000);
+                EXPECT_LT(change.damageArea, 900 * 600 * 2 / 3);
+            }
+        }
+    }
+}
+
 TEST(GasketfallReveal, DotSideFollowsTheShorterSide)
 {
     EXPECT_NEAR(GasketfallRenderer::dotSide(wide), 1000.0 / 450, 1e-12);

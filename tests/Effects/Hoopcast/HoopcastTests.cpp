@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/HVEffectGradients.h"
 #include "Hoopcast/HoopcastConfiguration.h"
 #include "Hoopcast/HoopcastRenderer.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,33 @@ TEST(HoopcastRenderer, RingsPaintedIntoPixelsLookLikeTheDrawnRings)
         EXPECT_LE(largest, 32);
         EXPECT_LE(double(total) / double(lit), 2.0);
         EXPECT_LE(apart * 5, lit);
+    }
+}
+
+// A frame bitmap kept from frame to frame, as a window's is: every pixel a
+// frame changes lies in what it reports as changed, and that is the rows'
+// spans under the rings, not the box around the outer ring (whose corners
+// and middle stay black), for a few rings and for many.
+TEST(HoopcastRenderer, AFrameReportsTheRingsRowsAsChangedNotTheirBox)
+{
+    for (const std::int64_t count : { 3, 7 }) {
+        SCOPED_TRACE(count);
+        auto renderer = makeRenderer({ { "HoopcastCount", count } });
+        auto bitmap = platform::BitmapContext::make(900, 600);
+        platform::CurrentGraphicsContext current(bitmap.get());
+        renderer->render(bitmap->bounds(), at(99));
+        for (const std::uint64_t tick : { 100u, 101u, 400u }) {
+            SCOPED_TRACE(tick);
+            const DrawnChange change = drawnChange(*bitmap, [&] { renderer->render(bitmap->bounds(), at(tick)); });
+            EXPECT_GT(change.changedPixels, 1000);
+            EXPECT_EQ(change.outsideDamage, 0);
+            EXPECT_TRUE(bitmap->unpremultipliedRGBA() == framePixels(*makeRenderer({ { "HoopcastCount", count } }), at(tick), { 900, 600 }));
+            // The outer ring's box (0.35 of the shorter side and half a
+            // ring's width beyond), once where the last frame's rings are
+            // cleared and once where the new ones are laid.
+            const double reach = 0.35 * 600 * (1 + std::min(0.5 / double(count), 0.19) / 2);
+            EXPECT_LT(double(change.damageArea), 0.9 * 2 * (2 * reach) * (2 * reach)) << change.damageArea;
+        }
     }
 }
 

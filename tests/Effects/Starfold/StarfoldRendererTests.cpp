@@ -11,6 +11,7 @@
 
 #include <set>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -191,7 +192,8 @@ TEST(StarfoldRenderer, SameFrameGivesTheSamePictureInAnyOrder)
 
 // Glyphs laid out once and kept draw the pixels that glyphs laid out for the
 // frame draw: a renderer that drew other frames first, at another size too,
-// matches a fresh one.
+// matches a fresh one, and so does it when it draws the frames again from
+// the layouts it kept for them, fading glyphs included.
 TEST(StarfoldRenderer, KeptGlyphLayoutsDrawTheSamePixelsAsFreshOnes)
 {
     auto pixels = [](StarfoldRenderer& renderer, const HVFrame& frame, platform::Rect rect = screen) {
@@ -204,9 +206,18 @@ TEST(StarfoldRenderer, KeptGlyphLayoutsDrawTheSamePixelsAsFreshOnes)
     (void)pixels(*warm, { 400, 30, 8 }, { { 0, 0 }, { 1280, 800 } });
     for (const std::uint64_t index : { 3u, 700u, 5000u })
         (void)pixels(*warm, { index, 30, 8 });
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::uint64_t index : { 400u, 401u, 9000u }) {
+            const auto fresh = pixels(*makeRenderer(), { index, 30, 8 });
+            EXPECT_EQ(pixels(*warm, { index, 30, 8 }), fresh) << index << " pass " << pass;
+        }
+    }
+    // The frames compared show glyphs in the middle of their fade-in.
     for (const std::uint64_t index : { 400u, 9000u }) {
-        const auto fresh = pixels(*makeRenderer(), { index, 30, 8 });
-        EXPECT_EQ(pixels(*warm, { index, 30, 8 }), fresh) << index;
+        const auto drawn = texts(draw(*makeRenderer(), screen, { index, 30, 8 }));
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const RecordedOperation& text) {
+            return text.textColor.alpha() > 0 && text.textColor.alpha() < 1;
+        })) << index;
     }
 }
 
