@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hv {
 
 // One straight piece of an antialiased stroke in device pixels (x rightward,
@@ -130,8 +134,7 @@ public:
                 }
             }
             const QuadMask covered = (across < band) & (c > 0.0);
-            const Bytes level = __builtin_convertvector(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), Bytes);
-            std::memcpy(out + (column - from), &level, sizeof level);
+            storeLevels(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), out + (column - from));
         }
     }
     // The same, for long work: on a machine with wider registers, four
@@ -147,6 +150,22 @@ private:
     using QuadMask = std::int64_t __attribute__((vector_size(32)));
     using Whole = std::int32_t __attribute__((vector_size(16)));
     using Bytes = std::uint8_t __attribute__((vector_size(4)));
+
+    // Four levels of 0...255 as bytes into `out`: packed in registers where
+    // the machine has them, rather than lane by lane.
+    [[gnu::always_inline]] static void storeLevels(Whole levels, std::uint8_t* out)
+    {
+#if defined(__SSE2__)
+        __m128i words;
+        std::memcpy(&words, &levels, sizeof words);
+        const __m128i halves = _mm_packs_epi32(words, words);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+        std::memcpy(out, &bytes, sizeof bytes);
+#else
+        const Bytes narrow = __builtin_convertvector(levels, Bytes);
+        std::memcpy(out, &narrow, sizeof narrow);
+#endif
+    }
 
     // Coverage of a pixel past an end, `along` the line from its start
     // and `across` it, where it is `side` covered across the line: cut
