@@ -127,12 +127,8 @@ public:
             Quad c = side;
             // Along runs one way across the columns, so its first and last
             // tell whether any column lies past an end.
-            if (std::min(along[0], along[3]) < 0 || std::max(along[0], along[3]) > m_length) {
-                for (int i = 0; i < 4; ++i) {
-                    if (along[i] < 0 || along[i] > m_length)
-                        c[i] = endCoverage(along[i], across[i], side[i]);
-                }
-            }
+            if (std::min(along[0], along[3]) < 0 || std::max(along[0], along[3]) > m_length)
+                coverEnds(along, across, c);
             const QuadMask covered = (across < band) & (c > 0.0);
             storeLevels(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), out + (column - from));
         }
@@ -167,15 +163,44 @@ private:
 #endif
     }
 
-    // Coverage of a pixel past an end, `along` the line from its start
-    // and `across` it, where it is `side` covered across the line: cut
-    // square at a butt end, rounded elsewhere so that the pieces of a line join.
-    [[gnu::always_inline]] double endCoverage(double along, double across, double side) const
+    // Coverage of four pixels `along` the line from its start and `across`
+    // it, into `c`, which holds how much they are covered across the line:
+    // past an end, cut square at a butt end, rounded elsewhere so that the
+    // pieces of a line join; as it was where they lie between the ends.
+    // (Vectors this wide go by reference: by value they would pass in
+    // registers only some machines have.)
+    [[gnu::always_inline]] void coverEnds(const Quad& along, const Quad& across, Quad& c) const
     {
-        if (along < 0)
-            return m_buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(m_band - std::sqrt(along * along + across * across), 1.0);
-        const double beyond = along - m_length;
-        return m_buttEnd ? side * std::clamp(0.5 - beyond, 0.0, 1.0) : std::min(m_band - std::sqrt(beyond * beyond + across * across), 1.0);
+        const Quad side = c;
+        const Quad zero {};
+        const Quad one = zero + 1.0;
+        const QuadMask before = along < 0.0;
+        const QuadMask past = along > m_length;
+        const Quad beyond = before ? along : along - m_length;
+        const Quad ramp = before ? 0.5 + along : 0.5 - beyond;
+        const Quad cut = side * (ramp < 0.0 ? zero : (one < ramp ? one : ramp));
+        Quad distance = beyond * beyond + across * across;
+        takeSquareRoot(distance);
+        const Quad rounded = m_band - distance;
+        const Quad round = one < rounded ? one : rounded;
+        const QuadMask butt = before ? QuadMask {} + (m_buttStart ? -1 : 0) : QuadMask {} + (m_buttEnd ? -1 : 0);
+        const Quad end = butt ? cut : round;
+        c = (before | past) ? end : side;
+    }
+
+    // The square root of each lane, as exact as one at a time.
+    [[gnu::always_inline]] static void takeSquareRoot(Quad& q)
+    {
+#if defined(__SSE2__)
+        __m128d halves[2];
+        std::memcpy(halves, &q, sizeof q);
+        halves[0] = _mm_sqrt_pd(halves[0]);
+        halves[1] = _mm_sqrt_pd(halves[1]);
+        std::memcpy(&q, halves, sizeof q);
+#else
+        for (int i = 0; i < 4; ++i)
+            q[i] = std::sqrt(q[i]);
+#endif
     }
 
     platform::Point m_a;
