@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -653,6 +654,27 @@ template <typename Laid>
         layLaidPixelWord(row[i], laid(levels[i]));
 }
 
+// Raises each of `count` levels at `most` to the one at `levels` where
+// that is higher, four at a time: both take up to three entries more,
+// past `count` (the levels of a piece there, 0, and entries laid as 0 later).
+[[gnu::always_inline]] inline void keepHigherLevels(std::uint8_t* most, const std::uint8_t* levels, int count)
+{
+    for (int i = 0; i < count; i += 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, most + i, sizeof a);
+        std::memcpy(&b, levels + i, sizeof b);
+#if defined(__SSE2__)
+        a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)))));
+#else
+        std::uint32_t higher = 0;
+        for (int k = 0; k < 32; k += 8)
+            higher |= std::max((a >> k) & 0xffu, (b >> k) & 0xffu) << k;
+        a = higher;
+#endif
+        std::memcpy(most + i, &a, sizeof a);
+    }
+}
+
 } // namespace
 
 void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit)
@@ -780,10 +802,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     for (std::size_t r = g; r < h; ++r) {
                         const StrokeRun& run = m_runs[r];
                         m_pieces[run.piece].levels(run.at, run.at.from, run.at.to, m_runLevels.data());
-                        for (int column = run.at.from; column < run.at.to; ++column) {
-                            std::uint8_t& most = m_rowLevels[static_cast<std::size_t>(column)];
-                            most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);
-                        }
+                        keepHigherLevels(m_rowLevels.data() + run.at.from, m_runLevels.data(), run.at.to - run.at.from);
                     }
                 }
                 // A thin line's pixels a few rows on lie about where they
