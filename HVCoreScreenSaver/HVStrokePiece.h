@@ -52,9 +52,30 @@ public:
         piece.m_bottom = static_cast<int>(within(std::ceil(std::max(a.y, b.y) + piece.m_band), top, bottom));
         piece.m_firstColumn = within(std::floor(std::min(a.x, b.x) - piece.m_band), left, right);
         piece.m_endColumn = within(std::ceil(std::max(a.x, b.x) + piece.m_band), left, right);
-        // Multiplied by rather than divided by, row after row.
-        piece.m_overUx = 1 / piece.m_ux;
-        piece.m_overUy = 1 / piece.m_uy;
+        // A row's columns, as x from a, lie where |px uy - py ux| <= band
+        // (a line across rows) and -band <= px ux + py uy <= length + band
+        // (a line across columns): bounds that move a fixed step from row
+        // to row, worked out here once as a slope and two starts, each
+        // with the half pixel to a column's centre added, and a thousandth
+        // of a pixel outward: a pixel that far past would be covered less
+        // than half a 255th, so no rounding in the bounds drops a level.
+        const double lowShift = a.x - 0.5 - boundsMargin, highShift = a.x - 0.5 + boundsMargin;
+        piece.m_acrossRows = std::fabs(piece.m_uy) > flat;
+        if (piece.m_acrossRows) {
+            const double over = 1 / piece.m_uy;
+            const double e1 = -piece.m_band * over, e2 = piece.m_band * over;
+            piece.m_acrossSlope = piece.m_ux * over;
+            piece.m_acrossLow = std::min(e1, e2) + lowShift;
+            piece.m_acrossHigh = std::max(e1, e2) + highShift;
+        }
+        piece.m_acrossColumns = std::fabs(piece.m_ux) > flat;
+        if (piece.m_acrossColumns) {
+            const double over = 1 / piece.m_ux;
+            const double e1 = -piece.m_band * over, e2 = (piece.m_length + piece.m_band) * over;
+            piece.m_alongSlope = -piece.m_uy * over;
+            piece.m_alongLow = std::min(e1, e2) + lowShift;
+            piece.m_alongHigh = std::max(e1, e2) + highShift;
+        }
         if (piece.m_bottom <= piece.m_top)
             return std::nullopt;
         return piece;
@@ -75,33 +96,24 @@ public:
     };
     [[gnu::always_inline]] Row row(int row) const
     {
-        constexpr double flat = 1e-9;
         Row r;
         r.py = row + 0.5 - m_a.y;
         const double py = r.py;
-        // The columns (as x from a) where |px uy - py ux| <= band ...
         double low = -1e300, high = 1e300;
-        if (std::fabs(m_uy) > flat) {
-            const double p1 = (py * m_ux - m_band) * m_overUy, p2 = (py * m_ux + m_band) * m_overUy;
-            low = std::min(p1, p2);
-            high = std::max(p1, p2);
+        if (m_acrossRows) {
+            low = py * m_acrossSlope + m_acrossLow;
+            high = py * m_acrossSlope + m_acrossHigh;
         } else if (std::fabs(py * m_ux) > m_band) {
             return r;
         }
-        // ... and -band <= px ux + py uy <= length + band.
-        if (std::fabs(m_ux) > flat) {
-            const double p1 = (-m_band - py * m_uy) * m_overUx, p2 = (m_length + m_band - py * m_uy) * m_overUx;
-            low = std::max(low, std::min(p1, p2));
-            high = std::min(high, std::max(p1, p2));
+        if (m_acrossColumns) {
+            low = std::max(low, py * m_alongSlope + m_alongLow);
+            high = std::min(high, py * m_alongSlope + m_alongHigh);
         } else if (py * m_uy < -m_band || py * m_uy > m_length + m_band) {
             return r;
         }
-        // A column is covered where its centre, half a pixel on, lies
-        // between: a pixel a thousandth of one past would be covered less
-        // than half a 255th, so no rounding in the bounds drops a level.
-        constexpr double margin = 1e-3;
-        r.from = static_cast<int>(std::clamp(std::ceil(low + m_a.x - 0.5 - margin), m_firstColumn, m_endColumn));
-        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x - 0.5 + margin), m_firstColumn, m_endColumn));
+        r.from = static_cast<int>(std::clamp(std::ceil(low), m_firstColumn, m_endColumn));
+        r.to = static_cast<int>(std::clamp(std::ceil(high), m_firstColumn, m_endColumn));
         return r;
     }
 
@@ -139,6 +151,10 @@ public:
 
 private:
     HVStrokePiece() = default;
+
+    // A direction part under this is taken as none.
+    static constexpr double flat = 1e-9;
+    static constexpr double boundsMargin = 1e-3;
 
     // Four columns' values side by side: one vector register where the
     // machine has such, two halves where it has only the narrower kind.
@@ -206,7 +222,11 @@ private:
     platform::Point m_a;
     double m_length = 0;
     double m_ux = 0, m_uy = 0;
-    double m_overUx = 0, m_overUy = 0;
+    // A row's bounds (see make): across the line, where it crosses rows,
+    // and along it, where it crosses columns.
+    double m_acrossSlope = 0, m_acrossLow = 0, m_acrossHigh = 0;
+    double m_alongSlope = 0, m_alongLow = 0, m_alongHigh = 0;
+    bool m_acrossRows = false, m_acrossColumns = false;
     // Nothing beyond this distance from the line or past its ends is touched.
     double m_band = 0;
     double m_gain = 1;
