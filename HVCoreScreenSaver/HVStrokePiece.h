@@ -154,6 +154,7 @@ private:
 
     // A direction part under this is taken as none.
     static constexpr double flat = 1e-9;
+    // How far, in pixels, a row's bounds reach past the line's (see make).
     static constexpr double boundsMargin = 1e-3;
 
     // Four columns' values side by side: one vector register where the
