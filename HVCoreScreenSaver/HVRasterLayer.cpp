@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -673,7 +674,7 @@ namespace {
 // the run (short of column `right`) with levels of 0: `levels` takes three
 // entries more.
 template <typename Laid>
-void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int right, const Laid& laid)
+[[gnu::always_inline]] inline void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int right, const Laid& laid)
 {
     int i = from;
 #if defined(__SSE2__)
@@ -706,6 +707,27 @@ void layLevels(std::uint32_t* row, int from, int end, std::uint8_t* levels, int 
         layLaidPixelWord(row[i], laid(levels[i]));
 }
 
+// Raises each of `count` levels at `most` to the one at `levels` where
+// that is higher, four at a time: both take up to three entries more,
+// past `count` (the levels of a piece there, 0, and entries laid as 0 later).
+[[gnu::always_inline]] inline void keepHigherLevels(std::uint8_t* most, const std::uint8_t* levels, int count)
+{
+    for (int i = 0; i < count; i += 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, most + i, sizeof a);
+        std::memcpy(&b, levels + i, sizeof b);
+#if defined(__SSE2__)
+        a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)))));
+#else
+        std::uint32_t higher = 0;
+        for (int k = 0; k < 32; k += 8)
+            higher |= std::max((a >> k) & 0xffu, (b >> k) & 0xffu) << k;
+        a = higher;
+#endif
+        std::memcpy(most + i, &a, sizeof a);
+    }
+}
+
 } // namespace
 
 void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit)
@@ -732,21 +754,44 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                 m_laidLevels.push_back(laidPixelWord(m_strokeLines[l].source, level));
         }
     }
-    // The pieces by the first row they touch.
-    m_piecesByTop.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        m_piecesByTop[i] = static_cast<std::uint32_t>(i);
-    std::sort(m_piecesByTop.begin(), m_piecesByTop.end(), [this](std::uint32_t p, std::uint32_t q) { return m_pieces[p].top() < m_pieces[q].top(); });
-    int lastRow = limit[1];
-    for (const HVStrokePiece& piece : m_pieces)
+    // The pieces by the first row they touch, in their own order where they
+    // share it: counted into the rows from the first piece's to the last's.
+    int firstRow = limit[3], lastTop = limit[1], lastRow = limit[1];
+    for (const HVStrokePiece& piece : m_pieces) {
+        firstRow = std::min(firstRow, piece.top());
+        lastTop = std::max(lastTop, piece.top());
         lastRow = std::max(lastRow, piece.bottom());
+    }
+    if (count == 0)
+        firstRow = lastTop;
+    const auto rowCount = static_cast<std::size_t>(lastTop - firstRow) + 1;
+    m_piecesStartingAt.assign(rowCount + 1, 0);
+    for (const HVStrokePiece& piece : m_pieces)
+        ++m_piecesStartingAt[static_cast<std::size_t>(piece.top() - firstRow) + 1];
+    for (std::size_t r = 1; r <= rowCount; ++r)
+        m_piecesStartingAt[r] += m_piecesStartingAt[r - 1];
+    m_piecesByTop.resize(count);
+    m_pieceSlots.assign(m_piecesStartingAt.begin(), m_piecesStartingAt.end() - 1);
+    for (std::size_t i = 0; i < count; ++i)
+        m_piecesByTop[m_pieceSlots[static_cast<std::size_t>(m_pieces[i].top() - firstRow)]++] = static_cast<std::uint32_t>(i);
     // Room for the levels of three columns past the last.
     const auto columns = static_cast<std::size_t>(std::max(limit[2], 0)) + 4;
     if (m_rowLevels.size() < columns) {
         m_rowLevels.resize(columns);
         m_runLevels.resize(columns);
     }
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        sweepStrokesWide(rows, bytesPerRow, firstRow, lastRow, limit[2]);
+    else
+        sweepStrokes(rows, bytesPerRow, firstRow, lastRow, limit[2]);
+    m_pieces.clear();
+    m_strokeLines.clear();
+}
 
+[[gnu::always_inline]] inline void HVRasterLayer::sweepStrokeRows(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right)
+{
+    const std::size_t count = m_pieces.size();
     // Row by row: the pieces crossing the row, in the order given (so a
     // line's pieces lie together and the lines in order); of one line, the
     // runs of columns they may touch, left to right. Where runs overlap a
@@ -754,53 +799,63 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
     m_activePieces.clear();
     std::size_t next = 0;
     constexpr int strokeAhead = 4;
-    for (int row = limit[1]; row < lastRow; ++row) {
+    for (int row = firstRow; row < lastRow; ++row) {
         if (m_activePieces.empty()) {
             if (next == count)
                 break;
             row = std::max(row, m_pieces[m_piecesByTop[next]].top());
         }
-        const std::size_t before = m_activePieces.size();
-        while (next < count && m_pieces[m_piecesByTop[next]].top() <= row)
-            m_activePieces.push_back(m_piecesByTop[next++]);
-        if (m_activePieces.size() != before)
-            std::sort(m_activePieces.begin(), m_activePieces.end());
-        std::erase_if(m_activePieces, [&](std::uint32_t p) { return m_pieces[p].bottom() <= row; });
+        // Those starting here, already in order, merged in.
+        const auto since = static_cast<std::size_t>(row - firstRow);
+        const std::size_t startingEnd = since + 1 < m_piecesStartingAt.size() ? m_piecesStartingAt[since + 1] : count;
+        if (next < startingEnd) {
+            m_mergedPieces.resize(m_activePieces.size() + (startingEnd - next));
+            std::merge(m_activePieces.begin(), m_activePieces.end(), m_piecesByTop.begin() + static_cast<std::ptrdiff_t>(next),
+                m_piecesByTop.begin() + static_cast<std::ptrdiff_t>(startingEnd), m_mergedPieces.begin());
+            m_activePieces.swap(m_mergedPieces);
+            next = startingEnd;
+        }
+        // Each piece's columns in this row; those that ended, dropped.
+        m_runs.clear();
+        std::size_t kept = 0;
+        for (const std::uint32_t p : m_activePieces) {
+            const HVStrokePiece& piece = m_pieces[p];
+            if (piece.bottom() <= row)
+                continue;
+            m_activePieces[kept++] = p;
+            const HVStrokePiece::Row at = piece.row(row);
+            if (at.to > at.from)
+                m_runs.push_back({ at, p });
+        }
+        m_activePieces.resize(kept);
         std::uint32_t* pixels = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) + std::ptrdiff_t(row) * bytesPerRow);
-        for (std::size_t k = 0; k < m_activePieces.size();) {
-            const std::uint32_t line = m_pieceLines[m_activePieces[k]];
-            m_runs.clear();
-            for (; k < m_activePieces.size() && m_pieceLines[m_activePieces[k]] == line; ++k) {
-                const HVStrokePiece::Row at = m_pieces[m_activePieces[k]].row(row);
-                if (at.to > at.from)
-                    m_runs.push_back({ at, m_activePieces[k] });
-            }
+        for (std::size_t k = 0; k < m_runs.size();) {
+            const std::uint32_t line = m_pieceLines[m_runs[k].piece];
+            const std::size_t lineStart = k;
+            ++k;
             // Few a line, mostly in order already.
-            for (std::size_t r = 1; r < m_runs.size(); ++r) {
-                for (std::size_t q = r; q > 0 && m_runs[q - 1].at.from > m_runs[q].at.from; --q)
+            for (; k < m_runs.size() && m_pieceLines[m_runs[k].piece] == line; ++k) {
+                for (std::size_t q = k; q > lineStart && m_runs[q - 1].at.from > m_runs[q].at.from; --q)
                     std::swap(m_runs[q - 1], m_runs[q]);
             }
             const std::uint32_t source = m_strokeLines[line].source;
             const std::uint32_t* table = m_laidLevelsAt[line] == SIZE_MAX ? nullptr : m_laidLevels.data() + m_laidLevelsAt[line];
             int lineFrom = INT_MAX, lineTo = INT_MIN;
-            for (std::size_t g = 0; g < m_runs.size();) {
+            for (std::size_t g = lineStart; g < k;) {
                 const int from = m_runs[g].at.from;
                 int end = m_runs[g].at.to;
                 std::size_t h = g + 1;
-                while (h < m_runs.size() && m_runs[h].at.from < end)
+                while (h < k && m_runs[h].at.from < end)
                     end = std::max(end, m_runs[h++].at.to);
                 std::uint8_t* level = m_rowLevels.data() + from;
                 if (h == g + 1) {
-                    m_pieces[m_runs[g].piece].levelsWide(m_runs[g].at, from, end, level);
+                    m_pieces[m_runs[g].piece].levels(m_runs[g].at, from, end, level);
                 } else {
                     std::fill(level, level + (end - from), std::uint8_t { 0 });
                     for (std::size_t r = g; r < h; ++r) {
                         const StrokeRun& run = m_runs[r];
-                        m_pieces[run.piece].levelsWide(run.at, run.at.from, run.at.to, m_runLevels.data());
-                        for (int column = run.at.from; column < run.at.to; ++column) {
-                            std::uint8_t& most = m_rowLevels[static_cast<std::size_t>(column)];
-                            most = std::max(most, m_runLevels[static_cast<std::size_t>(column - run.at.from)]);
-                        }
+                        m_pieces[run.piece].levels(run.at, run.at.from, run.at.to, m_runLevels.data());
+                        keepHigherLevels(m_rowLevels.data() + run.at.from, m_runLevels.data(), run.at.to - run.at.from);
                     }
                 }
                 // A thin line's pixels a few rows on lie about where they
@@ -811,9 +866,9 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                     __builtin_prefetch(later + std::ptrdiff_t(end - from) * 4, 1);
                 }
                 if (table)
-                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [table](std::uint8_t l) { return table[l]; });
+                    layLevels(pixels, from, end, m_rowLevels.data(), right, [table](std::uint8_t l) { return table[l]; });
                 else
-                    layLevels(pixels, from, end, m_rowLevels.data(), limit[2], [source](std::uint8_t l) { return laidPixelWord(source, l); });
+                    layLevels(pixels, from, end, m_rowLevels.data(), right, [source](std::uint8_t l) { return laidPixelWord(source, l); });
                 lineFrom = std::min(lineFrom, from);
                 lineTo = std::max(lineTo, end);
                 g = h;
@@ -823,8 +878,18 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
                 m_reached.reach(row, lineFrom, lineTo);
         }
     }
-    m_pieces.clear();
-    m_strokeLines.clear();
+}
+
+void HVRasterLayer::sweepStrokes(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right)
+{
+    sweepStrokeRows(rows, bytesPerRow, firstRow, lastRow, right);
+}
+
+// The same compiled for machines with wider registers: a piece's levels
+// four columns in one, laid in the sweep instead of through a call.
+__attribute__((target("avx2"))) void HVRasterLayer::sweepStrokesWide(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right)
+{
+    sweepStrokeRows(rows, bytesPerRow, firstRow, lastRow, right);
 }
 
 bool HVRasterLayer::fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth)

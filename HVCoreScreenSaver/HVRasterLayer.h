@@ -166,6 +166,12 @@ private:
     // line over those before it, each pixel of a line as much as the piece
     // of it that covers the pixel most. Forgets the lines.
     void layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit);
+    // The row sweep of laying them, from `firstRow` (where the first piece
+    // starts) to before `lastRow`, pixels short of column `right`, compiled
+    // for the machine at hand (wider registers where it has them).
+    void sweepStrokes(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
+    void sweepStrokesWide(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
+    void sweepStrokeRows(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
     // Fills and outlines likewise.
     bool fillIntoPixels(platform::GraphicsContext& context, const std::vector<Polygon>& polygons, double outlineWidth);
     // Readies the layer for a bitmap of `width` × `height` pixels of which
@@ -210,14 +216,19 @@ private:
     // no allocation: the line of each piece, the pieces by their first row,
     // those crossing the row at hand, each line's source at every level of
     // coverage (where it covers enough pixels to pay), the runs of columns
-    // of one line in a row, and the coverage of a row's columns.
+    // of the pieces crossing a row, and the coverage of a row's columns.
     struct StrokeRun {
         HVStrokePiece::Row at;
         std::uint32_t piece = 0;
     };
     std::vector<std::uint32_t> m_pieceLines;
     std::vector<std::uint32_t> m_piecesByTop;
+    // Where the pieces starting at each row (from the first piece's) begin
+    // among them, and a slot for each row while they are counted in.
+    std::vector<std::uint32_t> m_piecesStartingAt;
+    std::vector<std::uint32_t> m_pieceSlots;
     std::vector<std::uint32_t> m_activePieces;
+    std::vector<std::uint32_t> m_mergedPieces;
     std::vector<std::uint32_t> m_laidLevels;
     std::vector<std::size_t> m_laidLevelsAt;
     std::vector<StrokeRun> m_runs;

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hv {
 
 // One straight piece of an antialiased stroke in device pixels (x rightward,
@@ -48,9 +52,30 @@ public:
         piece.m_bottom = static_cast<int>(within(std::ceil(std::max(a.y, b.y) + piece.m_band), top, bottom));
         piece.m_firstColumn = within(std::floor(std::min(a.x, b.x) - piece.m_band), left, right);
         piece.m_endColumn = within(std::ceil(std::max(a.x, b.x) + piece.m_band), left, right);
-        // Multiplied by rather than divided by, row after row.
-        piece.m_overUx = 1 / piece.m_ux;
-        piece.m_overUy = 1 / piece.m_uy;
+        // A row's columns, as x from a, lie where |px uy - py ux| <= band
+        // (a line across rows) and -band <= px ux + py uy <= length + band
+        // (a line across columns): bounds that move a fixed step from row
+        // to row, worked out here once as a slope and two starts, each
+        // with the half pixel to a column's centre added, and a thousandth
+        // of a pixel outward: a pixel that far past would be covered less
+        // than half a 255th, so no rounding in the bounds drops a level.
+        const double lowShift = a.x - 0.5 - boundsMargin, highShift = a.x - 0.5 + boundsMargin;
+        piece.m_acrossRows = std::fabs(piece.m_uy) > flat;
+        if (piece.m_acrossRows) {
+            const double over = 1 / piece.m_uy;
+            const double e1 = -piece.m_band * over, e2 = piece.m_band * over;
+            piece.m_acrossSlope = piece.m_ux * over;
+            piece.m_acrossLow = std::min(e1, e2) + lowShift;
+            piece.m_acrossHigh = std::max(e1, e2) + highShift;
+        }
+        piece.m_acrossColumns = std::fabs(piece.m_ux) > flat;
+        if (piece.m_acrossColumns) {
+            const double over = 1 / piece.m_ux;
+            const double e1 = -piece.m_band * over, e2 = (piece.m_length + piece.m_band) * over;
+            piece.m_alongSlope = -piece.m_uy * over;
+            piece.m_alongLow = std::min(e1, e2) + lowShift;
+            piece.m_alongHigh = std::max(e1, e2) + highShift;
+        }
         if (piece.m_bottom <= piece.m_top)
             return std::nullopt;
         return piece;
@@ -71,33 +96,24 @@ public:
     };
     [[gnu::always_inline]] Row row(int row) const
     {
-        constexpr double flat = 1e-9;
         Row r;
         r.py = row + 0.5 - m_a.y;
         const double py = r.py;
-        // The columns (as x from a) where |px uy - py ux| <= band ...
         double low = -1e300, high = 1e300;
-        if (std::fabs(m_uy) > flat) {
-            const double p1 = (py * m_ux - m_band) * m_overUy, p2 = (py * m_ux + m_band) * m_overUy;
-            low = std::min(p1, p2);
-            high = std::max(p1, p2);
+        if (m_acrossRows) {
+            low = py * m_acrossSlope + m_acrossLow;
+            high = py * m_acrossSlope + m_acrossHigh;
         } else if (std::fabs(py * m_ux) > m_band) {
             return r;
         }
-        // ... and -band <= px ux + py uy <= length + band.
-        if (std::fabs(m_ux) > flat) {
-            const double p1 = (-m_band - py * m_uy) * m_overUx, p2 = (m_length + m_band - py * m_uy) * m_overUx;
-            low = std::max(low, std::min(p1, p2));
-            high = std::min(high, std::max(p1, p2));
+        if (m_acrossColumns) {
+            low = std::max(low, py * m_alongSlope + m_alongLow);
+            high = std::min(high, py * m_alongSlope + m_alongHigh);
         } else if (py * m_uy < -m_band || py * m_uy > m_length + m_band) {
             return r;
         }
-        // A column is covered where its centre, half a pixel on, lies
-        // between: a pixel a thousandth of one past would be covered less
-        // than half a 255th, so no rounding in the bounds drops a level.
-        constexpr double margin = 1e-3;
-        r.from = static_cast<int>(std::clamp(std::ceil(low + m_a.x - 0.5 - margin), m_firstColumn, m_endColumn));
-        r.to = static_cast<int>(std::clamp(std::ceil(high + m_a.x - 0.5 + margin), m_firstColumn, m_endColumn));
+        r.from = static_cast<int>(std::clamp(std::ceil(low), m_firstColumn, m_endColumn));
+        r.to = static_cast<int>(std::clamp(std::ceil(high), m_firstColumn, m_endColumn));
         return r;
     }
 
@@ -123,15 +139,10 @@ public:
             Quad c = side;
             // Along runs one way across the columns, so its first and last
             // tell whether any column lies past an end.
-            if (std::min(along[0], along[3]) < 0 || std::max(along[0], along[3]) > m_length) {
-                for (int i = 0; i < 4; ++i) {
-                    if (along[i] < 0 || along[i] > m_length)
-                        c[i] = endCoverage(along[i], across[i], side[i]);
-                }
-            }
+            if (std::min(along[0], along[3]) < 0 || std::max(along[0], along[3]) > m_length)
+                coverEnds(along, across, c);
             const QuadMask covered = (across < band) & (c > 0.0);
-            const Bytes level = __builtin_convertvector(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), Bytes);
-            std::memcpy(out + (column - from), &level, sizeof level);
+            storeLevels(__builtin_convertvector(covered ? (c * m_gain) * 255.0 + 0.5 : zero, Whole), out + (column - from));
         }
     }
     // The same, for long work: on a machine with wider registers, four
@@ -141,6 +152,11 @@ public:
 private:
     HVStrokePiece() = default;
 
+    // A direction part under this is taken as none.
+    static constexpr double flat = 1e-9;
+    // How far, in pixels, a row's bounds reach past the line's (see make).
+    static constexpr double boundsMargin = 1e-3;
+
     // Four columns' values side by side: one vector register where the
     // machine has such, two halves where it has only the narrower kind.
     using Quad = double __attribute__((vector_size(32)));
@@ -148,21 +164,70 @@ private:
     using Whole = std::int32_t __attribute__((vector_size(16)));
     using Bytes = std::uint8_t __attribute__((vector_size(4)));
 
-    // Coverage of a pixel past an end, `along` the line from its start
-    // and `across` it, where it is `side` covered across the line: cut
-    // square at a butt end, rounded elsewhere so that the pieces of a line join.
-    [[gnu::always_inline]] double endCoverage(double along, double across, double side) const
+    // Four levels of 0...255 as bytes into `out`: packed in registers where
+    // the machine has them, rather than lane by lane.
+    [[gnu::always_inline]] static void storeLevels(Whole levels, std::uint8_t* out)
     {
-        if (along < 0)
-            return m_buttStart ? side * std::clamp(0.5 + along, 0.0, 1.0) : std::min(m_band - std::sqrt(along * along + across * across), 1.0);
-        const double beyond = along - m_length;
-        return m_buttEnd ? side * std::clamp(0.5 - beyond, 0.0, 1.0) : std::min(m_band - std::sqrt(beyond * beyond + across * across), 1.0);
+#if defined(__SSE2__)
+        __m128i words;
+        std::memcpy(&words, &levels, sizeof words);
+        const __m128i halves = _mm_packs_epi32(words, words);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+        std::memcpy(out, &bytes, sizeof bytes);
+#else
+        const Bytes narrow = __builtin_convertvector(levels, Bytes);
+        std::memcpy(out, &narrow, sizeof narrow);
+#endif
+    }
+
+    // Coverage of four pixels `along` the line from its start and `across`
+    // it, into `c`, which holds how much they are covered across the line:
+    // past an end, cut square at a butt end, rounded elsewhere so that the
+    // pieces of a line join; as it was where they lie between the ends.
+    // (Vectors this wide go by reference: by value they would pass in
+    // registers only some machines have.)
+    [[gnu::always_inline]] void coverEnds(const Quad& along, const Quad& across, Quad& c) const
+    {
+        const Quad side = c;
+        const Quad zero {};
+        const Quad one = zero + 1.0;
+        const QuadMask before = along < 0.0;
+        const QuadMask past = along > m_length;
+        const Quad beyond = before ? along : along - m_length;
+        const Quad ramp = before ? 0.5 + along : 0.5 - beyond;
+        const Quad cut = side * (ramp < 0.0 ? zero : (one < ramp ? one : ramp));
+        Quad distance = beyond * beyond + across * across;
+        takeSquareRoot(distance);
+        const Quad rounded = m_band - distance;
+        const Quad round = one < rounded ? one : rounded;
+        const QuadMask butt = before ? QuadMask {} + (m_buttStart ? -1 : 0) : QuadMask {} + (m_buttEnd ? -1 : 0);
+        const Quad end = butt ? cut : round;
+        c = (before | past) ? end : side;
+    }
+
+    // The square root of each lane, as exact as one at a time.
+    [[gnu::always_inline]] static void takeSquareRoot(Quad& q)
+    {
+#if defined(__SSE2__)
+        __m128d halves[2];
+        std::memcpy(halves, &q, sizeof q);
+        halves[0] = _mm_sqrt_pd(halves[0]);
+        halves[1] = _mm_sqrt_pd(halves[1]);
+        std::memcpy(&q, halves, sizeof q);
+#else
+        for (int i = 0; i < 4; ++i)
+            q[i] = std::sqrt(q[i]);
+#endif
     }
 
     platform::Point m_a;
     double m_length = 0;
     double m_ux = 0, m_uy = 0;
-    double m_overUx = 0, m_overUy = 0;
+    // A row's bounds (see make): across the line, where it crosses rows,
+    // and along it, where it crosses columns.
+    double m_acrossSlope = 0, m_acrossLow = 0, m_acrossHigh = 0;
+    double m_alongSlope = 0, m_alongLow = 0, m_alongHigh = 0;
+    bool m_acrossRows = false, m_acrossColumns = false;
     // Nothing beyond this distance from the line or past its ends is touched.
     double m_band = 0;
     double m_gain = 1;

@@ -52,16 +52,17 @@ inline hv::HVPreferences::Reader storedSettings(std::map<std::string, std::int64
 
 // One full-HD frame per iteration, black fill included: frame `first` at
 // `rate` frames per second, then each next frame `advance` further on (0
-// draws the same frame again, as a window redrawn without a new tick).
+// draws the same frame again, as a window redrawn without a new tick),
+// with the view's random seed `seed`.
 inline void renderFrames1080p(benchmark::State& state, hv::HVSaverRenderer& renderer, std::int64_t rate,
-    std::uint64_t first, std::uint64_t advance)
+    std::uint64_t first, std::uint64_t advance, std::uint64_t seed = 0x5EED)
 {
     auto context = platform::BitmapContext::make(1920, 1080);
     platform::CurrentGraphicsContext current(context.get());
     const platform::Rect rect = context->bounds();
     std::uint64_t index = first;
     for (auto _ : state) {
-        renderer.render(rect, { index, rate, 0x5EED });
+        renderer.render(rect, { index, rate, seed });
         index += advance;
         benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }

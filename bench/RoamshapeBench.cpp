@@ -25,6 +25,15 @@ void roamshapeNineCorners1080p(benchmark::State& state)
 }
 BENCHMARK(roamshapeNineCorners1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Nine corners in the costliest shape met: long sides across the whole
+// frame (the view's seed of a window run with a random seed of 5).
+void roamshapeLongestSides1080p(benchmark::State& state)
+{
+    auto renderer = RoamshapeRenderer::make(nullptr, bench::storedSettings({ { "RoamshapeVertices", 9 }, { "RoamshapeEraseFreq", 15000 } }));
+    bench::renderFrames1080p(state, *renderer, 50, 200, 1, 4292726422858613063ull);
+}
+BENCHMARK(roamshapeLongestSides1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The black fill alone, the floor every frame pays.
 BENCHMARK(hv::bench::blackFill1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -1017,15 +1017,17 @@ TEST(HVRasterLayer, OutlinePixelsStayAsTheyWere)
 // curves before it and then all at once. Only the rounding of the blends
 // differs: no premultiplied channel by more than 2 levels, and the
 // picture's light by less than a ten-thousandth.
+// Crossing, overlapping, translucent and opaque, one leaving the frame.
+const std::vector<Curve> curveMix {
+    { { platform::Point { 10, 10 }, { 150, 20 }, { 10, 90 }, { 150, 80 } }, platform::Color::rgb(1, 0.4, 0.1, 0.6) },
+    { { platform::Point { 20, 85 }, { 60, -20 }, { 100, 120 }, { 140, 15 } }, platform::Color::rgb(0.2, 0.9, 0.5, 1) },
+    { { platform::Point { 30, 50 }, { 80, 52 }, { 120, 48 }, { 200, 55 } }, platform::Color::rgb(0.3, 0.3, 1, 0.3) },
+    { { platform::Point { 80.3, 5.2 }, { 82, 40 }, { 78, 60 }, { 80.7, 95.4 } }, platform::Color::rgb(1, 1, 1, 0.8) },
+};
+
 TEST(HVRasterLayer, CurvesLaidIntoPixelsMatchTheirLayer)
 {
-    // Crossing, overlapping, translucent and opaque, one leaving the frame.
-    const std::vector<Curve> curves {
-        { { platform::Point { 10, 10 }, { 150, 20 }, { 10, 90 }, { 150, 80 } }, platform::Color::rgb(1, 0.4, 0.1, 0.6) },
-        { { platform::Point { 20, 85 }, { 60, -20 }, { 100, 120 }, { 140, 15 } }, platform::Color::rgb(0.2, 0.9, 0.5, 1) },
-        { { platform::Point { 30, 50 }, { 80, 52 }, { 120, 48 }, { 200, 55 } }, platform::Color::rgb(0.3, 0.3, 1, 0.3) },
-        { { platform::Point { 80.3, 5.2 }, { 82, 40 }, { 78, 60 }, { 80.7, 95.4 } }, platform::Color::rgb(1, 1, 1, 0.8) },
-    };
+    const std::vector<Curve>& curves = curveMix;
     for (const double scale : { 1.0, 2.0 }) {
         for (const double width : { 0.6, 1.9, 6.0 }) {
             SCOPED_TRACE(::testing::Message() << width << " at " << scale);
@@ -1056,6 +1058,25 @@ TEST(HVRasterLayer, CurvesLaidIntoPixelsMatchTheirLayer)
     }
 }
 
+
+// Curves laid straight into pixels are fixed to the byte as well, their
+// many short pieces overlapping where they join: these are the pictures
+// of the sweep that laid one piece's coverage at a time past its ends.
+TEST(HVRasterLayer, CurvePixelsStayAsTheyWere)
+{
+    const std::vector<PinnedStrokePicture> cases {
+        { 0.6, 1, 1, false, 0x7a396daca44c3c84 },
+        { 0.6, 2, 0.7, true, 0x57f3cfb8db39f6ab },
+        { 1.9, 1, 1, false, 0x01d433470a618b4b },
+        { 1.9, 2, 0.7, true, 0x0f40da5f401e56c6 },
+        { 6, 1, 0.7, true, 0x60b72c3efbde733c },
+        { 6, 2, 1, false, 0x85d55731c0ce3bbf },
+    };
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
+        HVRasterLayer raster;
+        raster.strokeCurves(bitmap, curveMix, width);
+    });
+}
 
 // The words of a bitmap's pixels, top row first.
 std::vector<std::uint32_t> wordsOfBitmap(const platform::BitmapContext& bitmap)
