@@ -781,8 +781,11 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest)
 
 // Draws the whole or a part (`source`, in the surface's y-up points) of a
 // premultiplied ARGB32 surface upright into dest.
+// With `paintedBox` (device pixels) the pattern is painted through that box
+// and the clip alone, without the rectangle's antialiased edge; outside the
+// image it shows nothing.
 static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTransform& device, const cairo_surface_t* strokeClip,
-    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source)
+    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source, const std::optional<PixelRect>& paintedBox = std::nullopt)
 {
     if (dest.isEmpty() || source.isEmpty() || !std::isfinite(dest.width()) || !std::isfinite(dest.height()) || !std::isfinite(source.width()) || !std::isfinite(source.height()))
         return;
@@ -803,7 +806,26 @@ static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTra
     // Inside the image the edge pixels repeat so a drawn sub-rectangle keeps
     // crisp edges; a source reaching past the image shows nothing there.
     const bool inside = source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height;
-    cairo_pattern_set_extend(pattern.get(), inside ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(pattern.get(), inside && !paintedBox ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    if (paintedBox) {
+        // One composite over the box: a turned rectangle's edge would make
+        // the drawing system composite each row of it on its own.
+        const PixelRect box = *paintedBox;
+        cairo_save(cr);
+        drawCovered(cr, state, device, { std::nullopt, pattern.get() }, ShapeKind::paint,
+            [&](cairo_t* c) {
+                cairo_matrix_t user;
+                cairo_get_matrix(c, &user);
+                cairo_identity_matrix(c);
+                cairo_new_path(c);
+                cairo_rectangle(c, box.left, box.top, box.width(), box.height());
+                cairo_clip(c);
+                cairo_set_matrix(c, &user);
+            },
+            strokeClip, 1);
+        cairo_restore(cr);
+        return;
+    }
     drawCovered(cr, state, device, { std::nullopt, pattern.get() }, ShapeKind::fill,
         [&](cairo_t* c) {
             cairo_new_path(c);
@@ -822,6 +844,27 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
     if (!surface)
         return;
     drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
+}
+
+void BitmapContext::drawClearEdgedImage(const Image& image, const Rect& dest, const Rect& source)
+{
+    // A clip off the pixel grid would be laid over the box's pixels with
+    // rounding of its own: such drawing keeps the rectangle's way.
+    if (m_impl->strokeClip || !m_impl->damage.clipIsExact()) {
+        drawImage(image, dest, source);
+        return;
+    }
+    if (dest.isEmpty() || source.isEmpty())
+        return;
+    const PixelRect box = m_impl->damage.rectBounds(dest, m_impl->userToDevice(state()));
+    if (box.isEmpty())
+        return;
+    m_impl->willDraw(box);
+    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+    if (!surface)
+        return;
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest,
+        source, box);
 }
 
 void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)

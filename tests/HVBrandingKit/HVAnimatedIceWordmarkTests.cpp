@@ -474,10 +474,13 @@ std::vector<std::uint8_t> softFocusAtFullResolution(double progress, platform::S
 } // namespace
 
 // Soft focus blurs a copy reduced until the blur spans 1.5 to 3 of its
-// pixels. Against the whole image blurred at full resolution it differs by at
-// most 6 of 255 (mean 0.9 over the inked pixels) at 960 × 540, as the earlier
-// reduction to 3 to 6 pixels did (7, mean 1.4); a blur of the wrong strength
-// or a misplaced mark differs by tens.
+// pixels, each copy the average of the pixels it stands for. Against the
+// whole image blurred at full resolution it differs by at most 5 of 255
+// (mean 0.72 over the inked pixels) at 960 × 540; copies made with the wide
+// high-quality filter, which cost more to make than the entrance's frames,
+// differed by 6 (mean 0.9),
+// and the earlier reduction to 3 to 6 pixels by 7 (mean 1.4). A blur of the
+// wrong strength or a misplaced mark differs by tens.
 TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur)
 {
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
@@ -489,8 +492,8 @@ TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur
         const auto drawn = drawingOverBlack(Animation::softFocus, progress, canvas);
         ASSERT_EQ(drawn.size(), expected.size());
         const auto [largest, mean] = inkDifference(drawn, expected);
-        EXPECT_LE(largest, 8) << progress;
-        EXPECT_LE(mean, 1.5) << progress;
+        EXPECT_LE(largest, 6) << progress;
+        EXPECT_LE(mean, 1.0) << progress;
     }
 }
 
