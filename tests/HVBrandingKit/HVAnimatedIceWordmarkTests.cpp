@@ -323,7 +323,8 @@ InkDifference inkDifference(const std::vector<std::uint8_t>& drawn, const std::v
 
 // Drawing only the inked part of each image, from a copy kept at the pose's
 // scale, keeps the picture: moved and turned letters differ by rounding (at
-// most 3 of 255 measured), scaled ones by the filtering of a kept copy
+// most 3 of 255 measured; turned letters sampled straight from their pixels
+// move the mean from under 0.01 to under 0.05), scaled ones by the filtering of a kept copy
 // (measured: at most 4 to 8 on average over the pixels showing the mark at
 // everyday scales, up to 28 where the mark is only a few pixels wide and the
 // direct route's filter was clipped). A misplaced or missing letter differs
@@ -341,8 +342,8 @@ TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly
     const Case cases[] = {
         { Animation::dropBounce, 2, 0.05 },
         { Animation::opposingGlide, 2, 0.05 },
-        { Animation::tumble, 4, 0.01 },
-        { Animation::wave, 4, 0.01 },
+        { Animation::tumble, 4, 0.05 },
+        { Animation::wave, 4, 0.05 },
         { Animation::growShrink, 128, 32 },
         { Animation::ribbon, 128, 32 },
         { Animation::orbit, 96, 12 },
