@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 using namespace hv;
 using Animation = HVIceWordmarkAnimation;
@@ -324,7 +326,10 @@ InkDifference inkDifference(const std::vector<std::uint8_t>& drawn, const std::v
 // Drawing only the inked part of each image, from a copy kept at the pose's
 // scale, keeps the picture: moved and turned letters differ by rounding (at
 // most 3 of 255 measured; turned letters sampled straight from their pixels
-// move the mean from under 0.01 to under 0.05), scaled ones by the filtering of a kept copy
+// move the mean from under 0.01 to under 0.05; a letter whose glow reaches
+// the cut beside it, drawn from a copy inside a clear ring, fades over one
+// pixel there instead of ending at its rectangle's edge: up to 12 on those
+// pixels, the mean under 0.07), scaled ones by the filtering of a kept copy
 // (measured: at most 4 to 8 on average over the pixels showing the mark at
 // everyday scales, up to 28 where the mark is only a few pixels wide and the
 // direct route's filter was clipped). A misplaced or missing letter differs
@@ -341,9 +346,9 @@ TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly
     };
     const Case cases[] = {
         { Animation::dropBounce, 2, 0.05 },
-        { Animation::opposingGlide, 2, 0.05 },
-        { Animation::tumble, 4, 0.05 },
-        { Animation::wave, 4, 0.05 },
+        { Animation::opposingGlide, 3, 0.05 },
+        { Animation::tumble, 12, 0.07 },
+        { Animation::wave, 6, 0.07 },
         { Animation::growShrink, 128, 32 },
         { Animation::ribbon, 128, 32 },
         { Animation::orbit, 96, 12 },
@@ -385,6 +390,31 @@ TEST(IceAnimationArtwork, InkBoundsHoldEveryInkedPixelWithAClearMargin)
         EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name;
         EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name << " (kept)";
     }
+    artwork->forgetKeptCopies();
+}
+
+// An image inked to its edge is drawn from its inked part inside a clear
+// ring: every inked pixel two pixels in, nothing in the ring.
+TEST(IceAnimationArtwork, RingedInkedPartHoldsTheInkInsideAClearRing)
+{
+    std::vector<std::uint8_t> pixels(10 * 8 * 4, 0);
+    for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 9, 7 }, std::pair { 4, 3 } })
+        pixels[static_cast<std::size_t>((y * 10 + x) * 4 + 3)] = 200;
+    const auto image = platform::Image::make(10, 8, pixels);
+    ASSERT_TRUE(image);
+    const auto artwork = IceAnimationArtwork::shared();
+    const auto ringed = artwork->ringedInkedPart(*image);
+    ASSERT_TRUE(ringed);
+    ASSERT_EQ(ringed->pixelWidth(), 14);
+    ASSERT_EQ(ringed->pixelHeight(), 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const bool inked = (x == 2 && y == 2) || (x == 11 && y == 9) || (x == 6 && y == 5);
+            EXPECT_EQ(ringed->data()[static_cast<std::size_t>((y * 14 + x) * 4 + 3)], inked ? 200 : 0) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(artwork->ringedInkedPart(*image)->data(), ringed->data()) << "made once";
+    EXPECT_FALSE(artwork->ringedInkedPart(*platform::Image::make(3, 3, std::vector<std::uint8_t>(36, 0))));
     artwork->forgetKeptCopies();
 }
 

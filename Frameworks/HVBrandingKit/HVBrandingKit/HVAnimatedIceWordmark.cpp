@@ -138,6 +138,14 @@ std::optional<Placed> inkOf(const IceAnimationArtwork& artwork, const platform::
     const double px = image.pointSize().width / pixels.width;
     const double py = image.pointSize().height / pixels.height;
     const platform::Rect source { ink.minX() * px, (pixels.height - ink.maxY()) * py, ink.width() * px, ink.height() * py };
+    if (!edgesAreClear(image, ink)) {
+        // Ink at the edge: drawn from a copy inside a clear ring instead, so
+        // it too is painted through its reach, not as a turned rectangle.
+        if (const auto ringed = artwork.ringedInkedPart(image)) {
+            const double ring = IceAnimationArtwork::inkMargin;
+            return Placed { *ringed, { { 0, 0 }, ringed->pointSize() }, coveredBy(ink.insetBy(-ring, -ring), pixels, rect), true };
+        }
+    }
     return Placed { image, source, coveredBy(ink, pixels, rect), edgesAreClear(image, ink) };
 }
 
