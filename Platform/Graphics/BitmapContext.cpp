@@ -925,7 +925,9 @@ void BitmapContext::drawClearEdgedImage(const Image& image, const Rect& dest, co
     constexpr int band = 8;
     const std::array<Point, 4> corners { toDevice.apply(Point { dest.minX(), dest.minY() }), toDevice.apply(Point { dest.maxX(), dest.minY() }),
         toDevice.apply(Point { dest.maxX(), dest.maxY() }), toDevice.apply(Point { dest.minX(), dest.maxY() }) };
-    const std::vector<PixelRect> boxes = bandsCovering(corners, box, band);
+    // An upright rectangle fills its box: one composite for all of it.
+    const bool upright = toDevice.b == 0 && toDevice.c == 0;
+    const std::vector<PixelRect> boxes = upright ? std::vector<PixelRect> { box } : bandsCovering(corners, box, band);
     if (boxes.empty())
         return;
     m_impl->willDraw(box);
