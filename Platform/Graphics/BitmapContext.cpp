@@ -888,7 +888,7 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
 // The alpha byte the drawing system lays a translucent paint with.
 static std::uint32_t solidMaskAlpha(double alpha)
 {
-    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+    return std::isfinite(alpha) ? static_cast<std::uint32_t>(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8 : 0;
 }
 
 // Whether the drawing system would sample an image bilinearly through
