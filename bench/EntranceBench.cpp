@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -130,14 +131,17 @@ public:
 };
 
 // A whole entrance as a window shows it over a still picture: each callback
-// gives the overlay its next moment and the window draws what that marked.
+// gives the overlay its next moment and the window draws what that marked,
+// 30 callbacks a second (the least the entrance asks for), or as many as the
+// second argument gives (a saver at 75 frames a second calls back 75 times).
 // "pixels" is what the window's bitmap changed per frame on average, what a
 // presenter copies and sends.
 void BM_EntranceInWindow(benchmark::State& state)
 {
     const auto animation = hv::HVIceWordmarkAnimationCases::allCases()[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(hv::rawValue(animation));
-    constexpr int frames = 210;
+    const int rate = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 30;
+    state.SetLabel(std::string(hv::rawValue(animation)) + " at " + std::to_string(rate));
+    const int frames = 7 * rate;
     platform::Window window { platform::Rect { 0, 0, width, height } };
     auto picture = std::make_shared<StillPicture>(platform::Rect { 0, 0, width, height });
     window.setContentView(picture);
@@ -159,6 +163,6 @@ void BM_EntranceInWindow(benchmark::State& state)
     }
     state.counters["pixels"] = benchmark::Counter(changed / frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EntranceInWindow)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntranceInWindow)->ArgsProduct({ benchmark::CreateDenseRange(0, 9, 1), { 30, 75 } })->Unit(benchmark::kMillisecond);
 
 } // namespace

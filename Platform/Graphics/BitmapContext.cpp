@@ -1,10 +1,12 @@
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BilinearImageOver.h"
 
 #include "Platform/Graphics/CairoBackend.h"
 #include "Platform/Graphics/DamageTracker.h"
 #include "Platform/Graphics/Unpremultiply.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -781,19 +783,59 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest)
 
 // Draws the whole or a part (`source`, in the surface's y-up points) of a
 // premultiplied ARGB32 surface upright into dest.
+// The boxes of whole pixels, `band` rows high, that hold every pixel the
+// convex quadrilateral `corners` (device pixels) touches within `within`: a
+// turned rectangle's bounding box holds up to twice as many pixels as it.
+static std::vector<PixelRect> bandsCovering(const std::array<Point, 4>& corners, const PixelRect& within, int band)
+{
+    std::vector<PixelRect> boxes;
+    for (int top = within.top; top < within.bottom; top += band) {
+        const int bottom = std::min(top + band, within.bottom);
+        // The rows' span, a pixel more each way for the edges' antialiasing.
+        const double y0 = top - 1.0, y1 = bottom + 1.0;
+        double x0 = INFINITY, x1 = -INFINITY;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const Point p = corners[i], q = corners[(i + 1) % corners.size()];
+            const double low = std::max(std::min(p.y, q.y), y0), high = std::min(std::max(p.y, q.y), y1);
+            if (low > high)
+                continue;
+            // The edge's part within the rows: all of it when it runs along them.
+            const double xLow = p.y == q.y ? p.x : p.x + (q.x - p.x) * (low - p.y) / (q.y - p.y);
+            const double xHigh = p.y == q.y ? q.x : p.x + (q.x - p.x) * (high - p.y) / (q.y - p.y);
+            x0 = std::min({ x0, xLow, xHigh });
+            x1 = std::max({ x1, xLow, xHigh });
+        }
+        if (!(x0 <= x1))
+            continue;
+        const PixelRect box = PixelRect::covering(x0, top, x1, bottom, {}).intersection({ within.left, top, within.right, bottom });
+        if (!box.isEmpty())
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// User space (inside dest) → image points (y-up) → image pixels (top-down),
+// for `source` (points) of an image of `points` and pixelWidth × pixelHeight.
+static AffineTransform userToImagePixels(Size points, int pixelWidth, int pixelHeight, const Rect& dest, const Rect& source)
+{
+    const AffineTransform userToPoints = AffineTransform::makeTranslation(-dest.minX(), -dest.minY())
+                                             .concatenated(AffineTransform::makeScale(source.width() / dest.width(), source.height() / dest.height()))
+                                             .concatenated(AffineTransform::makeTranslation(source.minX(), source.minY()));
+    const AffineTransform pointsToPixels { pixelWidth / points.width, 0, 0, -pixelHeight / points.height, 0, double(pixelHeight) };
+    return userToPoints.concatenated(pointsToPixels);
+}
+
+// With `paintedBoxes` (device pixels) the pattern is painted through those
+// boxes and the clip alone, without the rectangle's antialiased edge;
+// outside the image it shows nothing.
 static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTransform& device, const cairo_surface_t* strokeClip,
-    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source)
+    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source, const std::vector<PixelRect>* paintedBoxes = nullptr)
 {
     if (dest.isEmpty() || source.isEmpty() || !std::isfinite(dest.width()) || !std::isfinite(dest.height()) || !std::isfinite(source.width()) || !std::isfinite(source.height()))
         return;
     const int pixelWidth = cairo_image_surface_get_width(surface);
     const int pixelHeight = cairo_image_surface_get_height(surface);
-    // User space (inside dest) → image points (y-up) → image pixels (top-down).
-    const AffineTransform userToPoints = AffineTransform::makeTranslation(-dest.minX(), -dest.minY())
-                                             .concatenated(AffineTransform::makeScale(source.width() / dest.width(), source.height() / dest.height()))
-                                             .concatenated(AffineTransform::makeTranslation(source.minX(), source.minY()));
-    const AffineTransform pointsToPixels { pixelWidth / points.width, 0, 0, -pixelHeight / points.height, 0, double(pixelHeight) };
-    const AffineTransform userToPixels = userToPoints.concatenated(pointsToPixels);
+    const AffineTransform userToPixels = userToImagePixels(points, pixelWidth, pixelHeight, dest, source);
     if (!isInvertible(userToPixels))
         return;
     CairoPattern pattern(cairo_pattern_create_for_surface(surface), cairo_pattern_destroy);
@@ -803,7 +845,26 @@ static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTra
     // Inside the image the edge pixels repeat so a drawn sub-rectangle keeps
     // crisp edges; a source reaching past the image shows nothing there.
     const bool inside = source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height;
-    cairo_pattern_set_extend(pattern.get(), inside ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(pattern.get(), inside && !paintedBoxes ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    if (paintedBoxes) {
+        // One composite a box: a turned rectangle's edge would make the
+        // drawing system composite each row of it on its own.
+        cairo_save(cr);
+        drawCovered(cr, state, device, { std::nullopt, pattern.get() }, ShapeKind::paint,
+            [&](cairo_t* c) {
+                cairo_matrix_t user;
+                cairo_get_matrix(c, &user);
+                cairo_identity_matrix(c);
+                cairo_new_path(c);
+                for (const PixelRect& box : *paintedBoxes)
+                    cairo_rectangle(c, box.left, box.top, box.width(), box.height());
+                cairo_clip(c);
+                cairo_set_matrix(c, &user);
+            },
+            strokeClip, 1);
+        cairo_restore(cr);
+        return;
+    }
     drawCovered(cr, state, device, { std::nullopt, pattern.get() }, ShapeKind::fill,
         [&](cairo_t* c) {
             cairo_new_path(c);
@@ -822,6 +883,76 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
     if (!surface)
         return;
     drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
+}
+
+// The alpha byte the drawing system lays a translucent paint with.
+static std::uint32_t solidMaskAlpha(double alpha)
+{
+    return std::isfinite(alpha) ? static_cast<std::uint32_t>(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8 : 0;
+}
+
+// Whether the drawing system would sample an image bilinearly through
+// `deviceToImage`: source-over straight into the bitmap (`plain`: no layer,
+// no stroke clip), with the usual filter, the image shrunk by less than the
+// third past which that filter widens. Only for a turned image: the drawing
+// system's own route for an upright one is faster.
+static bool laysBilinearly(const GraphicsState& state, bool plain, cairo_surface_t* image, const AffineTransform& deviceToImage)
+{
+    if (!plain || (deviceToImage.b == 0 && deviceToImage.c == 0) || state.compositingOperation != CompositingOperation::sourceOver
+        || (state.interpolationQuality != InterpolationQuality::automatic && state.interpolationQuality != InterpolationQuality::medium)
+        || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
+        return false;
+    constexpr double widestBilinear = 1 / 0.75;
+    const double alongX = std::hypot(deviceToImage.a, deviceToImage.b), alongY = std::hypot(deviceToImage.c, deviceToImage.d);
+    return std::isfinite(alongX) && std::isfinite(alongY) && alongX < widestBilinear && alongY < widestBilinear && std::isfinite(deviceToImage.tx)
+        && std::isfinite(deviceToImage.ty);
+}
+
+void BitmapContext::drawClearEdgedImage(const Image& image, const Rect& dest, const Rect& source)
+{
+    // A clip off the pixel grid would be laid over the box's pixels with
+    // rounding of its own: such drawing keeps the rectangle's way.
+    if (m_impl->strokeClip || !m_impl->damage.clipIsExact()) {
+        drawImage(image, dest, source);
+        return;
+    }
+    if (dest.isEmpty() || source.isEmpty())
+        return;
+    const AffineTransform toDevice = m_impl->userToDevice(state());
+    const PixelRect box = m_impl->damage.rectBounds(dest, toDevice).intersection(m_impl->damage.clipBounds());
+    if (box.isEmpty())
+        return;
+    constexpr int band = 8;
+    const std::array<Point, 4> corners { toDevice.apply(Point { dest.minX(), dest.minY() }), toDevice.apply(Point { dest.maxX(), dest.minY() }),
+        toDevice.apply(Point { dest.maxX(), dest.maxY() }), toDevice.apply(Point { dest.minX(), dest.maxY() }) };
+    // An upright rectangle fills its box: one composite for all of it.
+    const bool upright = toDevice.b == 0 && toDevice.c == 0;
+    const std::vector<PixelRect> boxes = upright ? std::vector<PixelRect> { box } : bandsCovering(corners, box, band);
+    if (boxes.empty())
+        return;
+    m_impl->willDraw(box);
+    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+    if (!surface)
+        return;
+    auto* imageSurface = static_cast<cairo_surface_t*>(surface.get());
+    const auto fromDevice = toDevice.inverted();
+    const AffineTransform deviceToImage = fromDevice
+        ? fromDevice->concatenated(
+              userToImagePixels(image.pointSize(), cairo_image_surface_get_width(imageSurface), cairo_image_surface_get_height(imageSurface), dest, source))
+        : AffineTransform { NAN, NAN, NAN, NAN, NAN, NAN };
+    if (laysBilinearly(state(), transparencyLayerDepth() == 0, imageSurface, deviceToImage)) {
+        cairo_surface_t* target = m_impl->surface.get();
+        cairo_surface_flush(target);
+        cairo_surface_flush(imageSurface);
+        const PixelWords targetPixels { reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), m_impl->width, m_impl->height,
+            cairo_image_surface_get_stride(target) };
+        const PixelWords imagePixels { reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(imageSurface)), cairo_image_surface_get_width(imageSurface),
+            cairo_image_surface_get_height(imageSurface), cairo_image_surface_get_stride(imageSurface) };
+        layBilinearImageOver(targetPixels, boxes, imagePixels, deviceToImage, solidMaskAlpha(state().alpha));
+        cairo_surface_mark_dirty(target);
+        return;
+    }
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), imageSurface, image.pointSize(), dest, source, &boxes);
 }
 
 void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)

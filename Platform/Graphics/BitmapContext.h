@@ -131,6 +131,14 @@ public:
     void drawMeshGradient(const MeshGradient& mesh, const Rect& in) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
+    // drawImage for a source whose outer two rows and columns of pixels are
+    // clear: such an image shows nothing along the rectangle's edge, so it
+    // is painted through the device pixels the rectangle may reach instead
+    // (a few boxes of rows), the same pixels in a pass a box where a turned
+    // rectangle costs one per row.
+    // (With ink at its edge the edge is left soft instead of cut.) Under a
+    // clip that is not a rectangle of whole pixels it draws as drawImage.
+    void drawClearEdgedImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints);
     // Reads the source's pixels in place (a copy only when it is this context).
     void drawBitmap(const BitmapContext& source, const Rect& dest) override;
     void clipToPath(const Path& path, FillRule rule = FillRule::nonZero) override;

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 using namespace hv;
 using Animation = HVIceWordmarkAnimation;
@@ -323,7 +325,11 @@ InkDifference inkDifference(const std::vector<std::uint8_t>& drawn, const std::v
 
 // Drawing only the inked part of each image, from a copy kept at the pose's
 // scale, keeps the picture: moved and turned letters differ by rounding (at
-// most 3 of 255 measured), scaled ones by the filtering of a kept copy
+// most 3 of 255 measured; turned letters sampled straight from their pixels
+// move the mean from under 0.01 to under 0.05; a letter whose glow reaches
+// the cut beside it, drawn from a copy inside a clear ring, fades over one
+// pixel there instead of ending at its rectangle's edge: up to 12 on those
+// pixels, the mean under 0.07), scaled ones by the filtering of a kept copy
 // (measured: at most 4 to 8 on average over the pixels showing the mark at
 // everyday scales, up to 28 where the mark is only a few pixels wide and the
 // direct route's filter was clipped). A misplaced or missing letter differs
@@ -340,9 +346,9 @@ TEST_F(WordmarkDrawingTest, KeptCopiesKeepThePictureOfTheWholeImageDrawnDirectly
     };
     const Case cases[] = {
         { Animation::dropBounce, 2, 0.05 },
-        { Animation::opposingGlide, 2, 0.05 },
-        { Animation::tumble, 4, 0.01 },
-        { Animation::wave, 4, 0.01 },
+        { Animation::opposingGlide, 3, 0.05 },
+        { Animation::tumble, 12, 0.07 },
+        { Animation::wave, 6, 0.07 },
         { Animation::growShrink, 128, 32 },
         { Animation::ribbon, 128, 32 },
         { Animation::orbit, 96, 12 },
@@ -384,6 +390,31 @@ TEST(IceAnimationArtwork, InkBoundsHoldEveryInkedPixelWithAClearMargin)
         EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name;
         EXPECT_EQ(artwork->inkBounds(*image), c.bounds) << c.name << " (kept)";
     }
+    artwork->forgetKeptCopies();
+}
+
+// An image inked to its edge is drawn from its inked part inside a clear
+// ring: every inked pixel two pixels in, nothing in the ring.
+TEST(IceAnimationArtwork, RingedInkedPartHoldsTheInkInsideAClearRing)
+{
+    std::vector<std::uint8_t> pixels(10 * 8 * 4, 0);
+    for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 9, 7 }, std::pair { 4, 3 } })
+        pixels[static_cast<std::size_t>((y * 10 + x) * 4 + 3)] = 200;
+    const auto image = platform::Image::make(10, 8, pixels);
+    ASSERT_TRUE(image);
+    const auto artwork = IceAnimationArtwork::shared();
+    const auto ringed = artwork->ringedInkedPart(*image);
+    ASSERT_TRUE(ringed);
+    ASSERT_EQ(ringed->pixelWidth(), 14);
+    ASSERT_EQ(ringed->pixelHeight(), 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const bool inked = (x == 2 && y == 2) || (x == 11 && y == 9) || (x == 6 && y == 5);
+            EXPECT_EQ(ringed->data()[static_cast<std::size_t>((y * 14 + x) * 4 + 3)], inked ? 200 : 0) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(artwork->ringedInkedPart(*image)->data(), ringed->data()) << "made once";
+    EXPECT_FALSE(artwork->ringedInkedPart(*platform::Image::make(3, 3, std::vector<std::uint8_t>(36, 0))));
     artwork->forgetKeptCopies();
 }
 
@@ -474,10 +505,14 @@ std::vector<std::uint8_t> softFocusAtFullResolution(double progress, platform::S
 } // namespace
 
 // Soft focus blurs a copy reduced until the blur spans 1.5 to 3 of its
-// pixels. Against the whole image blurred at full resolution it differs by at
-// most 6 of 255 (mean 0.9 over the inked pixels) at 960 × 540, as the earlier
-// reduction to 3 to 6 pixels did (7, mean 1.4); a blur of the wrong strength
-// or a misplaced mark differs by tens.
+// pixels, each copy the average of the pixels it stands for, by a deviation
+// in eighths of a pixel. Against the whole image blurred at full resolution
+// it differs by at most 5 of 255 (mean 1.01 over the inked pixels, 0.72
+// with the exact deviation) at 960 × 540; copies made with the wide
+// high-quality filter, which cost more to make than the entrance's frames,
+// differed by 6 (mean 0.9),
+// and the earlier reduction to 3 to 6 pixels by 7 (mean 1.4). A blur of the
+// wrong strength or a misplaced mark differs by tens.
 TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur)
 {
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
@@ -489,8 +524,8 @@ TEST_F(WordmarkDrawingTest, SoftFocusFromReducedCopiesKeepsTheFullResolutionBlur
         const auto drawn = drawingOverBlack(Animation::softFocus, progress, canvas);
         ASSERT_EQ(drawn.size(), expected.size());
         const auto [largest, mean] = inkDifference(drawn, expected);
-        EXPECT_LE(largest, 8) << progress;
-        EXPECT_LE(mean, 1.5) << progress;
+        EXPECT_LE(largest, 6) << progress;
+        EXPECT_LE(mean, 1.1) << progress;
     }
 }
 

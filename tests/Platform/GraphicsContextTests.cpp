@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -329,6 +331,91 @@ TEST(BitmapContext, DrawsAnotherBitmapAsItsSnapshotWouldBe)
         viaImage->drawImage((test.fromItself ? *viaImage : *source).makeImage(), { 0.5, 1, 7, 6 });
         inPlace->drawBitmap(inPlaceSource, { 0.5, 1, 7, 6 });
         EXPECT_EQ(inPlace->makeImage().pixels(), viaImage->makeImage().pixels());
+    }
+}
+
+// An image whose outer two rows and columns are clear, 40 × 24 pixels of
+// ink in many colours and strengths inside, in a 48 × 30 image so that a
+// part of it can be drawn too.
+Image clearEdgedTestImage()
+{
+    constexpr int width = 48;
+    constexpr int height = 30;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 0);
+    for (int y = 3; y < height - 3; ++y) {
+        for (int x = 4; x < width - 4; ++x) {
+            const auto alpha = std::uint8_t((x * 37 + y * 11) % 256);
+            std::uint8_t* p = pixels.data() + (std::size_t(y) * width + std::size_t(x)) * 4;
+            p[0] = std::uint8_t(alpha * ((x * 5) % 7) / 6);
+            p[1] = std::uint8_t(alpha * ((y * 3) % 5) / 4);
+            p[2] = std::uint8_t(alpha * ((x + y) % 3) / 2);
+            p[3] = alpha;
+        }
+    }
+    return *Image::make(width, height, pixels);
+}
+
+// The largest difference of one byte between two bitmaps of one size.
+int largestByteDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int largest = a.size() == b.size() ? 0 : 255;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+// Painting a clear-edged image through the pixels its rectangle may reach
+// must give the bytes of drawing the rectangle, moved, turned, scaled, faded,
+// clipped or in part (a clip off the pixel grid, whose edge would be laid
+// twice, takes the rectangle's way); a pattern pad that smeared its edge, a
+// box that cut the image short, a sample half a pixel off or an alpha
+// applied twice would all differ by tens. Upright images are the drawing
+// system's own bytes; turned ones are sampled straight from the pixels with
+// its weights and roundings, and measured at most 3 levels apart where a
+// sample point lands a hair across a step of the weights.
+TEST(BitmapContext, PaintsAClearEdgedImageAsItsRectangleWouldBe)
+{
+    const Image image = clearEdgedTestImage();
+    struct Case {
+        const char* name;
+        std::function<void(GraphicsContext&)> prepare;
+        Rect dest;
+        Rect source;
+        int largestDifference;
+    };
+    const Rect whole { 0, 0, 48, 30 };
+    const Rect inner { 2, 1, 44, 28 }; // still two clear pixels on every side
+    const Rect centred { -24, -15, 48, 30 };
+    const std::vector<Case> cases {
+        { "moved", [](GraphicsContext& c) { c.translate(10.3, 7.6); }, { 0, 0, 48, 30 }, whole, 0 },
+        { "grown", [](GraphicsContext& c) { c.translate(5.5, 9.5); c.scale(2.3, 1.9); }, { 0, 0, 48, 30 }, whole, 0 },
+        { "faded and shrunk", [](GraphicsContext& c) { c.setAlpha(0.45); c.translate(30.2, 20.7); c.scale(0.8, 0.9); }, { 0, 0, 48, 30 }, whole, 0 },
+        { "turned", [](GraphicsContext& c) { c.translate(60.5, 40.25); c.rotate(0.7); }, centred, whole, 3 },
+        { "turned far", [](GraphicsContext& c) { c.translate(60, 45); c.rotate(-2.9); }, centred, whole, 3 },
+        { "shrunk and turned", [](GraphicsContext& c) { c.translate(61.2, 44.9); c.rotate(0.2); c.scale(0.8, 0.85); }, centred, whole, 3 },
+        { "grown and turned", [](GraphicsContext& c) { c.translate(60.5, 44.5); c.rotate(0.3); c.scale(1.9, 1.6); }, centred, whole, 3 },
+        { "faded and turned", [](GraphicsContext& c) { c.setAlpha(0.55); c.translate(58.7, 41); c.rotate(1.3); }, centred, whole, 3 },
+        { "clipped", [](GraphicsContext& c) { c.clipToRect({ 40, 30, 35, 28 }); c.translate(60, 45); c.rotate(0.4); }, centred, whole, 3 },
+        { "clipped off the pixels", [](GraphicsContext& c) { c.clipToRect({ 40, 30, 35, 28.5 }); c.translate(60, 45); c.rotate(0.4); }, centred, whole, 0 },
+        { "stroke clip", [](GraphicsContext& c) { StrokeStyle s; s.lineWidth = 9; c.clipToStrokedPath(Path::line({ 30, 20 }, { 90, 70 }), s); c.translate(60, 45); c.rotate(0.4); }, centred, whole, 0 },
+        { "a part", [](GraphicsContext& c) { c.translate(60.4, 44.1); c.rotate(-0.6); c.scale(1.1, 1.1); }, { -22, -14, 44, 28 }, inner, 3 },
+        { "two pixels a point", [](GraphicsContext& c) { c.scale(0.5, 0.5); c.translate(121, 92); c.rotate(0.9); }, centred, whole, 3 },
+    };
+    const auto blank = makeContext(120, 90)->makeImage().pixels();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto drawn = makeContext(120, 90);
+        auto painted = makeContext(120, 90);
+        for (BitmapContext* target : { drawn.get(), painted.get() }) {
+            target->setFillColor(Color::rgb(0.1, 0.3, 0.6, 0.8));
+            target->fillRect({ 0, 0, 120, 50 });
+            test.prepare(*target);
+        }
+        drawn->drawImage(image, test.dest, test.source);
+        painted->drawClearEdgedImage(image, test.dest, test.source);
+        const auto expected = drawn->makeImage().pixels();
+        EXPECT_GT(largestByteDifference(expected, blank), 100);
+        EXPECT_LE(largestByteDifference(painted->makeImage().pixels(), expected), test.largestDifference);
     }
 }
 

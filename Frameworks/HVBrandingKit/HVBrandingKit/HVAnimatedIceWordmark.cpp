@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
 
 #include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/DirtyRects.h"
@@ -35,7 +36,36 @@ struct Placed {
     platform::Image image;
     platform::Rect source;
     platform::Rect destination;
+    bool clearEdges = false; // the source's outer two rows and columns hold no ink
 };
+
+// Whether the outer two rows and columns of `part` (pixels, y 0 the top row)
+// of `image` are clear, so that the part shows nothing along its edge.
+bool edgesAreClear(const platform::Image& image, const platform::Rect& part)
+{
+    constexpr int ring = 2;
+    const int left = static_cast<int>(part.minX());
+    const int top = static_cast<int>(part.minY());
+    const int right = static_cast<int>(part.maxX());
+    const int bottom = static_cast<int>(part.maxY());
+    if (left < 0 || top < 0 || right > image.pixelWidth() || bottom > image.pixelHeight() || right - left <= 2 * ring || bottom - top <= 2 * ring)
+        return false;
+    const std::uint8_t* pixels = image.data();
+    auto clear = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + static_cast<std::size_t>(x) * 4 + 3] == 0; };
+    auto clearRun = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            if (!clear(x, y))
+                return false;
+        }
+        return true;
+    };
+    for (int y = top; y < bottom; ++y) {
+        const bool edgeRow = y < top + ring || y >= bottom - ring;
+        if (edgeRow ? !clearRun(y, left, right) : !(clearRun(y, left, left + ring) && clearRun(y, right - ring, right)))
+            return false;
+    }
+    return true;
+}
 
 // Device pixels per point of the canvas, before any pose moves an item.
 double pixelsPerPoint(const platform::GraphicsContext& context)
@@ -74,8 +104,11 @@ platform::Image drawnCopy(const IceAnimationArtwork& artwork, const platform::Im
 // copy keeps the per-frame cost of a soft-focus entrance low: the copy is
 // reduced until the blur spans 1.5 to 3 of its pixels, where the blur and the
 // filter that spreads it back over the item still match the whole image
-// blurred (within a few levels of 255). The copies are kept with the
-// artwork: each reduction factor is made once.
+// blurred (within a few levels of 255). Each pixel of a copy is the average
+// of those it stands for: the blur that follows hides any finer filter, and
+// the wide high-quality one cost more over a soft-focus entrance's factors
+// than all of its frames. The
+// copies are kept with the artwork: each reduction factor is made once.
 platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platform::Image& image, double sigma)
 {
     const int factor = static_cast<int>(std::clamp(std::floor(sigma / 1.5), 1.0, 16.0));
@@ -83,7 +116,7 @@ platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platfor
         return image;
     const int width = std::max((image.pixelWidth() + factor - 1) / factor, 1);
     const int height = std::max((image.pixelHeight() + factor - 1) / factor, 1);
-    return artwork.drawnCopies().resampled(image, width, height, platform::InterpolationQuality::high);
+    return artwork.drawnCopies().resampled(image, width, height, platform::InterpolationQuality::medium);
 }
 
 // `pixels` (y 0 the top row) of an image of `imageSize` pixels spread over
@@ -105,7 +138,15 @@ std::optional<Placed> inkOf(const IceAnimationArtwork& artwork, const platform::
     const double px = image.pointSize().width / pixels.width;
     const double py = image.pointSize().height / pixels.height;
     const platform::Rect source { ink.minX() * px, (pixels.height - ink.maxY()) * py, ink.width() * px, ink.height() * py };
-    return Placed { image, source, coveredBy(ink, pixels, rect) };
+    if (!edgesAreClear(image, ink)) {
+        // Ink at the edge: drawn from a copy inside a clear ring instead, so
+        // it too is painted through its reach, not as a turned rectangle.
+        if (const auto ringed = artwork.ringedInkedPart(image)) {
+            const double ring = IceAnimationArtwork::inkMargin;
+            return Placed { *ringed, { { 0, 0 }, ringed->pointSize() }, coveredBy(ink.insetBy(-ring, -ring), pixels, rect), true };
+        }
+    }
+    return Placed { image, source, coveredBy(ink, pixels, rect), edgesAreClear(image, ink) };
 }
 
 // How an item blurred by `radius` points is made: its inked part, reduced
@@ -119,6 +160,16 @@ struct BlurPlan {
     platform::Rect destination;
 };
 
+// A blur's deviation in steps of an eighth of a pixel: at 75 frames a
+// second neighbouring frames often share one blur, kept from the last frame,
+// where each would otherwise make its own (a seventh less work over the
+// entrance); the step moves the picture less than the reduced copies do.
+double blurStepped(double sigma)
+{
+    constexpr double steps = 8;
+    return std::max(std::round(sigma * steps), 1.0) / steps;
+}
+
 std::optional<BlurPlan> blurPlanFor(const IceAnimationArtwork& artwork, const platform::Image& image, const platform::Rect& rect, double radius)
 {
     const double originalSigma = radius * std::max(image.pixelWidth(), 1) / rect.width();
@@ -127,7 +178,7 @@ std::optional<BlurPlan> blurPlanFor(const IceAnimationArtwork& artwork, const pl
     if (ink.isEmpty())
         return std::nullopt;
     const double pointsPerPixel = rect.width() / source.pixelWidth();
-    const double sigma = radius / pointsPerPixel;
+    const double sigma = blurStepped(radius / pointsPerPixel);
     const int padding = platform::gaussianBlurPadding(sigma);
     // As the whole image blurred would lie: grown by the padding in the
     // item's points on every side.
@@ -148,7 +199,8 @@ std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platf
     auto blurred = inked ? artwork.blurredCopy(*inked, plan->sigma, plan->padding) : std::nullopt;
     if (!blurred)
         return inkOf(artwork, image, rect);
-    return Placed { *blurred, { { 0, 0 }, blurred->pointSize() }, plan->destination };
+    const platform::Rect whole { 0, 0, static_cast<double>(blurred->pixelWidth()), static_cast<double>(blurred->pixelHeight()) };
+    return Placed { *blurred, { { 0, 0 }, blurred->pointSize() }, plan->destination, edgesAreClear(*blurred, whole) };
 }
 
 // Shows the left `reveal` of the item fully, fades it out over the last
@@ -191,6 +243,23 @@ platform::AffineTransform placement(const Item& item, const HVIceWordmarkPose& p
         .scaled(std::max(pose.scaleX, minimumScale), std::max(pose.scaleY, minimumScale));
 }
 
+// Whether painting `placed` through the pixels it may reach leaves what
+// drawing its rectangle would: its edge shows nothing, and the filter reads
+// no further than two of its pixels from where a device pixel lies, as it
+// does unless the image is shrunk by more than a third.
+bool paintsLikeItsRectangle(const platform::BitmapContext& bitmap, const Placed& placed)
+{
+    if (!placed.clearEdges || placed.source.isEmpty())
+        return false;
+    const platform::AffineTransform t = bitmap.userToDeviceTransform();
+    const double imageScaleX = placed.image.pixelWidth() / placed.image.pointSize().width;
+    const double imageScaleY = placed.image.pixelHeight() / placed.image.pointSize().height;
+    const double acrossX = std::hypot(t.a, t.b) * placed.destination.width() / (placed.source.width() * imageScaleX);
+    const double acrossY = std::hypot(t.c, t.d) * placed.destination.height() / (placed.source.height() * imageScaleY);
+    constexpr double largestShrink = 1.3;
+    return std::isfinite(acrossX) && std::isfinite(acrossY) && acrossX * largestShrink >= 1 && acrossY * largestShrink >= 1;
+}
+
 void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& artwork, const Item& item, const HVIceWordmarkPose& pose, platform::Size canvas)
 {
     const platform::Rect itemRect = itemRectOf(item);
@@ -204,7 +273,10 @@ void drawItem(platform::GraphicsContext& context, const IceAnimationArtwork& art
     context.rotate(-pose.rotation);
     context.scale(std::max(pose.scaleX, minimumScale), std::max(pose.scaleY, minimumScale));
     if (!(pose.reveal < 1)) {
-        context.drawImage(placed->image, placed->destination, placed->source);
+        if (auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context); bitmap && paintsLikeItsRectangle(*bitmap, *placed))
+            bitmap->drawClearEdgedImage(placed->image, placed->destination, placed->source);
+        else
+            context.drawImage(placed->image, placed->destination, placed->source);
         return;
     }
     // The layer covers only the item's ink, not the whole canvas.

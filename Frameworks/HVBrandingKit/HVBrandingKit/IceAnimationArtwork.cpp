@@ -139,7 +139,7 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
     // Each image drawn in a frame is asked about; as many are kept as copies.
     if (m_inks.size() >= drawnCopiesCapacity)
         m_inks.erase(m_inks.begin());
-    m_inks.push_back({ image, bounds, std::nullopt });
+    m_inks.push_back({ image, bounds, std::nullopt, std::nullopt });
     return m_inks.back();
 }
 
@@ -154,6 +154,26 @@ std::optional<platform::Image> IceAnimationArtwork::inkedPart(const platform::Im
     if (!ink.part && !ink.bounds.isEmpty())
         ink.part = image.cropped(ink.bounds);
     return ink.part;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::ringedInkedPart(const platform::Image& image) const
+{
+    Ink& ink = keptInk(image);
+    if (ink.ringed || ink.bounds.isEmpty())
+        return ink.ringed;
+    const auto part = inkedPart(image);
+    if (!part)
+        return std::nullopt;
+    const int width = part->pixelWidth() + 2 * inkMargin;
+    const int height = part->pixelHeight() + 2 * inkMargin;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(part->bytesPerRow());
+    for (int y = 0; y < part->pixelHeight(); ++y) {
+        const std::uint8_t* from = part->data() + static_cast<std::size_t>(y) * rowBytes;
+        std::copy(from, from + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y + inkMargin) * width + inkMargin) * 4));
+    }
+    ink.ringed = platform::Image::make(width, height, std::move(pixels));
+    return ink.ringed;
 }
 
 void IceAnimationArtwork::forgetKeptCopies() const

@@ -59,6 +59,11 @@ public:
     // per image, so a blur of the same part at the same strength is kept
     // (blurredCopy) and found again; none for an image with no ink.
     std::optional<platform::Image> inkedPart(const platform::Image& image) const;
+    // inkedPart(image) inside a ring of inkMargin clear pixels, for an image
+    // whose ink reaches its edge (a letter cut where its glow meets the
+    // next): drawn over inkBounds grown by the ring, its edge shows nothing.
+    // Made once per image; none for an image with no ink.
+    std::optional<platform::Image> ringedInkedPart(const platform::Image& image) const;
 
     // Drops every kept copy, ink bound and blur, once the entrance is over.
     void forgetKeptCopies() const;
@@ -87,6 +92,7 @@ private:
         platform::Image image; // kept so its pixels are never taken for another image's
         platform::Rect bounds;
         std::optional<platform::Image> part; // made when first asked for
+        std::optional<platform::Image> ringed; // made when first asked for
     };
     Ink& keptInk(const platform::Image& image) const;
     mutable std::vector<Ink> m_inks;

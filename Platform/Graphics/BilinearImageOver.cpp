@@ -1,0 +1,109 @@
+#include "Platform/Graphics/BilinearImageOver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t fixedOne = 1 << 16;
+constexpr int weightBits = 7;
+
+// 16.16 fixed point, rounded to the nearest, within a range that leaves
+// room for a row's steps.
+std::int64_t toFixed(double value)
+{
+    constexpr double limit = 1e12;
+    return static_cast<std::int64_t>(std::llround(std::clamp(value, -limit, limit) * fixedOne));
+}
+
+// The four pixels around a sample, weighted by its distance from each in
+// 256ths (the 128ths of the weights doubled): alpha and blue in one 64-bit
+// word, red and green in another.
+std::uint32_t interpolate(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int distx, int disty)
+{
+    distx <<= 8 - weightBits;
+    disty <<= 8 - weightBits;
+    const std::uint64_t xy = std::uint64_t(distx) * std::uint64_t(disty);
+    const std::uint64_t xiy = std::uint64_t(distx) * std::uint64_t(256 - disty);
+    const std::uint64_t ixy = std::uint64_t(256 - distx) * std::uint64_t(disty);
+    const std::uint64_t ixiy = std::uint64_t(256 - distx) * std::uint64_t(256 - disty);
+
+    std::uint64_t f = (tl & 0xff0000ffull) * ixiy + (tr & 0xff0000ffull) * xiy + (bl & 0xff0000ffull) * ixy + (br & 0xff0000ffull) * xy;
+    std::uint64_t r = f & 0x0000ff0000ff0000ull;
+
+    auto spread = [](std::uint64_t p) { return ((p << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00ull); };
+    f = spread(tl) * ixiy + spread(tr) * xiy + spread(bl) * ixy + spread(br) * xy;
+    r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
+    return static_cast<std::uint32_t>(r >> 16);
+}
+
+// Each byte times b / 255, rounded.
+std::uint32_t scaled(std::uint32_t word, std::uint32_t b)
+{
+    auto pair = [b](std::uint32_t p) {
+        const std::uint32_t t = p * b + 0x00800080;
+        return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+    };
+    return pair(word & 0x00ff00ff) | (pair((word >> 8) & 0x00ff00ff) << 8);
+}
+
+// Byte-wise sum, each byte held at 255.
+std::uint32_t saturatingSum(std::uint32_t a, std::uint32_t b)
+{
+    auto pair = [](std::uint32_t x, std::uint32_t y) {
+        std::uint32_t t = x + y;
+        t |= 0x01000100 - ((t >> 8) & 0x00ff00ff);
+        return t & 0x00ff00ff;
+    };
+    return pair(a & 0x00ff00ff, b & 0x00ff00ff) | (pair((a >> 8) & 0x00ff00ff, (b >> 8) & 0x00ff00ff) << 8);
+}
+
+} // namespace
+
+void layBilinearImageOver(const PixelWords& target, const std::vector<PixelRect>& boxes, const PixelWords& image, const AffineTransform& targetToImage,
+    std::uint32_t alpha)
+{
+    if (!target.rows || !image.rows || image.width <= 0 || image.height <= 0 || alpha == 0)
+        return;
+    alpha = std::min<std::uint32_t>(alpha, 255);
+    const std::int64_t ux = toFixed(targetToImage.a), uy = toFixed(targetToImage.b);
+    auto pixel = [&](std::int64_t x, std::int64_t y) -> std::uint32_t {
+        return x < 0 || y < 0 || x >= image.width || y >= image.height ? 0 : image.row(int(y))[x];
+    };
+    for (const PixelRect& box : boxes) {
+        const PixelRect within = box.intersection({ 0, 0, target.width, target.height });
+        for (int y = within.top; y < within.bottom; ++y) {
+            std::uint32_t* out = target.row(y);
+            const Point start = targetToImage.apply(Point { within.left + 0.5, y + 0.5 });
+            std::int64_t vx = toFixed(start.x), vy = toFixed(start.y);
+            for (int x = within.left; x < within.right; ++x, vx += ux, vy += uy) {
+                const std::int64_t x1 = vx - fixedOne / 2, y1 = vy - fixedOne / 2;
+                const std::int64_t ix = x1 >> 16, iy = y1 >> 16;
+                if (ix < -1 || iy < -1 || ix >= image.width || iy >= image.height)
+                    continue;
+                std::uint32_t tl, tr, bl, br;
+                if (ix >= 0 && iy >= 0 && ix + 1 < image.width && iy + 1 < image.height) {
+                    const std::uint32_t* upper = image.row(int(iy)) + ix;
+                    const std::uint32_t* lower = image.row(int(iy) + 1) + ix;
+                    tl = upper[0], tr = upper[1], bl = lower[0], br = lower[1];
+                } else {
+                    tl = pixel(ix, iy), tr = pixel(ix + 1, iy), bl = pixel(ix, iy + 1), br = pixel(ix + 1, iy + 1);
+                }
+                if ((tl | tr | bl | br) == 0)
+                    continue;
+                const int distx = int((x1 >> (16 - weightBits)) & ((1 << weightBits) - 1));
+                const int disty = int((y1 >> (16 - weightBits)) & ((1 << weightBits) - 1));
+                std::uint32_t s = interpolate(tl, tr, bl, br, distx, disty);
+                if (alpha < 255)
+                    s = scaled(s, alpha);
+                if (s == 0)
+                    continue;
+                out[x] = saturatingSum(s, scaled(out[x], 255 - (s >> 24)));
+            }
+        }
+    }
+}
+
+} // namespace platform
