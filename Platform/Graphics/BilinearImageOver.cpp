@@ -1,5 +1,7 @@
 #include "Platform/Graphics/BilinearImageOver.h"
 
+#include "Platform/Graphics/PixelWordOver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,16 +39,6 @@ std::uint32_t interpolate(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, 
     f = spread(tl) * ixiy + spread(tr) * xiy + spread(bl) * ixy + spread(br) * xy;
     r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
     return static_cast<std::uint32_t>(r >> 16);
-}
-
-// Each byte times b / 255, rounded.
-std::uint32_t scaled(std::uint32_t word, std::uint32_t b)
-{
-    auto pair = [b](std::uint32_t p) {
-        const std::uint32_t t = p * b + 0x00800080;
-        return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
-    };
-    return pair(word & 0x00ff00ff) | (pair((word >> 8) & 0x00ff00ff) << 8);
 }
 
 // Byte-wise sum, each byte held at 255.
@@ -97,10 +89,10 @@ void layBilinearImageOver(const PixelWords& target, const std::vector<PixelRect>
                 const int disty = int((y1 >> (16 - weightBits)) & ((1 << weightBits) - 1));
                 std::uint32_t s = interpolate(tl, tr, bl, br, distx, disty);
                 if (alpha < 255)
-                    s = scaled(s, alpha);
+                    s = scaledPixelWord(s, alpha);
                 if (s == 0)
                     continue;
-                out[x] = saturatingSum(s, scaled(out[x], 255 - (s >> 24)));
+                out[x] = saturatingSum(s, scaledPixelWord(out[x], 255 - (s >> 24)));
             }
         }
     }
