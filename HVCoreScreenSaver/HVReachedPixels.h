@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/DamageRegion.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace hv {
 // `cellSide` pixels, each marked once any pixel of it is laid. Told as
 // rectangles, only they count as changed, not the whole box around the
 // drawing: a few thin lines across a frame send the display little.
-class HVReachedPixels {
+class HV_EXPORT HVReachedPixels {
 public:
     static constexpr int cellSide = 32;
 

@@ -180,12 +180,25 @@ bool RainbowBeamfanRaster::drawDirectly(platform::BitmapContext& bitmap, const R
         return false;
     }
     beginRows(raster.width, raster.height);
+    // Our own pixels are not needed while the context hands out its own,
+    // and the rows noted as painted now tell what this frame painted alone.
+    m_layer.reset();
+    forgetPainted();
     addTriangles(raster.bounds, rays);
     m_rows = pixels->row(top) + left;
     m_bytesPerRow = pixels->bytesPerRow;
     paintTriangles();
     m_rows = nullptr;
-    bitmap.endDirectDrawing();
+    // Only what the rays reached counts as drawn: the rest of the rectangle
+    // keeps the black of the fill, which the context then leaves (and
+    // sends) only where the last frame drew.
+    m_reached.begin(device);
+    for (int y = m_painted.top; y < m_painted.bottom; ++y) {
+        const auto [from, to] = m_paintedColumns[std::size_t(y)];
+        if (to >= from)
+            m_reached.reach(top + y, left + from, left + to + 1);
+    }
+    bitmap.endDirectDrawing(m_reached.region());
     return true;
 }
 
@@ -251,6 +264,13 @@ void RainbowBeamfanRaster::beginRows(int width, int height)
     m_width = width;
     m_height = height;
     m_paintedColumns.assign(std::size_t(height), { width, -1 });
+}
+
+void RainbowBeamfanRaster::forgetPainted()
+{
+    for (int y = m_painted.top; y < m_painted.bottom; ++y)
+        m_paintedColumns[std::size_t(y)] = { m_width, -1 };
+    m_painted = {};
 }
 
 void RainbowBeamfanRaster::clearPainted()
@@ -425,6 +445,22 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
         for (int i = 0; i < 4; ++i)
             levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
         overFour(pixels + right.first, levels, triangle.colour);
+    } else if (right.first < left.first + 4 && left.first + 8 <= m_width) {
+        // Both crossings within the same eight columns (a thin wedge, or
+        // near its tip): each column's change summed, then laid four
+        // pixels at a time, those past the last at level 0.
+        std::array<float, 8> changes {};
+        for (int i = 0; i < left.count; ++i)
+            changes[std::size_t(i)] = left.change[std::size_t(i)];
+        for (int i = 0; i < right.count; ++i)
+            changes[std::size_t(right.first - left.first + i)] += right.change[std::size_t(i)];
+        const int span = last - left.first + 1;
+        std::array<std::uint32_t, 2> levels {};
+        for (int i = 0; i < span; ++i)
+            levels[std::size_t(i / 4)] |= coverageLevel(sum += changes[std::size_t(i)]) << (8 * (i % 4));
+        overFour(pixels + left.first, levels[0], triangle.colour);
+        if (span > 4)
+            overFour(pixels + left.first + 4, levels[1], triangle.colour);
     } else if (right.first >= left.first + left.count) {
         for (int i = 0; i < left.count; ++i)
             lay(left.first + i, sum += left.change[std::size_t(i)]);

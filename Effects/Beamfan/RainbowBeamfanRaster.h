@@ -2,6 +2,7 @@
 
 #include "Beamfan/RainbowBeamfan.h"
 #include "Beamfan/RainbowBeamfanMetal.h"
+#include "HVCoreScreenSaver/HVReachedPixels.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>
@@ -66,6 +67,8 @@ private:
     std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(m_rows) + y * m_bytesPerRow); }
     // Sets every pixel in the painted rectangle to opaque black.
     void clearPainted();
+    // Notes nothing as painted, leaving the pixels as they are.
+    void forgetPainted();
     // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
     void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
     // Fills the added triangles in order, with the machine's widest
@@ -144,6 +147,8 @@ private:
     } m_painted;
     // The columns painted in each row since the last clear (first, last).
     std::vector<std::pair<int, int>> m_paintedColumns;
+    // Where a frame painted straight into the context's pixels reached.
+    HVReachedPixels m_reached;
     // This frame's triangles, their indices by first row, and those crossing the current row in order.
     std::vector<Triangle> m_triangles;
     std::vector<std::uint32_t> m_starts;

@@ -258,6 +258,79 @@ TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
     }
 }
 
+// A short glowing ray from `source` to `end`.
+RainbowBeamfanRay shortBeamfanRay(platform::Point source, platform::Point end)
+{
+    RainbowBeamfanRay ray;
+    ray.source = source;
+    ray.end = end;
+    ray.hue = 0.3;
+    ray.width = 6;
+    ray.alpha = 0.9;
+    ray.saturation = 1;
+    ray.brightness = 1;
+    ray.glow = 1;
+    return ray;
+}
+
+// Shown in a window, a frame costs what it changes: the squares its rays
+// reached and those the last frame's rays left, each pixel once, not the
+// whole rectangle; every pixel that changed is among them, and an empty
+// frame after an empty one sends nothing.
+TEST(RainbowBeamfanRaster, AFrameSendsWhatItsRaysAndTheLastFramesReached)
+{
+    constexpr int width = 480;
+    constexpr int height = 320;
+    auto bitmap = platform::BitmapContext::make(width, height);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    const platform::Rect in = bitmap->bounds();
+    RainbowBeamfanRaster raster;
+    const std::vector<RainbowBeamfanRay> topLeft { shortBeamfanRay({ 20, 300 }, { 70, 280 }) };
+    const std::vector<RainbowBeamfanRay> bottomRight { shortBeamfanRay({ 460, 20 }, { 400, 50 }) };
+    // A square of 32 pixels is sent whole: each ray here reaches at most
+    // three by three of them.
+    constexpr std::int64_t aRaysSquares = 96 * 96;
+    struct Frame {
+        const char* name;
+        std::vector<RainbowBeamfanRay> rays;
+        std::int64_t mostSent; // pixels
+        bool sendsNothing;
+    };
+    const Frame frames[] = {
+        { "the whole fan", RainbowBeamfan::rays(in, 37.5, seed, tuning, false), std::int64_t(width) * height, false },
+        { "a ray in a corner after the fan", topLeft, std::int64_t(width) * height, false },
+        { "a ray in the other corner", bottomRight, 2 * aRaysSquares, false },
+        { "the same ray again", bottomRight, aRaysSquares, false },
+        { "no rays", {}, aRaysSquares, false },
+        { "no rays again", {}, 0, true },
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const platform::DamageMark mark = bitmap->damageMark();
+        const auto before = bitmap->unpremultipliedRGBA();
+        ASSERT_TRUE(raster.draw(*bitmap, in, frame.rays));
+        const std::vector<platform::PixelRect> sent = bitmap->damageSince(mark).disjointRects();
+        std::int64_t area = 0;
+        for (const platform::PixelRect& rect : sent)
+            area += rect.area();
+        EXPECT_LE(area, frame.mostSent);
+        EXPECT_EQ(sent.empty(), frame.sendsNothing);
+        const auto after = bitmap->unpremultipliedRGBA();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = (std::size_t(y) * width + std::size_t(x)) * 4;
+                if (std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4), after.begin() + std::ptrdiff_t(i)))
+                    continue;
+                const platform::PixelRect pixel { x, y, x + 1, y + 1 };
+                ASSERT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const platform::PixelRect& r) { return r.contains(pixel); })) << x << ", " << y;
+            }
+        }
+    }
+    // What is left is the last frame's picture: black.
+    EXPECT_EQ(bitmap->pixelAt(45, 30).r, 0);
+    EXPECT_EQ(bitmap->pixelAt(430, 285).g, 0);
+}
+
 TEST(RainbowBeamfanRaster, ContextsThatCannotTakeThePixelsGetThePathPicture)
 {
     struct Case {
