@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace hv {
 
@@ -112,6 +115,55 @@ bool takesPixels(const platform::GraphicsContext& context)
 {
     return dynamic_cast<const platform::BitmapContext*>(&context) && context.alpha() == 1
         && context.compositingOperation() == platform::CompositingOperation::sourceOver;
+}
+
+// The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
+// k of the answer tells whether row + k has one (it is then in
+// crossings[k]). Lane by lane the same operations in the same order as
+// there and in shortCrossing(), so the same values.
+template<typename Edge, typename Crossing>
+__attribute__((target("avx2"))) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
+{
+    const __m256d one = _mm256_set1_pd(1);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d from = _mm256_add_pd(_mm256_set1_pd(row), _mm256_set_pd(3, 2, 1, 0));
+    const __m256d to = _mm256_add_pd(from, one);
+    const __m256d top = _mm256_set1_pd(edge.top);
+    const __m256d x = _mm256_set1_pd(edge.x);
+    const __m256d slope = _mm256_set1_pd(edge.slope);
+    const __m256d x0 = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(from, top), slope));
+    const __m256d x1 = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(to, top), slope));
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d right = _mm256_set1_pd(width);
+    const __m256d within = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x0, zero, _CMP_GE_OQ), _mm256_cmp_pd(x0, right, _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(x1, zero, _CMP_GE_OQ), _mm256_cmp_pd(x1, right, _CMP_LE_OQ)));
+    const __m256d low = _mm256_min_pd(x0, x1);
+    const __m256d high = _mm256_max_pd(x0, x1);
+    const __m256d lowFloor = _mm256_floor_pd(low);
+    const __m256d highCeil = _mm256_ceil_pd(high);
+    const __m256d fits = _mm256_and_pd(within, _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, _mm256_set1_pd(2)), _CMP_LE_OQ));
+    const __m256d single = _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, one), _CMP_LE_OQ);
+    const __m256d middle = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(low, high)), lowFloor);
+    const __m256d s = _mm256_div_pd(one, _mm256_max_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(1e-300)));
+    const __m256d lowRest = _mm256_sub_pd(one, _mm256_sub_pd(low, lowFloor));
+    const __m256d a0 = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), lowRest), lowRest);
+    const __m256d highFraction = _mm256_add_pd(_mm256_sub_pd(high, highCeil), one);
+    const __m256d am = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), highFraction), highFraction);
+    const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(edge.direction));
+    alignas(16) std::array<std::array<float, 4>, 3> changes;
+    _mm_store_ps(changes[0].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single))));
+    _mm_store_ps(changes[1].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single))));
+    _mm_store_ps(changes[2].data(), _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single)));
+    alignas(16) std::array<int, 4> firsts;
+    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), _mm256_cvttpd_epi32(lowFloor));
+    const int singles = _mm256_movemask_pd(single);
+    for (std::size_t k = 0; k < 4; ++k) {
+        Crossing& crossing = crossings[k];
+        crossing.first = firsts[k];
+        crossing.count = singles >> k & 1 ? 2 : 3;
+        crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
+    }
+    return _mm256_movemask_pd(fits);
 }
 
 } // namespace
@@ -317,6 +369,17 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
             std::swap(a, b);
         triangle.edges[triangle.edgeCount++] = { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction };
     }
+    // The whole rows two edges cross together, between the corners.
+    for (std::uint8_t i = 0; i < triangle.edgeCount; ++i) {
+        for (std::uint8_t j = i + 1; j < triangle.edgeCount; ++j) {
+            const Edge& e = triangle.edges[i];
+            const Edge& f = triangle.edges[j];
+            const int from = static_cast<int>(std::clamp(std::ceil(std::max(e.top, f.top)), double(triangle.top), double(triangle.bottom)));
+            const int to = static_cast<int>(std::clamp(std::floor(std::min(e.bottom, f.bottom)), double(triangle.top), double(triangle.bottom)));
+            if (from < to && triangle.pairCount < triangle.pairs.size())
+                triangle.pairs[triangle.pairCount++] = { from, to, i, j };
+        }
+    }
     m_triangles.push_back(triangle);
 }
 
@@ -333,14 +396,15 @@ void RainbowBeamfanRaster::paintTriangles()
 // compiler we use, so the fill is inlined into two functions of its own.
 __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintTrianglesWide()
 {
-    paintTrianglesIn();
+    paintTrianglesIn<true>();
 }
 
 void RainbowBeamfanRaster::paintTrianglesPlain()
 {
-    paintTrianglesIn();
+    paintTrianglesIn<false>();
 }
 
+template<bool wide>
 __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesIn()
 {
     // Band by band of rows, each band through every triangle that crosses
@@ -373,21 +437,62 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
         }
         for (const std::uint32_t index : m_active) {
             const Triangle& triangle = m_triangles[index];
-            const int last = std::min(triangle.bottom, bottom);
-            for (int row = std::max(triangle.top, top); row < last; ++row) {
-                if (paintSteepRow(row, triangle))
-                    continue;
-                m_rowLeft = m_width + 2;
-                m_rowRight = -1;
-                for (std::size_t e = 0; e < triangle.edgeCount; ++e)
-                    addEdge(row, triangle.edges[e]);
-                composite(row, triangle.colour);
-            }
+            paintTriangleRows<wide>(triangle, std::max(triangle.top, top), std::min(triangle.bottom, bottom));
         }
         notePainted(top, std::min(bottom, m_height));
         std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= bottom; });
         top = bottom;
     }
+}
+
+template<bool wide>
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintTriangleRows(const Triangle& triangle, int first, int last)
+{
+    if constexpr (!wide) {
+        for (int row = first; row < last; ++row) {
+            if (!paintSteepRow(row, triangle))
+                paintGeneralRow(row, triangle);
+        }
+        return;
+    }
+    int row = first;
+    while (row < last) {
+        // Rows between the triangle's corners are crossed by two edges:
+        // their crossings of four rows are worked out at once.
+        const RowPair* pair = nullptr;
+        for (std::size_t p = 0; p < triangle.pairCount; ++p) {
+            if (row >= triangle.pairs[p].from && row < triangle.pairs[p].to)
+                pair = &triangle.pairs[p];
+        }
+        if (!pair) {
+            if (!paintSteepRow(row, triangle))
+                paintGeneralRow(row, triangle);
+            ++row;
+            continue;
+        }
+        const int end = std::min(last, pair->to);
+        for (; row < end; row += 4) {
+            std::array<Crossing, 4> a;
+            std::array<Crossing, 4> b;
+            const int fits = crossFour(triangle.edges[pair->first], row, m_width, a) & crossFour(triangle.edges[pair->second], row, m_width, b);
+            for (int k = 0; k < std::min(4, end - row); ++k) {
+                if (fits >> k & 1)
+                    paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
+                else
+                    paintGeneralRow(row + k, triangle);
+            }
+        }
+        row = end;
+    }
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintGeneralRow(int row, const Triangle& triangle)
+{
+    m_rowLeft = m_width + 2;
+    m_rowRight = -1;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e)
+        addEdge(row, triangle.edges[e]);
+    composite(row, triangle.colour);
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintSteepRow(int row, const Triangle& triangle)
@@ -412,11 +517,18 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
     }
     if (count != 2)
         return false;
+    paintPair(row, triangle, crossings[0], crossings[1]);
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second)
+{
     // Which is which by reference: the crossings were just written field
     // by field, and moving them whole would wait on those writes.
-    const bool ordered = crossings[0].first <= crossings[1].first;
-    const Crossing& left = crossings[ordered ? 0 : 1];
-    const Crossing& right = crossings[ordered ? 1 : 0];
+    const std::array<const Crossing*, 2> crossings { &first, &second };
+    const bool ordered = first.first <= second.first;
+    const Crossing& left = *crossings[ordered ? 0 : 1];
+    const Crossing& right = *crossings[ordered ? 1 : 0];
 
     std::uint32_t* pixels = this->row(row);
     const int end = m_width - 1;
@@ -481,7 +593,6 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
     auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
     paintedLeft = std::min(paintedLeft, left.first);
     paintedRight = std::max(paintedRight, std::min(last, end));
-    return true;
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)

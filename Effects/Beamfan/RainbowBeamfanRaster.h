@@ -76,6 +76,7 @@ private:
     void paintTriangles();
     void paintTrianglesWide();
     void paintTrianglesPlain();
+    template<bool wide>
     inline void paintTrianglesIn();
     // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
     struct Edge {
@@ -85,9 +86,19 @@ private:
         double slope = 0; // x per row
         double direction = 1;
     };
+    // Rows from…to−1, which edges `first` and `second` cross whole and the
+    // third does not touch.
+    struct RowPair {
+        int from = 0;
+        int to = 0;
+        std::uint8_t first = 0;
+        std::uint8_t second = 0;
+    };
     struct Triangle {
         std::array<Edge, 3> edges;
         std::size_t edgeCount = 0;
+        std::array<RowPair, 2> pairs;
+        std::size_t pairCount = 0;
         std::uint32_t colour = 0;
         int top = 0; // rows top…bottom−1
         int bottom = 0;
@@ -100,9 +111,16 @@ private:
         int count = 0;
         std::array<float, 4> change {};
     };
+    // Paints rows first…last−1 of the triangle.
+    template<bool wide>
+    void paintTriangleRows(const Triangle& triangle, int first, int last);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
+    // Paints a row between the two crossings (in either order).
+    void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second);
+    // Paints a row of the triangle through the row's coverage.
+    void paintGeneralRow(int row, const Triangle& triangle);
     // The crossing of an edge across the row, when it stays within the
     // pixels and changes the coverage of at most three columns.
     static bool steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing);
