@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +22,15 @@ namespace hv {
 namespace {
 
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
+
+// The strongest alpha (of 255) of a wedge painted without antialiasing.
+// The trails' glows are mostly this faint, and their edge pixels would
+// take a level or two of each; computing those is most of what their rows
+// cost.
+constexpr std::uint32_t faintest = 3;
+// Rows of such a wedge narrower than this (pixels) keep their antialiasing:
+// near the tips, where a trail's wedges meet, their steps would add up.
+constexpr double narrowestFaintRow = 3;
 
 // A colour as cairo hands a solid source to pixman: each component times
 // alpha rounded to 16 bits, of which the high 8 are used.
@@ -168,7 +178,11 @@ __attribute__((target("avx2"))) inline int crossFour(const Edge& edge, int row, 
 
 } // namespace
 
-RainbowBeamfanRaster::RainbowBeamfanRaster() = default;
+RainbowBeamfanRaster::RainbowBeamfanRaster(bool antialiasFaintWedges)
+    : m_antialiasFaintWedges(antialiasFaintWedges)
+{
+}
+
 RainbowBeamfanRaster::~RainbowBeamfanRaster() = default;
 
 bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Rect in, const std::vector<RainbowBeamfanRay>& rays)
@@ -354,6 +368,7 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
         return;
     Triangle triangle;
     triangle.colour = colour;
+    triangle.faint = !m_antialiasFaintWedges && colour >> 24 <= faintest;
     triangle.top = static_cast<int>(std::max(0.0, std::floor(minY)));
     triangle.bottom = static_cast<int>(std::min(double(m_height), std::ceil(maxY)));
     if (triangle.top >= triangle.bottom)
@@ -450,6 +465,8 @@ template<bool wide>
 {
     if constexpr (!wide) {
         for (int row = first; row < last; ++row) {
+            if (triangle.faint && paintFaintRow(row, triangle))
+                continue;
             if (!paintSteepRow(row, triangle))
                 paintGeneralRow(row, triangle);
         }
@@ -457,6 +474,10 @@ template<bool wide>
     }
     int row = first;
     while (row < last) {
+        if (triangle.faint && paintFaintRow(row, triangle)) {
+            ++row;
+            continue;
+        }
         // Rows between the triangle's corners are crossed by two edges:
         // their crossings of four rows are worked out at once.
         const RowPair* pair = nullptr;
@@ -484,6 +505,36 @@ template<bool wide>
         }
         row = end;
     }
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintFaintRow(int row, const Triangle& triangle)
+{
+    // The pixels whose centres lie inside, each at the whole colour: the
+    // two edges that cross the row's middle bound them.
+    const double y = row + 0.5;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e) {
+        const Edge& edge = triangle.edges[e];
+        if (!(edge.top <= y && y < edge.bottom))
+            continue;
+        const double x = edge.x + (y - edge.top) * edge.slope;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    if (!(high - low >= narrowestFaintRow))
+        return false;
+    const double width = m_width;
+    // A centre x + 0.5 inside: low <= x + 0.5 < high.
+    const int from = static_cast<int>(std::clamp(std::ceil(low - 0.5), 0.0, width));
+    const int to = static_cast<int>(std::clamp(std::ceil(high - 0.5), 0.0, width));
+    if (to > from) {
+        overRun(this->row(row) + from, to - from, triangle.colour);
+        auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+        paintedLeft = std::min(paintedLeft, from);
+        paintedRight = std::max(paintedRight, to - 1);
+    }
+    return true;
 }
 
 [[gnu::always_inline]] inline void RainbowBeamfanRaster::paintGeneralRow(int row, const Triangle& triangle)

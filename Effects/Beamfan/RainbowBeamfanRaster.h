@@ -28,12 +28,16 @@ namespace hv {
 // a layer of its own as well), else into pixels of our own, which go into the
 // context as a bitmap over the rectangle's black. Either way it gives what
 // filling each wedge in turn as a path gives, up to the rounding of edge
-// coverage. Our own pixels are kept for the next frame of the same size, so a
+// coverage and but for the faintest wedges, which cover the pixels whose
+// centres they hold, at no cost of edge coverage. Our own pixels are kept for the next frame of the same size, so a
 // live view allocates nothing per frame, and only what the last frame
 // painted is cleared. [main thread]
 class RainbowBeamfanRaster {
 public:
-    RainbowBeamfanRaster();
+    // Wedges of the faintest colours (the trails' glows) are painted
+    // without antialiasing, unless `antialiasFaintWedges`: every pixel
+    // then takes a wedge's exact area coverage.
+    explicit RainbowBeamfanRaster(bool antialiasFaintWedges = false);
     ~RainbowBeamfanRaster();
     RainbowBeamfanRaster(const RainbowBeamfanRaster&) = delete;
     RainbowBeamfanRaster& operator=(const RainbowBeamfanRaster&) = delete;
@@ -99,6 +103,8 @@ private:
         std::size_t edgeCount = 0;
         std::array<RowPair, 2> pairs;
         std::size_t pairCount = 0;
+        // Painted without antialiasing.
+        bool faint = false;
         std::uint32_t colour = 0;
         int top = 0; // rows top…bottom−1
         int bottom = 0;
@@ -119,6 +125,9 @@ private:
     bool paintSteepRow(int row, const Triangle& triangle);
     // Paints a row between the two crossings (in either order).
     void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second);
+    // Paints the pixels of the row whose centres the triangle holds; false,
+    // with nothing painted, where the row is too narrow for that.
+    bool paintFaintRow(int row, const Triangle& triangle);
     // Paints a row of the triangle through the row's coverage.
     void paintGeneralRow(int row, const Triangle& triangle);
     // The crossing of an edge across the row, when it stays within the
@@ -138,6 +147,7 @@ private:
     // Adds what the triangles painted in rows top…bottom−1 to the painted rectangle.
     void notePainted(int top, int bottom);
 
+    bool m_antialiasFaintWedges = false;
     std::unique_ptr<platform::BitmapContext> m_layer;
     // The layer's rows while the rays are painted.
     std::uint32_t* m_rows = nullptr;

@@ -47,9 +47,10 @@ platform::Image pathPicture(int width, int height, double scale, double time, co
     return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::drawPaths(in, time, seed, tuning, false); });
 }
 
-platform::Image paintedPicture(int width, int height, double scale, double time, const Prepare& setup = whole)
+platform::Image paintedPicture(int width, int height, double scale, double time, const Prepare& setup = whole, bool antialiasFaintWedges = false)
 {
-    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, time, seed, tuning, false); });
+    RainbowBeamfanRaster raster(antialiasFaintWedges);
+    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, time, seed, tuning, false, raster); });
 }
 
 // How far a painted picture is from the path picture: the mean difference
@@ -101,17 +102,19 @@ Difference compare(const platform::Image& painted, const platform::Image& paths)
     return result;
 }
 
+// A picture of the fan: its size, scale, moment and context.
+struct FanPictureCase {
+    const char* name;
+    int width;
+    int height;
+    double scale;
+    double time;
+    Prepare setup;
+};
+
 TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
 {
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        double scale;
-        double time;
-        Prepare setup;
-    };
-    const Case cases[] = {
+    const FanPictureCase cases[] = {
         { "full HD, rays starting", 1920, 1080, 1, 0.5, whole },
         { "full HD, every channel with trails", 1920, 1080, 1, 37.5, whole },
         { "full HD, late", 1920, 1080, 1, 300, whole },
@@ -123,10 +126,12 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         { "an inset rectangle off the pixel grid", 480, 320, 1, 37.5,
             [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10.5, 20.25, 400.3, 250.6 }; } },
     };
-    for (const Case& c : cases) {
+    for (const FanPictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const platform::Image paths = pathPicture(c.width, c.height, c.scale, c.time, c.setup);
-        const platform::Image painted = paintedPicture(c.width, c.height, c.scale, c.time, c.setup);
+        // Every wedge with its exact area coverage here; the faint ones
+        // without are measured against these below.
+        const platform::Image painted = paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true);
         ASSERT_EQ(painted.pixelWidth(), paths.pixelWidth());
         const Difference difference = compare(painted, paths);
         // Measured: mean 0.009–0.042 of a level, largest 8–22 levels on
@@ -137,6 +142,35 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         EXPECT_LT(difference.differing, 0.12);
         EXPECT_NEAR(difference.brightness, 1, 0.003);
         EXPECT_LE(difference.largestBlob, 2);
+    }
+}
+
+// The trails' faint glows are painted without antialiasing: the picture
+// stays within a few levels of the one where every wedge takes its exact
+// area coverage, and no wedge goes missing or moves (no blob).
+TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
+{
+    const FanPictureCase cases[] = {
+        { "rays starting, a trail's wedges on top of each other", 1920, 1080, 1, 0.13, whole },
+        { "early trails", 1920, 1080, 1, 5.3, whole },
+        { "every channel with trails", 1920, 1080, 1, 37.5, whole },
+        { "late", 1920, 1080, 1, 300, whole },
+        { "two pixels a point", 640, 400, 2, 37.5, whole },
+        { "mirrored: through pixels of the raster's own", 480, 320, 1, 37.5, mirrored },
+    };
+    for (const FanPictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Difference difference = compare(paintedPicture(c.width, c.height, c.scale, c.time, c.setup),
+            paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true));
+        // Measured: mean 0.001–0.024 of a level, largest 3–8 levels (up to
+        // 13 seen where a resting ray's trail stacks its wedges' edges),
+        // 0.2–6.3 % of pixels (the most where the fan fills a small
+        // picture), brightness 0.03 % darker at most, no blob.
+        EXPECT_LT(difference.mean, 0.04);
+        EXPECT_LE(difference.largest, 16);
+        EXPECT_LT(difference.differing, 0.09);
+        EXPECT_NEAR(difference.brightness, 1, 0.002);
+        EXPECT_LE(difference.largestBlob, 1);
     }
 }
 
