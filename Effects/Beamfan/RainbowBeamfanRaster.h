@@ -81,7 +81,7 @@ private:
     void paintTrianglesWide();
     void paintTrianglesPlain();
     template<bool wide>
-    inline void paintTrianglesIn();
+    [[gnu::always_inline]] inline void paintTrianglesIn();
     // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
     struct Edge {
         double top = 0;
@@ -119,7 +119,7 @@ private:
     };
     // Paints rows first…last−1 of the triangle.
     template<bool wide>
-    void paintTriangleRows(const Triangle& triangle, int first, int last);
+    [[gnu::always_inline]] inline void paintTriangleRows(const Triangle& triangle, int first, int last);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
