@@ -132,7 +132,7 @@ bool takesPixels(const platform::GraphicsContext& context)
 // crossings[k]). Lane by lane the same operations in the same order as
 // there and in shortCrossing(), so the same values.
 template<typename Edge, typename Crossing>
-__attribute__((target("avx2"))) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
+__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
 {
     const __m256d one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5);
@@ -492,18 +492,23 @@ template<bool wide>
             continue;
         }
         const int end = std::min(last, pair->to);
-        for (; row < end; row += 4) {
-            std::array<Crossing, 4> a;
-            std::array<Crossing, 4> b;
-            const int fits = crossFour(triangle.edges[pair->first], row, m_width, a) & crossFour(triangle.edges[pair->second], row, m_width, b);
-            for (int k = 0; k < std::min(4, end - row); ++k) {
-                if (fits >> k & 1)
-                    paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
-                else
-                    paintGeneralRow(row + k, triangle);
-            }
-        }
+        paintPairRows(triangle, *pair, row, end);
         row = end;
+    }
+}
+
+__attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
+{
+    for (int row = first; row < last; row += 4) {
+        std::array<Crossing, 4> a;
+        std::array<Crossing, 4> b;
+        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a) & crossFour(triangle.edges[pair.second], row, m_width, b);
+        for (int k = 0; k < std::min(4, last - row); ++k) {
+            if (fits >> k & 1)
+                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
+            else
+                paintGeneralRow(row + k, triangle);
+        }
     }
 }
 

@@ -120,6 +120,9 @@ private:
     // Paints rows first…last−1 of the triangle.
     template<bool wide>
     [[gnu::always_inline]] inline void paintTriangleRows(const Triangle& triangle, int first, int last);
+    // Paints rows first…last−1 of the triangle, which `pair` crosses, their
+    // crossings worked out four rows at a time with the wider registers.
+    void paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
