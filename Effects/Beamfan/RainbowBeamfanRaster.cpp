@@ -506,7 +506,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         for (int k = 0; k < std::min(4, last - row); ++k) {
             if (fits >> k & 1)
                 paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
-            else
+            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second]))
                 paintGeneralRow(row + k, triangle);
         }
     }
@@ -539,6 +539,102 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         paintedLeft = std::min(paintedLeft, from);
         paintedRight = std::max(paintedRight, to - 1);
     }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::rampOf(const Edge& edge, int row, Ramp& ramp) const
+{
+    // As addEdge() and addCrossing() add an edge that stays within the
+    // pixels, into columns of its own.
+    const double from = row;
+    const double to = row + 1.0;
+    double x0 = edge.x + (from - edge.top) * edge.slope;
+    double x1 = edge.x + (to - edge.top) * edge.slope;
+    const double rise = (to - from) * edge.direction;
+    const double width = m_width;
+    if (!(x0 >= 0 && x0 <= width && x1 >= 0 && x1 <= width))
+        return false;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    const double x0Floor = std::floor(x0);
+    const int first = static_cast<int>(x0Floor);
+    const int last = static_cast<int>(std::ceil(x1));
+    ramp.first = first;
+    if (last <= first + 2) {
+        Crossing crossing;
+        shortCrossing(x0, x1, rise, crossing);
+        ramp.count = crossing.count;
+        for (int i = 0; i < crossing.count; ++i)
+            ramp.change[std::size_t(i)] = crossing.change[std::size_t(i)];
+        return true;
+    }
+    if (last - first + 1 > int(ramp.change.size()))
+        return false;
+    const double s = 1 / (x1 - x0);
+    const double x0Fraction = x0 - x0Floor;
+    const double a0 = 0.5 * s * (1 - x0Fraction) * (1 - x0Fraction);
+    const double x1Fraction = x1 - last + 1;
+    const double am = 0.5 * s * x1Fraction * x1Fraction;
+    const double a1 = s * (1.5 - x0Fraction);
+    const double a2 = a1 + (last - first - 3) * s;
+    ramp.count = last - first + 1;
+    ramp.change[0] = float(rise * a0);
+    ramp.change[1] = float(rise * (a1 - a0));
+    const float step = float(rise * s);
+    for (int i = 2; i < ramp.count - 2; ++i)
+        ramp.change[std::size_t(i)] = step;
+    ramp.change[std::size_t(ramp.count - 2)] = float(rise * (1 - a2 - am));
+    ramp.change[std::size_t(ramp.count - 1)] = float(rise * am);
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::layRamp(std::uint32_t* pixels, const Ramp& ramp, float& sum, std::uint32_t colour) const
+{
+    // As composite() lays a run of changing coverage.
+    const int end = m_width - 1;
+    int i = 0;
+    for (; i + 4 <= ramp.count && ramp.first + i + 4 <= m_width; i += 4) {
+        std::uint32_t levels = 0;
+        for (int k = 0; k < 4; ++k)
+            levels |= coverageLevel(sum += ramp.change[std::size_t(i + k)]) << (8 * k);
+        overFour(pixels + ramp.first + i, levels, colour);
+    }
+    for (; i < ramp.count; ++i) {
+        sum += ramp.change[std::size_t(i)];
+        const int x = ramp.first + i;
+        if (x > end)
+            continue;
+        if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
+            const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
+            pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+        }
+    }
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second)
+{
+    // Each edge's run of changing coverage, laid from the left with what
+    // lies between at the coverage the first leaves: what composite()
+    // gives when the runs do not share a column.
+    std::array<Ramp, 2> ramps;
+    if (!rampOf(first, row, ramps[0]) || !rampOf(second, row, ramps[1]))
+        return false;
+    const bool ordered = ramps[0].first <= ramps[1].first;
+    const Ramp& left = ramps[ordered ? 0 : 1];
+    const Ramp& right = ramps[ordered ? 1 : 0];
+    const int inside = left.first + left.count;
+    if (inside > right.first)
+        return false;
+    std::uint32_t* pixels = this->row(row);
+    const int end = m_width - 1;
+    float sum = 0;
+    layRamp(pixels, left, sum, triangle.colour);
+    if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
+        overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+    layRamp(pixels, right, sum, triangle.colour);
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left.first);
+    paintedRight = std::max(paintedRight, std::min(right.first + right.count - 1, end));
     return true;
 }
 

@@ -131,6 +131,20 @@ private:
     // Paints the pixels of the row whose centres the triangle holds; false,
     // with nothing painted, where the row is too narrow for that.
     bool paintFaintRow(int row, const Triangle& triangle);
+    // The columns whose coverage an edge's crossing of a whole row changes,
+    // and the changes, for an edge within the pixels across few columns.
+    struct Ramp {
+        int first = 0;
+        int count = 0;
+        std::array<float, 64> change;
+    };
+    bool rampOf(const Edge& edge, int row, Ramp& ramp) const;
+    // Lays the ramp's columns at the coverage summed into `sum`.
+    void layRamp(std::uint32_t* pixels, const Ramp& ramp, float& sum, std::uint32_t colour) const;
+    // Paints a row the two edges cross whole, as paintGeneralRow() does;
+    // false, with nothing painted, when either leaves the pixels or
+    // crosses too many columns, or the two share a column.
+    bool paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second);
     // Paints a row of the triangle through the row's coverage.
     void paintGeneralRow(int row, const Triangle& triangle);
     // The crossing of an edge across the row, when it stays within the
