@@ -178,8 +178,9 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
 
 } // namespace
 
-RainbowBeamfanRaster::RainbowBeamfanRaster(bool antialiasFaintWedges)
+RainbowBeamfanRaster::RainbowBeamfanRaster(bool antialiasFaintWedges, Registers registers)
     : m_antialiasFaintWedges(antialiasFaintWedges)
+    , m_wide(registers == Registers::widest && __builtin_cpu_supports("avx2"))
 {
 }
 
@@ -400,8 +401,7 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
 
 void RainbowBeamfanRaster::paintTriangles()
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (m_wide)
         paintTrianglesWide();
     else
         paintTrianglesPlain();
@@ -463,7 +463,9 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
 template<bool wide>
 [[gnu::always_inline]] inline void RainbowBeamfanRaster::paintTriangleRows(const Triangle& triangle, int first, int last)
 {
-    if constexpr (!wide) {
+    // A faint wedge's rows are laid whole but where they narrow toward its
+    // tip, which may be at either end: those few rows go one at a time.
+    if (!wide || triangle.faint) {
         for (int row = first; row < last; ++row) {
             if (triangle.faint && paintFaintRow(row, triangle))
                 continue;
@@ -474,10 +476,6 @@ template<bool wide>
     }
     int row = first;
     while (row < last) {
-        if (triangle.faint && paintFaintRow(row, triangle)) {
-            ++row;
-            continue;
-        }
         // Rows between the triangle's corners are crossed by two edges:
         // their crossings of four rows are worked out at once.
         const RowPair* pair = nullptr;

@@ -34,10 +34,13 @@ namespace hv {
 // painted is cleared. [main thread]
 class RainbowBeamfanRaster {
 public:
+    // The registers the fill runs on: the machine's widest where it has
+    // them, else (or when asked) plain ones. Both give the same pixels.
+    enum class Registers { widest, plain };
     // Wedges of the faintest colours (the trails' glows) are painted
     // without antialiasing, unless `antialiasFaintWedges`: every pixel
     // then takes a wedge's exact area coverage.
-    explicit RainbowBeamfanRaster(bool antialiasFaintWedges = false);
+    explicit RainbowBeamfanRaster(bool antialiasFaintWedges = false, Registers registers = Registers::widest);
     ~RainbowBeamfanRaster();
     RainbowBeamfanRaster(const RainbowBeamfanRaster&) = delete;
     RainbowBeamfanRaster& operator=(const RainbowBeamfanRaster&) = delete;
@@ -75,8 +78,8 @@ private:
     void forgetPainted();
     // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
     void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
-    // Fills the added triangles in order, with the machine's widest
-    // registers (the same fill compiled twice, one chosen at first use).
+    // Fills the added triangles in order, with the registers chosen at
+    // construction (the same fill compiled twice).
     void paintTriangles();
     void paintTrianglesWide();
     void paintTrianglesPlain();
@@ -165,6 +168,7 @@ private:
     void notePainted(int top, int bottom);
 
     bool m_antialiasFaintWedges = false;
+    bool m_wide = false;
     std::unique_ptr<platform::BitmapContext> m_layer;
     // The layer's rows while the rays are painted.
     std::uint32_t* m_rows = nullptr;

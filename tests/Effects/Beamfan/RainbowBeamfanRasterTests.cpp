@@ -162,15 +162,68 @@ TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
         SCOPED_TRACE(c.name);
         const Difference difference = compare(paintedPicture(c.width, c.height, c.scale, c.time, c.setup),
             paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true));
-        // Measured: mean 0.001–0.024 of a level, largest 3–8 levels (up to
+        // Measured: mean 0.001–0.025 of a level, largest 3–8 levels (up to
         // 13 seen where a resting ray's trail stacks its wedges' edges),
-        // 0.2–6.3 % of pixels (the most where the fan fills a small
+        // 0.2–6.5 % of pixels (the most where the fan fills a small
         // picture), brightness 0.03 % darker at most, no blob.
         EXPECT_LT(difference.mean, 0.04);
         EXPECT_LE(difference.largest, 16);
         EXPECT_LT(difference.differing, 0.09);
         EXPECT_NEAR(difference.brightness, 1, 0.002);
         EXPECT_LE(difference.largestBlob, 1);
+    }
+}
+
+// The fill runs on the machine's widest registers where it has them and on
+// plain ones elsewhere, so a machine only ever runs one: here both paint the
+// same frames, which must come out the same to the bit.
+TEST(RainbowBeamfanRaster, WideAndPlainRegistersPaintTheSamePixels)
+{
+    RainbowBeamfanTuning heaviest = tuning;
+    heaviest.channels = 14;
+    heaviest.width *= 1.5;
+    // Rays reaching past the rectangle: their edges are cut at the pixels' sides.
+    const Prepare overTheBorder = [](platform::GraphicsContext& context, platform::Rect bounds) {
+        context.clipToRect(bounds);
+        return platform::Rect { -37.5, -20.25, bounds.width() + 80, bounds.height() + 41 };
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        double scale;
+        double time;
+        const RainbowBeamfanTuning& tuning;
+        Prepare setup;
+        bool antialiasFaintWedges;
+    };
+    const Case cases[] = {
+        { "full HD, rays starting", 1920, 1080, 1, 0.13, tuning, whole, false },
+        { "full HD, every channel with trails", 1920, 1080, 1, 37.5, tuning, whole, false },
+        { "14 channels at 150 %", 1920, 1080, 1, 37.5, heaviest, whole, false },
+        { "14 channels at 150 %, late, faint wedges antialiased", 1920, 1080, 1, 300, heaviest, whole, true },
+        { "two pixels a point", 640, 400, 2, 41.3, heaviest, whole, false },
+        { "mirrored and moved: through pixels of the raster's own", 480, 320, 1, 37.5, heaviest, mirrored, false },
+        { "narrow: wedges cross both sides", 64, 400, 1, 41.3, heaviest, whole, true },
+        { "clipped at the border", 480, 320, 1, 37.5, heaviest, overTheBorder, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&](RainbowBeamfanRaster::Registers registers) {
+            RainbowBeamfanRaster raster(c.antialiasFaintWedges, registers);
+            const platform::Image picture = drawn(c.width, c.height, c.scale, c.setup,
+                [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, c.time, seed, c.tuning, false, raster); });
+            // Painted by the raster, not by paths.
+            EXPECT_GT(raster.pixelWidth(), 0);
+            return picture;
+        };
+        const platform::Image plain = paint(RainbowBeamfanRaster::Registers::plain);
+        const platform::Image wide = paint(RainbowBeamfanRaster::Registers::widest);
+        ASSERT_EQ(plain.pixelWidth(), wide.pixelWidth());
+        const auto plainPixels = plain.pixels();
+        const auto widePixels = wide.pixels();
+        const auto mismatch = std::mismatch(plainPixels.begin(), plainPixels.end(), widePixels.begin());
+        EXPECT_TRUE(mismatch.first == plainPixels.end()) << "first difference at byte " << (mismatch.first - plainPixels.begin());
     }
 }
 
