@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace hv {
@@ -18,6 +22,15 @@ namespace hv {
 namespace {
 
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
+
+// The strongest alpha (of 255) of a wedge painted without antialiasing.
+// The trails' glows are mostly this faint, and their edge pixels would
+// take a level or two of each; computing those is most of what their rows
+// cost.
+constexpr std::uint32_t faintest = 3;
+// Rows of such a wedge narrower than this (pixels) keep their antialiasing:
+// near the tips, where a trail's wedges meet, their steps would add up.
+constexpr double narrowestFaintRow = 3;
 
 // A colour as cairo hands a solid source to pixman: each component times
 // alpha rounded to 16 bits, of which the high 8 are used.
@@ -114,9 +127,63 @@ bool takesPixels(const platform::GraphicsContext& context)
         && context.compositingOperation() == platform::CompositingOperation::sourceOver;
 }
 
+// The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
+// k of the answer tells whether row + k has one (it is then in
+// crossings[k]). Lane by lane the same operations in the same order as
+// there and in shortCrossing(), so the same values.
+template<typename Edge, typename Crossing>
+__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
+{
+    const __m256d one = _mm256_set1_pd(1);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d from = _mm256_add_pd(_mm256_set1_pd(row), _mm256_set_pd(3, 2, 1, 0));
+    const __m256d to = _mm256_add_pd(from, one);
+    const __m256d top = _mm256_set1_pd(edge.top);
+    const __m256d x = _mm256_set1_pd(edge.x);
+    const __m256d slope = _mm256_set1_pd(edge.slope);
+    const __m256d x0 = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(from, top), slope));
+    const __m256d x1 = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(to, top), slope));
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d right = _mm256_set1_pd(width);
+    const __m256d within = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x0, zero, _CMP_GE_OQ), _mm256_cmp_pd(x0, right, _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(x1, zero, _CMP_GE_OQ), _mm256_cmp_pd(x1, right, _CMP_LE_OQ)));
+    const __m256d low = _mm256_min_pd(x0, x1);
+    const __m256d high = _mm256_max_pd(x0, x1);
+    const __m256d lowFloor = _mm256_floor_pd(low);
+    const __m256d highCeil = _mm256_ceil_pd(high);
+    const __m256d fits = _mm256_and_pd(within, _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, _mm256_set1_pd(2)), _CMP_LE_OQ));
+    const __m256d single = _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, one), _CMP_LE_OQ);
+    const __m256d middle = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(low, high)), lowFloor);
+    const __m256d s = _mm256_div_pd(one, _mm256_max_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(1e-300)));
+    const __m256d lowRest = _mm256_sub_pd(one, _mm256_sub_pd(low, lowFloor));
+    const __m256d a0 = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), lowRest), lowRest);
+    const __m256d highFraction = _mm256_add_pd(_mm256_sub_pd(high, highCeil), one);
+    const __m256d am = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), highFraction), highFraction);
+    const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(edge.direction));
+    alignas(16) std::array<std::array<float, 4>, 3> changes;
+    _mm_store_ps(changes[0].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single))));
+    _mm_store_ps(changes[1].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single))));
+    _mm_store_ps(changes[2].data(), _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single)));
+    alignas(16) std::array<int, 4> firsts;
+    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), _mm256_cvttpd_epi32(lowFloor));
+    const int singles = _mm256_movemask_pd(single);
+    for (std::size_t k = 0; k < 4; ++k) {
+        Crossing& crossing = crossings[k];
+        crossing.first = firsts[k];
+        crossing.count = singles >> k & 1 ? 2 : 3;
+        crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
+    }
+    return _mm256_movemask_pd(fits);
+}
+
 } // namespace
 
-RainbowBeamfanRaster::RainbowBeamfanRaster() = default;
+RainbowBeamfanRaster::RainbowBeamfanRaster(bool antialiasFaintWedges, Registers registers)
+    : m_antialiasFaintWedges(antialiasFaintWedges)
+    , m_wide(registers == Registers::widest && __builtin_cpu_supports("avx2"))
+{
+}
+
 RainbowBeamfanRaster::~RainbowBeamfanRaster() = default;
 
 bool RainbowBeamfanRaster::draw(platform::GraphicsContext& context, platform::Rect in, const std::vector<RainbowBeamfanRay>& rays)
@@ -180,12 +247,25 @@ bool RainbowBeamfanRaster::drawDirectly(platform::BitmapContext& bitmap, const R
         return false;
     }
     beginRows(raster.width, raster.height);
+    // Our own pixels are not needed while the context hands out its own,
+    // and the rows noted as painted now tell what this frame painted alone.
+    m_layer.reset();
+    forgetPainted();
     addTriangles(raster.bounds, rays);
     m_rows = pixels->row(top) + left;
     m_bytesPerRow = pixels->bytesPerRow;
     paintTriangles();
     m_rows = nullptr;
-    bitmap.endDirectDrawing();
+    // Only what the rays reached counts as drawn: the rest of the rectangle
+    // keeps the black of the fill, which the context then leaves (and
+    // sends) only where the last frame drew.
+    m_reached.begin(device);
+    for (int y = m_painted.top; y < m_painted.bottom; ++y) {
+        const auto [from, to] = m_paintedColumns[std::size_t(y)];
+        if (to >= from)
+            m_reached.reach(top + y, left + from, left + to + 1);
+    }
+    bitmap.endDirectDrawing(m_reached.region());
     return true;
 }
 
@@ -253,6 +333,13 @@ void RainbowBeamfanRaster::beginRows(int width, int height)
     m_paintedColumns.assign(std::size_t(height), { width, -1 });
 }
 
+void RainbowBeamfanRaster::forgetPainted()
+{
+    for (int y = m_painted.top; y < m_painted.bottom; ++y)
+        m_paintedColumns[std::size_t(y)] = { m_width, -1 };
+    m_painted = {};
+}
+
 void RainbowBeamfanRaster::clearPainted()
 {
     for (int y = m_painted.top; y < m_painted.bottom; ++y) {
@@ -282,6 +369,7 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
         return;
     Triangle triangle;
     triangle.colour = colour;
+    triangle.faint = !m_antialiasFaintWedges && colour >> 24 <= faintest;
     triangle.top = static_cast<int>(std::max(0.0, std::floor(minY)));
     triangle.bottom = static_cast<int>(std::min(double(m_height), std::ceil(maxY)));
     if (triangle.top >= triangle.bottom)
@@ -297,13 +385,23 @@ void RainbowBeamfanRaster::addTriangle(const std::array<platform::Point, 3>& poi
             std::swap(a, b);
         triangle.edges[triangle.edgeCount++] = { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction };
     }
+    // The whole rows two edges cross together, between the corners.
+    for (std::uint8_t i = 0; i < triangle.edgeCount; ++i) {
+        for (std::uint8_t j = i + 1; j < triangle.edgeCount; ++j) {
+            const Edge& e = triangle.edges[i];
+            const Edge& f = triangle.edges[j];
+            const int from = static_cast<int>(std::clamp(std::ceil(std::max(e.top, f.top)), double(triangle.top), double(triangle.bottom)));
+            const int to = static_cast<int>(std::clamp(std::floor(std::min(e.bottom, f.bottom)), double(triangle.top), double(triangle.bottom)));
+            if (from < to && triangle.pairCount < triangle.pairs.size())
+                triangle.pairs[triangle.pairCount++] = { from, to, i, j };
+        }
+    }
     m_triangles.push_back(triangle);
 }
 
 void RainbowBeamfanRaster::paintTriangles()
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (m_wide)
         paintTrianglesWide();
     else
         paintTrianglesPlain();
@@ -313,14 +411,15 @@ void RainbowBeamfanRaster::paintTriangles()
 // compiler we use, so the fill is inlined into two functions of its own.
 __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintTrianglesWide()
 {
-    paintTrianglesIn();
+    paintTrianglesIn<true>();
 }
 
 void RainbowBeamfanRaster::paintTrianglesPlain()
 {
-    paintTrianglesIn();
+    paintTrianglesIn<false>();
 }
 
+template<bool wide>
 __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesIn()
 {
     // Band by band of rows, each band through every triangle that crosses
@@ -353,21 +452,197 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
         }
         for (const std::uint32_t index : m_active) {
             const Triangle& triangle = m_triangles[index];
-            const int last = std::min(triangle.bottom, bottom);
-            for (int row = std::max(triangle.top, top); row < last; ++row) {
-                if (paintSteepRow(row, triangle))
-                    continue;
-                m_rowLeft = m_width + 2;
-                m_rowRight = -1;
-                for (std::size_t e = 0; e < triangle.edgeCount; ++e)
-                    addEdge(row, triangle.edges[e]);
-                composite(row, triangle.colour);
-            }
+            paintTriangleRows<wide>(triangle, std::max(triangle.top, top), std::min(triangle.bottom, bottom));
         }
         notePainted(top, std::min(bottom, m_height));
         std::erase_if(m_active, [&](std::uint32_t index) { return m_triangles[index].bottom <= bottom; });
         top = bottom;
     }
+}
+
+template<bool wide>
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintTriangleRows(const Triangle& triangle, int first, int last)
+{
+    // A faint wedge's rows are laid whole but where they narrow toward its
+    // tip, which may be at either end: those few rows go one at a time.
+    if (!wide || triangle.faint) {
+        for (int row = first; row < last; ++row) {
+            if (triangle.faint && paintFaintRow(row, triangle))
+                continue;
+            if (!paintSteepRow(row, triangle))
+                paintGeneralRow(row, triangle);
+        }
+        return;
+    }
+    int row = first;
+    while (row < last) {
+        // Rows between the triangle's corners are crossed by two edges:
+        // their crossings of four rows are worked out at once.
+        const RowPair* pair = nullptr;
+        for (std::size_t p = 0; p < triangle.pairCount; ++p) {
+            if (row >= triangle.pairs[p].from && row < triangle.pairs[p].to)
+                pair = &triangle.pairs[p];
+        }
+        if (!pair) {
+            if (!paintSteepRow(row, triangle))
+                paintGeneralRow(row, triangle);
+            ++row;
+            continue;
+        }
+        const int end = std::min(last, pair->to);
+        paintPairRows(triangle, *pair, row, end);
+        row = end;
+    }
+}
+
+__attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
+{
+    for (int row = first; row < last; row += 4) {
+        std::array<Crossing, 4> a;
+        std::array<Crossing, 4> b;
+        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a) & crossFour(triangle.edges[pair.second], row, m_width, b);
+        for (int k = 0; k < std::min(4, last - row); ++k) {
+            if (fits >> k & 1)
+                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
+            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second]))
+                paintGeneralRow(row + k, triangle);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintFaintRow(int row, const Triangle& triangle)
+{
+    // The pixels whose centres lie inside, each at the whole colour: the
+    // two edges that cross the row's middle bound them.
+    const double y = row + 0.5;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e) {
+        const Edge& edge = triangle.edges[e];
+        if (!(edge.top <= y && y < edge.bottom))
+            continue;
+        const double x = edge.x + (y - edge.top) * edge.slope;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    if (!(high - low >= narrowestFaintRow))
+        return false;
+    const double width = m_width;
+    // A centre x + 0.5 inside: low <= x + 0.5 < high.
+    const int from = static_cast<int>(std::clamp(std::ceil(low - 0.5), 0.0, width));
+    const int to = static_cast<int>(std::clamp(std::ceil(high - 0.5), 0.0, width));
+    if (to > from) {
+        overRun(this->row(row) + from, to - from, triangle.colour);
+        auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+        paintedLeft = std::min(paintedLeft, from);
+        paintedRight = std::max(paintedRight, to - 1);
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::rampOf(const Edge& edge, int row, Ramp& ramp) const
+{
+    // As addEdge() and addCrossing() add an edge that stays within the
+    // pixels, into columns of its own.
+    const double from = row;
+    const double to = row + 1.0;
+    double x0 = edge.x + (from - edge.top) * edge.slope;
+    double x1 = edge.x + (to - edge.top) * edge.slope;
+    const double rise = (to - from) * edge.direction;
+    const double width = m_width;
+    if (!(x0 >= 0 && x0 <= width && x1 >= 0 && x1 <= width))
+        return false;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    const double x0Floor = std::floor(x0);
+    const int first = static_cast<int>(x0Floor);
+    const int last = static_cast<int>(std::ceil(x1));
+    ramp.first = first;
+    if (last <= first + 2) {
+        Crossing crossing;
+        shortCrossing(x0, x1, rise, crossing);
+        ramp.count = crossing.count;
+        for (int i = 0; i < crossing.count; ++i)
+            ramp.change[std::size_t(i)] = crossing.change[std::size_t(i)];
+        return true;
+    }
+    if (last - first + 1 > int(ramp.change.size()))
+        return false;
+    const double s = 1 / (x1 - x0);
+    const double x0Fraction = x0 - x0Floor;
+    const double a0 = 0.5 * s * (1 - x0Fraction) * (1 - x0Fraction);
+    const double x1Fraction = x1 - last + 1;
+    const double am = 0.5 * s * x1Fraction * x1Fraction;
+    const double a1 = s * (1.5 - x0Fraction);
+    const double a2 = a1 + (last - first - 3) * s;
+    ramp.count = last - first + 1;
+    ramp.change[0] = float(rise * a0);
+    ramp.change[1] = float(rise * (a1 - a0));
+    const float step = float(rise * s);
+    for (int i = 2; i < ramp.count - 2; ++i)
+        ramp.change[std::size_t(i)] = step;
+    ramp.change[std::size_t(ramp.count - 2)] = float(rise * (1 - a2 - am));
+    ramp.change[std::size_t(ramp.count - 1)] = float(rise * am);
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::layRamp(std::uint32_t* pixels, const Ramp& ramp, float& sum, std::uint32_t colour) const
+{
+    // As composite() lays a run of changing coverage.
+    const int end = m_width - 1;
+    int i = 0;
+    for (; i + 4 <= ramp.count && ramp.first + i + 4 <= m_width; i += 4) {
+        std::uint32_t levels = 0;
+        for (int k = 0; k < 4; ++k)
+            levels |= coverageLevel(sum += ramp.change[std::size_t(i + k)]) << (8 * k);
+        overFour(pixels + ramp.first + i, levels, colour);
+    }
+    for (; i < ramp.count; ++i) {
+        sum += ramp.change[std::size_t(i)];
+        const int x = ramp.first + i;
+        if (x > end)
+            continue;
+        if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
+            const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
+            pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+        }
+    }
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second)
+{
+    // Each edge's run of changing coverage, laid from the left with what
+    // lies between at the coverage the first leaves: what composite()
+    // gives when the runs do not share a column.
+    std::array<Ramp, 2> ramps;
+    if (!rampOf(first, row, ramps[0]) || !rampOf(second, row, ramps[1]))
+        return false;
+    const bool ordered = ramps[0].first <= ramps[1].first;
+    const Ramp& left = ramps[ordered ? 0 : 1];
+    const Ramp& right = ramps[ordered ? 1 : 0];
+    const int inside = left.first + left.count;
+    if (inside > right.first)
+        return false;
+    std::uint32_t* pixels = this->row(row);
+    const int end = m_width - 1;
+    float sum = 0;
+    layRamp(pixels, left, sum, triangle.colour);
+    if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
+        overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+    layRamp(pixels, right, sum, triangle.colour);
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left.first);
+    paintedRight = std::max(paintedRight, std::min(right.first + right.count - 1, end));
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintGeneralRow(int row, const Triangle& triangle)
+{
+    m_rowLeft = m_width + 2;
+    m_rowRight = -1;
+    for (std::size_t e = 0; e < triangle.edgeCount; ++e)
+        addEdge(row, triangle.edges[e]);
+    composite(row, triangle.colour);
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintSteepRow(int row, const Triangle& triangle)
@@ -392,11 +667,18 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
     }
     if (count != 2)
         return false;
+    paintPair(row, triangle, crossings[0], crossings[1]);
+    return true;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second)
+{
     // Which is which by reference: the crossings were just written field
     // by field, and moving them whole would wait on those writes.
-    const bool ordered = crossings[0].first <= crossings[1].first;
-    const Crossing& left = crossings[ordered ? 0 : 1];
-    const Crossing& right = crossings[ordered ? 1 : 0];
+    const std::array<const Crossing*, 2> crossings { &first, &second };
+    const bool ordered = first.first <= second.first;
+    const Crossing& left = *crossings[ordered ? 0 : 1];
+    const Crossing& right = *crossings[ordered ? 1 : 0];
 
     std::uint32_t* pixels = this->row(row);
     const int end = m_width - 1;
@@ -425,6 +707,22 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
         for (int i = 0; i < 4; ++i)
             levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
         overFour(pixels + right.first, levels, triangle.colour);
+    } else if (right.first < left.first + 4 && left.first + 8 <= m_width) {
+        // Both crossings within the same eight columns (a thin wedge, or
+        // near its tip): each column's change summed, then laid four
+        // pixels at a time, those past the last at level 0.
+        std::array<float, 8> changes {};
+        for (int i = 0; i < left.count; ++i)
+            changes[std::size_t(i)] = left.change[std::size_t(i)];
+        for (int i = 0; i < right.count; ++i)
+            changes[std::size_t(right.first - left.first + i)] += right.change[std::size_t(i)];
+        const int span = last - left.first + 1;
+        std::array<std::uint32_t, 2> levels {};
+        for (int i = 0; i < span; ++i)
+            levels[std::size_t(i / 4)] |= coverageLevel(sum += changes[std::size_t(i)]) << (8 * (i % 4));
+        overFour(pixels + left.first, levels[0], triangle.colour);
+        if (span > 4)
+            overFour(pixels + left.first + 4, levels[1], triangle.colour);
     } else if (right.first >= left.first + left.count) {
         for (int i = 0; i < left.count; ++i)
             lay(left.first + i, sum += left.change[std::size_t(i)]);
@@ -445,7 +743,6 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
     auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
     paintedLeft = std::min(paintedLeft, left.first);
     paintedRight = std::max(paintedRight, std::min(last, end));
-    return true;
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)

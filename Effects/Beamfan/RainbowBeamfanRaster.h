@@ -2,6 +2,7 @@
 
 #include "Beamfan/RainbowBeamfan.h"
 #include "Beamfan/RainbowBeamfanMetal.h"
+#include "HVCoreScreenSaver/HVReachedPixels.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>
@@ -27,12 +28,19 @@ namespace hv {
 // a layer of its own as well), else into pixels of our own, which go into the
 // context as a bitmap over the rectangle's black. Either way it gives what
 // filling each wedge in turn as a path gives, up to the rounding of edge
-// coverage. Our own pixels are kept for the next frame of the same size, so a
+// coverage and but for the faintest wedges, which cover the pixels whose
+// centres they hold, at no cost of edge coverage. Our own pixels are kept for the next frame of the same size, so a
 // live view allocates nothing per frame, and only what the last frame
 // painted is cleared. [main thread]
 class RainbowBeamfanRaster {
 public:
-    RainbowBeamfanRaster();
+    // The registers the fill runs on: the machine's widest where it has
+    // them, else (or when asked) plain ones. Both give the same pixels.
+    enum class Registers { widest, plain };
+    // Wedges of the faintest colours (the trails' glows) are painted
+    // without antialiasing, unless `antialiasFaintWedges`: every pixel
+    // then takes a wedge's exact area coverage.
+    explicit RainbowBeamfanRaster(bool antialiasFaintWedges = false, Registers registers = Registers::widest);
     ~RainbowBeamfanRaster();
     RainbowBeamfanRaster(const RainbowBeamfanRaster&) = delete;
     RainbowBeamfanRaster& operator=(const RainbowBeamfanRaster&) = delete;
@@ -66,14 +74,17 @@ private:
     std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(m_rows) + y * m_bytesPerRow); }
     // Sets every pixel in the painted rectangle to opaque black.
     void clearPainted();
+    // Notes nothing as painted, leaving the pixels as they are.
+    void forgetPainted();
     // Adds the triangle (pixels, y down) to fill with `colour` (premultiplied) over what is there.
     void addTriangle(const std::array<platform::Point, 3>& points, std::uint32_t colour);
-    // Fills the added triangles in order, with the machine's widest
-    // registers (the same fill compiled twice, one chosen at first use).
+    // Fills the added triangles in order, with the registers chosen at
+    // construction (the same fill compiled twice).
     void paintTriangles();
     void paintTrianglesWide();
     void paintTrianglesPlain();
-    inline void paintTrianglesIn();
+    template<bool wide>
+    [[gnu::always_inline]] inline void paintTrianglesIn();
     // A triangle's edge from its top (smallest y) down, and whether it runs down (1) or up (−1).
     struct Edge {
         double top = 0;
@@ -82,9 +93,21 @@ private:
         double slope = 0; // x per row
         double direction = 1;
     };
+    // Rows from…to−1, which edges `first` and `second` cross whole and the
+    // third does not touch.
+    struct RowPair {
+        int from = 0;
+        int to = 0;
+        std::uint8_t first = 0;
+        std::uint8_t second = 0;
+    };
     struct Triangle {
         std::array<Edge, 3> edges;
         std::size_t edgeCount = 0;
+        std::array<RowPair, 2> pairs;
+        std::size_t pairCount = 0;
+        // Painted without antialiasing.
+        bool faint = false;
         std::uint32_t colour = 0;
         int top = 0; // rows top…bottom−1
         int bottom = 0;
@@ -97,9 +120,36 @@ private:
         int count = 0;
         std::array<float, 4> change {};
     };
+    // Paints rows first…last−1 of the triangle.
+    template<bool wide>
+    [[gnu::always_inline]] inline void paintTriangleRows(const Triangle& triangle, int first, int last);
+    // Paints rows first…last−1 of the triangle, which `pair` crosses, their
+    // crossings worked out four rows at a time with the wider registers.
+    void paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
+    // Paints a row between the two crossings (in either order).
+    void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second);
+    // Paints the pixels of the row whose centres the triangle holds; false,
+    // with nothing painted, where the row is too narrow for that.
+    bool paintFaintRow(int row, const Triangle& triangle);
+    // The columns whose coverage an edge's crossing of a whole row changes,
+    // and the changes, for an edge within the pixels across few columns.
+    struct Ramp {
+        int first = 0;
+        int count = 0;
+        std::array<float, 64> change;
+    };
+    bool rampOf(const Edge& edge, int row, Ramp& ramp) const;
+    // Lays the ramp's columns at the coverage summed into `sum`.
+    void layRamp(std::uint32_t* pixels, const Ramp& ramp, float& sum, std::uint32_t colour) const;
+    // Paints a row the two edges cross whole, as paintGeneralRow() does;
+    // false, with nothing painted, when either leaves the pixels or
+    // crosses too many columns, or the two share a column.
+    bool paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second);
+    // Paints a row of the triangle through the row's coverage.
+    void paintGeneralRow(int row, const Triangle& triangle);
     // The crossing of an edge across the row, when it stays within the
     // pixels and changes the coverage of at most three columns.
     static bool steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing);
@@ -117,6 +167,8 @@ private:
     // Adds what the triangles painted in rows top…bottom−1 to the painted rectangle.
     void notePainted(int top, int bottom);
 
+    bool m_antialiasFaintWedges = false;
+    bool m_wide = false;
     std::unique_ptr<platform::BitmapContext> m_layer;
     // The layer's rows while the rays are painted.
     std::uint32_t* m_rows = nullptr;
@@ -144,6 +196,8 @@ private:
     } m_painted;
     // The columns painted in each row since the last clear (first, last).
     std::vector<std::pair<int, int>> m_paintedColumns;
+    // Where a frame painted straight into the context's pixels reached.
+    HVReachedPixels m_reached;
     // This frame's triangles, their indices by first row, and those crossing the current row in order.
     std::vector<Triangle> m_triangles;
     std::vector<std::uint32_t> m_starts;

@@ -47,9 +47,10 @@ platform::Image pathPicture(int width, int height, double scale, double time, co
     return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::drawPaths(in, time, seed, tuning, false); });
 }
 
-platform::Image paintedPicture(int width, int height, double scale, double time, const Prepare& setup = whole)
+platform::Image paintedPicture(int width, int height, double scale, double time, const Prepare& setup = whole, bool antialiasFaintWedges = false)
 {
-    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, time, seed, tuning, false); });
+    RainbowBeamfanRaster raster(antialiasFaintWedges);
+    return drawn(width, height, scale, setup, [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, time, seed, tuning, false, raster); });
 }
 
 // How far a painted picture is from the path picture: the mean difference
@@ -101,17 +102,19 @@ Difference compare(const platform::Image& painted, const platform::Image& paths)
     return result;
 }
 
+// A picture of the fan: its size, scale, moment and context.
+struct FanPictureCase {
+    const char* name;
+    int width;
+    int height;
+    double scale;
+    double time;
+    Prepare setup;
+};
+
 TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
 {
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        double scale;
-        double time;
-        Prepare setup;
-    };
-    const Case cases[] = {
+    const FanPictureCase cases[] = {
         { "full HD, rays starting", 1920, 1080, 1, 0.5, whole },
         { "full HD, every channel with trails", 1920, 1080, 1, 37.5, whole },
         { "full HD, late", 1920, 1080, 1, 300, whole },
@@ -123,10 +126,12 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         { "an inset rectangle off the pixel grid", 480, 320, 1, 37.5,
             [](platform::GraphicsContext&, platform::Rect) { return platform::Rect { 10.5, 20.25, 400.3, 250.6 }; } },
     };
-    for (const Case& c : cases) {
+    for (const FanPictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const platform::Image paths = pathPicture(c.width, c.height, c.scale, c.time, c.setup);
-        const platform::Image painted = paintedPicture(c.width, c.height, c.scale, c.time, c.setup);
+        // Every wedge with its exact area coverage here; the faint ones
+        // without are measured against these below.
+        const platform::Image painted = paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true);
         ASSERT_EQ(painted.pixelWidth(), paths.pixelWidth());
         const Difference difference = compare(painted, paths);
         // Measured: mean 0.009–0.042 of a level, largest 8–22 levels on
@@ -137,6 +142,88 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
         EXPECT_LT(difference.differing, 0.12);
         EXPECT_NEAR(difference.brightness, 1, 0.003);
         EXPECT_LE(difference.largestBlob, 2);
+    }
+}
+
+// The trails' faint glows are painted without antialiasing: the picture
+// stays within a few levels of the one where every wedge takes its exact
+// area coverage, and no wedge goes missing or moves (no blob).
+TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
+{
+    const FanPictureCase cases[] = {
+        { "rays starting, a trail's wedges on top of each other", 1920, 1080, 1, 0.13, whole },
+        { "early trails", 1920, 1080, 1, 5.3, whole },
+        { "every channel with trails", 1920, 1080, 1, 37.5, whole },
+        { "late", 1920, 1080, 1, 300, whole },
+        { "two pixels a point", 640, 400, 2, 37.5, whole },
+        { "mirrored: through pixels of the raster's own", 480, 320, 1, 37.5, mirrored },
+    };
+    for (const FanPictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Difference difference = compare(paintedPicture(c.width, c.height, c.scale, c.time, c.setup),
+            paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true));
+        // Measured: mean 0.001–0.025 of a level, largest 3–8 levels (up to
+        // 13 seen where a resting ray's trail stacks its wedges' edges),
+        // 0.2–6.5 % of pixels (the most where the fan fills a small
+        // picture), brightness 0.03 % darker at most, no blob.
+        EXPECT_LT(difference.mean, 0.04);
+        EXPECT_LE(difference.largest, 16);
+        EXPECT_LT(difference.differing, 0.09);
+        EXPECT_NEAR(difference.brightness, 1, 0.002);
+        EXPECT_LE(difference.largestBlob, 1);
+    }
+}
+
+// The fill runs on the machine's widest registers where it has them and on
+// plain ones elsewhere, so a machine only ever runs one: here both paint the
+// same frames, which must come out the same to the bit.
+TEST(RainbowBeamfanRaster, WideAndPlainRegistersPaintTheSamePixels)
+{
+    RainbowBeamfanTuning heaviest = tuning;
+    heaviest.channels = 14;
+    heaviest.width *= 1.5;
+    // Rays reaching past the rectangle: their edges are cut at the pixels' sides.
+    const Prepare overTheBorder = [](platform::GraphicsContext& context, platform::Rect bounds) {
+        context.clipToRect(bounds);
+        return platform::Rect { -37.5, -20.25, bounds.width() + 80, bounds.height() + 41 };
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        double scale;
+        double time;
+        const RainbowBeamfanTuning& tuning;
+        Prepare setup;
+        bool antialiasFaintWedges;
+    };
+    const Case cases[] = {
+        { "full HD, rays starting", 1920, 1080, 1, 0.13, tuning, whole, false },
+        { "full HD, every channel with trails", 1920, 1080, 1, 37.5, tuning, whole, false },
+        { "14 channels at 150 %", 1920, 1080, 1, 37.5, heaviest, whole, false },
+        { "14 channels at 150 %, late, faint wedges antialiased", 1920, 1080, 1, 300, heaviest, whole, true },
+        { "two pixels a point", 640, 400, 2, 41.3, heaviest, whole, false },
+        { "mirrored and moved: through pixels of the raster's own", 480, 320, 1, 37.5, heaviest, mirrored, false },
+        { "narrow: wedges cross both sides", 64, 400, 1, 41.3, heaviest, whole, true },
+        { "clipped at the border", 480, 320, 1, 37.5, heaviest, overTheBorder, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&](RainbowBeamfanRaster::Registers registers) {
+            RainbowBeamfanRaster raster(c.antialiasFaintWedges, registers);
+            const platform::Image picture = drawn(c.width, c.height, c.scale, c.setup,
+                [&](platform::Rect in, auto&) { RainbowBeamfan::draw(in, c.time, seed, c.tuning, false, raster); });
+            // Painted by the raster, not by paths.
+            EXPECT_GT(raster.pixelWidth(), 0);
+            return picture;
+        };
+        const platform::Image plain = paint(RainbowBeamfanRaster::Registers::plain);
+        const platform::Image wide = paint(RainbowBeamfanRaster::Registers::widest);
+        ASSERT_EQ(plain.pixelWidth(), wide.pixelWidth());
+        const auto plainPixels = plain.pixels();
+        const auto widePixels = wide.pixels();
+        const auto mismatch = std::mismatch(plainPixels.begin(), plainPixels.end(), widePixels.begin());
+        EXPECT_TRUE(mismatch.first == plainPixels.end()) << "first difference at byte " << (mismatch.first - plainPixels.begin());
     }
 }
 
@@ -256,6 +343,79 @@ TEST(RainbowBeamfanRaster, KeptPixelsGiveWhatFreshPixelsGive)
         EXPECT_EQ(raster.pixelWidth(), f.width);
         EXPECT_EQ(kept.pixels(), paintedPicture(f.width, f.height, 1, f.time, f.setup).pixels());
     }
+}
+
+// A short glowing ray from `source` to `end`.
+RainbowBeamfanRay shortBeamfanRay(platform::Point source, platform::Point end)
+{
+    RainbowBeamfanRay ray;
+    ray.source = source;
+    ray.end = end;
+    ray.hue = 0.3;
+    ray.width = 6;
+    ray.alpha = 0.9;
+    ray.saturation = 1;
+    ray.brightness = 1;
+    ray.glow = 1;
+    return ray;
+}
+
+// Shown in a window, a frame costs what it changes: the squares its rays
+// reached and those the last frame's rays left, each pixel once, not the
+// whole rectangle; every pixel that changed is among them, and an empty
+// frame after an empty one sends nothing.
+TEST(RainbowBeamfanRaster, AFrameSendsWhatItsRaysAndTheLastFramesReached)
+{
+    constexpr int width = 480;
+    constexpr int height = 320;
+    auto bitmap = platform::BitmapContext::make(width, height);
+    platform::CurrentGraphicsContext current(bitmap.get());
+    const platform::Rect in = bitmap->bounds();
+    RainbowBeamfanRaster raster;
+    const std::vector<RainbowBeamfanRay> topLeft { shortBeamfanRay({ 20, 300 }, { 70, 280 }) };
+    const std::vector<RainbowBeamfanRay> bottomRight { shortBeamfanRay({ 460, 20 }, { 400, 50 }) };
+    // A square of 32 pixels is sent whole: each ray here reaches at most
+    // three by three of them.
+    constexpr std::int64_t aRaysSquares = 96 * 96;
+    struct Frame {
+        const char* name;
+        std::vector<RainbowBeamfanRay> rays;
+        std::int64_t mostSent; // pixels
+        bool sendsNothing;
+    };
+    const Frame frames[] = {
+        { "the whole fan", RainbowBeamfan::rays(in, 37.5, seed, tuning, false), std::int64_t(width) * height, false },
+        { "a ray in a corner after the fan", topLeft, std::int64_t(width) * height, false },
+        { "a ray in the other corner", bottomRight, 2 * aRaysSquares, false },
+        { "the same ray again", bottomRight, aRaysSquares, false },
+        { "no rays", {}, aRaysSquares, false },
+        { "no rays again", {}, 0, true },
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const platform::DamageMark mark = bitmap->damageMark();
+        const auto before = bitmap->unpremultipliedRGBA();
+        ASSERT_TRUE(raster.draw(*bitmap, in, frame.rays));
+        const std::vector<platform::PixelRect> sent = bitmap->damageSince(mark).disjointRects();
+        std::int64_t area = 0;
+        for (const platform::PixelRect& rect : sent)
+            area += rect.area();
+        EXPECT_LE(area, frame.mostSent);
+        EXPECT_EQ(sent.empty(), frame.sendsNothing);
+        const auto after = bitmap->unpremultipliedRGBA();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = (std::size_t(y) * width + std::size_t(x)) * 4;
+                if (std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4), after.begin() + std::ptrdiff_t(i)))
+                    continue;
+                const platform::PixelRect pixel { x, y, x + 1, y + 1 };
+                ASSERT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const platform::PixelRect& r) { return r.contains(pixel); })) << x << ", " << y;
+            }
+        }
+    }
+    // What is left is the last frame's picture: black.
+    EXPECT_EQ(bitmap->pixelAt(45, 30).r, 0);
+    EXPECT_EQ(bitmap->pixelAt(430, 285).g, 0);
 }
 
 TEST(RainbowBeamfanRaster, ContextsThatCannotTakeThePixelsGetThePathPicture)
