@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,26 @@ void BM_EntranceRun(benchmark::State& state)
 }
 BENCHMARK(BM_EntranceRun)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
+// The whole inked wordmark at its drawn size on a full-HD canvas, as a
+// stand-in: premultiplied, with clear gaps, and `ring` clear pixels round
+// its edge.
+std::optional<platform::Image> gappedWordmarkInk(int ring)
+{
+    constexpr int inkWidth = 1054;
+    constexpr int inkHeight = 212;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(inkWidth) * inkHeight * 4, 0);
+    for (int y = ring; y < inkHeight - ring; ++y) {
+        for (int x = ring; x < inkWidth - ring; ++x) {
+            if ((x / 40 + y / 50) % 3 == 0)
+                continue;
+            const auto alpha = static_cast<std::uint8_t>(96 + (x * 7 + y * 3) % 160);
+            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * inkWidth + static_cast<std::size_t>(x)) * 4;
+            p[0] = static_cast<std::uint8_t>(alpha * 3 / 4), p[1] = static_cast<std::uint8_t>(alpha * 7 / 8), p[2] = alpha, p[3] = alpha;
+        }
+    }
+    return platform::Image::make(inkWidth, inkHeight, std::move(pixels));
+}
+
 // Soft focus over one span of its entering phase (progress in hundredths),
 // 20 frames evenly spread over it, without the black fill: its cost is far
 // from even, because the copy it blurs is reduced less as the blur narrows,
@@ -97,24 +118,28 @@ BENCHMARK(BM_SoftFocusSpan)->Args({ 1, 8 })->Args({ 8, 16 })->Args({ 16, 24 })->
 // the exact kernel and, at 3, of the boxes.
 void BM_WordmarkSizedBlur(benchmark::State& state)
 {
-    constexpr int blurWidth = 1054;
-    constexpr int blurHeight = 212;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(blurWidth) * blurHeight * 4, 0);
-    for (int y = 0; y < blurHeight; ++y) {
-        for (int x = 0; x < blurWidth; ++x) {
-            if ((x / 40 + y / 50) % 3 == 0)
-                continue;
-            const auto alpha = static_cast<std::uint8_t>(96 + (x * 7 + y * 3) % 160);
-            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * blurWidth + static_cast<std::size_t>(x)) * 4;
-            p[0] = static_cast<std::uint8_t>(alpha * 3 / 4), p[1] = static_cast<std::uint8_t>(alpha * 7 / 8), p[2] = alpha, p[3] = alpha;
-        }
-    }
-    const auto image = platform::Image::make(blurWidth, blurHeight, std::move(pixels));
+    const auto image = gappedWordmarkInk(0);
     const double sigma = static_cast<double>(state.range(0)) / 10;
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::gaussianBlurred(*image, sigma, platform::gaussianBlurPadding(sigma)));
 }
 BENCHMARK(BM_WordmarkSizedBlur)->Arg(5)->Arg(10)->Arg(20)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// A wordmark-sized image with clear gaps and a clear ring, turned by an
+// angle (hundredths of a radian) and laid over a full-HD frame as a turned
+// entrance item is: the sampler alone, without the poses and kept copies.
+void BM_TurnedItemSampler(benchmark::State& state)
+{
+    const auto image = gappedWordmarkInk(2);
+    auto context = platform::BitmapContext::make(width, height);
+    context->translate(width / 2.0, height / 2.0);
+    context->rotate(static_cast<double>(state.range(0)) / 100);
+    const platform::Size size = image->pointSize();
+    const platform::Rect item { -size.width / 2, -size.height / 2, size.width, size.height };
+    for (auto _ : state)
+        context->drawClearEdgedImage(*image, item, { { 0, 0 }, image->pointSize() });
+}
+BENCHMARK(BM_TurnedItemSampler)->Arg(5)->Arg(35)->Arg(150)->Unit(benchmark::kMillisecond);
 
 // The saver under the entrance: a black picture whose own frame never comes
 // during the entrance, as for a saver of one frame a second.

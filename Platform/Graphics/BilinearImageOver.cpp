@@ -1,5 +1,6 @@
 #include "Platform/Graphics/BilinearImageOver.h"
 
+#include "Platform/Graphics/BilinearSample.h"
 #include "Platform/Graphics/PixelWordOver.h"
 
 #include <algorithm>
@@ -18,27 +19,6 @@ std::int64_t toFixed(double value)
 {
     constexpr double limit = 1e12;
     return static_cast<std::int64_t>(std::llround(std::clamp(value, -limit, limit) * fixedOne));
-}
-
-// The four pixels around a sample, weighted by its distance from each in
-// 256ths (the 128ths of the weights doubled): alpha and blue in one 64-bit
-// word, red and green in another.
-std::uint32_t interpolate(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int distx, int disty)
-{
-    distx <<= 8 - weightBits;
-    disty <<= 8 - weightBits;
-    const std::uint64_t xy = std::uint64_t(distx) * std::uint64_t(disty);
-    const std::uint64_t xiy = std::uint64_t(distx) * std::uint64_t(256 - disty);
-    const std::uint64_t ixy = std::uint64_t(256 - distx) * std::uint64_t(disty);
-    const std::uint64_t ixiy = std::uint64_t(256 - distx) * std::uint64_t(256 - disty);
-
-    std::uint64_t f = (tl & 0xff0000ffull) * ixiy + (tr & 0xff0000ffull) * xiy + (bl & 0xff0000ffull) * ixy + (br & 0xff0000ffull) * xy;
-    std::uint64_t r = f & 0x0000ff0000ff0000ull;
-
-    auto spread = [](std::uint64_t p) { return ((p << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00ull); };
-    f = spread(tl) * ixiy + spread(tr) * xiy + spread(bl) * ixy + spread(br) * xy;
-    r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
-    return static_cast<std::uint32_t>(r >> 16);
 }
 
 // Byte-wise sum, each byte held at 255.
@@ -87,7 +67,7 @@ void layBilinearImageOver(const PixelWords& target, const std::vector<PixelRect>
                     continue;
                 const int distx = int((x1 >> (16 - weightBits)) & ((1 << weightBits) - 1));
                 const int disty = int((y1 >> (16 - weightBits)) & ((1 << weightBits) - 1));
-                std::uint32_t s = interpolate(tl, tr, bl, br, distx, disty);
+                std::uint32_t s = bilinearSample(tl, tr, bl, br, distx, disty);
                 if (alpha < 255)
                     s = scaledPixelWord(s, alpha);
                 if (s == 0)
