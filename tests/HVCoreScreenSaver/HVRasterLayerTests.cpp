@@ -1,4 +1,5 @@
 #include "HVCoreScreenSaver/HVRasterLayer.h"
+#include "tests/Support/BitmapWords.h"
 
 #include "HVCoreScreenSaver/HVPixelOver.h"
 
@@ -1078,16 +1079,6 @@ TEST(HVRasterLayer, CurvePixelsStayAsTheyWere)
     });
 }
 
-// The words of a bitmap's pixels, top row first.
-std::vector<std::uint32_t> wordsOfBitmap(const platform::BitmapContext& bitmap)
-{
-    const auto pixels = bitmap.premultipliedPixels();
-    std::vector<std::uint32_t> words;
-    for (int y = 0; y < pixels.height; ++y)
-        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
-    return words;
-}
-
 // Drawing straight into a frame counts as changed only about the pixels it
 // laid, not the box around everything drawn at once: a few thin lines or
 // small shapes apart across the frame send the display a small part of it.
@@ -1129,11 +1120,11 @@ TEST(HVRasterLayer, DrawingIntoPixelsCountsOnlyWhereItLaidAsChanged)
         auto bitmap = platform::BitmapContext::make(640, 480);
         bitmap->setFillColor(platform::Color::rgb(0.1, 0.2, 0.3));
         bitmap->fillRect(bitmap->bounds());
-        const std::vector<std::uint32_t> before = wordsOfBitmap(*bitmap);
+        const std::vector<std::uint32_t> before = hv::test::bitmapWords(*bitmap);
         const platform::DamageMark mark = bitmap->damageMark();
         c.draw(raster, *bitmap);
         const platform::DamageRegion damage = bitmap->damageSince(mark);
-        const std::vector<std::uint32_t> after = wordsOfBitmap(*bitmap);
+        const std::vector<std::uint32_t> after = hv::test::bitmapWords(*bitmap);
 
         std::vector<bool> counted(after.size(), false);
         std::int64_t countedArea = 0;

@@ -1,4 +1,5 @@
 #include "Platform/Graphics/BitmapContext.h"
+#include "tests/Support/BitmapWords.h"
 #include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Shadow.h"
@@ -319,15 +320,6 @@ std::vector<DrawingCase> drawingCases()
     };
 }
 
-std::vector<std::uint32_t> pixelsOf(const BitmapContext& context)
-{
-    const auto pixels = context.premultipliedPixels();
-    std::vector<std::uint32_t> words;
-    for (int y = 0; y < pixels.height; ++y)
-        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
-    return words;
-}
-
 class DrawingDamage : public ::testing::TestWithParam<double> {
 protected:
     void SetUp() override { FontLibrary::reset(); }
@@ -344,7 +336,7 @@ TEST_P(DrawingDamage, EveryChangedPixelIsInTheReportedDamage)
         auto context = BitmapContext::make(int(120 * scale), int(90 * scale), scale);
         ASSERT_NE(context, nullptr);
         const std::size_t width = std::size_t(context->pixelWidth());
-        std::vector<std::uint32_t> before = pixelsOf(*context);
+        std::vector<std::uint32_t> before = hv::test::bitmapWords(*context);
         DamageMark mark = context->damageMark();
         for (int frame = 0; frame < 4; ++frame) {
             context->setFillColor(Color::rgb(0.1, 0.1, 0.2));
@@ -355,7 +347,7 @@ TEST_P(DrawingDamage, EveryChangedPixelIsInTheReportedDamage)
             }
             const DamageRegion damage = context->damageSince(mark);
             mark = context->damageMark();
-            const std::vector<std::uint32_t> after = pixelsOf(*context);
+            const std::vector<std::uint32_t> after = hv::test::bitmapWords(*context);
             int outside = 0;
             for (std::size_t i = 0; i < after.size(); ++i) {
                 if (after[i] != before[i] && !regionHolds(damage, int(i % width), int(i / width)))
@@ -545,7 +537,7 @@ TEST(BitmapDamage, HeldBackFillsGiveTheSamePixels)
                 auto fresh = BitmapContext::make(reused->pixelWidth(), reused->pixelHeight(), scale);
                 for (int j = 0; j <= i; ++j)
                     frameCase.frame(*fresh, true, j);
-                EXPECT_EQ(pixelsOf(*reused), pixelsOf(*fresh)) << "frame " << i << " at scale " << scale;
+                EXPECT_EQ(hv::test::bitmapWords(*reused), hv::test::bitmapWords(*fresh)) << "frame " << i << " at scale " << scale;
             }
         }
     }
@@ -578,7 +570,7 @@ TEST(BitmapDamage, HeldBackFillsOfAnyColourGiveTheWordsOfAFilledPath)
         fillAll(*held, fill.color, fill.operation, false);
         auto path = BitmapContext::make(12, 8);
         fillAll(*path, fill.color, fill.operation, true);
-        ASSERT_EQ(pixelsOf(*held), pixelsOf(*path))
+        ASSERT_EQ(hv::test::bitmapWords(*held), hv::test::bitmapWords(*path))
             << fill.color.red() << " " << fill.color.green() << " " << fill.color.blue() << " " << fill.color.alpha();
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/Effects/EffectTestSupport.h"
+#include "tests/Support/BitmapWords.h"
 
 #include "Dimscribe/DimscribeConfiguration.h"
 #include "Dimscribe/DimscribeRenderer.h"
@@ -149,16 +150,6 @@ struct DimscribeDrawing {
     double turn = 0;
 };
 
-// The bitmap's premultiplied words, top row first.
-std::vector<std::uint32_t> dimscribeWords(const platform::BitmapContext& bitmap)
-{
-    const auto pixels = bitmap.premultipliedPixels();
-    std::vector<std::uint32_t> words;
-    for (int y = 0; y < pixels.height; ++y)
-        words.insert(words.end(), pixels.row(y), pixels.row(y) + pixels.width);
-    return words;
-}
-
 // A frame drawn into a bitmap of its own under `drawing`'s state:
 // by the renderer, or (`plain`) as the paths it gives a recording context,
 // each filled by the drawing system. Premultiplied words, top row first.
@@ -183,7 +174,7 @@ std::vector<std::uint32_t> dimscribeFramePixels(DimscribeRenderer& renderer, con
         }
     } else
         renderer.render(rect, frame);
-    return dimscribeWords(*bitmap);
+    return hv::test::bitmapWords(*bitmap);
 }
 
 // The squares are laid straight into the frame's pixels, each pixel
@@ -289,7 +280,7 @@ TEST(DimscribeRenderer, AKeptFrameHoldsWhatAFreshOneWould)
             renderer->render(bitmap->bounds(), at(++tick));
         if (step.compared) {
             auto fresh = makeRenderer();
-            EXPECT_TRUE(dimscribeWords(*bitmap) == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
+            EXPECT_TRUE(hv::test::bitmapWords(*bitmap) == dimscribeFramePixels(*fresh, at(tick), { "fresh", { 1920, 1080 }, 1, std::nullopt, 0 }, false));
         }
     }
 }
