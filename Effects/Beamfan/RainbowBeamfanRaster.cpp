@@ -84,6 +84,47 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
         pixels[i] = source + scaled(pixels[i], keep);
 }
 
+// divided255() on sixteen lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i divided255Wide(__m256i t)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(0x80)), _mm256_set1_epi16(257));
+}
+
+// `source` over eight pixels, as overRun() lays it.
+__attribute__((target("avx2"), always_inline)) inline __m256i overEight(__m256i pixels, __m256i keep16, __m256i sources)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each 128-bit half goes through the steps of overRun(): the same pixels.
+    const __m256i kept = _mm256_packus_epi16(divided255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), keep16)),
+        divided255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), keep16)));
+    return _mm256_add_epi8(kept, sources);
+}
+
+// overRun() eight pixels at a time with the wider registers. `room` is how
+// many pixels of ours the row has from `pixels` on (at least `count`): a
+// last few within eight of them are laid in one go, the pixels past the
+// run written back as they were.
+__attribute__((target("avx2"), always_inline)) inline void overRunWide(std::uint32_t* pixels, int count, std::uint32_t source, int room)
+{
+    const __m256i keep16 = _mm256_set1_epi16(static_cast<short>(255 - (source >> 24)));
+    const __m256i sources = _mm256_set1_epi32(static_cast<int>(source));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(at, overEight(_mm256_loadu_si256(at), keep16, sources));
+    }
+    if (i == count)
+        return;
+    if (room - i < 8) {
+        overRun(pixels + i, count - i, source);
+        return;
+    }
+    auto* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i laid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i d = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(d, overEight(d, keep16, sources), laid));
+}
+
 // `source` over four pixels, each at its own level of 255ths (byte i of
 // `levels` for pixel i: 0 leaves it as it is), with the same rounding.
 [[gnu::always_inline]] inline void overFour(std::uint32_t* pixels, std::uint32_t levels, std::uint32_t source)
@@ -463,35 +504,83 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
 template<bool wide>
 [[gnu::always_inline]] inline void RainbowBeamfanRaster::paintTriangleRows(const Triangle& triangle, int first, int last)
 {
-    // A faint wedge's rows are laid whole but where they narrow toward its
-    // tip, which may be at either end: those few rows go one at a time.
-    if (!wide || triangle.faint) {
-        for (int row = first; row < last; ++row) {
-            if (triangle.faint && paintFaintRow(row, triangle))
-                continue;
-            if (!paintSteepRow(row, triangle))
-                paintGeneralRow(row, triangle);
-        }
+    if (!wide) {
+        for (int row = first; row < last; ++row)
+            paintRow(row, triangle);
         return;
     }
     int row = first;
     while (row < last) {
         // Rows between the triangle's corners are crossed by two edges:
-        // their crossings of four rows are worked out at once.
+        // what they bound in four rows is worked out at once.
         const RowPair* pair = nullptr;
         for (std::size_t p = 0; p < triangle.pairCount; ++p) {
             if (row >= triangle.pairs[p].from && row < triangle.pairs[p].to)
                 pair = &triangle.pairs[p];
         }
         if (!pair) {
-            if (!paintSteepRow(row, triangle))
-                paintGeneralRow(row, triangle);
+            paintRow(row, triangle);
             ++row;
             continue;
         }
         const int end = std::min(last, pair->to);
-        paintPairRows(triangle, *pair, row, end);
+        if (triangle.faint)
+            paintFaintPairRows(triangle, *pair, row, end);
+        else
+            paintPairRows(triangle, *pair, row, end);
         row = end;
+    }
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintRow(int row, const Triangle& triangle)
+{
+    // A faint wedge's rows are laid whole but where they narrow toward its
+    // tip, which may be at either end.
+    Run inside;
+    if (triangle.faint && faintRun(row, triangle, inside))
+        layRun(row, inside);
+    else if (!paintSteepRow(row, triangle))
+        paintGeneralRow(row, triangle);
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::layRun(int row, const Run& run)
+{
+    overRun(this->row(row) + run.from, run.count, run.source);
+}
+
+__attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
+{
+    // As faintRun() bounds each row, four rows at a time: the two edges'
+    // x at the rows' middles, by the same operations in the same order.
+    const Edge& a = triangle.edges[pair.first];
+    const Edge& b = triangle.edges[pair.second];
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d width = _mm256_set1_pd(m_width);
+    for (int row = first; row < last; row += 4) {
+        const __m256d y = _mm256_add_pd(_mm256_set1_pd(row), _mm256_set_pd(3.5, 2.5, 1.5, 0.5));
+        const __m256d xa = _mm256_add_pd(_mm256_set1_pd(a.x), _mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(a.top)), _mm256_set1_pd(a.slope)));
+        const __m256d xb = _mm256_add_pd(_mm256_set1_pd(b.x), _mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(b.top)), _mm256_set1_pd(b.slope)));
+        const __m256d low = _mm256_min_pd(xa, xb);
+        const __m256d high = _mm256_max_pd(xa, xb);
+        const int whole = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(narrowestFaintRow), _CMP_GE_OQ));
+        alignas(16) std::array<int, 4> froms;
+        alignas(16) std::array<int, 4> tos;
+        _mm_store_si128(reinterpret_cast<__m128i*>(froms.data()),
+            _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(low, half)), zero), width)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(tos.data()),
+            _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(high, half)), zero), width)));
+        for (int k = 0; k < std::min(4, last - row); ++k) {
+            const int from = froms[std::size_t(k)];
+            const int to = tos[std::size_t(k)];
+            if (!(whole >> k & 1)) {
+                if (!paintSteepRow(row + k, triangle))
+                    paintGeneralRow(row + k, triangle);
+            } else if (to > from) {
+                overRunWide(this->row(row + k) + from, to - from, triangle.colour, m_width - from);
+                notePaintedColumns(row + k, from, to - 1);
+            }
+        }
     }
 }
 
@@ -502,15 +591,17 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         std::array<Crossing, 4> b;
         const int fits = crossFour(triangle.edges[pair.first], row, m_width, a) & crossFour(triangle.edges[pair.second], row, m_width, b);
         for (int k = 0; k < std::min(4, last - row); ++k) {
+            Run inside;
             if (fits >> k & 1)
-                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
-            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second]))
+                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)], inside);
+            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
                 paintGeneralRow(row + k, triangle);
+            overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
         }
     }
 }
 
-[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintFaintRow(int row, const Triangle& triangle)
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run)
 {
     // The pixels whose centres lie inside, each at the whole colour: the
     // two edges that cross the row's middle bound them.
@@ -532,10 +623,8 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     const int from = static_cast<int>(std::clamp(std::ceil(low - 0.5), 0.0, width));
     const int to = static_cast<int>(std::clamp(std::ceil(high - 0.5), 0.0, width));
     if (to > from) {
-        overRun(this->row(row) + from, to - from, triangle.colour);
-        auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-        paintedLeft = std::min(paintedLeft, from);
-        paintedRight = std::max(paintedRight, to - 1);
+        run = { from, to - from, triangle.colour };
+        notePaintedColumns(row, from, to - 1);
     }
     return true;
 }
@@ -609,7 +698,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     }
 }
 
-[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second)
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second, Run& between)
 {
     // Each edge's run of changing coverage, laid from the left with what
     // lies between at the coverage the first leaves: what composite()
@@ -628,11 +717,9 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     float sum = 0;
     layRamp(pixels, left, sum, triangle.colour);
     if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
-        overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        between = { inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
     layRamp(pixels, right, sum, triangle.colour);
-    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-    paintedLeft = std::min(paintedLeft, left.first);
-    paintedRight = std::max(paintedRight, std::min(right.first + right.count - 1, end));
+    notePaintedColumns(row, left.first, std::min(right.first + right.count - 1, end));
     return true;
 }
 
@@ -667,11 +754,14 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     }
     if (count != 2)
         return false;
-    paintPair(row, triangle, crossings[0], crossings[1]);
+    Run inside;
+    paintPair(row, triangle, crossings[0], crossings[1], inside);
+    layRun(row, inside);
     return true;
 }
 
-[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second,
+    Run& between)
 {
     // Which is which by reference: the crossings were just written field
     // by field, and moving them whole would wait on those writes.
@@ -702,7 +792,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         overFour(pixels + left.first, levels, triangle.colour);
         const int inside = left.first + 4;
         if (const std::uint32_t level = coverageLevel(sum); level > 0 && right.first > inside)
-            overRun(pixels + inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+            between = { inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
         levels = 0;
         for (int i = 0; i < 4; ++i)
             levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
@@ -728,7 +818,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
             lay(left.first + i, sum += left.change[std::size_t(i)]);
         const int inside = left.first + left.count;
         if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
-            overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+            between = { inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
         for (int i = 0; i < right.count; ++i)
             lay(right.first + i, sum += right.change[std::size_t(i)]);
     } else {
@@ -740,9 +830,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         for (int x = left.first; x <= last; ++x)
             lay(x, sum += changes[std::size_t(x - left.first)]);
     }
-    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-    paintedLeft = std::min(paintedLeft, left.first);
-    paintedRight = std::max(paintedRight, std::min(last, end));
+    notePaintedColumns(row, left.first, std::min(last, end));
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)
@@ -926,9 +1014,14 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         }
     }
     m_cellCount = 0;
-    auto& [left, right] = m_paintedColumns[std::size_t(row)];
-    left = std::min(left, m_rowLeft);
-    right = std::max(right, end);
+    notePaintedColumns(row, m_rowLeft, end);
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::notePaintedColumns(int row, int left, int right)
+{
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left);
+    paintedRight = std::max(paintedRight, right);
 }
 
 void RainbowBeamfanRaster::notePainted(int top, int bottom)
