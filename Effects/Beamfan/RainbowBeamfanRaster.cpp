@@ -168,12 +168,22 @@ bool takesPixels(const platform::GraphicsContext& context)
         && context.compositingOperation() == platform::CompositingOperation::sourceOver;
 }
 
+// Four rows' crossings of an edge, lane k for row k: the changes column
+// by column, the first columns and the number of columns changed.
+struct CrossingLanes {
+    // (A std::array of vectors would drop their types' attributes.)
+    __m128 change[3];
+    __m128i first;
+    __m128i count;
+};
+
 // The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
 // k of the answer tells whether row + k has one (it is then in
-// crossings[k]). Lane by lane the same operations in the same order as
-// there and in shortCrossing(), so the same values.
+// crossings[k], and in the lanes). Lane by lane the same operations in the
+// same order as there and in shortCrossing(), so the same values.
 template<typename Edge, typename Crossing>
-__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
+__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings,
+    CrossingLanes& lanes)
 {
     const __m256d one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5);
@@ -201,13 +211,17 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
     const __m256d highFraction = _mm256_add_pd(_mm256_sub_pd(high, highCeil), one);
     const __m256d am = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), highFraction), highFraction);
     const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(edge.direction));
-    alignas(16) std::array<std::array<float, 4>, 3> changes;
-    _mm_store_ps(changes[0].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single))));
-    _mm_store_ps(changes[1].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single))));
-    _mm_store_ps(changes[2].data(), _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single)));
-    alignas(16) std::array<int, 4> firsts;
-    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), _mm256_cvttpd_epi32(lowFloor));
+    lanes.change[0] = _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single)));
+    lanes.change[1] = _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single)));
+    lanes.change[2] = _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single));
+    lanes.first = _mm256_cvttpd_epi32(lowFloor);
     const int singles = _mm256_movemask_pd(single);
+    lanes.count = _mm_sub_epi32(_mm_set1_epi32(3), _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(singles), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(1)));
+    alignas(16) std::array<std::array<float, 4>, 3> changes;
+    for (std::size_t i = 0; i < 3; ++i)
+        _mm_store_ps(changes[i].data(), lanes.change[i]);
+    alignas(16) std::array<int, 4> firsts;
+    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), lanes.first);
     for (std::size_t k = 0; k < 4; ++k) {
         Crossing& crossing = crossings[k];
         crossing.first = firsts[k];
@@ -215,6 +229,87 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
         crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
     }
     return _mm256_movemask_pd(fits);
+}
+
+// coverageLevel() of four sums.
+__attribute__((target("avx2"), always_inline)) inline __m128i coverageLevels(__m128 coverage)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), coverage);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(magnitude, _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+
+// Four levels, one a lane, as the bytes of each lane from the lowest: the
+// levels of four pixels for overFour().
+__attribute__((target("avx2"), always_inline)) inline __m128i packedLevels(const __m128i (&levels)[4])
+{
+    return _mm_or_si128(_mm_or_si128(levels[0], _mm_slli_epi32(levels[1], 8)), _mm_or_si128(_mm_slli_epi32(levels[2], 16), _mm_slli_epi32(levels[3], 24)));
+}
+
+// The levels of rows whose two crossings (lanes of two edges) lie four
+// columns apart or more, with four columns to lay from the second: each
+// column's change summed left to right as paintPair() sums them, lane by
+// lane. Bit k of the answer tells whether row k is such a row.
+template<typename ApartRows>
+__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, ApartRows& rows)
+{
+    // The first crossing from the left is the one further left, a's where both start together.
+    const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
+    const __m128 orderedLanes = _mm_castsi128_ps(ordered);
+    const __m128i left = _mm_blendv_epi8(b.first, a.first, ordered);
+    const __m128i right = _mm_blendv_epi8(a.first, b.first, ordered);
+    const __m128i apart = _mm_and_si128(
+        _mm_cmpgt_epi32(_mm_sub_epi32(right, left), _mm_set1_epi32(3)), _mm_cmpgt_epi32(_mm_set1_epi32(width - 3), right));
+    // Each crossing changes three columns at most: the fourth adds 0.
+    const __m128 none = _mm_setzero_ps();
+    __m128 sum = none;
+    __m128i levels[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        sum = _mm_add_ps(sum, i < 3 ? _mm_blendv_ps(b.change[i], a.change[i], orderedLanes) : none);
+        levels[i] = coverageLevels(sum);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.leftLevels.data()), packedLevels(levels));
+    for (std::size_t i = 0; i < 4; ++i) {
+        sum = _mm_add_ps(sum, i < 3 ? _mm_blendv_ps(a.change[i], b.change[i], orderedLanes) : none);
+        levels[i] = coverageLevels(sum);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.rightLevels.data()), packedLevels(levels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.left.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.right.data()), right);
+    const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(right, rightCount), _mm_set1_epi32(1)));
+    return _mm_movemask_ps(_mm_castsi128_ps(apart));
+}
+
+// overFour()'s source over pixels at their levels, two pixels a 128-bit
+// half, with its steps.
+__attribute__((target("avx2"), always_inline)) inline __m256i overLevelsWide(__m256i pixels, __m256i levels, __m256i source)
+{
+    const __m256i laid = divided255Wide(_mm256_mullo_epi16(source, levels));
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(laid, 0xFF), 0xFF);
+    return _mm256_add_epi16(laid, divided255Wide(_mm256_mullo_epi16(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha))));
+}
+
+// overFour() at two places at once (four pixels each, apart), each 128-bit
+// half through its steps, so the same pixels.
+__attribute__((target("avx2"), always_inline)) inline void overFourTwice(std::uint32_t* first, std::uint32_t firstLevels, std::uint32_t* second,
+    std::uint32_t secondLevels, std::uint32_t source)
+{
+    const __m128i none = _mm_setzero_si128();
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i source16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(source)), zero);
+    // The levels, one a 32-bit lane, each half's own.
+    const __m256i pairs = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(firstLevels)), none), none)),
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(secondLevels)), none), none), 1);
+    const __m256i low = _mm256_unpacklo_epi32(pairs, pairs);
+    const __m256i high = _mm256_unpackhi_epi32(pairs, pairs);
+    auto* firstAt = reinterpret_cast<__m128i*>(first);
+    auto* secondAt = reinterpret_cast<__m128i*>(second);
+    const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(firstAt)), _mm_loadu_si128(secondAt), 1);
+    const __m256i laid = _mm256_packus_epi16(overLevelsWide(_mm256_unpacklo_epi8(d, zero), _mm256_or_si256(low, _mm256_slli_epi32(low, 16)), source16),
+        overLevelsWide(_mm256_unpackhi_epi8(d, zero), _mm256_or_si256(high, _mm256_slli_epi32(high, 16)), source16));
+    _mm_storeu_si128(firstAt, _mm256_castsi256_si128(laid));
+    _mm_storeu_si128(secondAt, _mm256_extracti128_si256(laid, 1));
 }
 
 } // namespace
@@ -557,6 +652,9 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
     const __m256d zero = _mm256_setzero_pd();
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d width = _mm256_set1_pd(m_width);
+    // Kept aside: the pixels written could be these as far as the compiler knows.
+    const std::uint32_t colour = triangle.colour;
+    const int pixelWidth = m_width;
     for (int row = first; row < last; row += 4) {
         const __m256d y = _mm256_add_pd(_mm256_set1_pd(row), _mm256_set_pd(3.5, 2.5, 1.5, 0.5));
         const __m256d xa = _mm256_add_pd(_mm256_set1_pd(a.x), _mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(a.top)), _mm256_set1_pd(a.slope)));
@@ -577,7 +675,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
                 if (!paintSteepRow(row + k, triangle))
                     paintGeneralRow(row + k, triangle);
             } else if (to > from) {
-                overRunWide(this->row(row + k) + from, to - from, triangle.colour, m_width - from);
+                overRunWide(this->row(row + k) + from, to - from, colour, pixelWidth - from);
                 notePaintedColumns(row + k, from, to - 1);
             }
         }
@@ -589,16 +687,37 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     for (int row = first; row < last; row += 4) {
         std::array<Crossing, 4> a;
         std::array<Crossing, 4> b;
-        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a) & crossFour(triangle.edges[pair.second], row, m_width, b);
+        CrossingLanes aLanes;
+        CrossingLanes bLanes;
+        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
+        // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
+        ApartRows apart;
+        const int together = fits & apartRows(aLanes, bLanes, m_width, apart);
         for (int k = 0; k < std::min(4, last - row); ++k) {
             Run inside;
-            if (fits >> k & 1)
+            if (together >> k & 1)
+                paintApart(row + k, triangle, apart, std::size_t(k), inside);
+            else if (fits >> k & 1)
                 paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)], inside);
             else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
                 paintGeneralRow(row + k, triangle);
             overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
         }
     }
+}
+
+__attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintApart(int row, const Triangle& triangle, const ApartRows& rows,
+    std::size_t k, Run& between)
+{
+    // As paintPair() paints crossings four columns apart or more.
+    std::uint32_t* pixels = this->row(row);
+    const int left = rows.left[k];
+    const int right = rows.right[k];
+    overFourTwice(pixels + left, rows.leftLevels[k], pixels + right, rows.rightLevels[k], triangle.colour);
+    const int inside = left + 4;
+    if (const std::uint32_t level = rows.leftLevels[k] >> 24; level > 0 && right > inside)
+        between = { inside, right - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
+    notePaintedColumns(row, left, rows.last[k]);
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run)

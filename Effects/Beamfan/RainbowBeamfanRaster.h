@@ -142,6 +142,19 @@ private:
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
+    // Four rows whose two crossings lie four columns apart or more: the
+    // first columns of the crossings from the left, the last column they
+    // change, and the levels of the four columns from each (the first's
+    // last level holds between them), as overFour() takes them.
+    struct ApartRows {
+        std::array<int, 4> left;
+        std::array<int, 4> right;
+        std::array<int, 4> last;
+        std::array<std::uint32_t, 4> leftLevels;
+        std::array<std::uint32_t, 4> rightLevels;
+    };
+    // Paints row k of the four as paintPair() does, with the wider registers.
+    void paintApart(int row, const Triangle& triangle, const ApartRows& rows, std::size_t k, Run& between);
     // Paints a row between the two crossings (in either order) but for
     // the pixels wholly between them, left in `between`.
     void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second, Run& between);
