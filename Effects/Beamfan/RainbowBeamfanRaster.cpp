@@ -169,18 +169,22 @@ bool takesPixels(const platform::GraphicsContext& context)
 }
 
 // Four rows' crossings of an edge, lane k for row k: the changes column
-// by column, the first columns and the number of columns changed.
+// by column, the first columns and the number of columns changed, and (bit
+// k) whether the row's crossing stays within the pixels and changes four
+// columns at most.
 struct CrossingLanes {
     // (A std::array of vectors would drop their types' attributes.)
-    __m128 change[3];
+    __m128 change[4];
     __m128i first;
     __m128i count;
+    int withinFour = 0;
 };
 
 // The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
 // k of the answer tells whether row + k has one (it is then in
 // crossings[k], and in the lanes). Lane by lane the same operations in the
-// same order as there and in shortCrossing(), so the same values.
+// same order as there and in shortCrossing(), so the same values. The
+// lanes also hold crossings of four columns, as rampOf() works them out.
 template<typename Edge, typename Crossing>
 __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings,
     CrossingLanes& lanes)
@@ -211,12 +215,23 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
     const __m256d highFraction = _mm256_add_pd(_mm256_sub_pd(high, highCeil), one);
     const __m256d am = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), highFraction), highFraction);
     const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(edge.direction));
+    // Across four columns: even steps from the second, none of them whole
+    // (rampOf()'s a2 is a1 then).
+    const __m256d four = _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, _mm256_set1_pd(3)), _CMP_EQ_OQ);
+    const __m256d a1 = _mm256_mul_pd(s, _mm256_sub_pd(_mm256_set1_pd(1.5), _mm256_sub_pd(low, lowFloor)));
     lanes.change[0] = _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single)));
-    lanes.change[1] = _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single)));
-    lanes.change[2] = _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single));
+    lanes.change[1] = _mm256_cvtpd_ps(_mm256_mul_pd(rise,
+        _mm256_blendv_pd(_mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single), _mm256_sub_pd(a1, a0), four)));
+    lanes.change[2] = _mm256_cvtpd_ps(_mm256_blendv_pd(
+        _mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single), _mm256_mul_pd(rise, _mm256_sub_pd(_mm256_sub_pd(one, a1), am)), four));
+    lanes.change[3] = _mm256_cvtpd_ps(_mm256_blendv_pd(zero, _mm256_mul_pd(rise, am), four));
     lanes.first = _mm256_cvttpd_epi32(lowFloor);
     const int singles = _mm256_movemask_pd(single);
-    lanes.count = _mm_sub_epi32(_mm_set1_epi32(3), _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(singles), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(1)));
+    const __m128i bits = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i singleLanes = _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(singles), bits), _mm_set1_epi32(1));
+    const __m128i fourLanes = _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(_mm256_movemask_pd(four)), bits), _mm_set1_epi32(1));
+    lanes.count = _mm_add_epi32(_mm_sub_epi32(_mm_set1_epi32(3), singleLanes), fourLanes);
+    lanes.withinFour = _mm256_movemask_pd(_mm256_or_pd(fits, _mm256_and_pd(within, four)));
     alignas(16) std::array<std::array<float, 4>, 3> changes;
     for (std::size_t i = 0; i < 3; ++i)
         _mm_store_ps(changes[i].data(), lanes.change[i]);
@@ -245,10 +260,11 @@ __attribute__((target("avx2"), always_inline)) inline __m128i packedLevels(const
     return _mm_or_si128(_mm_or_si128(levels[0], _mm_slli_epi32(levels[1], 8)), _mm_or_si128(_mm_slli_epi32(levels[2], 16), _mm_slli_epi32(levels[3], 24)));
 }
 
-// The levels of rows whose two crossings (lanes of two edges) lie four
-// columns apart or more, with four columns to lay from the second: each
-// column's change summed left to right as paintPair() sums them, lane by
-// lane. Bit k of the answer tells whether row k is such a row.
+// The levels of rows whose two crossings (lanes of two edges), each within
+// the pixels and across four columns at most, lie four columns apart or
+// more, with four columns to lay from the second: each column's change
+// summed left to right as paintPair() and paintShallowPair() sum them, lane
+// by lane. Bit k of the answer tells whether row k is such a row.
 template<typename ApartRows>
 __attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, ApartRows& rows)
 {
@@ -259,17 +275,16 @@ __attribute__((target("avx2"), always_inline)) inline int apartRows(const Crossi
     const __m128i right = _mm_blendv_epi8(a.first, b.first, ordered);
     const __m128i apart = _mm_and_si128(
         _mm_cmpgt_epi32(_mm_sub_epi32(right, left), _mm_set1_epi32(3)), _mm_cmpgt_epi32(_mm_set1_epi32(width - 3), right));
-    // Each crossing changes three columns at most: the fourth adds 0.
-    const __m128 none = _mm_setzero_ps();
-    __m128 sum = none;
+    // A crossing of fewer than four columns adds 0 in the others.
+    __m128 sum = _mm_setzero_ps();
     __m128i levels[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        sum = _mm_add_ps(sum, i < 3 ? _mm_blendv_ps(b.change[i], a.change[i], orderedLanes) : none);
+        sum = _mm_add_ps(sum, _mm_blendv_ps(b.change[i], a.change[i], orderedLanes));
         levels[i] = coverageLevels(sum);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.leftLevels.data()), packedLevels(levels));
     for (std::size_t i = 0; i < 4; ++i) {
-        sum = _mm_add_ps(sum, i < 3 ? _mm_blendv_ps(a.change[i], b.change[i], orderedLanes) : none);
+        sum = _mm_add_ps(sum, _mm_blendv_ps(a.change[i], b.change[i], orderedLanes));
         levels[i] = coverageLevels(sum);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.rightLevels.data()), packedLevels(levels));
@@ -277,7 +292,7 @@ __attribute__((target("avx2"), always_inline)) inline int apartRows(const Crossi
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.right.data()), right);
     const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(right, rightCount), _mm_set1_epi32(1)));
-    return _mm_movemask_ps(_mm_castsi128_ps(apart));
+    return _mm_movemask_ps(_mm_castsi128_ps(apart)) & a.withinFour & b.withinFour;
 }
 
 // overFour()'s source over pixels at their levels, two pixels a 128-bit
@@ -692,7 +707,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
         // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
         ApartRows apart;
-        const int together = fits & apartRows(aLanes, bLanes, m_width, apart);
+        const int together = apartRows(aLanes, bLanes, m_width, apart);
         for (int k = 0; k < std::min(4, last - row); ++k) {
             Run inside;
             if (together >> k & 1)
