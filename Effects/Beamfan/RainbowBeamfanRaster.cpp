@@ -265,8 +265,8 @@ __attribute__((target("avx2"), always_inline)) inline __m128i packedLevels(const
 // more, with four columns to lay from the second: each column's change
 // summed left to right as paintPair() and paintShallowPair() sum them, lane
 // by lane. Bit k of the answer tells whether row k is such a row.
-template<typename ApartRows>
-__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, ApartRows& rows)
+template<typename LaidRows>
+__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, LaidRows& rows)
 {
     // The first crossing from the left is the one further left, a's where both start together.
     const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
@@ -282,17 +282,60 @@ __attribute__((target("avx2"), always_inline)) inline int apartRows(const Crossi
         sum = _mm_add_ps(sum, _mm_blendv_ps(b.change[i], a.change[i], orderedLanes));
         levels[i] = coverageLevels(sum);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.leftLevels.data()), packedLevels(levels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.firstLevels.data()), packedLevels(levels));
     for (std::size_t i = 0; i < 4; ++i) {
         sum = _mm_add_ps(sum, _mm_blendv_ps(a.change[i], b.change[i], orderedLanes));
         levels[i] = coverageLevels(sum);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.rightLevels.data()), packedLevels(levels));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.left.data()), left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.right.data()), right);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.secondLevels.data()), packedLevels(levels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.first.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.second.data()), right);
     const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(right, rightCount), _mm_set1_epi32(1)));
     return _mm_movemask_ps(_mm_castsi128_ps(apart)) & a.withinFour & b.withinFour;
+}
+
+// The levels of rows whose two crossings (lanes of two edges), each as
+// `steep` says (bit k for row k: within the pixels and across three columns
+// at most), lie within four columns of each other, with eight columns to
+// lay from the first: column c of the eight takes the first's change there
+// and the second's change c − (right − left) where it has one, summed left
+// to right as paintPair() sums them, lane by lane; the columns past both
+// crossings keep level 0. Bit k of the answer tells whether row k is such
+// a row.
+template<typename LaidRows>
+__attribute__((target("avx2"), always_inline)) inline int closeRows(const CrossingLanes& a, const CrossingLanes& b, int width, int steep, LaidRows& rows)
+{
+    const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
+    const __m128 orderedLanes = _mm_castsi128_ps(ordered);
+    const __m128i left = _mm_blendv_epi8(b.first, a.first, ordered);
+    const __m128i offset = _mm_sub_epi32(_mm_blendv_epi8(a.first, b.first, ordered), left);
+    const __m128i close = _mm_andnot_si128(_mm_cmpgt_epi32(offset, _mm_set1_epi32(3)), _mm_cmpgt_epi32(_mm_set1_epi32(width - 7), left));
+    const int answer = _mm_movemask_ps(_mm_castsi128_ps(close)) & steep;
+    if (!answer)
+        return 0;
+    const __m128i span = _mm_max_epi32(_mm_blendv_epi8(b.count, a.count, ordered), _mm_add_epi32(offset, _mm_blendv_epi8(a.count, b.count, ordered)));
+    const __m128 none = _mm_setzero_ps();
+    __m128 sum = none;
+    __m128i levels[2][4];
+    for (int c = 0; c < 8; ++c) {
+        __m128 second = none;
+        for (int j = 0; j < 3; ++j) {
+            if (c - j >= 0 && c - j <= 3) {
+                const __m128 change = _mm_blendv_ps(a.change[j], b.change[j], orderedLanes);
+                second = _mm_blendv_ps(second, change, _mm_castsi128_ps(_mm_cmpeq_epi32(offset, _mm_set1_epi32(c - j))));
+            }
+        }
+        const __m128 first = c < 3 ? _mm_blendv_ps(b.change[c], a.change[c], orderedLanes) : none;
+        sum = _mm_add_ps(sum, _mm_add_ps(first, second));
+        levels[c / 4][c % 4] = _mm_and_si128(coverageLevels(sum), _mm_cmpgt_epi32(span, _mm_set1_epi32(c)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.first.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.second.data()), _mm_add_epi32(left, _mm_set1_epi32(4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(left, span), _mm_set1_epi32(1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.firstLevels.data()), packedLevels(levels[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.secondLevels.data()), packedLevels(levels[1]));
+    return answer;
 }
 
 // overFour()'s source over pixels at their levels, two pixels a 128-bit
@@ -304,7 +347,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i overLevelsWide(__m
     return _mm256_add_epi16(laid, divided255Wide(_mm256_mullo_epi16(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha))));
 }
 
-// overFour() at two places at once (four pixels each, apart), each 128-bit
+// overFour() at two places at once (four pixels each, not overlapping), each 128-bit
 // half through its steps, so the same pixels.
 __attribute__((target("avx2"), always_inline)) inline void overFourTwice(std::uint32_t* first, std::uint32_t firstLevels, std::uint32_t* second,
     std::uint32_t secondLevels, std::uint32_t source)
@@ -706,12 +749,17 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         CrossingLanes bLanes;
         const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
         // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
-        ApartRows apart;
+        LaidRows apart;
         const int together = apartRows(aLanes, bLanes, m_width, apart);
+        // A thin wedge's (its crossings close together) likewise.
+        LaidRows close;
+        const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);
         for (int k = 0; k < std::min(4, last - row); ++k) {
             Run inside;
             if (together >> k & 1)
-                paintApart(row + k, triangle, apart, std::size_t(k), inside);
+                paintLaid(row + k, triangle, apart, std::size_t(k), inside);
+            else if (closeTogether >> k & 1)
+                paintLaid(row + k, triangle, close, std::size_t(k), inside);
             else if (fits >> k & 1)
                 paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)], inside);
             else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
@@ -721,18 +769,17 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     }
 }
 
-__attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintApart(int row, const Triangle& triangle, const ApartRows& rows,
+__attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintLaid(int row, const Triangle& triangle, const LaidRows& rows,
     std::size_t k, Run& between)
 {
-    // As paintPair() paints crossings four columns apart or more.
     std::uint32_t* pixels = this->row(row);
-    const int left = rows.left[k];
-    const int right = rows.right[k];
-    overFourTwice(pixels + left, rows.leftLevels[k], pixels + right, rows.rightLevels[k], triangle.colour);
-    const int inside = left + 4;
-    if (const std::uint32_t level = rows.leftLevels[k] >> 24; level > 0 && right > inside)
-        between = { inside, right - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
-    notePaintedColumns(row, left, rows.last[k]);
+    const int first = rows.first[k];
+    const int second = rows.second[k];
+    overFourTwice(pixels + first, rows.firstLevels[k], pixels + second, rows.secondLevels[k], triangle.colour);
+    const int inside = first + 4;
+    if (const std::uint32_t level = rows.firstLevels[k] >> 24; level > 0 && second > inside)
+        between = { inside, second - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
+    notePaintedColumns(row, first, rows.last[k]);
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run)

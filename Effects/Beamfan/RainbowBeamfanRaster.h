@@ -142,19 +142,21 @@ private:
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
-    // Four rows whose two crossings lie four columns apart or more: the
-    // first columns of the crossings from the left, the last column they
-    // change, and the levels of the four columns from each (the first's
-    // last level holds between them), as overFour() takes them.
-    struct ApartRows {
-        std::array<int, 4> left;
-        std::array<int, 4> right;
+    // Four rows whose two crossings are laid as eight pixels, four from
+    // `first` and four from `second` (at least four columns on), at the
+    // levels given as overFour() takes them, the first four's last level
+    // holding between them; `last` is the last column either crossing
+    // changes.
+    struct LaidRows {
+        std::array<int, 4> first;
+        std::array<int, 4> second;
         std::array<int, 4> last;
-        std::array<std::uint32_t, 4> leftLevels;
-        std::array<std::uint32_t, 4> rightLevels;
+        std::array<std::uint32_t, 4> firstLevels;
+        std::array<std::uint32_t, 4> secondLevels;
     };
-    // Paints row k of the four as paintPair() does, with the wider registers.
-    void paintApart(int row, const Triangle& triangle, const ApartRows& rows, std::size_t k, Run& between);
+    // Paints row k of the four as paintPair() or paintShallowPair() would,
+    // with the wider registers.
+    void paintLaid(int row, const Triangle& triangle, const LaidRows& rows, std::size_t k, Run& between);
     // Paints a row between the two crossings (in either order) but for
     // the pixels wholly between them, left in `between`.
     void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second, Run& between);
