@@ -264,9 +264,12 @@ __attribute__((target("avx2"), always_inline)) inline __m128i packedLevels(const
 // the pixels and across four columns at most, lie four columns apart or
 // more, with four columns to lay from the second: each column's change
 // summed left to right as paintPair() and paintShallowPair() sum them, lane
-// by lane. Bit k of the answer tells whether row k is such a row.
+// by lane. Past the second's columns paintPair() lays the sum's last level
+// (0 but for a rounding) where `steep` (bit k) says both crossings are its,
+// and paintShallowPair() lays nothing. Bit k of the answer tells whether
+// row k is such a row.
 template<typename LaidRows>
-__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, LaidRows& rows)
+__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, int steep, LaidRows& rows)
 {
     // The first crossing from the left is the one further left, a's where both start together.
     const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
@@ -283,14 +286,15 @@ __attribute__((target("avx2"), always_inline)) inline int apartRows(const Crossi
         levels[i] = coverageLevels(sum);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.firstLevels.data()), packedLevels(levels));
+    const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
+    const __m128i steepLanes = _mm_cmpgt_epi32(_mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(steep), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(1)), _mm_setzero_si128());
     for (std::size_t i = 0; i < 4; ++i) {
         sum = _mm_add_ps(sum, _mm_blendv_ps(a.change[i], b.change[i], orderedLanes));
-        levels[i] = coverageLevels(sum);
+        levels[i] = _mm_and_si128(coverageLevels(sum), _mm_or_si128(steepLanes, _mm_cmpgt_epi32(rightCount, _mm_set1_epi32(int(i)))));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.secondLevels.data()), packedLevels(levels));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.first.data()), left);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.second.data()), right);
-    const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(right, rightCount), _mm_set1_epi32(1)));
     return _mm_movemask_ps(_mm_castsi128_ps(apart)) & a.withinFour & b.withinFour;
 }
@@ -750,7 +754,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
         // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
         LaidRows apart;
-        const int together = apartRows(aLanes, bLanes, m_width, apart);
+        const int together = apartRows(aLanes, bLanes, m_width, fits, apart);
         // A thin wedge's (its crossings close together) likewise.
         LaidRows close;
         const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);

@@ -138,6 +138,7 @@ private:
     void paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
     // Paints a row of the triangle with the plain registers.
     void paintRow(int row, const Triangle& triangle);
+    // Lays the run over the row's pixels with the plain registers.
     void layRun(int row, const Run& run);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
