@@ -13,23 +13,65 @@ using namespace hv;
 
 namespace {
 
+// The frames a benchmark draws at 75 a second: from `first` on, each
+// `step` further, starting again from `first` once `span` frames on.
+struct Frames {
+    std::uint64_t first = 3000;
+    std::uint64_t step = 1;
+    std::uint64_t span = std::uint64_t(1) << 40;
+    std::uint64_t seed = 0x5EED;
+};
+
 // Full-HD frames of the renderer, black fill included, frames advancing.
-void drawFrames(benchmark::State& state, BeamfanRenderer& renderer)
+void drawFrames(benchmark::State& state, BeamfanRenderer& renderer, const Frames& frames = {})
 {
     auto context = platform::BitmapContext::make(1920, 1080);
     platform::CurrentGraphicsContext current(context.get());
     const platform::Rect rect = context->bounds();
-    std::uint64_t index = 3000;
+    std::uint64_t offset = 0;
     // The first frame makes what later frames reuse (the GPU renderer
     // compiles its shaders and pipeline); it is not timed.
-    renderer.render(rect, { index, 75, 0x5EED });
+    renderer.render(rect, { frames.first, 75, frames.seed });
     for (auto _ : state) {
+        offset = (offset + frames.step) % frames.span;
         context->setFillColor(platform::Color::black());
         context->fillRect(rect);
-        renderer.render(rect, { ++index, 75, 0x5EED });
+        renderer.render(rect, { frames.first + offset, 75, frames.seed });
         benchmark::DoNotOptimize(context->pixelAt(960, 540));
     }
 }
+
+// The settings of a live rainbow benchmark on the GPU device `device`:
+// the default tuning, or 14 channels at 150 % width when `heaviest`.
+BeamfanSettings liveRainbowSettings(bool heaviest, const char* device)
+{
+    ::setenv("HV_GPU_DEVICE", device, 1);
+    platform::GPUDevice::resetSystemDefault();
+    BeamfanSettings settings;
+    if (heaviest) {
+        settings.rainbowCount = 14;
+        settings.rainbowWidth = 150;
+    }
+    return settings;
+}
+
+// What a window of bench/window-cost.sh draws in its steady span, the
+// first benchmark so that the script's frame-cost table gives it: the
+// default rainbow look on a machine without a GPU device (the live
+// surface's cairo drawing, with the pixels it keeps between frames), from
+// second 12 to second 27 of the run, with the seed the run's view draws
+// (HV_RANDOM_SEED=5, as the script is run for figures that compare). A
+// frame's cost swings between 2 and 12 ms with the moment (how far the
+// rays reach and flare, how many channels shine), so the frames are 0.6 s
+// apart, going round the span: a few dozen cover it evenly.
+void beamfanWindowFrame1080p(benchmark::State& state)
+{
+    BeamfanRenderer renderer(liveRainbowSettings(false, "none"), false, true, [](const platform::Error&) {});
+    drawFrames(state, renderer, { 12 * 75, 45, 15 * 75, 4292726422858613063u });
+    if (renderer.rainbowSurface()->usingMetal())
+        state.SkipWithError("the GPU surface drew");
+}
+BENCHMARK(beamfanWindowFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Beamfan frames at full HD, black fill included, frames advancing.
 // Arg 0: classic with the default random beam count; 1: classic with 20
@@ -65,20 +107,6 @@ void beamfanFrame1080p(benchmark::State& state)
 }
 BENCHMARK(beamfanFrame1080p)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The settings of a live rainbow benchmark on the GPU device chosen by
-// `device`: arg 0 the default tuning, 1 14 channels at 150 % width.
-BeamfanSettings liveRainbowSettings(const benchmark::State& state, const char* device)
-{
-    ::setenv("HV_GPU_DEVICE", device, 1);
-    platform::GPUDevice::resetSystemDefault();
-    BeamfanSettings settings;
-    if (state.range(0) == 1) {
-        settings.rainbowCount = 14;
-        settings.rainbowWidth = 150;
-    }
-    return settings;
-}
-
 // The live rainbow look on the GPU surface, on the software device (a
 // hardware GPU is far faster): rays, vertices, the multisampled draw, the
 // read-back and the image drawn into the frame. Arg 0: the default tuning;
@@ -86,7 +114,7 @@ BeamfanSettings liveRainbowSettings(const benchmark::State& state, const char* d
 void beamfanGPUFrame1080p(benchmark::State& state)
 {
     std::string failure;
-    BeamfanRenderer renderer(liveRainbowSettings(state, "software"), false, true, [&failure](const platform::Error& error) { failure = error.description; });
+    BeamfanRenderer renderer(liveRainbowSettings(state.range(0) == 1, "software"), false, true, [&failure](const platform::Error& error) { failure = error.description; });
     drawFrames(state, renderer);
     if (!renderer.rainbowSurface()->usingMetal())
         state.SkipWithError(failure.empty() ? "the GPU surface did not draw" : failure.c_str());
@@ -115,7 +143,7 @@ BENCHMARK(beamfanPathsFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // between frames. Arg 0: the default tuning; 1: 14 channels at 150 % width.
 void beamfanLiveCairoFrame1080p(benchmark::State& state)
 {
-    BeamfanRenderer renderer(liveRainbowSettings(state, "none"), false, true, [](const platform::Error&) {});
+    BeamfanRenderer renderer(liveRainbowSettings(state.range(0) == 1, "none"), false, true, [](const platform::Error&) {});
     drawFrames(state, renderer);
     if (renderer.rainbowSurface()->usingMetal())
         state.SkipWithError("the GPU surface drew");

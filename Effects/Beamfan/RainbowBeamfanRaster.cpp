@@ -84,6 +84,47 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
         pixels[i] = source + scaled(pixels[i], keep);
 }
 
+// divided255() on sixteen lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i divided255Wide(__m256i t)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(0x80)), _mm256_set1_epi16(257));
+}
+
+// `source` over eight pixels, as overRun() lays it.
+__attribute__((target("avx2"), always_inline)) inline __m256i overEight(__m256i pixels, __m256i keep16, __m256i sources)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each 128-bit half goes through the steps of overRun(): the same pixels.
+    const __m256i kept = _mm256_packus_epi16(divided255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), keep16)),
+        divided255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), keep16)));
+    return _mm256_add_epi8(kept, sources);
+}
+
+// overRun() eight pixels at a time with the wider registers. `room` is how
+// many pixels of ours the row has from `pixels` on (at least `count`): a
+// last few within eight of them are laid in one go, the pixels past the
+// run written back as they were.
+__attribute__((target("avx2"), always_inline)) inline void overRunWide(std::uint32_t* pixels, int count, std::uint32_t source, int room)
+{
+    const __m256i keep16 = _mm256_set1_epi16(static_cast<short>(255 - (source >> 24)));
+    const __m256i sources = _mm256_set1_epi32(static_cast<int>(source));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(at, overEight(_mm256_loadu_si256(at), keep16, sources));
+    }
+    if (i == count)
+        return;
+    if (room - i < 8) {
+        overRun(pixels + i, count - i, source);
+        return;
+    }
+    auto* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i laid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i d = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(d, overEight(d, keep16, sources), laid));
+}
+
 // `source` over four pixels, each at its own level of 255ths (byte i of
 // `levels` for pixel i: 0 leaves it as it is), with the same rounding.
 [[gnu::always_inline]] inline void overFour(std::uint32_t* pixels, std::uint32_t levels, std::uint32_t source)
@@ -127,12 +168,26 @@ bool takesPixels(const platform::GraphicsContext& context)
         && context.compositingOperation() == platform::CompositingOperation::sourceOver;
 }
 
+// Four rows' crossings of an edge, lane k for row k: the changes column
+// by column, the first columns and the number of columns changed, and (bit
+// k) whether the row's crossing stays within the pixels and changes four
+// columns at most.
+struct CrossingLanes {
+    // (A std::array of vectors would drop their types' attributes.)
+    __m128 change[4];
+    __m128i first;
+    __m128i count;
+    int withinFour = 0;
+};
+
 // The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
 // k of the answer tells whether row + k has one (it is then in
-// crossings[k]). Lane by lane the same operations in the same order as
-// there and in shortCrossing(), so the same values.
+// crossings[k], and in the lanes). Lane by lane the same operations in the
+// same order as there and in shortCrossing(), so the same values. The
+// lanes also hold crossings of four columns, as rampOf() works them out.
 template<typename Edge, typename Crossing>
-__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings)
+__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings,
+    CrossingLanes& lanes)
 {
     const __m256d one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5);
@@ -160,13 +215,28 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
     const __m256d highFraction = _mm256_add_pd(_mm256_sub_pd(high, highCeil), one);
     const __m256d am = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(half, s), highFraction), highFraction);
     const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(edge.direction));
-    alignas(16) std::array<std::array<float, 4>, 3> changes;
-    _mm_store_ps(changes[0].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single))));
-    _mm_store_ps(changes[1].data(), _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single))));
-    _mm_store_ps(changes[2].data(), _mm256_cvtpd_ps(_mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single)));
-    alignas(16) std::array<int, 4> firsts;
-    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), _mm256_cvttpd_epi32(lowFloor));
+    // Across four columns: even steps from the second, none of them whole
+    // (rampOf()'s a2 is a1 then).
+    const __m256d four = _mm256_cmp_pd(highCeil, _mm256_add_pd(lowFloor, _mm256_set1_pd(3)), _CMP_EQ_OQ);
+    const __m256d a1 = _mm256_mul_pd(s, _mm256_sub_pd(_mm256_set1_pd(1.5), _mm256_sub_pd(low, lowFloor)));
+    lanes.change[0] = _mm256_cvtpd_ps(_mm256_mul_pd(rise, _mm256_blendv_pd(a0, _mm256_sub_pd(one, middle), single)));
+    lanes.change[1] = _mm256_cvtpd_ps(_mm256_mul_pd(rise,
+        _mm256_blendv_pd(_mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(one, a0), am), middle, single), _mm256_sub_pd(a1, a0), four)));
+    lanes.change[2] = _mm256_cvtpd_ps(_mm256_blendv_pd(
+        _mm256_blendv_pd(_mm256_mul_pd(rise, am), zero, single), _mm256_mul_pd(rise, _mm256_sub_pd(_mm256_sub_pd(one, a1), am)), four));
+    lanes.change[3] = _mm256_cvtpd_ps(_mm256_blendv_pd(zero, _mm256_mul_pd(rise, am), four));
+    lanes.first = _mm256_cvttpd_epi32(lowFloor);
     const int singles = _mm256_movemask_pd(single);
+    const __m128i bits = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i singleLanes = _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(singles), bits), _mm_set1_epi32(1));
+    const __m128i fourLanes = _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(_mm256_movemask_pd(four)), bits), _mm_set1_epi32(1));
+    lanes.count = _mm_add_epi32(_mm_sub_epi32(_mm_set1_epi32(3), singleLanes), fourLanes);
+    lanes.withinFour = _mm256_movemask_pd(_mm256_or_pd(fits, _mm256_and_pd(within, four)));
+    alignas(16) std::array<std::array<float, 4>, 3> changes;
+    for (std::size_t i = 0; i < 3; ++i)
+        _mm_store_ps(changes[i].data(), lanes.change[i]);
+    alignas(16) std::array<int, 4> firsts;
+    _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), lanes.first);
     for (std::size_t k = 0; k < 4; ++k) {
         Crossing& crossing = crossings[k];
         crossing.first = firsts[k];
@@ -174,6 +244,134 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
         crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
     }
     return _mm256_movemask_pd(fits);
+}
+
+// coverageLevel() of four sums.
+__attribute__((target("avx2"), always_inline)) inline __m128i coverageLevels(__m128 coverage)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), coverage);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(magnitude, _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+
+// Four levels, one a lane, as the bytes of each lane from the lowest: the
+// levels of four pixels for overFour().
+__attribute__((target("avx2"), always_inline)) inline __m128i packedLevels(const __m128i (&levels)[4])
+{
+    return _mm_or_si128(_mm_or_si128(levels[0], _mm_slli_epi32(levels[1], 8)), _mm_or_si128(_mm_slli_epi32(levels[2], 16), _mm_slli_epi32(levels[3], 24)));
+}
+
+// The levels of rows whose two crossings (lanes of two edges), each within
+// the pixels and across four columns at most, lie four columns apart or
+// more, with four columns to lay from the second: each column's change
+// summed left to right as paintPair() and paintShallowPair() sum them, lane
+// by lane. Past the second's columns paintPair() lays the sum's last level
+// (0 but for a rounding) where `steep` (bit k) says both crossings are its,
+// and paintShallowPair() lays nothing. Bit k of the answer tells whether
+// row k is such a row.
+template<typename LaidRows>
+__attribute__((target("avx2"), always_inline)) inline int apartRows(const CrossingLanes& a, const CrossingLanes& b, int width, int steep, LaidRows& rows)
+{
+    // The first crossing from the left is the one further left, a's where both start together.
+    const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
+    const __m128 orderedLanes = _mm_castsi128_ps(ordered);
+    const __m128i left = _mm_blendv_epi8(b.first, a.first, ordered);
+    const __m128i right = _mm_blendv_epi8(a.first, b.first, ordered);
+    const __m128i apart = _mm_and_si128(
+        _mm_cmpgt_epi32(_mm_sub_epi32(right, left), _mm_set1_epi32(3)), _mm_cmpgt_epi32(_mm_set1_epi32(width - 3), right));
+    // A crossing of fewer than four columns adds 0 in the others.
+    __m128 sum = _mm_setzero_ps();
+    __m128i levels[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        sum = _mm_add_ps(sum, _mm_blendv_ps(b.change[i], a.change[i], orderedLanes));
+        levels[i] = coverageLevels(sum);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.firstLevels.data()), packedLevels(levels));
+    const __m128i rightCount = _mm_blendv_epi8(a.count, b.count, ordered);
+    const __m128i steepLanes = _mm_cmpgt_epi32(_mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(steep), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(1)), _mm_setzero_si128());
+    for (std::size_t i = 0; i < 4; ++i) {
+        sum = _mm_add_ps(sum, _mm_blendv_ps(a.change[i], b.change[i], orderedLanes));
+        levels[i] = _mm_and_si128(coverageLevels(sum), _mm_or_si128(steepLanes, _mm_cmpgt_epi32(rightCount, _mm_set1_epi32(int(i)))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.secondLevels.data()), packedLevels(levels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.first.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.second.data()), right);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(right, rightCount), _mm_set1_epi32(1)));
+    return _mm_movemask_ps(_mm_castsi128_ps(apart)) & a.withinFour & b.withinFour;
+}
+
+// The levels of rows whose two crossings (lanes of two edges), each as
+// `steep` says (bit k for row k: within the pixels and across three columns
+// at most), lie within four columns of each other, with eight columns to
+// lay from the first: column c of the eight takes the first's change there
+// and the second's change c − (right − left) where it has one, summed left
+// to right as paintPair() sums them, lane by lane; the columns past both
+// crossings keep level 0. Bit k of the answer tells whether row k is such
+// a row.
+template<typename LaidRows>
+__attribute__((target("avx2"), always_inline)) inline int closeRows(const CrossingLanes& a, const CrossingLanes& b, int width, int steep, LaidRows& rows)
+{
+    const __m128i ordered = _mm_cmpgt_epi32(_mm_add_epi32(b.first, _mm_set1_epi32(1)), a.first);
+    const __m128 orderedLanes = _mm_castsi128_ps(ordered);
+    const __m128i left = _mm_blendv_epi8(b.first, a.first, ordered);
+    const __m128i offset = _mm_sub_epi32(_mm_blendv_epi8(a.first, b.first, ordered), left);
+    const __m128i close = _mm_andnot_si128(_mm_cmpgt_epi32(offset, _mm_set1_epi32(3)), _mm_cmpgt_epi32(_mm_set1_epi32(width - 7), left));
+    const int answer = _mm_movemask_ps(_mm_castsi128_ps(close)) & steep;
+    if (!answer)
+        return 0;
+    const __m128i span = _mm_max_epi32(_mm_blendv_epi8(b.count, a.count, ordered), _mm_add_epi32(offset, _mm_blendv_epi8(a.count, b.count, ordered)));
+    const __m128 none = _mm_setzero_ps();
+    __m128 sum = none;
+    __m128i levels[2][4];
+    for (int c = 0; c < 8; ++c) {
+        __m128 second = none;
+        for (int j = 0; j < 3; ++j) {
+            if (c - j >= 0 && c - j <= 3) {
+                const __m128 change = _mm_blendv_ps(a.change[j], b.change[j], orderedLanes);
+                second = _mm_blendv_ps(second, change, _mm_castsi128_ps(_mm_cmpeq_epi32(offset, _mm_set1_epi32(c - j))));
+            }
+        }
+        const __m128 first = c < 3 ? _mm_blendv_ps(b.change[c], a.change[c], orderedLanes) : none;
+        sum = _mm_add_ps(sum, _mm_add_ps(first, second));
+        levels[c / 4][c % 4] = _mm_and_si128(coverageLevels(sum), _mm_cmpgt_epi32(span, _mm_set1_epi32(c)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.first.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.second.data()), _mm_add_epi32(left, _mm_set1_epi32(4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.last.data()), _mm_sub_epi32(_mm_add_epi32(left, span), _mm_set1_epi32(1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.firstLevels.data()), packedLevels(levels[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.secondLevels.data()), packedLevels(levels[1]));
+    return answer;
+}
+
+// overFour()'s source over pixels at their levels, two pixels a 128-bit
+// half, with its steps.
+__attribute__((target("avx2"), always_inline)) inline __m256i overLevelsWide(__m256i pixels, __m256i levels, __m256i source)
+{
+    const __m256i laid = divided255Wide(_mm256_mullo_epi16(source, levels));
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(laid, 0xFF), 0xFF);
+    return _mm256_add_epi16(laid, divided255Wide(_mm256_mullo_epi16(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha))));
+}
+
+// overFour() at two places at once (four pixels each, not overlapping), each 128-bit
+// half through its steps, so the same pixels.
+__attribute__((target("avx2"), always_inline)) inline void overFourTwice(std::uint32_t* first, std::uint32_t firstLevels, std::uint32_t* second,
+    std::uint32_t secondLevels, std::uint32_t source)
+{
+    const __m128i none = _mm_setzero_si128();
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i source16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(source)), zero);
+    // The levels, one a 32-bit lane, each half's own.
+    const __m256i pairs = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(firstLevels)), none), none)),
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(secondLevels)), none), none), 1);
+    const __m256i low = _mm256_unpacklo_epi32(pairs, pairs);
+    const __m256i high = _mm256_unpackhi_epi32(pairs, pairs);
+    auto* firstAt = reinterpret_cast<__m128i*>(first);
+    auto* secondAt = reinterpret_cast<__m128i*>(second);
+    const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(firstAt)), _mm_loadu_si128(secondAt), 1);
+    const __m256i laid = _mm256_packus_epi16(overLevelsWide(_mm256_unpacklo_epi8(d, zero), _mm256_or_si256(low, _mm256_slli_epi32(low, 16)), source16),
+        overLevelsWide(_mm256_unpackhi_epi8(d, zero), _mm256_or_si256(high, _mm256_slli_epi32(high, 16)), source16));
+    _mm_storeu_si128(firstAt, _mm256_castsi256_si128(laid));
+    _mm_storeu_si128(secondAt, _mm256_extracti128_si256(laid, 1));
 }
 
 } // namespace
@@ -463,35 +661,86 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
 template<bool wide>
 [[gnu::always_inline]] inline void RainbowBeamfanRaster::paintTriangleRows(const Triangle& triangle, int first, int last)
 {
-    // A faint wedge's rows are laid whole but where they narrow toward its
-    // tip, which may be at either end: those few rows go one at a time.
-    if (!wide || triangle.faint) {
-        for (int row = first; row < last; ++row) {
-            if (triangle.faint && paintFaintRow(row, triangle))
-                continue;
-            if (!paintSteepRow(row, triangle))
-                paintGeneralRow(row, triangle);
-        }
+    if (!wide) {
+        for (int row = first; row < last; ++row)
+            paintRow(row, triangle);
         return;
     }
     int row = first;
     while (row < last) {
         // Rows between the triangle's corners are crossed by two edges:
-        // their crossings of four rows are worked out at once.
+        // what they bound in four rows is worked out at once.
         const RowPair* pair = nullptr;
         for (std::size_t p = 0; p < triangle.pairCount; ++p) {
             if (row >= triangle.pairs[p].from && row < triangle.pairs[p].to)
                 pair = &triangle.pairs[p];
         }
         if (!pair) {
-            if (!paintSteepRow(row, triangle))
-                paintGeneralRow(row, triangle);
+            paintRow(row, triangle);
             ++row;
             continue;
         }
         const int end = std::min(last, pair->to);
-        paintPairRows(triangle, *pair, row, end);
+        if (triangle.faint)
+            paintFaintPairRows(triangle, *pair, row, end);
+        else
+            paintPairRows(triangle, *pair, row, end);
         row = end;
+    }
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintRow(int row, const Triangle& triangle)
+{
+    // A faint wedge's rows are laid whole but where they narrow toward its
+    // tip, which may be at either end.
+    Run inside;
+    if (triangle.faint && faintRun(row, triangle, inside))
+        layRun(row, inside);
+    else if (!paintSteepRow(row, triangle))
+        paintGeneralRow(row, triangle);
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::layRun(int row, const Run& run)
+{
+    overRun(this->row(row) + run.from, run.count, run.source);
+}
+
+__attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
+{
+    // As faintRun() bounds each row, four rows at a time: the two edges'
+    // x at the rows' middles, by the same operations in the same order.
+    const Edge& a = triangle.edges[pair.first];
+    const Edge& b = triangle.edges[pair.second];
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d width = _mm256_set1_pd(m_width);
+    // Kept aside: the pixels written could be these as far as the compiler knows.
+    const std::uint32_t colour = triangle.colour;
+    const int pixelWidth = m_width;
+    for (int row = first; row < last; row += 4) {
+        const __m256d y = _mm256_add_pd(_mm256_set1_pd(row), _mm256_set_pd(3.5, 2.5, 1.5, 0.5));
+        const __m256d xa = _mm256_add_pd(_mm256_set1_pd(a.x), _mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(a.top)), _mm256_set1_pd(a.slope)));
+        const __m256d xb = _mm256_add_pd(_mm256_set1_pd(b.x), _mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(b.top)), _mm256_set1_pd(b.slope)));
+        const __m256d low = _mm256_min_pd(xa, xb);
+        const __m256d high = _mm256_max_pd(xa, xb);
+        const int whole = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(narrowestFaintRow), _CMP_GE_OQ));
+        alignas(16) std::array<int, 4> froms;
+        alignas(16) std::array<int, 4> tos;
+        _mm_store_si128(reinterpret_cast<__m128i*>(froms.data()),
+            _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(low, half)), zero), width)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(tos.data()),
+            _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(high, half)), zero), width)));
+        for (int k = 0; k < std::min(4, last - row); ++k) {
+            const int from = froms[std::size_t(k)];
+            const int to = tos[std::size_t(k)];
+            if (!(whole >> k & 1)) {
+                if (!paintSteepRow(row + k, triangle))
+                    paintGeneralRow(row + k, triangle);
+            } else if (to > from) {
+                overRunWide(this->row(row + k) + from, to - from, colour, pixelWidth - from);
+                notePaintedColumns(row + k, from, to - 1);
+            }
+        }
     }
 }
 
@@ -500,17 +749,44 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     for (int row = first; row < last; row += 4) {
         std::array<Crossing, 4> a;
         std::array<Crossing, 4> b;
-        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a) & crossFour(triangle.edges[pair.second], row, m_width, b);
+        CrossingLanes aLanes;
+        CrossingLanes bLanes;
+        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
+        // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
+        LaidRows apart;
+        const int together = apartRows(aLanes, bLanes, m_width, fits, apart);
+        // A thin wedge's (its crossings close together) likewise.
+        LaidRows close;
+        const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);
         for (int k = 0; k < std::min(4, last - row); ++k) {
-            if (fits >> k & 1)
-                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)]);
-            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second]))
+            Run inside;
+            if (together >> k & 1)
+                paintLaid(row + k, triangle, apart, std::size_t(k), inside);
+            else if (closeTogether >> k & 1)
+                paintLaid(row + k, triangle, close, std::size_t(k), inside);
+            else if (fits >> k & 1)
+                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)], inside);
+            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
                 paintGeneralRow(row + k, triangle);
+            overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
         }
     }
 }
 
-[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintFaintRow(int row, const Triangle& triangle)
+__attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintLaid(int row, const Triangle& triangle, const LaidRows& rows,
+    std::size_t k, Run& between)
+{
+    std::uint32_t* pixels = this->row(row);
+    const int first = rows.first[k];
+    const int second = rows.second[k];
+    overFourTwice(pixels + first, rows.firstLevels[k], pixels + second, rows.secondLevels[k], triangle.colour);
+    const int inside = first + 4;
+    if (const std::uint32_t level = rows.firstLevels[k] >> 24; level > 0 && second > inside)
+        between = { inside, second - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
+    notePaintedColumns(row, first, rows.last[k]);
+}
+
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run)
 {
     // The pixels whose centres lie inside, each at the whole colour: the
     // two edges that cross the row's middle bound them.
@@ -532,10 +808,8 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     const int from = static_cast<int>(std::clamp(std::ceil(low - 0.5), 0.0, width));
     const int to = static_cast<int>(std::clamp(std::ceil(high - 0.5), 0.0, width));
     if (to > from) {
-        overRun(this->row(row) + from, to - from, triangle.colour);
-        auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-        paintedLeft = std::min(paintedLeft, from);
-        paintedRight = std::max(paintedRight, to - 1);
+        run = { from, to - from, triangle.colour };
+        notePaintedColumns(row, from, to - 1);
     }
     return true;
 }
@@ -609,7 +883,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     }
 }
 
-[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second)
+[[gnu::always_inline]] inline bool RainbowBeamfanRaster::paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second, Run& between)
 {
     // Each edge's run of changing coverage, laid from the left with what
     // lies between at the coverage the first leaves: what composite()
@@ -628,11 +902,9 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     float sum = 0;
     layRamp(pixels, left, sum, triangle.colour);
     if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
-        overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+        between = { inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
     layRamp(pixels, right, sum, triangle.colour);
-    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-    paintedLeft = std::min(paintedLeft, left.first);
-    paintedRight = std::max(paintedRight, std::min(right.first + right.count - 1, end));
+    notePaintedColumns(row, left.first, std::min(right.first + right.count - 1, end));
     return true;
 }
 
@@ -667,11 +939,14 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
     }
     if (count != 2)
         return false;
-    paintPair(row, triangle, crossings[0], crossings[1]);
+    Run inside;
+    paintPair(row, triangle, crossings[0], crossings[1], inside);
+    layRun(row, inside);
     return true;
 }
 
-[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second)
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second,
+    Run& between)
 {
     // Which is which by reference: the crossings were just written field
     // by field, and moving them whole would wait on those writes.
@@ -702,7 +977,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         overFour(pixels + left.first, levels, triangle.colour);
         const int inside = left.first + 4;
         if (const std::uint32_t level = coverageLevel(sum); level > 0 && right.first > inside)
-            overRun(pixels + inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+            between = { inside, right.first - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
         levels = 0;
         for (int i = 0; i < 4; ++i)
             levels |= coverageLevel(sum += right.change[std::size_t(i)]) << (8 * i);
@@ -728,7 +1003,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
             lay(left.first + i, sum += left.change[std::size_t(i)]);
         const int inside = left.first + left.count;
         if (const std::uint32_t level = coverageLevel(sum); level > 0 && inside <= end && right.first > inside)
-            overRun(pixels + inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level));
+            between = { inside, std::min(right.first, end + 1) - inside, level == 255 ? triangle.colour : scaled(triangle.colour, level) };
         for (int i = 0; i < right.count; ++i)
             lay(right.first + i, sum += right.change[std::size_t(i)]);
     } else {
@@ -740,9 +1015,7 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         for (int x = left.first; x <= last; ++x)
             lay(x, sum += changes[std::size_t(x - left.first)]);
     }
-    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
-    paintedLeft = std::min(paintedLeft, left.first);
-    paintedRight = std::max(paintedRight, std::min(last, end));
+    notePaintedColumns(row, left.first, std::min(last, end));
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::steepCrossing(const Edge& edge, double from, double to, double width, Crossing& crossing)
@@ -926,9 +1199,14 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
         }
     }
     m_cellCount = 0;
-    auto& [left, right] = m_paintedColumns[std::size_t(row)];
-    left = std::min(left, m_rowLeft);
-    right = std::max(right, end);
+    notePaintedColumns(row, m_rowLeft, end);
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::notePaintedColumns(int row, int left, int right)
+{
+    auto& [paintedLeft, paintedRight] = m_paintedColumns[std::size_t(row)];
+    paintedLeft = std::min(paintedLeft, left);
+    paintedRight = std::max(paintedRight, right);
 }
 
 void RainbowBeamfanRaster::notePainted(int top, int bottom)

@@ -120,20 +120,51 @@ private:
         int count = 0;
         std::array<float, 4> change {};
     };
+    // Columns from…from+count−1 of a row, for `source` over them: what a
+    // row's painting leaves to its caller, which lays a long run fastest
+    // with the registers it was compiled for.
+    struct Run {
+        int from = 0;
+        int count = 0;
+        std::uint32_t source = 0;
+    };
     // Paints rows first…last−1 of the triangle.
     template<bool wide>
     [[gnu::always_inline]] inline void paintTriangleRows(const Triangle& triangle, int first, int last);
     // Paints rows first…last−1 of the triangle, which `pair` crosses, their
     // crossings worked out four rows at a time with the wider registers.
     void paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
+    // The same for a faint triangle.
+    void paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
+    // Paints a row of the triangle with the plain registers.
+    void paintRow(int row, const Triangle& triangle);
+    // Lays the run over the row's pixels with the plain registers.
+    void layRun(int row, const Run& run);
     // Paints a row of the triangle that two steep edges cross in one go;
     // false, with nothing painted, for any other row.
     bool paintSteepRow(int row, const Triangle& triangle);
-    // Paints a row between the two crossings (in either order).
-    void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second);
-    // Paints the pixels of the row whose centres the triangle holds; false,
-    // with nothing painted, where the row is too narrow for that.
-    bool paintFaintRow(int row, const Triangle& triangle);
+    // Four rows whose two crossings are laid as eight pixels, four from
+    // `first` and four from `second` (at least four columns on), at the
+    // levels given as overFour() takes them, the first four's last level
+    // holding between them; `last` is the last column either crossing
+    // changes.
+    struct LaidRows {
+        std::array<int, 4> first;
+        std::array<int, 4> second;
+        std::array<int, 4> last;
+        std::array<std::uint32_t, 4> firstLevels;
+        std::array<std::uint32_t, 4> secondLevels;
+    };
+    // Paints row k of the four as paintPair() or paintShallowPair() would,
+    // with the wider registers.
+    void paintLaid(int row, const Triangle& triangle, const LaidRows& rows, std::size_t k, Run& between);
+    // Paints a row between the two crossings (in either order) but for
+    // the pixels wholly between them, left in `between`.
+    void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second, Run& between);
+    // The pixels of the row whose centres the triangle holds, to be
+    // painted at its whole colour (noted as painted); false where the row
+    // is too narrow for that.
+    bool faintRun(int row, const Triangle& triangle, Run& run);
     // The columns whose coverage an edge's crossing of a whole row changes,
     // and the changes, for an edge within the pixels across few columns.
     struct Ramp {
@@ -144,10 +175,11 @@ private:
     bool rampOf(const Edge& edge, int row, Ramp& ramp) const;
     // Lays the ramp's columns at the coverage summed into `sum`.
     void layRamp(std::uint32_t* pixels, const Ramp& ramp, float& sum, std::uint32_t colour) const;
-    // Paints a row the two edges cross whole, as paintGeneralRow() does;
-    // false, with nothing painted, when either leaves the pixels or
-    // crosses too many columns, or the two share a column.
-    bool paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second);
+    // Paints a row the two edges cross whole, as paintGeneralRow() does,
+    // but for the pixels wholly between them, left in `between`; false,
+    // with nothing painted, when either leaves the pixels or crosses too
+    // many columns, or the two share a column.
+    bool paintShallowPair(int row, const Triangle& triangle, const Edge& first, const Edge& second, Run& between);
     // Paints a row of the triangle through the row's coverage.
     void paintGeneralRow(int row, const Triangle& triangle);
     // The crossing of an edge across the row, when it stays within the
@@ -164,6 +196,8 @@ private:
     // Notes that the row's coverage changes in columns first…last.
     void touch(int first, int last);
     void composite(int row, std::uint32_t colour);
+    // Notes columns left…right of the row as painted.
+    void notePaintedColumns(int row, int left, int right);
     // Adds what the triangles painted in rows top…bottom−1 to the painted rectangle.
     void notePainted(int top, int bottom);
 

@@ -200,6 +200,7 @@ TEST(RainbowBeamfanRaster, WideAndPlainRegistersPaintTheSamePixels)
     const Case cases[] = {
         { "full HD, rays starting", 1920, 1080, 1, 0.13, tuning, whole, false },
         { "full HD, every channel with trails", 1920, 1080, 1, 37.5, tuning, whole, false },
+        { "full HD, rays flared wide and reaching the corners", 1920, 1080, 1, 6.2, tuning, whole, false },
         { "14 channels at 150 %", 1920, 1080, 1, 37.5, heaviest, whole, false },
         { "14 channels at 150 %, late, faint wedges antialiased", 1920, 1080, 1, 300, heaviest, whole, true },
         { "two pixels a point", 640, 400, 2, 41.3, heaviest, whole, false },
@@ -281,6 +282,7 @@ TEST(RainbowBeamfanRaster, EachPixelTakesTheAreaTheWedgeCovers)
         { "close to the right side", { 100.2, 10.7 }, { 124.6, 90.3 }, 6.4 },
         { "thin: both edges in the same columns", { 10.1, 5.3 }, { 70.8, 96.2 }, 1.3 },
         { "shallow", { 5.5, 40.2 }, { 120.3, 58.7 }, 9 },
+        { "edges across three or four columns a row", { 5.5, 20.2 }, { 120.3, 60.7 }, 12 },
         { "cut by both sides", { -20.5, 30.3 }, { 150.2, 61.6 }, 30 },
         { "edges on whole pixels", { 40, 0 }, { 40, 100 }, 20 },
         { "diagonal", { 3.25, 3.75 }, { 96.5, 97.25 }, 8 },
