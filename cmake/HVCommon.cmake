@@ -62,8 +62,10 @@ endfunction()
 option(HV_PRECOMPILED_HEADERS "Precompile the test suites' common headers (not with a compiler launcher)" ON)
 # Most of a test file's compile is spent on the headers it shares with the
 # rest of its suite; compiled in batches, a suite reads them once per batch.
-# Only suites whose files keep their own names apart (UNITY) are batched. CI
-# turns it on; a person's build keeps one object per file for quick rebuilds.
+# Only suites whose files keep their own names apart (UNITY) are batched; most
+# test files keep their fixtures and helpers in a namespace named after the
+# file, so that a batch's files cannot take each other's names. CI turns it
+# on; a person's build keeps one object per file for quick rebuilds.
 option(HV_UNITY_TESTS "Compile the UNITY test suites' sources in batches" OFF)
 set(HV_UNITY_TESTS_BATCH 16 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
 function(hv_precompile_test_headers target)
