@@ -67,18 +67,22 @@ option(HV_PRECOMPILED_HEADERS "Precompile the test suites' common headers (not w
 # file, so that a batch's files cannot take each other's names. CI turns it
 # on; a person's build keeps one object per file for quick rebuilds.
 option(HV_UNITY_TESTS "Compile the UNITY test suites' sources in batches" OFF)
-set(HV_UNITY_TESTS_BATCH 16 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
+# On two cores 32 files a batch compile the suites in about three quarters of
+# the time 16 take; a whole suite a batch saves little more and doubles a
+# compile's memory (about 2 GB with gcc).
+set(HV_UNITY_TESTS_BATCH 32 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
 function(hv_precompile_test_headers target)
   if(HV_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     target_precompile_headers(${target} PRIVATE
       <gtest/gtest.h> <gmock/gmock.h> <cmath> <filesystem> <fstream> <functional> <map> <string> <vector>)
     # Against the precompiled header gcc 12 takes a `std::string + "…"` whose
-    # text passes the small-string buffer for a write out of bounds (its bug
-    # 105651), which -Werror turns into a failed build; a compiler cache builds
-    # without the header and never sees it. The sanitizer build checks the
-    # tests' bounds at run time instead.
+    # text passes the small-string buffer for a write (or, inlined differently
+    # in a larger batch, a read) out of bounds (its bug 105651), which -Werror
+    # turns into a failed build; a compiler cache builds without the header
+    # and never sees it. The sanitizer build checks the tests' bounds at run
+    # time instead.
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
   endif()
 endfunction()
