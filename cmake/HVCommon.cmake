@@ -87,6 +87,28 @@ function(hv_precompile_test_headers target)
   endif()
 endfunction()
 
+# Each test of a suite is a test of its own for ctest, run in a process of its
+# own, unless HV_TEST_SHARDS splits each suite into that many shares instead
+# (GoogleTest's own sharding), each run as one process. The sanitizer build
+# does: there a process takes about 0.4 s to start (its libraries carry two
+# million relocations of the sanitizers' records), which over some 1,600
+# tests was most of its test time. The gcc build keeps one process a test, so
+# every test is still seen to pass alone.
+set(HV_TEST_SHARDS 0 CACHE STRING "Run each test suite as this many GoogleTest shards (0: one ctest test per test)")
+function(hv_add_suite_tests name environment)
+  if(HV_TEST_SHARDS GREATER 0)
+    math(EXPR last "${HV_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.shard${index} COMMAND ${name})
+      set_tests_properties(${name}.shard${index} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${HV_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()
+
 # One GoogleTest program per test folder; every *.cpp in the folder belongs to
 # it (with RECURSE, those of its subfolders too: one subfolder per effect).
 function(hv_add_test_suite name dir)
@@ -119,6 +141,5 @@ function(hv_add_test_suite name dir)
     HV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
     HV_BUILD_ROOT="${CMAKE_BINARY_DIR}")
   hv_precompile_test_headers(${name})
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HV_TEST=1;HV_GPU_DEVICE=software")
+  hv_add_suite_tests(${name} "HV_TEST=1;HV_GPU_DEVICE=software")
 endfunction()
