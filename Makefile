@@ -56,11 +56,19 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_odr_violati
 # only a static_assert names) must not stop the checks. The benchmarks are
 # built in $(BUILD) only.
 ASAN_FLAGS := -O0 -gline-tables-only
+# The sanitizers' records carry about two million pointers the loader must
+# relocate at every start of a program or saver: packed (RELR) a start takes
+# a third less, and each suite runs as a few GoogleTest shards rather than
+# a process a test (HV_TEST_SHARDS).
+ASAN_LINK_FLAGS := -Wl,-z,pack-relative-relocs
+ASAN_TEST_SHARDS ?= 8
 
 asan-configure: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_LINK_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_LINK_FLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$(ASAN_LINK_FLAGS)" -DHV_TEST_SHARDS=$(ASAN_TEST_SHARDS) \
 	  -DHV_FUZZ=ON -DHV_BENCH=OFF -DHV_WERROR=OFF $(if $(CI),-DHV_UNITY_TESTS=ON) $(CMAKE_ARGS)
 
 test-asan: asan-configure
@@ -76,7 +84,8 @@ ASAN_PARSER_TARGETS := PlatformTests SaverBootstrapTests BrandingTests CoreTests
 
 test-asan-parsers: asan-configure
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_PARSER_TARGETS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^HostWindowRun$$|_NOT_BUILT$$'
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -R '^(PlatformTests|SaverBootstrapTests|BrandingTests|CoreTests)\.shard|Replay$$'
 
 # libFuzzer programs, one per parser of outside input (tests/fuzz), in the
 # sanitizer build above (after `make test-asan` there is nothing left to

@@ -62,22 +62,50 @@ endfunction()
 option(HV_PRECOMPILED_HEADERS "Precompile the test suites' common headers (not with a compiler launcher)" ON)
 # Most of a test file's compile is spent on the headers it shares with the
 # rest of its suite; compiled in batches, a suite reads them once per batch.
-# Only suites whose files keep their own names apart (UNITY) are batched. CI
-# turns it on; a person's build keeps one object per file for quick rebuilds.
+# Only suites whose files keep their own names apart (UNITY) are batched; most
+# test files keep their fixtures and helpers in a namespace named after the
+# file, so that a batch's files cannot take each other's names. CI turns it
+# on; a person's build keeps one object per file for quick rebuilds.
 option(HV_UNITY_TESTS "Compile the UNITY test suites' sources in batches" OFF)
-set(HV_UNITY_TESTS_BATCH 16 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
+# On two cores 32 files a batch compile the suites in about three quarters of
+# the time 16 take; a whole suite a batch saves little more and doubles a
+# compile's memory (about 2 GB with gcc).
+set(HV_UNITY_TESTS_BATCH 32 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
 function(hv_precompile_test_headers target)
   if(HV_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     target_precompile_headers(${target} PRIVATE
       <gtest/gtest.h> <gmock/gmock.h> <cmath> <filesystem> <fstream> <functional> <map> <string> <vector>)
     # Against the precompiled header gcc 12 takes a `std::string + "…"` whose
-    # text passes the small-string buffer for a write out of bounds (its bug
-    # 105651), which -Werror turns into a failed build; a compiler cache builds
-    # without the header and never sees it. The sanitizer build checks the
-    # tests' bounds at run time instead.
+    # text passes the small-string buffer for a write (or, inlined differently
+    # in a larger batch, a read) out of bounds (its bug 105651), which -Werror
+    # turns into a failed build; a compiler cache builds without the header
+    # and never sees it. The sanitizer build checks the tests' bounds at run
+    # time instead.
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
+  endif()
+endfunction()
+
+# Each test of a suite is a test of its own for ctest, run in a process of its
+# own, unless HV_TEST_SHARDS splits each suite into that many shares instead
+# (GoogleTest's own sharding), each run as one process. The sanitizer build
+# does: there a process takes about 0.4 s to start (its libraries carry two
+# million relocations of the sanitizers' records), which over some 1,600
+# tests was most of its test time. The gcc build keeps one process a test, so
+# every test is still seen to pass alone.
+set(HV_TEST_SHARDS 0 CACHE STRING "Run each test suite as this many GoogleTest shards (0: one ctest test per test)")
+function(hv_add_suite_tests name environment)
+  if(HV_TEST_SHARDS GREATER 0)
+    math(EXPR last "${HV_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.shard${index} COMMAND ${name})
+      set_tests_properties(${name}.shard${index} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${HV_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
@@ -113,6 +141,5 @@ function(hv_add_test_suite name dir)
     HV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
     HV_BUILD_ROOT="${CMAKE_BINARY_DIR}")
   hv_precompile_test_headers(${name})
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HV_TEST=1;HV_GPU_DEVICE=software")
+  hv_add_suite_tests(${name} "HV_TEST=1;HV_GPU_DEVICE=software")
 endfunction()

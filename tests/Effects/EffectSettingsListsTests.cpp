@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace hv {
+namespace hv::EffectSettingsListsTests {
 namespace {
 
 // Every effect of the build: the settings list its own image exports and the
@@ -44,4 +44,4 @@ TEST(EffectSettingsLists, EveryEffectImageAgreesWithTheCoresCopy)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::EffectSettingsListsTests

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace hv {
+namespace hv::KeptPictureTests {
 namespace {
 
 using effects::test::drawnPixels;
@@ -78,4 +78,4 @@ TEST(KeptPictures, AKeptFrameIsTheFrameDrawnDirectlyAtEveryDensity)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::KeptPictureTests

@@ -14,6 +14,8 @@
 #include <vector>
 #include "tests/Support/NonFinite.h"
 
+namespace HVAboutAnimationArtworkTests {
+
 using hv::HVAboutAnimationArtwork;
 using hv::HVAboutAnimationConfiguration;
 using hv::HVAboutAnimationStyle;
@@ -152,3 +154,5 @@ TEST(AboutAnimationConfiguration, EqualityAndStyles)
 }
 
 } // namespace
+
+} // namespace HVAboutAnimationArtworkTests

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace HVAboutPanelViewTests {
+
 using hv::HVAboutPanelView;
 using hv::HVBrandingProfile;
 
@@ -128,3 +130,5 @@ TEST(AboutPanelArtwork, TheFrameworkCarriesTheImagesAndSoundTheProfilesName)
     EXPECT_TRUE(hv::HVBrandingImageSource::orrelanLight().nsImage());
     EXPECT_TRUE(hv::HVBrandingResources::infoPanelSoundURL());
 }
+
+} // namespace HVAboutPanelViewTests

@@ -7,6 +7,8 @@
 
 #include <deque>
 
+namespace HVAboutPanelWindowControllerTests {
+
 using hv::HVAboutPanelWindowController;
 using hv::HVRainbowGlassFinish;
 
@@ -88,3 +90,5 @@ TEST(AboutWindowWordmark, OnlyTheControllersOwnRainbowWordmarkHasAFinish)
 }
 
 } // namespace
+
+} // namespace HVAboutPanelWindowControllerTests

@@ -12,6 +12,8 @@
 #include <vector>
 #include "tests/Support/NonFinite.h"
 
+namespace HVAboutParticleMotionTests {
+
 using hv::HVAboutAnimationStyle;
 using hv::HVAboutParticleMotion;
 using hv::HVAboutVector;
@@ -151,3 +153,5 @@ TEST(ParticleMotion, StepsThatAreNotFinitePositiveChangeNothing)
 }
 
 } // namespace
+
+} // namespace HVAboutParticleMotionTests

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace HVAnimatedIceWordmarkTests {
+
 using namespace hv;
 using Animation = HVIceWordmarkAnimation;
 
@@ -556,3 +558,5 @@ TEST_F(WordmarkDrawingTest, OnlyARestingMarkDrawsTheSameAsTheLastMoment)
         EXPECT_EQ(next.drawsTheSameAs(shown), c.same) << c.name;
     }
 }
+
+} // namespace HVAnimatedIceWordmarkTests

@@ -15,6 +15,8 @@
 #include <numbers>
 #include "tests/Support/NonFinite.h"
 
+namespace HVAuroraCaptureTests {
+
 using namespace hv;
 using Message = HVAuroraCaptureError;
 
@@ -299,3 +301,5 @@ TEST_F(AuroraCapture, TheScreenAndTheExportShowTheSameColours)
 }
 
 } // namespace
+
+} // namespace HVAuroraCaptureTests

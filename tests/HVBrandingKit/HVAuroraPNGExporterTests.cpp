@@ -13,6 +13,8 @@
 #include <future>
 #include <thread>
 
+namespace HVAuroraPNGExporterTests {
+
 using namespace hv;
 using Message = HVAuroraCaptureError;
 
@@ -308,3 +310,5 @@ TEST_F(AuroraExport, AnExporterThatGoesCancelsWhatItStillHolds)
 }
 
 } // namespace
+
+} // namespace HVAuroraPNGExporterTests

@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+namespace HVBrandLinkTests {
+
 using namespace hv;
 
 namespace {
@@ -287,3 +289,5 @@ TEST(HVBrandLinkText, MissingTablesFoldersAndKeysShowTheEnglishKey)
 }
 
 } // namespace
+
+} // namespace HVBrandLinkTests

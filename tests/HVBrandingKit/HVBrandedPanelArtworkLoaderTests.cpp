@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace HVBrandedPanelArtworkLoaderTests {
+
 using namespace hv;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(HVBrandedPanelDiagnostics, WithoutAHandlerTheArtworkFailureIsOneErrorLine)
     EXPECT_EQ(errors[0].message, "Panel artwork unavailable; retaining Velvet and controls");
     EXPECT_NE(errors[0].subsystem.find(".HVBrandingKit"), std::string::npos);
 }
+
+} // namespace HVBrandedPanelArtworkLoaderTests

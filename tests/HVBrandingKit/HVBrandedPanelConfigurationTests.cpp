@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace HVBrandedPanelConfigurationTests {
+
 using hv::HVBrandedPanelConfiguration;
 using hv::HVBrandingImageSource;
 
@@ -168,3 +170,5 @@ TEST(HVBrandedPanelConfiguration, FixedSizes)
     EXPECT_EQ(HVBrandedPanelConfiguration::contentSize, (platform::Size { 512, 225 }));
     EXPECT_EQ(HVBrandedPanelConfiguration::actionsSize, (platform::Size { 512, 32 }));
 }
+
+} // namespace HVBrandedPanelConfigurationTests

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace HVBrandedPanelTests {
+
 using namespace hv;
 using Layer = HVBrandedPanel::Layer;
 
@@ -345,3 +347,5 @@ TEST(HVBrandedPanel, ItsCornersAreRoundedWithAContinuousCurve)
     EXPECT_EQ(bitmap->pixelAt(280, 0).a, 255);
     EXPECT_EQ(bitmap->pixelAt(0, 220).a, 255);
 }
+
+} // namespace HVBrandedPanelTests

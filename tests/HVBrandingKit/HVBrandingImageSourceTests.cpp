@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HVBrandingImageSourceTests {
+
 using hv::HVBrandingImageSource;
 using hv::HVBrandingResources;
 using Source = HVBrandingImageSource;
@@ -210,3 +212,5 @@ TEST(HVBrandingImageSource, InkArtworksAreTheSameDrawingInTwoInks)
     for (std::size_t i = 3; i < black->pixels().size(); i += 4)
         ASSERT_EQ(black->pixels()[i], white->pixels()[i]) << "alpha differs at byte " << i;
 }
+
+} // namespace HVBrandingImageSourceTests

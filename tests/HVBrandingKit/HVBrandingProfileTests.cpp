@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace HVBrandingProfileTests {
+
 using hv::HVBrandingProfile;
 
 TEST(BrandingProfile, SupportEmailURL)
@@ -56,3 +58,5 @@ TEST(BrandingProfile, BuiltInProfilesAndEquality)
     // A changed copy leaves the built-in profile alone.
     EXPECT_EQ(HVBrandingProfile::demo().darkBackgroundOpacity, 1.0);
 }
+
+} // namespace HVBrandingProfileTests

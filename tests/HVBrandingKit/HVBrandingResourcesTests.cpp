@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace HVBrandingResourcesTests {
+
 using hv::HVBrandingResources;
 
 namespace {
@@ -57,3 +59,5 @@ TEST(HVBrandingResources, OutsideABundleTheBuildTreeFolderStandsForTheFramework)
     EXPECT_EQ(HVBrandingResources::resourcePath("Prismloop", "png"), (expected / "Prismloop.png").string());
     EXPECT_EQ(HVBrandingResources::resourcePath("Halvorn-ice-preview", "png"), (expected / "Halvorn-ice-preview.png").string());
 }
+
+} // namespace HVBrandingResourcesTests

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace HVCollectionWordmarkTests {
+
 using namespace hv;
 using Kind = platform::RecordedOperation::Kind;
 
@@ -152,3 +154,5 @@ TEST_F(CollectionWordmarkTest, TextWithoutGlyphsShowsThePlainWordmarksTextFallba
     EXPECT_EQ(drawn[0].kind, Kind::text);
     EXPECT_NEAR(drawn[0].pointSize, HVRainbowWordmark::fallbackFontSize, 1e-9);
 }
+
+} // namespace HVCollectionWordmarkTests

@@ -9,6 +9,8 @@
 #include <limits>
 #include <numbers>
 
+namespace HVFlyingIconSpritesTests {
+
 using hv::HVFlyingIconSprites;
 using hv::HVFlyingIconView;
 
@@ -106,3 +108,5 @@ TEST(FlyingIconSprites, PastTheBudgetTheIconIsDrawnDirectly)
 }
 
 } // namespace
+
+} // namespace HVFlyingIconSpritesTests

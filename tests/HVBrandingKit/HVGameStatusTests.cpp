@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace HVGameStatusTests {
+
 using namespace hv;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(GameStatusTest, TheBoardViewDrawsOnAppearingChangingAndReturning)
 }
 
 } // namespace
+
+} // namespace HVGameStatusTests

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace HVGlassColorTests {
+
 using hv::HVGlassColor;
 using hv::HVGlassRandom;
 
@@ -67,3 +69,5 @@ TEST(HVGlassRandom, SameSeedSameSequenceInRange)
     }
     EXPECT_TRUE(differs);
 }
+
+} // namespace HVGlassColorTests

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace HVIceWordmarkAnimationTests {
+
 using namespace hv;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(HVRainbowGlassFinish, RawValuesRoundTripExactly)
     EXPECT_FALSE(HVRainbowGlassFinishCases::fromRawValue("Red"));
     EXPECT_FALSE(HVRainbowGlassFinishCases::fromRawValue(""));
 }
+
+} // namespace HVIceWordmarkAnimationTests

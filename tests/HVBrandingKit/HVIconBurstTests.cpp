@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace HVIconBurstTests {
+
 using hv::HVAboutAnimationConfiguration;
 using hv::HVAboutAnimationStyle;
 using hv::HVIconBurst;
@@ -418,3 +420,5 @@ TEST_F(IconBurstOnDisplay, NoWindowStaysWhenTheBurstIsStopped)
 }
 
 } // namespace
+
+} // namespace HVIconBurstTests

@@ -18,6 +18,8 @@
 #include <optional>
 #include "tests/Support/NonFinite.h"
 
+namespace HVRainbowAuroraGlassClockTests {
+
 using namespace hv;
 
 namespace {
@@ -248,3 +250,5 @@ TEST_F(AuroraClockTest, AReleasedClockLeavesNoTimerOrObserver)
 }
 
 } // namespace
+
+} // namespace HVRainbowAuroraGlassClockTests

@@ -8,6 +8,8 @@
 #include "tests/Platform/ScopedEnvironment.h"
 #include "tests/Support/GPUTestSupport.h"
 
+namespace HVRainbowAuroraGlassResourcesTests {
+
 using hv::HVRainbowAuroraGlassResources;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(AuroraGlassResources, TheEffectTintsTheDrawnGlassOrDrawsNothing)
 }
 
 } // namespace
+
+} // namespace HVRainbowAuroraGlassResourcesTests

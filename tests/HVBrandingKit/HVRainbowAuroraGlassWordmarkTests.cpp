@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace HVRainbowAuroraGlassWordmarkTests {
+
 using namespace hv;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(AuroraWordmarkTest, WithoutAGPUTheStaticIceWordmarkAndOneLogLine)
 }
 
 } // namespace
+
+} // namespace HVRainbowAuroraGlassWordmarkTests

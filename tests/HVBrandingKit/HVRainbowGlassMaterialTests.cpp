@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVRainbowGlassMaterialTests {
+
 using namespace hv;
 using platform::PixelRGBA8;
 using platform::Rect;
@@ -104,3 +106,5 @@ TEST_F(GlassLayerTest, BubblesDrawInListOrderAndVanishAtZeroOpacity)
     // Ring: the edge of the first bubble is stroked.
     EXPECT_GT(at(18 + 7, 18).a, 0);
 }
+
+} // namespace HVRainbowGlassMaterialTests

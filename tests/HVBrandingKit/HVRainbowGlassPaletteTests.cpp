@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 
+namespace HVRainbowGlassPaletteTests {
+
 using namespace hv;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(HVRainbowGlassPalette, ShippedFileHoldsSixteenDistinctPalettes)
         }
     }
 }
+
+} // namespace HVRainbowGlassPaletteTests

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HVRainbowWordmarkRendererTests {
+
 using namespace hv;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(RendererTest, BubblesAreRepeatableAndInsideTheirGlyph)
     const auto bubbles = HVRainbowWordmarkRenderer::bubbles(geometry.glyphs[0], "about:Halvorn:0", 0.42);
     EXPECT_GE(bubbles.size(), 3u);
 }
+
+} // namespace HVRainbowWordmarkRendererTests

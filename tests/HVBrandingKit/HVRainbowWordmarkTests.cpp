@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace HVRainbowWordmarkTests {
+
 using namespace hv;
 using Kind = platform::RecordedOperation::Kind;
 
@@ -223,3 +225,5 @@ TEST_F(RainbowWordmarkTest, AboutWordmarkFollowsItsState)
     state->setFinish(HVRainbowGlassFinish::red); // nobody left to tell
     EXPECT_EQ(state->finish(), HVRainbowGlassFinish::red);
 }
+
+} // namespace HVRainbowWordmarkTests

@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 
+namespace HVSkinAuroraTests {
+
 using namespace hv;
 using Failure = HVSkinAuroraRenderer::Failure;
 
@@ -286,3 +288,5 @@ TEST(HVSkinAuroraStill, RibbonsAreFainterInTheLightAppearanceAndClearBetween)
 }
 
 } // namespace
+
+} // namespace HVSkinAuroraTests

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HVSkinControlTests {
+
 using hv::HVSkinButtonStyle;
 using hv::HVSkinControl;
 using hv::HVSkinControlButton;
@@ -216,3 +218,5 @@ TEST(HVSkinControlRun, BadScalesDrawAtOne)
         EXPECT_EQ(run.frame().size, (platform::Size { 48, 36 })) << scale;
     }
 }
+
+} // namespace HVSkinControlTests

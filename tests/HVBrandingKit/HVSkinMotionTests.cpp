@@ -10,6 +10,8 @@
 #include <optional>
 #include "tests/Support/NonFinite.h"
 
+namespace HVSkinMotionTests {
+
 using namespace hv;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(HVSkinDisplayOptions, SystemReadsEachAccommodationAtTheCall)
 }
 
 } // namespace
+
+} // namespace HVSkinMotionTests

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HVSkinPreferencesTests {
+
 using namespace hv;
 using platform::Value;
 
@@ -168,3 +170,5 @@ TEST_F(HVSkinPreferencesTest, TheDefaultsObjectReceivesEachChangeInOneSave)
 }
 
 } // namespace
+
+} // namespace HVSkinPreferencesTests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace HVSkinSettingsViewTests {
+
 using namespace hv;
 using platform::AccessibilityDisplayOptions;
 using platform::Button;
@@ -180,3 +182,5 @@ TEST(HVVelvetSettingsView, PickingAMaterialWritesBothKeysEvenWhenItIsAlreadyChos
 }
 
 } // namespace
+
+} // namespace HVSkinSettingsViewTests

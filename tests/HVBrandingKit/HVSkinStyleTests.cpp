@@ -7,6 +7,15 @@
 #include <algorithm>
 #include <ostream>
 
+namespace platform {
+void PrintTo(const Color& color, std::ostream* out)
+{
+    *out << "rgba(" << color.red() << ", " << color.green() << ", " << color.blue() << ", " << color.alpha() << ")";
+}
+} // namespace platform
+
+namespace HVSkinStyleTests {
+
 using hv::HVSkinAppearance;
 using hv::HVSkinFamily;
 using hv::HVSkinFinish;
@@ -15,13 +24,6 @@ using hv::HVSkinSelection;
 using hv::HVSkinStyle;
 using hv::HVSkinWellTone;
 using platform::Color;
-
-namespace platform {
-void PrintTo(const Color& color, std::ostream* out)
-{
-    *out << "rgba(" << color.red() << ", " << color.green() << ", " << color.blue() << ", " << color.alpha() << ")";
-}
-} // namespace platform
 
 namespace {
 
@@ -187,3 +189,5 @@ TEST(HVSkinFinish, RawValuesAreCaseSensitiveAndPredicatesPair)
     EXPECT_FALSE(hv::isRainbow(HVSkinFinish::silverChrome));
     EXPECT_EQ(HVSkinStyle::supportedFinishes().size(), 8u);
 }
+
+} // namespace HVSkinStyleTests

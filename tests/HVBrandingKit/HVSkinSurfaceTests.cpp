@@ -9,6 +9,8 @@
 #include <limits>
 #include "tests/Support/NonFinite.h"
 
+namespace HVSkinSurfaceTests {
+
 using namespace hv;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(HVSkinBrushedGrain, LinesAreSpacedAndCountedWithinTheirLimit)
 }
 
 } // namespace
+
+} // namespace HVSkinSurfaceTests

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace HVVelvetPreferencesTests {
+
 using namespace hv;
 using platform::Value;
 
@@ -109,3 +111,5 @@ TEST(HVVelvetPreferencesModel, SelectingPublishesWhatChangedAndAlwaysWritesBothK
 }
 
 } // namespace
+
+} // namespace HVVelvetPreferencesTests

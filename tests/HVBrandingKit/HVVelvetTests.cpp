@@ -20,6 +20,8 @@
 #include <numbers>
 #include <string>
 
+namespace HVVelvetTests {
+
 using namespace hv;
 using platform::RecordedOperation;
 
@@ -400,3 +402,5 @@ TEST_F(HVVelvetOnTheGPU, AFailingPassFallsBackToThePlainCloth)
 }
 
 } // namespace
+
+} // namespace HVVelvetTests

@@ -7,6 +7,8 @@
 #include <limits>
 #include "tests/Support/NonFinite.h"
 
+namespace HVWaterColorRampTests {
+
 using namespace hv;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(WaterConfiguration, EqualityCoversEveryFieldAndTheSchedule)
 }
 
 } // namespace
+
+} // namespace HVWaterColorRampTests

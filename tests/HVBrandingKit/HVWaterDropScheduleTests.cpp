@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HVWaterDropScheduleTests {
+
 using namespace hv;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(WaterRandom, DrawsFollowTheGeneratorRule)
 }
 
 } // namespace
+
+} // namespace HVWaterDropScheduleTests

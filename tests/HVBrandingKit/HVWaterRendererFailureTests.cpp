@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVWaterRendererFailureTests {
+
 using hv::HVWaterRendererFailure;
 using F = HVWaterRendererFailure;
 
@@ -45,3 +47,5 @@ TEST(HVWaterRendererFailure, EqualityComparesCaseAndPayloads)
     EXPECT_EQ(F(F::PipelineCreationFailed { "f", "r" }).as<F::PipelineCreationFailed>()->reason, "r");
     EXPECT_EQ(F(F::MetalUnavailable {}).as<F::CommandFailed>(), nullptr);
 }
+
+} // namespace HVWaterRendererFailureTests

@@ -12,6 +12,8 @@
 #include <limits>
 #include <numbers>
 
+namespace HVWaterRendererTests {
+
 using namespace hv;
 using hv::testing::makeWaterRenderer;
 using hv::testing::quietConfiguration;
@@ -424,3 +426,5 @@ TEST(WaterSimulationPoint, MapsViewPointsOntoTheGridWithRowZeroAtTheTop)
 }
 
 } // namespace
+
+} // namespace HVWaterRendererTests

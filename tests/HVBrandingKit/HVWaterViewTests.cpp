@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 
+namespace HVWaterViewTests {
+
 using namespace hv;
 
 namespace {
@@ -395,3 +397,5 @@ TEST_F(WaterViewTest, TheSurfaceHostsAStartedViewWhileItIsInAWindow)
 }
 
 } // namespace
+
+} // namespace HVWaterViewTests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutDocumentTests {
 namespace {
 
 using platform::testing::writeFile;
@@ -101,4 +101,4 @@ TEST_F(AboutStringsTest, FormatFillsTheTranslationOrFallsBackToTheEnglishKey)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutDocumentTests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutDocumentViewTests {
 namespace {
 
 using Block = AboutBlock;
@@ -82,4 +82,4 @@ TEST(AboutDocumentView, LinksAreLiveAndTextRunsInTheDocumentsDirection)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutDocumentViewTests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutLoaderTests {
 namespace {
 
 using platform::testing::writeFile;
@@ -175,4 +175,4 @@ TEST_F(AboutLoaderTest, AnEmptyLanguageListChoosesEnglish)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutLoaderTests

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutMarkdownTests {
 namespace {
 
 using Kind = AboutBlock::Kind;
@@ -129,4 +129,4 @@ TEST(AboutMarkdown, SettingsOfAnUnknownSaverAreEmpty)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutMarkdownTests

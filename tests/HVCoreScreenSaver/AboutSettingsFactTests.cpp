@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutSettingsFactTests {
 namespace {
 
 using platform::testing::writeFile;
@@ -120,4 +120,4 @@ TEST_F(AboutSettingsFactTest, UnknownSettingsAndSaversGiveNoLine)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutSettingsFactTests

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::AboutSettingsTests {
 namespace {
 
 TEST(AboutSettings, TheCatalogueKnowsEverySaverWithItsNumberOfSettings)
@@ -50,4 +50,4 @@ TEST(AboutSettings, OwnPanelListsComeFromTheEffectsDefinitions)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutSettingsTests

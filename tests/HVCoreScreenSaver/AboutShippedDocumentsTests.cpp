@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-namespace hv {
+namespace hv::AboutShippedDocumentsTests {
 namespace {
 
 const std::filesystem::path resources = HV_SOURCE_ROOT "/Resources";
@@ -67,4 +67,4 @@ TEST(AboutShippedDocuments, EveryTranslationOfTheAboutUITableHasEveryEnglishKey)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::AboutShippedDocumentsTests

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::CatalogueOnlyControlsTests {
 namespace {
 
 TEST(CatalogueOnlyControls, TheCatalogueGivesTheSixListsByName)
@@ -66,4 +66,4 @@ TEST(CatalogueOnlyControls, RowsThatTheSettingsLinesDependOn)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::CatalogueOnlyControlsTests

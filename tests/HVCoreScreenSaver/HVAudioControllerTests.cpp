@@ -12,6 +12,8 @@
 #include <fstream>
 #include <limits>
 
+namespace HVAudioControllerTests {
+
 using namespace hv;
 using platform::Value;
 
@@ -301,3 +303,5 @@ TEST_F(AudioControllerTest, TheBundleLoaderFindsSoundsByFullResourceName)
     EXPECT_EQ(controller.activeCount(), 0);
     platform::AudioOutput::setSharedForTesting(nullptr);
 }
+
+} // namespace HVAudioControllerTests

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HVConfiguredSaverViewTests {
+
 using namespace hv;
 using platform::Rect;
 using platform::Value;
@@ -353,3 +355,5 @@ TEST_F(ConfiguredSaverViewTest, TheRuntimeKnowsTheClassButCannotMakeOne)
     for (const char* selector : { "closeOptions", "stopAnimation", HVSaverProtocol::settingsSelector, HVSaverProtocol::audioDiagnosticsSelector })
         EXPECT_TRUE(runtime.classRespondsToSelector(HVConfiguredSaverView::className, selector)) << selector;
 }
+
+} // namespace HVConfiguredSaverViewTests

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hv {
+namespace hv::HVCyclePictureTests {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
@@ -102,4 +102,4 @@ TEST(HVCyclePicture, AFractionalPictureIsCutNotShrunk)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVCyclePictureTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVDiagnosticsTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Value;
@@ -146,3 +148,5 @@ TEST_F(DiagnosticsTest, MetalUnavailableDetailIsItsSentence)
     ASSERT_FALSE(receiver->events.empty());
     EXPECT_EQ(*receiver->events[0].find("detail"), Value("Metal is unavailable on this device."));
 }
+
+} // namespace HVDiagnosticsTests

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace hv {
+namespace hv::HVEffectGradientsTests {
 namespace {
 
 void expectNear(platform::Point a, platform::Point b)
@@ -66,4 +66,4 @@ TEST(HVEffectGradients, FillAcrossPaintsTheWholeClip)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVEffectGradientsTests

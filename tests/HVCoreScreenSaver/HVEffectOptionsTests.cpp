@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVEffectOptionsTests {
+
 using namespace hv;
 using platform::Rect;
 using platform::Value;
@@ -188,3 +190,5 @@ TEST_F(EffectOptionsTest, TypingReportsEveryEditWithoutTouchingLabels)
     // Ending the edit is the field's action, which refreshes the labels first.
     EXPECT_EQ(labels[2], context->value(50, " FPS"));
 }
+
+} // namespace HVEffectOptionsTests

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace HVEffectRendererTests {
+
 using namespace hv;
 using platform::Value;
 using Kind = HVControl::Kind;
@@ -104,3 +106,5 @@ TEST(HVEffectRenderer, OverridesAreReachedThroughTheRendererInterface)
     EXPECT_EQ(asRenderer.framesPerSecond(), 64);
     EXPECT_EQ(renderer.soundCooldown(), 8);
 }
+
+} // namespace HVEffectRendererTests

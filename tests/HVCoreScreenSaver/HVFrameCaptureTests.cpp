@@ -14,6 +14,8 @@
 #include <limits>
 #include <thread>
 
+namespace HVFrameCaptureTests {
+
 using namespace hv;
 using platform::Value;
 
@@ -300,3 +302,5 @@ TEST(FrameCapture, OffTheMainThreadIsRefusedWithoutAnEvent)
     EXPECT_TRUE(fixture.receiver->events.empty());
     EXPECT_TRUE(fixture.capture->frames.empty());
 }
+
+} // namespace HVFrameCaptureTests

@@ -7,6 +7,8 @@
 #include <limits>
 #include "tests/Support/NonFinite.h"
 
+namespace HVGeometryTests {
+
 using hv::HVFrame;
 using hv::HVGeometry;
 using platform::Rect;
@@ -138,3 +140,5 @@ TEST(HVGeometry, LineWithoutAContextDrawsNothing)
     HVGeometry::line({ 0, 0 }, { 1, 1 }, 1); // must simply return
     EXPECT_EQ(platform::GraphicsContext::current(), nullptr);
 }
+
+} // namespace HVGeometryTests

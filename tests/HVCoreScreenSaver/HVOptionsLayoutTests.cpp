@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVOptionsLayoutTests {
+
 using namespace hv;
 using platform::Rect;
 using platform::UserInterfaceLayoutDirection;
@@ -151,3 +153,5 @@ TEST_F(OptionsLayoutTest, AViewWithoutSubviewsOnlyGetsItsDirection)
     EXPECT_EQ(lone.frame(), (Rect { 5, 6, 7, 8 }));
     EXPECT_EQ(lone.userInterfaceLayoutDirection(), UserInterfaceLayoutDirection::rightToLeft);
 }
+
+} // namespace HVOptionsLayoutTests

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVOptionsSheetTests {
+
 using namespace hv;
 using platform::Rect;
 using platform::Value;
@@ -272,3 +274,5 @@ TEST_F(OptionsSheetTest, OnlyASharingPrototypeOffersTheShareChipInTheTrailingCor
     EXPECT_EQ(branded->subviews().back().get(), chips.front());
     prototype->closeOptions();
 }
+
+} // namespace HVOptionsSheetTests

@@ -12,6 +12,8 @@
 #include <limits>
 #include "tests/Support/NonFinite.h"
 
+namespace HVPreferencesTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Value;
@@ -233,3 +235,5 @@ TEST(HVPreferencesSave, AFailedSynchronizeIsReportedForTheSaver)
     EXPECT_TRUE(receiver->events.empty());
     HVSaverDiagnosticRouter::resetRegistryForTesting();
 }
+
+} // namespace HVPreferencesTests

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace HVPreviewWatermarkTests {
+
 using namespace hv;
 using platform::Rect;
 
@@ -102,3 +104,5 @@ TEST(PreviewWatermark, UnreadableOrOversizedFilesLeaveItUnavailable)
     reload();
     EXPECT_TRUE(HVPreviewWatermark::image());
 }
+
+} // namespace HVPreviewWatermarkTests

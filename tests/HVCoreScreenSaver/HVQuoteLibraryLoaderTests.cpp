@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 
+namespace HVQuoteLibraryLoaderTests {
+
 using namespace hv;
 using namespace hv::test;
 using Json = nlohmann::ordered_json;
@@ -271,3 +273,5 @@ TEST_F(QuoteLibraryTest, StoredLibraryChoiceIsLimitedToTheLibrariesThereAre)
         EXPECT_EQ(renderer->quotes().size(), c.quoteCount) << c.stored;
     }
 }
+
+} // namespace HVQuoteLibraryLoaderTests

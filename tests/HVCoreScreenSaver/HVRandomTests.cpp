@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace HVRandomTests {
+
 using hv::HVRandom;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(HVRandom, BetweenAndCopies)
     HVRandom copy = random;
     EXPECT_EQ(copy.next(), random.next());
 }
+
+} // namespace HVRandomTests

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace hv {
+namespace hv::HVRasterLayerTests {
 namespace {
 
 using Disc = HVRasterLayer::Disc;
@@ -859,9 +859,9 @@ TEST(HVRasterLayer, SidesCoverEachPixelByItsShareInside)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVRasterLayerTests
 
-namespace hv {
+namespace hv::HVRasterLayerTests {
 namespace {
 
 // Stroke lines over a backdrop of many colours, some half transparent:
@@ -1152,4 +1152,4 @@ TEST(HVRasterLayer, DrawingIntoPixelsCountsOnlyWhereItLaidAsChanged)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVRasterLayerTests

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::HVSaverAboutPresenterTests {
 namespace {
 
 using namespace hv::test;
@@ -231,4 +231,4 @@ TEST(AboutPreview, TheRequestIsTheSheetsFrameAndTheReplysPNGIsTheImage)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVSaverAboutPresenterTests

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVSaverContextTests {
+
 using namespace hv;
 using namespace hv::test;
 
@@ -112,3 +114,5 @@ TEST_F(SaverContextTest, TextComesFromTheSaverTableOfItsLanguage)
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->text("about", "About"), "About");
 }
+
+} // namespace HVSaverContextTests

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVSaverDiagnosticRouterTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Value;
@@ -168,3 +170,5 @@ TEST_F(RouterTest, ResetForgetsEveryRegistration)
     sendDebug(saver(identified), "lost");
     EXPECT_TRUE(receiver->events.empty());
 }
+
+} // namespace HVSaverDiagnosticRouterTests

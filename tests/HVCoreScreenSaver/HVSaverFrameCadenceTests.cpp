@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+namespace HVSaverFrameCadenceTests {
+
 using hv::HVSaverFrameCadence;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(HVSaverFrameCadence, NonFiniteFractionStartsAgainFromZero)
         EXPECT_EQ(duePatternFrom(cadence, 1.0 / 30, 24, 5), "01111") << stuck;
     }
 }
+
+} // namespace HVSaverFrameCadenceTests

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace HVSaverMarketingTests {
+
 using namespace hv;
 using namespace hv::test;
 namespace fs = std::filesystem;
@@ -145,3 +147,5 @@ TEST(SaverMarketing, KeepsTheProductAddressAsWrittenAndNeedsAResourcesFolder)
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), (platform::Error { "NSCocoaErrorDomain", 4, none.error().description }));
 }
+
+} // namespace HVSaverMarketingTests

@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace HVSaverProbesTests {
+
 using namespace hv;
 using platform::Value;
 
@@ -144,3 +146,5 @@ TEST_F(SaverProbesTest, SnapshotsAnswerOnlyOnTheMainThread)
     EXPECT_EQ(implementationReply, refusal);
     EXPECT_EQ(aboutReply, refusal);
 }
+
+} // namespace HVSaverProbesTests

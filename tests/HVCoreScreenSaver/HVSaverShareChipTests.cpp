@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HVSaverShareChipTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Value;
@@ -407,3 +409,5 @@ TEST_F(ShareChipTest, ThePopoverIsDrawnOverTheSheetAboveTheChip)
     EXPECT_GT(image->pixelAt(x, row).r, 200);
     EXPECT_EQ(image->pixelAt(2, 2).a, 0);
 }
+
+} // namespace HVSaverShareChipTests

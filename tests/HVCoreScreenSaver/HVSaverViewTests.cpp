@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace HVSaverViewTests {
+
 using namespace hv;
 using platform::Rect;
 
@@ -482,3 +484,5 @@ TEST_F(SaverViewTest, EntranceAfterAResizeLeavesNoTrail)
     window.displayIfNeeded();
     expectWindowShowsAWholeRedraw(window);
 }
+
+} // namespace HVSaverViewTests

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+namespace HVSaverWordmarkRunTests {
+
 using hv::HVSaverWordmarkRun;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(HVSaverWordmarkRun, DiagnosticsBeforeAnyStart)
     EXPECT_EQ(diagnostics.at("animation"), platform::Value(""));
     EXPECT_EQ(diagnostics.at("phase"), platform::Value("stopped"));
 }
+
+} // namespace HVSaverWordmarkRunTests

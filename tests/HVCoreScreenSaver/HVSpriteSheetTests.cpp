@@ -18,6 +18,8 @@
 #include <fstream>
 #include <limits>
 
+namespace HVSpriteSheetTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Rect;
@@ -359,3 +361,5 @@ TEST_F(SpriteSheetTest, CacheKeepsTheMostRecentlyDrawnCellsUpToItsBound)
     EXPECT_EQ(made->cachedCropCount(), capacity);
     EXPECT_EQ(recording.count(Kind::drawImage), 5 * capacity + 2);
 }
+
+} // namespace HVSpriteSheetTests

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace hv {
+namespace hv::HVStrokePieceTests {
 namespace {
 
 // Pieces of every slant and width, short and long, level and upright,
@@ -82,4 +82,4 @@ TEST(HVStrokePiece, LevelsAreTheSameInRegistersOfAnyWidth)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HVStrokePieceTests

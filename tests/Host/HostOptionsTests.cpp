@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace HostOptionsTests {
+
 using namespace host;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(RunRecorder, DelaysKeepCommonFrameRatesExactAndClampLongOnes)
         EXPECT_EQ(RunRecorder::delayFor(c.seconds), c.delay) << c.seconds;
     }
 }
+
+} // namespace HostOptionsTests

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ProbeArgumentsTests {
+
 using namespace host;
 using platform::Value;
 
@@ -126,3 +128,5 @@ TEST(ProbeArguments, BadArgumentsAreUsageErrors)
         EXPECT_EQ(command.error().code, exitUsage) << command.error().description;
     }
 }
+
+} // namespace ProbeArgumentsTests

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace ProbeCommandTests {
+
 using namespace host::test;
 namespace fs = std::filesystem;
 
@@ -168,3 +170,5 @@ TEST(SaverhostCapture, ArgumentsThatAreNotNumbersExit64)
     EXPECT_EQ(result.exitStatus, 64);
     EXPECT_NE(result.err.find("usage: saverhost"), std::string::npos) << result.err;
 }
+
+} // namespace ProbeCommandTests

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace SaverRunTests {
+
 namespace {
 
 class CountingSaver : public platform::ScreenSaverView {
@@ -46,3 +48,5 @@ TEST(SaverRun, TheDesktopsWordOnTheWindowHoldsTheSaverWhileNobodyCanSeeIt)
 }
 
 } // namespace
+
+} // namespace SaverRunTests

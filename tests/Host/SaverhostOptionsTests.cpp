@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace SaverhostOptionsTests {
+
 using namespace host::test;
 namespace fs = std::filesystem;
 
@@ -74,3 +76,5 @@ TEST(SaverhostOptions, AboutShowsTheAboutSheetInFrontAndItIsWhatIsPictured)
     EXPECT_GT(pngHeight(directory.path() / "about.png"), pngHeight(directory.path() / "sheet.png"));
     EXPECT_EQ(pngHeight(directory.path() / "sheet.png"), 440u);
 }
+
+} // namespace SaverhostOptionsTests

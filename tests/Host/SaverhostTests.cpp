@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+namespace SaverhostTests {
+
 using namespace host::test;
 namespace fs = std::filesystem;
 
@@ -302,3 +304,5 @@ TEST(Saverhost, ARunStoppedByASignalLeavesNoPartialFile)
         EXPECT_FALSE(fs::exists(directory.path() / "run.png"));
     }
 }
+
+} // namespace SaverhostTests

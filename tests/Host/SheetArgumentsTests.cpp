@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace SheetArgumentsTests {
+
 using namespace host;
 
 namespace {
@@ -48,3 +50,5 @@ TEST(SheetArguments, BadStepsAreUsageErrors)
         EXPECT_FALSE(parse(arguments)) << arguments.size();
     }
 }
+
+} // namespace SheetArgumentsTests

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace ValueJSONTests {
+
 using namespace host;
 using platform::Value;
 
@@ -36,3 +38,5 @@ TEST(ValueJSON, CutsOffDeepNesting)
     EXPECT_NE(json.find("\"<nested too deep>\""), std::string::npos);
     EXPECT_EQ(json.find('1'), std::string::npos);
 }
+
+} // namespace ValueJSONTests

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace APNGWriterTests {
+
 using namespace platform;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(APNGWriter, StreamsIntoAFileThatAppearsOnlyWhenFinished)
 }
 
 } // namespace
+
+} // namespace APNGWriterTests

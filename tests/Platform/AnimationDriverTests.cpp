@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace AnimationDriverTests {
+
 using namespace platform;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(AnimationDriverFixture, AHeldViewStartedLaterWaitsForTheHoldToEnd)
 }
 
 } // namespace
+
+} // namespace AnimationDriverTests

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace AudioOutputTests {
+
 using namespace platform;
 using ::testing::FloatNear;
 using ::testing::Pointwise;
@@ -183,3 +185,5 @@ TEST(AudioOutputChoice, SharedCanBeReplacedAndChosenAgain)
     EXPECT_EQ(chosen, AudioOutput::shared());
     AudioOutput::setSharedForTesting(nullptr);
 }
+
+} // namespace AudioOutputTests

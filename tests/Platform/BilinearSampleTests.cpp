@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace BilinearSampleTests {
+
 namespace {
 
 // Four premultiplied neighbours: the extremes where a rounding or a carry
@@ -140,3 +142,5 @@ TEST(BilinearSample, LaysEverySampleThatReachesTheImageAndNoOther)
         EXPECT_GT(laid, 10);
     }
 }
+
+} // namespace BilinearSampleTests

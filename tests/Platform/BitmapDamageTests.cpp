@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace BitmapDamageTests {
+
 using namespace platform;
 
 namespace {
@@ -622,3 +624,5 @@ TEST(BitmapDamage, DrawingStraightIntoPixelsCountsWhatItsEndSays)
         EXPECT_EQ(area, expectedArea);
     }
 }
+
+} // namespace BitmapDamageTests

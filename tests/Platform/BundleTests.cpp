@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace BundleTests {
+
 using namespace platform;
 using platform::testing::ScopedPreferredLanguages;
 using platform::testing::TemporaryDirectory;
@@ -301,3 +303,5 @@ TEST(Bundle, FindsTheBundleOfALoadedImage)
     EXPECT_EQ(bundle->bundlePath(), bundlePath.string());
     dlclose(handle);
 }
+
+} // namespace BundleTests

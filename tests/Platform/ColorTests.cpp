@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ColorTests {
+
 using platform::Color;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(Color, LimitsComponentsAndReplacesAlpha)
 }
 
 } // namespace
+
+} // namespace ColorTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ControlTests {
+
 using namespace platform;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(Button, APushButtonDrawsItsBezelAndTitle)
 }
 
 } // namespace
+
+} // namespace ControlTests

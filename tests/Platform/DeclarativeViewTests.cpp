@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace DeclarativeViewTests {
+
 using namespace platform;
 
 namespace {
@@ -431,3 +433,5 @@ TEST(ShapeView, StrokesInsideAndDrawsContinuousCorners)
 }
 
 } // namespace
+
+} // namespace DeclarativeViewTests

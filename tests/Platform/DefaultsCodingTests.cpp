@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace DefaultsCodingTests {
+
 using namespace platform;
 namespace Coding = platform::DefaultsCoding;
 
@@ -120,3 +122,5 @@ TEST(DefaultsCodingTests, Base64)
     for (const char* invalid : { "Zg", "Zg=", "Z===", "Zh==", "Zm9v\n", "Zm=v", "=Zm9", "Zm9*" })
         EXPECT_EQ(Coding::base64Decode(invalid), std::nullopt) << invalid;
 }
+
+} // namespace DefaultsCodingTests

@@ -25,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace DefaultsCrashSafetyTests {
+
 using namespace platform;
 namespace fs = std::filesystem;
 
@@ -248,3 +250,5 @@ TEST_F(DefaultsCrashSafety, AFullDiskFailsTheSaveAndLeavesThePreviousFile)
 }
 
 } // namespace
+
+} // namespace DefaultsCrashSafetyTests

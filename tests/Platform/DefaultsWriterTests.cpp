@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DefaultsWriterTests {
+
 using namespace platform;
 
 namespace {
@@ -39,3 +41,5 @@ TEST(DefaultsWriter, BooleansRoundTripThroughTheJSONStoreAsBooleans)
 }
 
 } // namespace
+
+} // namespace DefaultsWriterTests

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace DesktopSharingServicesTests {
+
 using namespace platform;
 namespace fs = std::filesystem;
 
@@ -204,3 +206,5 @@ TEST(URL, ParsesSchemeAndHostAndRoundTripsFilePaths)
     EXPECT_EQ(file.path(), "/tmp/a b/ü%.mp4");
     EXPECT_EQ(URL::parse(file.absoluteString()), file);
 }
+
+} // namespace DesktopSharingServicesTests

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace DynamicLoaderTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,3 +63,5 @@ TEST(DynamicLoader, LastErrorTextIsReadOnceAndCanBeCleared)
 }
 
 } // namespace
+
+} // namespace DynamicLoaderTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ErrorTests {
+
 using namespace platform;
 
 TEST(ErrorOr, CarriesValueOrError)
@@ -13,3 +15,5 @@ TEST(ErrorOr, CarriesValueOrError)
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().code, 4);
 }
+
+} // namespace ErrorTests

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+namespace FontTests {
+
 using namespace platform;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(FontTest, FontsOutliveALibraryReset)
     EXPECT_TRUE(font.hasGlyphs("g"));
     EXPECT_EQ(font.glyphPath("g").boundingBox(), before);
 }
+
+} // namespace FontTests

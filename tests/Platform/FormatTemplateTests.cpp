@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace FormatTemplateTests {
+
 using namespace platform;
 
 namespace {
@@ -61,3 +63,5 @@ TEST(FormatTemplate, TranslationWithOtherPlaceholdersGivesWayToEnglish)
 }
 
 } // namespace
+
+} // namespace FormatTemplateTests

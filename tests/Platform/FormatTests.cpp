@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FormatTests {
+
 using namespace platform;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(Format, UnknownLocalesStillFormat)
         EXPECT_TRUE(formatDurationSeconds(5, Locale(identifier))) << identifier;
     }
 }
+
+} // namespace FormatTests

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+namespace GPUComputeTests {
+
 using namespace platform;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(GPUDeviceChoice, NoneHidesEveryDeviceAndAFaultedDeviceIsNone)
 }
 
 } // namespace
+
+} // namespace GPUComputeTests

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace GPURenderTests {
+
 using namespace platform;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(GPUFragmentTest, AnUploadedImageIsSampledWithOrWithoutFiltering)
 }
 
 } // namespace
+
+} // namespace GPURenderTests

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/Support/GPUTestSupport.h"
 
+namespace GPUShaderEffectRendererTests {
+
 using namespace platform;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(GPUShaderEffectRendererTest, RefusalsAndGPUFailuresAreErrors)
 }
 
 } // namespace
+
+} // namespace GPUShaderEffectRendererTests

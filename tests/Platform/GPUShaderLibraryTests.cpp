@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+namespace GPUShaderLibraryTests {
+
 using platform::GPUShaderLibrary;
 using platform::GPUShaderStage;
 
@@ -83,3 +85,5 @@ TEST(GPUShaderLibrary, AMissingFileIsAnError)
 }
 
 } // namespace
+
+} // namespace GPUShaderLibraryTests

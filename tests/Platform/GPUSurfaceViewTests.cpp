@@ -8,6 +8,8 @@
 #include "Platform/UI/Window.h"
 #include "tests/Support/GPUTestSupport.h"
 
+namespace GPUSurfaceViewTests {
+
 using namespace platform;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(GPUSurfaceViewTest, AFrameMarksForDisplayOnlyWhenItsPictureChanged)
         EXPECT_EQ(view->dirtyRect(), step.marked);
     }
 }
+
+} // namespace GPUSurfaceViewTests

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace GaussianBlurTests {
+
 using namespace platform;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(AccessibilityDisplayOptions, ReduceMotionFromEnvironmentUnlessOverridden)
     ScopedEnvironment off("HV_REDUCE_MOTION", "0");
     EXPECT_FALSE(AccessibilityDisplayOptions::reduceMotion());
 }
+
+} // namespace GaussianBlurTests

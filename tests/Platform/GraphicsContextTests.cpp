@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace GraphicsContextTests {
+
 using namespace platform;
 
 namespace {
@@ -460,3 +462,5 @@ TEST(GraphicsContext, CurrentContextIsAPerThreadStack)
 }
 
 } // namespace
+
+} // namespace GraphicsContextTests

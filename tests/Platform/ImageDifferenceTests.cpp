@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace ImageDifferenceTests {
+
 using namespace platform;
 
 namespace {
@@ -47,3 +49,5 @@ TEST(ImageDifference, TheBoxHoldsEveryChangedPixelAndNothingMore)
         }
     }
 }
+
+} // namespace ImageDifferenceTests

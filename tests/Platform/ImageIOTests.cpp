@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace ImageIOTests {
+
 using namespace platform;
 
 namespace {
@@ -249,3 +251,5 @@ TEST(ImageIO, PicturesLargerThanTheCallersLimitAreRefusedFromTheirDeclaredSize)
 }
 
 } // namespace
+
+} // namespace ImageIOTests

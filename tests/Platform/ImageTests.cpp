@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace ImageTests {
+
 using namespace platform;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(Image, DrawingFromTheKeptCopyGivesTheSamePixels)
 }
 
 } // namespace
+
+} // namespace ImageTests

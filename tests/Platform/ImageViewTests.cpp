@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageViewTests {
+
 using namespace platform;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(ImageView, ScalingPlacesTheImageCentred)
 }
 
 } // namespace
+
+} // namespace ImageViewTests

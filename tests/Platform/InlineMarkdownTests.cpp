@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::InlineMarkdownTests {
 namespace {
 
 using MarkdownRun = InlineMarkdown::Run;
@@ -70,4 +70,4 @@ TEST(InlineMarkdown, DeepNestingStaysText)
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::InlineMarkdownTests

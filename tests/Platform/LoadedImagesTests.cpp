@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace LoadedImagesTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,3 +64,5 @@ TEST(LoadedImages, FindsTheImageContainingAnAddress)
 }
 
 } // namespace
+
+} // namespace LoadedImagesTests

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace LocaleTests {
+
 using namespace platform;
 
 using Strings = std::vector<std::string>;
@@ -116,3 +118,5 @@ TEST(Locale, KnowsLanguageAndCharacterDirection)
         EXPECT_EQ(locale.characterDirectionIsRightToLeft(), rightToLeft) << identifier;
     }
 }
+
+} // namespace LocaleTests

@@ -4,6 +4,8 @@
 
 #include <future>
 
+namespace LockTests {
+
 using platform::Lock;
 
 namespace {
@@ -29,3 +31,5 @@ TEST(LockTests, GuardHoldsTheLockUntilItEnds)
     }
     EXPECT_TRUE(tryLockFromAnotherThread(lock));
 }
+
+} // namespace LockTests

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace LogTests {
+
 using namespace platform;
 
 namespace {
@@ -105,3 +107,5 @@ TEST_F(LogSinkTests, TrustedTemplateFromBuildSettings)
     ASSERT_EQ(capture->entries().size(), 1u);
     EXPECT_EQ(capture->entries()[0].message, "hV Kissring by www.halvorn.example event=startup");
 }
+
+} // namespace LogTests

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace MeshGradientTests {
+
 using namespace platform;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(MeshGradient, TheRecordingContextKeepsTheMeshAndItsRectangle)
 }
 
 } // namespace
+
+} // namespace MeshGradientTests

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace OutputFileTests {
+
 namespace {
 
 using platform::InterruptCleanup;
@@ -236,3 +238,5 @@ TEST(OutputFile, OpeningRemovesStalePartialFilesOfThatName)
 }
 
 } // namespace
+
+} // namespace OutputFileTests

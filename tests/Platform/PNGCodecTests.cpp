@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+namespace PNGCodecTests {
+
 using namespace platform;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(PNGCodec, AChunkDeclaringGigabytesIsRefusedWithoutReservingThem)
 }
 
 } // namespace
+
+} // namespace PNGCodecTests

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace PanelTests {
+
 using namespace platform;
 
 namespace {
@@ -154,3 +156,5 @@ TEST(Panel, ARenderedPanelShowsTheButtonWhereItIs)
 }
 
 } // namespace
+
+} // namespace PanelTests

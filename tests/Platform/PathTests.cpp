@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+namespace PathTests {
+
 using namespace platform;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(AffineTransform, ConcatenatesInOrderAndInverts)
 }
 
 } // namespace
+
+} // namespace PathTests

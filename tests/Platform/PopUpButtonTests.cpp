@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PopUpButtonTests {
+
 using namespace platform;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(PopUpButton, RemovingEveryItemLeavesNoSelection)
 }
 
 } // namespace
+
+} // namespace PopUpButtonTests

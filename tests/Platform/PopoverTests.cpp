@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PopoverTests {
+
 using namespace platform;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(Popover, DroppingAShownPopoverTakesItsBubbleAway)
     EXPECT_EQ(scene.window->contentView()->subviews().size(), before - 1);
     EXPECT_EQ(scene.closes, 0);
 }
+
+} // namespace PopoverTests

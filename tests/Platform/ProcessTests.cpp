@@ -8,6 +8,8 @@
 #include <future>
 #include <vector>
 
+namespace ProcessTests {
+
 using namespace platform;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(ProcessTests, UptimeDoesNotGoBack)
     EXPECT_TRUE(std::isfinite(first));
     EXPECT_GE(second, first);
 }
+
+} // namespace ProcessTests

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace PropertyListTests {
+
 using namespace platform;
 using platform::testing::xmlPropertyList;
 
@@ -298,3 +300,5 @@ TEST(PropertyList, HostileXmlDocumentsAreRefusedAsCorrupt)
     ASSERT_TRUE(referenced) << referenced.error().description;
     EXPECT_EQ(referenced->array()->at(999), Value("a & b A"));
 }
+
+} // namespace PropertyListTests

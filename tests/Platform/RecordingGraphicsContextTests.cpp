@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RecordingGraphicsContextTests {
+
 using namespace platform;
 using Kind = RecordedOperation::Kind;
 
@@ -120,3 +122,5 @@ TEST(RecordingGraphicsContext, TracksStateLikeARealContext)
 }
 
 } // namespace
+
+} // namespace RecordingGraphicsContextTests

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace ResampledImageCacheTests {
+
 using namespace platform;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(ResampledImageCache, AResampledBitmapDrawsAsTheResampledImage)
     EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 64, 32, InterpolationQuality::medium), nullptr) << "its own size";
     EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 30, 30, InterpolationQuality::medium), nullptr) << "scaled unevenly";
 }
+
+} // namespace ResampledImageCacheTests

@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace RunLengthDeflateTests {
+
 using namespace platform;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(RunLengthDeflate, ZlibInflatesWhatItMade)
 }
 
 } // namespace
+
+} // namespace RunLengthDeflateTests

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace RunLoopTests {
+
 using namespace platform;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(RunLoop, MainLoopResetDropsTimersAndTakesANewClock)
 }
 
 } // namespace
+
+} // namespace RunLoopTests

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace RuntimeTests {
+
 using namespace platform;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(Value, BooleansAreNotNumbers)
     ASSERT_NE(dict.find("a"), nullptr);
     EXPECT_EQ(dict.find("b"), nullptr);
 }
+
+} // namespace RuntimeTests

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace ScreenPresenterTests {
+
 using namespace platform;
 
 namespace {
@@ -422,3 +424,5 @@ TEST(X11Display, ACoveringWindowMakesTheServerReportOcclusion)
 }
 
 } // namespace
+
+} // namespace ScreenPresenterTests

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace ScreenSaverDefaultsTests {
+
 using namespace platform;
 namespace fs = std::filesystem;
 
@@ -248,3 +250,5 @@ TEST_F(ScreenSaverDefaultsTests, InMemoryModuleDefaults)
     EXPECT_TRUE(defaults->synchronize());
     EXPECT_FALSE(fs::exists(modules()));
 }
+
+} // namespace ScreenSaverDefaultsTests

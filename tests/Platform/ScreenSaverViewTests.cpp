@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace ScreenSaverViewTests {
+
 using namespace platform;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(ScreenSaverView, SelectorsReachASubclassOverride)
 }
 
 } // namespace
+
+} // namespace ScreenSaverViewTests

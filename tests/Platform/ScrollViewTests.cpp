@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace ScrollViewTests {
+
 using namespace platform;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(ScrollView, ANewDocumentStartsAtTheOrigin)
 }
 
 } // namespace
+
+} // namespace ScrollViewTests

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace SliderTests {
+
 using namespace platform;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(Slider, SettingTheValueFromCodeOrWhileDisabledSendsNothing)
 }
 
 } // namespace
+
+} // namespace SliderTests

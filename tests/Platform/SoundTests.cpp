@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace SoundTests {
+
 using namespace platform;
 namespace fs = std::filesystem;
 
@@ -329,3 +331,5 @@ TEST_F(SoundTest, InjectedFailures)
     SoundFailureInjection::reset();
     EXPECT_TRUE(badSound->play());
 }
+
+} // namespace SoundTests

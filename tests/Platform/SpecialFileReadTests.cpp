@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace SpecialFileReadTests {
+
 using namespace platform;
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -93,3 +95,5 @@ TEST(SpecialFileRead, EveryReaderRefusesFIFOsAndDevicesAtOnce)
         }
     }
 }
+
+} // namespace SpecialFileReadTests

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StringsTableTests {
+
 using namespace platform;
 using platform::testing::utf16WithByteOrderMark;
 
@@ -118,3 +120,5 @@ TEST(StringsTable, ReadsFilesAndReportsMissingOnes)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, 260);
 }
+
+} // namespace StringsTableTests

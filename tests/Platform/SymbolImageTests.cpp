@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace SymbolImageTests {
+
 using namespace platform;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(SymbolImage, UnknownNamesAndEmptyBoxesDrawNothing)
     EXPECT_EQ(probe(symbol, { 10, 10, 0, 20 }, SymbolWeight::regular, true).inside, 0);
     EXPECT_EQ(probe(symbol, { 10, 10, 1e308 * 10, 20 }, SymbolWeight::regular, true).inside, 0);
 }
+
+} // namespace SymbolImageTests

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace TextFieldTests {
+
 using namespace platform;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(TextField, AnEmptyFieldShowsItsPlaceholderAndAFilledOneItsText)
 }
 
 } // namespace
+
+} // namespace TextFieldTests

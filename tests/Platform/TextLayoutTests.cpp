@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace TextLayoutTests {
+
 using namespace platform;
 
 namespace {
@@ -285,3 +287,5 @@ TEST_F(TextLayoutTest, BitmapDrawingHonoursTheColourAlphaAndIsRepeatable)
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         ASSERT_EQ(pixels[i], 0);
 }
+
+} // namespace TextLayoutTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TextUtilitiesTests {
+
 using namespace platform;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(TextUtilities, AppendsOnlyScalarValues)
     EXPECT_FALSE(appendUTF8(out, 0x110000));
     EXPECT_EQ(out, "\xC3\xA9\xF0\x9F\x98\x80");
 }
+
+} // namespace TextUtilitiesTests

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace UITestDriverTests {
+
 using namespace platform;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(UITestDriver, DrivesAViewTreeOutsideAnyWindow)
 }
 
 } // namespace
+
+} // namespace UITestDriverTests

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace URLOpenerTests {
+
 using namespace platform;
 
 namespace {
@@ -61,3 +63,5 @@ TEST_F(URLOpenerTest, OutcomeArrivesOnlyOnTheMainLoop)
 }
 
 } // namespace
+
+} // namespace URLOpenerTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace UserDefaultsTests {
+
 using namespace platform;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(UserDefaultsTests, InMemoryDefaultsStartWithTheGivenValues)
     EXPECT_EQ(defaults->objectForKey("a"), Value("x"));
     EXPECT_TRUE(defaults->synchronize());
 }
+
+} // namespace UserDefaultsTests

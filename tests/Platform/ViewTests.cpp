@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ViewTests {
+
 using namespace platform;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(View, BoundsOriginShiftsOnlyTheViewsOwnContent)
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].transformedRect(), (Rect { 0, 0, 10, 10 }));
 }
+
+} // namespace ViewTests

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace WindowStateTests {
+
 using namespace platform;
 
 namespace {
@@ -190,3 +192,5 @@ TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsNotCalled)
 }
 
 } // namespace
+
+} // namespace WindowStateTests

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WindowTests {
+
 using namespace platform;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(Window, TheContentViewsRoundedCornersClipIt)
         EXPECT_EQ(window.bitmap()->pixelAt(20, 20), red) << continuous;
     }
 }
+
+} // namespace WindowTests

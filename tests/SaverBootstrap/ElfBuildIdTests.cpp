@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-namespace hv::test {
+namespace hv::test::ElfBuildIdTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,4 +299,4 @@ TEST(RealImages, EveryTruncationGivesNothing)
 }
 
 } // namespace
-} // namespace hv::test
+} // namespace hv::test::ElfBuildIdTests

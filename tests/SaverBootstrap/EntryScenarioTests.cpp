@@ -22,6 +22,8 @@
 #include <fstream>
 #include <functional>
 
+namespace EntryScenarioTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -363,3 +365,5 @@ TEST(EntryScenario, TheBuiltLauncherLoadsItsSaverAndAnswersProbes)
 }
 
 } // namespace
+
+} // namespace EntryScenarioTests

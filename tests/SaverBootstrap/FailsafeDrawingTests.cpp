@@ -8,6 +8,8 @@
 
 #include <numbers>
 
+namespace FailsafeDrawingTests {
+
 namespace {
 
 using hv::entry::FailsafeDrawing;
@@ -137,3 +139,5 @@ TEST(FailsafeDrawing, AHugeMessageDrawsItsCutText)
 }
 
 } // namespace
+
+} // namespace FailsafeDrawingTests

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-namespace hv::test {
+namespace hv::test::ImageIdentityTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +207,4 @@ TEST_F(ImageFiles, LoadedExecutableOfAFileThatIsNotResidentIsEmpty)
 }
 
 } // namespace
-} // namespace hv::test
+} // namespace hv::test::ImageIdentityTests

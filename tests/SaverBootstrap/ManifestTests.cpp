@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace ManifestTests {
+
 namespace {
 
 using hv::entry::Failure;
@@ -141,3 +143,5 @@ TEST(Pair, EncodesCoreThenBranding)
 }
 
 } // namespace
+
+} // namespace ManifestTests

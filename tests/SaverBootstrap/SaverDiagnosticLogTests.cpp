@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace SaverDiagnosticLogTests {
+
 namespace {
 
 using hv::entry::SaverDiagnosticLog;
@@ -219,3 +221,5 @@ TEST_F(SaverDiagnosticLogTest, ReachableBySelectorThroughTheRuntime)
 }
 
 } // namespace
+
+} // namespace SaverDiagnosticLogTests

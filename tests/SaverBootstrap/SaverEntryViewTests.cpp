@@ -22,6 +22,8 @@
 
 #include <thread>
 
+namespace SaverEntryViewTests {
+
 namespace {
 
 using hv::entry::Runtime;
@@ -279,3 +281,5 @@ TEST_F(SaverEntryViewTest, HostCreatesItByClassNameAndMalformedArgumentsGiveNoth
 }
 
 } // namespace
+
+} // namespace SaverEntryViewTests

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace PreviewWatermarkArtworkTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,3 +76,5 @@ TEST(PreviewWatermarkArtwork, TheGeneratorDrawsTheSameBytesEveryTime)
 }
 
 } // namespace
+
+} // namespace PreviewWatermarkArtworkTests

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace SaverFrameworkResourcesTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,3 +87,5 @@ TEST(SaverFrameworkResources, TheLoadedBrandingFrameworkFindsItsOwnBundleBeforeT
 }
 
 } // namespace
+
+} // namespace SaverFrameworkResourcesTests

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace hv::savers::test {
+namespace hv::savers::test::SaverImagesTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,4 +220,4 @@ TEST(PlatformLibrary, LinksNoLibraryOnlySomeRunsNeed)
 }
 
 } // namespace
-} // namespace hv::savers::test
+} // namespace hv::savers::test::SaverImagesTests

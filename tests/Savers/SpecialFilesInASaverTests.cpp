@@ -16,6 +16,8 @@
 
 #include <chrono>
 
+namespace SpecialFilesInASaverTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,3 +121,5 @@ TEST(SpecialFilesInASaver, EveryFileReplacedByAFIFOOrDeviceFailsAtOnce)
         fs::rename(kept, file);
     }
 }
+
+} // namespace SpecialFilesInASaverTests

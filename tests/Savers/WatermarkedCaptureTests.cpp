@@ -12,6 +12,8 @@
 
 #include <fstream>
 
+namespace WatermarkedCaptureTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,3 +101,5 @@ TEST(WatermarkedCapture, ThroughTheStarfoldSaverDrawsTheIceWordmarkAtTheBottom)
 }
 
 } // namespace
+
+} // namespace WatermarkedCaptureTests

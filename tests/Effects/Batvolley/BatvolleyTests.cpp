@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hv {
+namespace hv::BatvolleyTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -145,4 +145,4 @@ TEST(BatvolleySaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::BatvolleyTests

@@ -11,7 +11,7 @@
 #include <limits>
 #include <set>
 
-namespace hv {
+namespace hv::BeamfanRendererTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -283,4 +283,4 @@ TEST(BeamfanRenderer, SameFrameSamePixelsInBothLooks)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::BeamfanRendererTests

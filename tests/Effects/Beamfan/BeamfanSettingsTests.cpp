@@ -9,7 +9,7 @@
 #include <limits>
 #include <map>
 
-namespace hv {
+namespace hv::BeamfanSettingsTests {
 namespace {
 
 BeamfanSettings read(const char* key, platform::Value value)
@@ -161,4 +161,4 @@ TEST(RainbowBeamfanPalette, SpectrumHueStepsThroughThePaletteTheShortWay)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::BeamfanSettingsTests

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hv {
+namespace hv::BeamfanViewTests {
 namespace {
 
 // The option panel as a person uses it, on a saver bundle of the test.
@@ -113,4 +113,4 @@ TEST_F(BeamfanPanel, APickerWithoutSelectionReadsAsRainbowAndShowsNoGroup)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::BeamfanViewTests

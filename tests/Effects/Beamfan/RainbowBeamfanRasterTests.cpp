@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace hv {
+namespace hv::RainbowBeamfanRasterTests {
 namespace {
 
 const RainbowBeamfanTuning tuning = RainbowBeamfanTuning::productionDefaults();
@@ -460,4 +460,4 @@ TEST(RainbowBeamfanRaster, ContextsThatCannotTakeThePixelsGetThePathPicture)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::RainbowBeamfanRasterTests

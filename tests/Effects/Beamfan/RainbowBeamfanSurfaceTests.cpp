@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace hv {
+namespace hv::RainbowBeamfanSurfaceTests {
 namespace {
 
 using Failure = RainbowBeamfanMetal::Failure;
@@ -437,4 +437,4 @@ TEST_F(RainbowBeamfanSurfaceTest, TheDefaultReporterWritesOneErrorLine)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::RainbowBeamfanSurfaceTests

@@ -23,7 +23,7 @@
 #include <limits>
 #include <map>
 
-namespace hv {
+namespace hv::CellfallTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -492,4 +492,4 @@ TEST_F(CellfallPanel, ChangesApplySaveAndRevert)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::CellfallTests

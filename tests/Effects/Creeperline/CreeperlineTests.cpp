@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace hv {
+namespace hv::CreeperlineTests {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
@@ -208,4 +208,4 @@ TEST(CreeperlineRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::CreeperlineTests

@@ -10,7 +10,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace hv {
+namespace hv::CurvetailTests {
 namespace {
 
 using namespace effects::test;
@@ -155,4 +155,4 @@ TEST(CurvetailSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::CurvetailTests

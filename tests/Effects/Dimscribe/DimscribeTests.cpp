@@ -16,7 +16,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace hv {
+namespace hv::DimscribeTests {
 namespace {
 
 using namespace effects::test;
@@ -291,4 +291,4 @@ TEST(DimscribeSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::DimscribeTests

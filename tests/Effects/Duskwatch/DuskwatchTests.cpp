@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace hv {
+namespace hv::DuskwatchTests {
 namespace {
 
 using namespace effects::test;
@@ -235,4 +235,4 @@ TEST(DuskwatchSaver, TheViewPlaysTheSaversOwnSounds)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::DuskwatchTests

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace hv {
+namespace hv::GasketfallTests {
 namespace {
 
 using namespace effects::test;
@@ -312,4 +312,4 @@ TEST(GasketfallPicture, SameFrameGivesTheSameBytesInAnyOrderAndOnAnyRenderer)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::GasketfallTests

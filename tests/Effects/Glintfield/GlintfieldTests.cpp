@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace hv {
+namespace hv::GlintfieldTests {
 namespace {
 
 using namespace effects::test;
@@ -168,4 +168,4 @@ TEST(GlintfieldSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::GlintfieldTests

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace hv {
+namespace hv::HoopcastTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -267,4 +267,4 @@ TEST(HoopcastSaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::HoopcastTests

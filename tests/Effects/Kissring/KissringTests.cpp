@@ -24,7 +24,7 @@
 #include <map>
 #include <optional>
 
-namespace hv {
+namespace hv::KissringTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -579,4 +579,4 @@ TEST(KissringSaver, InstalledEffectMakesItsViewOnlyFromAFrame)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::KissringTests

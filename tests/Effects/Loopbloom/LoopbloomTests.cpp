@@ -8,7 +8,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace hv {
+namespace hv::LoopbloomTests {
 namespace {
 
 using namespace effects::test;
@@ -123,4 +123,4 @@ TEST(LoopbloomSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::LoopbloomTests

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hv {
+namespace hv::OrbglowTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -170,4 +170,4 @@ TEST(OrbglowSaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::OrbglowTests

@@ -12,7 +12,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace hv {
+namespace hv::OrbitraeTests {
 namespace {
 
 using Body = OrbitraeRenderer::Body;
@@ -257,4 +257,4 @@ TEST(OrbitraeDrawing, RectanglesThatCannotBeDrawnLeaveTheSimulationAlone)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::OrbitraeTests

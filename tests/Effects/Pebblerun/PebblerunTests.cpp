@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 
-namespace hv {
+namespace hv::PebblerunTests {
 namespace {
 
 using namespace effects::test;
@@ -246,4 +246,4 @@ TEST(PebblerunSaver, TheViewPlaysTheSaversOwnSounds)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::PebblerunTests

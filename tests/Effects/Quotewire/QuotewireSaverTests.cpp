@@ -24,7 +24,7 @@
 #include <functional>
 #include <optional>
 
-namespace hv {
+namespace hv::QuotewireSaverTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,4 +186,4 @@ INSTANTIATE_TEST_SUITE_P(Saver, QuotewireEntry,
     [](const ::testing::TestParamInfo<EntryRow>& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace hv
+} // namespace hv::QuotewireSaverTests

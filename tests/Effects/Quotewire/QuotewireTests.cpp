@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 
+namespace QuotewireTests {
+
 using namespace hv;
 using namespace hv::test;
 using platform::Rect;
@@ -277,3 +279,5 @@ TEST_F(QuotewireTest, ShippedQuoteListLoadsWithinEveryLimit)
         EXPECT_TRUE(texts.insert(quote.text).second) << "repeated: " << quote.text;
     }
 }
+
+} // namespace QuotewireTests

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace hv {
+namespace hv::ReefgrowTests {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
@@ -151,4 +151,4 @@ TEST(ReefgrowRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::ReefgrowTests

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace hv {
+namespace hv::RidgewendTests {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
@@ -216,4 +216,4 @@ TEST(RidgewendRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::RidgewendTests

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <type_traits>
 
-namespace hv {
+namespace hv::RoamshapeTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -156,4 +156,4 @@ TEST(RoamshapeSaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::RoamshapeTests

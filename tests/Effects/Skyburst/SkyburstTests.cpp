@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hv {
+namespace hv::SkyburstTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -144,4 +144,4 @@ TEST(SkyburstSaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::SkyburstTests

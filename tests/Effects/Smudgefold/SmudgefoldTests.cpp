@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace hv {
+namespace hv::SmudgefoldTests {
 namespace {
 
 using Kind = platform::RecordedOperation::Kind;
@@ -194,4 +194,4 @@ TEST(SmudgefoldRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::SmudgefoldTests

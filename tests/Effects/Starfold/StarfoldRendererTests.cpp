@@ -16,7 +16,7 @@
 #include <map>
 #include <tuple>
 
-namespace hv {
+namespace hv::StarfoldRendererTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -324,4 +324,4 @@ TEST(StarfoldRenderer, AMissingGlyphIsDrawnAsAPeriodAndReportedOncePerRenderer)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::StarfoldRendererTests

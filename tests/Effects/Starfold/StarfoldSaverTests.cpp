@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace hv {
+namespace hv::StarfoldSaverTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -195,4 +195,4 @@ TEST_F(StarfoldViewLoading, ArgumentsOtherThanAFrameAndAFlagGiveNoView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::StarfoldSaverTests

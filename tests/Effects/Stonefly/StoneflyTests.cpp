@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-namespace hv {
+namespace hv::StoneflyTests {
 namespace {
 
 using namespace effects::test;
@@ -162,4 +162,4 @@ TEST(StoneflyResources, TheFirstMissingFrameIsNamedInTheOneFailureEvent)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::StoneflyTests

@@ -22,7 +22,7 @@
 #include <map>
 #include <optional>
 
-namespace hv {
+namespace hv::TilesplitTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -469,4 +469,4 @@ TEST_F(TilesplitPanel, CaptureRendererKeepsTheDefaults)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::TilesplitTests

@@ -12,7 +12,7 @@
 #include <limits>
 #include <optional>
 
-namespace hv {
+namespace hv::TowerstackTests {
 namespace {
 
 using namespace effects::test;
@@ -315,4 +315,4 @@ TEST(TowerstackResources, AMissingSheetFailsTheRendererWithOneEvent)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::TowerstackTests

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <type_traits>
 
-namespace hv {
+namespace hv::TunnelrushTests {
 namespace {
 
 using namespace effects::test;
@@ -157,4 +157,4 @@ TEST(TunnelrushSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::TunnelrushTests

@@ -9,7 +9,7 @@
 
 #include <type_traits>
 
-namespace hv {
+namespace hv::WavetraceTests {
 namespace {
 
 using namespace effects::test;
@@ -121,4 +121,4 @@ TEST(WavetraceSaver, IsInstalledWithItsLauncherAndView)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::WavetraceTests

@@ -29,7 +29,7 @@
 #include <tuple>
 #include <type_traits>
 
-namespace hv {
+namespace hv::WedgetrailTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -521,4 +521,4 @@ TEST_F(WedgetrailViewLoading, TwoSaversShareTheFixedDomain)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::WedgetrailTests

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hv {
+namespace hv::ZaplineTests {
 namespace {
 
 using platform::RecordedOperation;
@@ -174,4 +174,4 @@ TEST(ZaplineSaver, IsInstalledWithItsLauncher)
 }
 
 } // namespace
-} // namespace hv
+} // namespace hv::ZaplineTests
