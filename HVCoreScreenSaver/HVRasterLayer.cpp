@@ -781,7 +781,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
         m_runLevels.resize(columns);
     }
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (wide && m_registers == Registers::widest)
         sweepStrokesWide(rows, bytesPerRow, firstRow, lastRow, limit[2]);
     else
         sweepStrokes(rows, bytesPerRow, firstRow, lastRow, limit[2]);

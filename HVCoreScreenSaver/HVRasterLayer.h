@@ -40,6 +40,17 @@ public:
     // Pixels on each side of a tile.
     static constexpr int tileSide = 64;
 
+    // The registers stroke lines are laid with: the widest the machine has,
+    // or the narrower kind every machine of its family has (the same bytes
+    // either way; a test compares the two).
+    enum class Registers { widest, narrower };
+
+    HVRasterLayer() = default;
+    explicit HVRasterLayer(Registers registers)
+        : m_registers(registers)
+    {
+    }
+
     // One filled circle.
     struct Disc {
         platform::Point centre;
@@ -168,7 +179,8 @@ private:
     void layStrokes(std::uint32_t* rows, int bytesPerRow, const std::array<int, 4>& limit);
     // The row sweep of laying them, from `firstRow` (where the first piece
     // starts) to before `lastRow`, pixels short of column `right`, compiled
-    // for the machine at hand (wider registers where it has them).
+    // for the machine at hand (wider registers where it has them, unless
+    // told otherwise).
     void sweepStrokes(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
     void sweepStrokesWide(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
     void sweepStrokeRows(std::uint32_t* rows, int bytesPerRow, int firstRow, int lastRow, int right);
@@ -268,6 +280,7 @@ private:
     std::array<int, 4> m_limit {};
     platform::Rect m_area;
     double m_scale = 1;
+    Registers m_registers = Registers::widest;
     int m_width = 0;
     int m_height = 0;
 };

@@ -922,18 +922,22 @@ struct PinnedStrokePicture {
     std::uint64_t hash;
 };
 
-// Checks each picture of `cases`, drawn by `draw(bitmap, width)`.
+// Checks each picture of `cases`, drawn by `draw(bitmap, width, registers)`
+// with the registers of either kind.
 template <typename Draw>
 void expectPinnedStrokePictures(const std::vector<PinnedStrokePicture>& cases, const Draw& draw)
 {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : ""));
-        auto bitmap = strokeBackdrop(c.scale);
-        bitmap->setAlpha(c.alpha);
-        if (c.clipped)
-            bitmap->clipToRect({ 25, 12, 100, 70 });
-        draw(*bitmap, c.width);
-        EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
+    for (const auto registers : { HVRasterLayer::Registers::widest, HVRasterLayer::Registers::narrower }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale << ", alpha " << c.alpha << (c.clipped ? ", clipped" : "")
+                                              << (registers == HVRasterLayer::Registers::widest ? ", widest registers" : ", narrower registers"));
+            auto bitmap = strokeBackdrop(c.scale);
+            bitmap->setAlpha(c.alpha);
+            if (c.clipped)
+                bitmap->clipToRect({ 25, 12, 100, 70 });
+            draw(*bitmap, c.width, registers);
+            EXPECT_EQ(strokePictureHash(*bitmap), c.hash);
+        }
     }
 }
 
@@ -952,9 +956,36 @@ TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
         { 5, 1, 1, true, 0x4f23b8735b86845e },
         { 5, 2, 0.7, false, 0x817fc64a9afe4f68 },
     };
-    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
-        HVRasterLayer raster;
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
+        HVRasterLayer raster(registers);
         raster.strokePolylines(bitmap, strokeMix, width);
+    });
+}
+
+// A trail of closed outlines with long sides across the frame, close
+// together and crossing themselves and each other, is fixed to the byte as
+// well: these are the pictures of the sweep that laid every line a row at a
+// time, all lines in each row before the next.
+TEST(HVRasterLayer, TrailsOfLongSidedOutlinesStayAsTheyWere)
+{
+    std::vector<HVRasterLayer::Polyline> trail;
+    for (int age = 0; age < 12; ++age) {
+        const double tau = 0.25 * age;
+        HVRasterLayer::Polyline outline { {}, platform::Color::rgb(1 - 0.07 * age, 0.3 + 0.05 * age, 0.6, 1 - 0.06 * age), true };
+        for (int j = 0; j < 8; ++j)
+            outline.points.push_back({ 80 + 74 * std::sin(tau * (0.6 + 0.11 * j) + j), 50 + 46 * std::cos(tau * (0.9 + 0.08 * j) + 2 * j) });
+        trail.push_back(outline);
+    }
+    const std::vector<PinnedStrokePicture> cases {
+        { 0.9, 1, 1, false, 0x7519c7d854a7198f },
+        { 1.8, 1, 0.7, true, 0xe0e36a1f4662aa49 },
+        { 1.8, 2, 1, false, 0x943a6e6a09fd64b4 },
+        { 1.8, 3, 1, false, 0xd5d655037f9c7663 },
+        { 5, 2, 0.7, true, 0xb9c18e7ceb4679eb },
+    };
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
+        HVRasterLayer raster(registers);
+        raster.strokePolylines(bitmap, trail, width);
     });
 }
 
@@ -1005,8 +1036,8 @@ TEST(HVRasterLayer, OutlinePixelsStayAsTheyWere)
         { 5, 1, 0.7, true, 0xccb12a93f72d9db9 },
         { 5, 2, 1, false, 0x3cf54a7e9e8977a8 },
     };
-    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
-        HVRasterLayer raster;
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
+        HVRasterLayer raster(registers);
         raster.fillPolygons(bitmap, shapes, width);
     });
 }
@@ -1073,8 +1104,8 @@ TEST(HVRasterLayer, CurvePixelsStayAsTheyWere)
         { 6, 1, 0.7, true, 0x60b72c3efbde733c },
         { 6, 2, 1, false, 0x85d55731c0ce3bbf },
     };
-    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width) {
-        HVRasterLayer raster;
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
+        HVRasterLayer raster(registers);
         raster.strokeCurves(bitmap, curveMix, width);
     });
 }
