@@ -67,10 +67,16 @@ option(HV_PRECOMPILED_HEADERS "Precompile the test suites' common headers (not w
 # file, so that a batch's files cannot take each other's names. CI turns it
 # on; a person's build keeps one object per file for quick rebuilds.
 option(HV_UNITY_TESTS "Compile the UNITY test suites' sources in batches" OFF)
-# On two cores 32 files a batch compile the suites in about three quarters of
-# the time 16 take; a whole suite a batch saves little more and doubles a
-# compile's memory (about 2 GB with gcc).
-set(HV_UNITY_TESTS_BATCH 32 CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
+# Measured on two cores: gcc's optimised build compiles the suites in about
+# three quarters of the time with 32 files a batch as with 16 (a whole suite a
+# batch saves little more and takes 2 GB a compile); clang's unoptimised
+# sanitizer build gains nothing past 16 and takes 2 GB a compile at 32.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+  set(hv_unity_tests_batch 32)
+else()
+  set(hv_unity_tests_batch 16)
+endif()
+set(HV_UNITY_TESTS_BATCH ${hv_unity_tests_batch} CACHE STRING "Test sources per batch when HV_UNITY_TESTS is on")
 function(hv_precompile_test_headers target)
   if(HV_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     target_precompile_headers(${target} PRIVATE
