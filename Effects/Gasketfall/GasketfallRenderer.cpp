@@ -37,18 +37,24 @@ bool wholePixels(double points, double scale)
     return std::isfinite(pixels) && pixels == std::floor(pixels);
 }
 
-// a × b / 255 rounded, as the drawing system multiplies 8-bit values.
-inline std::uint32_t multiplied(std::uint32_t a, std::uint32_t b)
+// Each byte of a 0xAARRGGBB word times b / 255, rounded as the drawing
+// system rounds when it fills an opaque colour through antialiased edges (a
+// shade below a half rounds down), two channels at a time.
+inline std::uint32_t scaledWord(std::uint32_t word, std::uint32_t b)
 {
-    const std::uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
+    const auto pair = [b](std::uint32_t p) {
+        const std::uint32_t t = p * b + 0x007f007f;
+        return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+    };
+    return pair(word & 0x00ff00ff) | pair((word >> 8) & 0x00ff00ff) << 8;
 }
 
-// A premultiplied 0xAARRGGBB word with every channel multiplied by `share` (0...255).
-inline std::uint32_t scaledWord(std::uint32_t word, std::uint32_t share)
+// Opaque `colour` laid `share` (0...255) over `word`, both premultiplied: the
+// colour's share plus the word's remainder, as the fill lays it. Neither
+// share rounds up by half a step, so no channel passes 255.
+inline std::uint32_t laidOver(std::uint32_t colour, std::uint32_t share, std::uint32_t word)
 {
-    return multiplied(word >> 24, share) << 24 | multiplied((word >> 16) & 0xff, share) << 16 | multiplied((word >> 8) & 0xff, share) << 8
-        | multiplied(word & 0xff, share);
+    return scaledWord(colour, share) + scaledWord(word, 255 - share);
 }
 
 // The opaque colour as the drawing system fills with it, one premultiplied word.
@@ -107,6 +113,7 @@ void GasketfallRenderer::reset()
     m_dots.clear();
     m_layersKey.reset();
     m_layers = {};
+    m_refilled.clear();
     m_heldFrame.forget();
 }
 
@@ -148,9 +155,9 @@ platform::Color GasketfallRenderer::cornerColour(std::size_t corner, double hueO
     return HVGeometry::color(static_cast<double>(corner) / 3 + hueOffset, 1.0);
 }
 
-bool GasketfallRenderer::layersServe(const platform::GraphicsContext& context, const PathsKey& key)
+bool GasketfallRenderer::layersServe(const platform::GraphicsContext& context)
 {
-    if (key.shown != dotCount || !dynamic_cast<const platform::BitmapContext*>(&context))
+    if (!dynamic_cast<const platform::BitmapContext*>(&context))
         return false;
     if (!context.shouldAntialias() || context.alpha() != 1 || context.compositingOperation() != platform::CompositingOperation::sourceOver)
         return false;
@@ -160,17 +167,36 @@ bool GasketfallRenderer::layersServe(const platform::GraphicsContext& context, c
         && wholePixels(t.ty, scale);
 }
 
+bool GasketfallRenderer::layersLead(const LayersKey& key) const
+{
+    return m_layersKey && m_layersKey->scale == key.scale && m_layersKey->translation == key.translation
+        && m_layersKey->paths.seed == key.paths.seed && m_layersKey->paths.rect == key.paths.rect
+        && m_layersKey->paths.shown <= key.paths.shown;
+}
+
 bool GasketfallRenderer::buildLayers(const LayersKey& key)
 {
+    // While dots are revealed, each frame adds 80 of them: only the tiles
+    // their squares reach are filled again, with every square reaching them.
+    const std::size_t first = layersLead(key) ? m_layersKey->paths.shown : 0;
     m_layersKey.reset();
-    m_layers = {};
-    m_heldFrame.forget();
+    if (first == 0) {
+        m_layers = {};
+        m_refilled.clear();
+        m_heldFrame.forget();
+    }
+    const auto fail = [this] {
+        m_layers = {};
+        m_refilled.clear();
+        m_heldFrame.forget();
+        return false;
+    };
     const double scale = key.scale;
-    // Each corner's dots by the tiles their squares' pixels reach: the
-    // squares' bounds widened to whole pixels of the frame (the translation
-    // is whole pixels, so these are whole in user space too).
-    std::array<std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>>, 3> reached;
-    for (std::size_t i = 0; i < key.paths.shown; ++i) {
+    // Each new dot goes to the tiles its square's pixels reach: its bounds
+    // widened to whole pixels of the frame (the translation is whole
+    // pixels, so these are whole in user space too).
+    std::array<std::vector<TilePlace>, 3> touched;
+    for (std::size_t i = first; i < key.paths.shown; ++i) {
         const platform::Rect box = square(m_dots[i], key.paths.rect);
         const double left = std::floor(box.minX() * scale);
         const double bottom = std::floor(box.minY() * scale);
@@ -178,22 +204,28 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
         const double top = std::ceil(box.maxY() * scale);
         if (!(withinReach(left) && withinReach(bottom) && withinReach(right) && withinReach(top) && right - left <= largestLayerSide
                 && top - bottom <= largestLayerSide))
-            return false;
-        auto& tiles = reached[static_cast<std::size_t>(m_dots[i].corner)];
+            return fail();
+        const auto corner = static_cast<std::size_t>(m_dots[i].corner);
         const auto tileOf = [](double pixel) { return static_cast<std::int64_t>(std::floor(pixel / static_cast<double>(tileSide))); };
         for (std::int64_t row = tileOf(bottom); row <= tileOf(top - 1); ++row)
-            for (std::int64_t column = tileOf(left); column <= tileOf(right - 1); ++column)
-                tiles[{ column, row }].push_back(i);
-    }
-    for (std::size_t corner = 0; corner < reached.size(); ++corner)
-        for (const auto& [place, dots] : reached[corner]) {
-            auto tile = fillTile(key, place.first, place.second, dots);
-            if (!tile) {
-                m_layers = {};
-                return false;
+            for (std::int64_t column = tileOf(left); column <= tileOf(right - 1); ++column) {
+                m_layers[corner][{ column, row }].dots.push_back(i);
+                touched[corner].push_back({ column, row });
             }
-            m_layers[corner].push_back(std::move(*tile));
+    }
+    for (std::size_t corner = 0; corner < touched.size(); ++corner) {
+        std::sort(touched[corner].begin(), touched[corner].end());
+        touched[corner].erase(std::unique(touched[corner].begin(), touched[corner].end()), touched[corner].end());
+        for (const TilePlace& place : touched[corner]) {
+            ReachedTile& reached = m_layers[corner][place];
+            auto tile = fillTile(key, place.first, place.second, reached.dots);
+            if (!tile)
+                return fail();
+            if (!reached.tile.covered.empty())
+                m_refilled.push_back(std::move(reached.tile));
+            reached.tile = std::move(*tile);
         }
+    }
     m_layersKey = key;
     return true;
 }
@@ -231,8 +263,8 @@ bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, platform::Re
     const platform::AffineTransform t = frame.userToDeviceTransform();
     platform::PixelRect reached;
     for (const CornerLayer& layer : m_layers)
-        for (const LayerTile& tile : layer)
-            reached = reached.united(devicePixels(t, tile.bounds));
+        for (const auto& [place, tile] : layer)
+            reached = reached.united(devicePixels(t, tile.tile.bounds));
     // Asked before the pixels are handed out: a frame that holds the last
     // drawing drops its held-back clear here.
     const bool held = m_heldFrame.holds(frame, rect);
@@ -243,26 +275,33 @@ bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, platform::Re
     }
     HVReachedPixels changed;
     changed.begin(pixels->bounds);
-    for (const CornerLayer& layer : m_layers)
-        for (const LayerTile& tile : layer) {
-            const platform::PixelRect place = devicePixels(t, tile.bounds);
-            changed.reach(place.top, place.bottom, place.left, place.right);
-            if (!held)
-                continue;
-            const platform::PixelRect drawn = place.intersection(pixels->bounds);
-            for (const CoveredPixel& covered : tile.covered) {
-                const int y = place.top + covered.at / static_cast<int>(tileSide);
-                const int x = place.left + covered.at % static_cast<int>(tileSide);
-                if (y >= drawn.top && y < drawn.bottom && x >= drawn.left && x < drawn.right)
-                    pixels->row(y)[x] = opaqueBlack;
-            }
+    // Where the last frame laid colour becomes black again: the tiles as
+    // they are, and as they were before being filled again.
+    const auto blacken = [&](const LayerTile& tile) {
+        const platform::PixelRect place = devicePixels(t, tile.bounds);
+        changed.reach(place.top, place.bottom, place.left, place.right);
+        if (!held)
+            return;
+        const platform::PixelRect drawn = place.intersection(pixels->bounds);
+        for (const CoveredPixel& covered : tile.covered) {
+            const int y = place.top + covered.at / static_cast<int>(tileSide);
+            const int x = place.left + covered.at % static_cast<int>(tileSide);
+            if (y >= drawn.top && y < drawn.bottom && x >= drawn.left && x < drawn.right)
+                pixels->row(y)[x] = opaqueBlack;
         }
+    };
+    for (const LayerTile& tile : m_refilled)
+        blacken(tile);
+    m_refilled.clear();
+    for (const CornerLayer& layer : m_layers)
+        for (const auto& [place, tile] : layer)
+            blacken(tile.tile);
     for (std::size_t corner = 0; corner < m_layers.size(); ++corner) {
         // The colour through each pixel's coverage, over what the frame
-        // holds: a layer tinted in place (the colour scaled by the coverage)
-        // drawn over the frame (the frame scaled by what the tint leaves).
+        // holds, rounded as the drawing system fills an opaque colour.
         const std::uint32_t colour = filledWord(cornerColour(corner, hueOffset));
-        for (const LayerTile& tile : m_layers[corner]) {
+        for (const auto& [at, reachedTile] : m_layers[corner]) {
+            const LayerTile& tile = reachedTile.tile;
             const platform::PixelRect place = devicePixels(t, tile.bounds);
             const platform::PixelRect drawn = place.intersection(pixels->bounds);
             if (drawn.isEmpty())
@@ -274,7 +313,7 @@ bool GasketfallRenderer::drawLayers(platform::BitmapContext& frame, platform::Re
                     continue;
                 std::uint32_t& pixel = pixels->row(y)[x];
                 const std::uint32_t share = covered.share;
-                pixel = share == 255 ? colour : scaledWord(colour, share) + scaledWord(pixel, 255 - share);
+                pixel = share == 255 ? colour : laidOver(colour, share, pixel);
             }
         }
     }
@@ -295,7 +334,7 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
     const PathsKey key { seed, rect, std::min(visibleCount(tick), m_dots.size()) };
     const double hueOffset = static_cast<double>(tick % cycleTicks) * 0.0004;
 
-    if (layersServe(*context, key)) {
+    if (layersServe(*context)) {
         const platform::AffineTransform& t = context->currentTransform();
         const LayersKey layersKey { key, context->backingScale(), { t.tx, t.ty } };
         if (((m_layersKey && *m_layersKey == layersKey) || buildLayers(layersKey))
@@ -305,6 +344,7 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
     // Layers of another cycle or grid would only take memory beside the fills.
     m_layersKey.reset();
     m_layers = {};
+    m_refilled.clear();
     m_heldFrame.forget();
     platform::GraphicsStateSaver saved(*context);
     for (std::size_t corner = 0; corner < corners.size(); ++corner) {

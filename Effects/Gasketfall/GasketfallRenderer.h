@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -27,15 +29,15 @@ namespace hv {
 // current cycle are generated once and kept, keyed by the cycle's seed.
 //
 // Filling 4,000 overlapping squares with antialiased edges is most of a
-// frame's cost, and from tick 149 to the end of a cycle the squares stand
-// still while only their colours turn. So once every dot shows, each
+// frame's cost, and the squares only ever gain new ones within a cycle
+// (80 a tick until tick 149, then none) while their colours turn. So each
 // corner's squares are filled once, white with their antialiased coverage
 // as alpha, at the frame's pixel grid (a corner layer), and only that
 // coverage is kept; a frame lays each corner's colour through its coverage
-// straight into the frame's pixels, in one pass, with the bytes of a layer
-// tinted in place and drawn over the frame. The dots are sparse, so a layer
+// straight into the frame's pixels, in one pass, rounded as the fill of
+// the squares would be, so the bytes are the fill's. The dots are sparse, so a layer
 // is kept only as the square tiles some square touches, each filled with
-// just those squares: a twelfth of the memory of the layer's whole bounds
+// just those squares (and filled again when newly shown squares reach it): a twelfth of the memory of the layer's whole bounds
 // in colour, with the same pixels. A corner's path is made only for the fill that needs it
 // (it is larger than the dots it is made from). reset() drops all of it.
 // [main thread]
@@ -97,8 +99,15 @@ private:
         std::vector<CoveredPixel> covered;
         platform::Rect bounds;
     };
+    // A tile's place in the tile grid: column, row (whole pixels of user space, y up).
+    using TilePlace = std::pair<std::int64_t, std::int64_t>;
+    // A tile and the corner's dots whose squares reach it, in dot order.
+    struct ReachedTile {
+        std::vector<std::size_t> dots;
+        LayerTile tile;
+    };
     // The tiles of a corner that some of its squares touch.
-    using CornerLayer = std::vector<LayerTile>;
+    using CornerLayer = std::map<TilePlace, ReachedTile>;
     // What the corner layers were filled for: the paths, and where the
     // frame's pixels lie (pixels per point and the whole-pixel translation).
     struct LayersKey {
@@ -112,12 +121,16 @@ private:
     void generate(std::uint64_t seed);
     // The squares of `corner`'s dots among the first `key.shown`.
     platform::Path cornerPath(const PathsKey& key, std::size_t corner) const;
-    // Whether the frame can be drawn from corner layers: every dot shows,
-    // and the context draws antialiased, opaque and source-over into pixels
-    // of its own, with no transform but a whole-pixel translation.
-    static bool layersServe(const platform::GraphicsContext& context, const PathsKey& key);
-    // Fills the corner layers for `key` in `context`'s pixel grid; false,
-    // and no layers, when one cannot be made.
+    // Whether the frame can be drawn from corner layers: the context draws
+    // antialiased, opaque and source-over into pixels of its own, with no
+    // transform but a whole-pixel translation.
+    static bool layersServe(const platform::GraphicsContext& context);
+    // Whether the kept layers hold a first part of `key`'s dots, on the same
+    // rectangle and pixel grid, so adding the rest of the dots makes them.
+    bool layersLead(const LayersKey& key) const;
+    // Fills the corner layers for `key` in `context`'s pixel grid: only the
+    // tiles the newly shown dots reach when the kept layers lead to `key`,
+    // all of them otherwise; false, and no layers, when one cannot be made.
     bool buildLayers(const LayersKey& key);
     // One corner's tile at column `column`, row `row` of the tile grid
     // (whole pixels of user space, y up), filled with the squares of `dots`.
@@ -138,6 +151,9 @@ private:
     std::vector<Dot> m_dots;
     std::optional<LayersKey> m_layersKey;
     std::array<CornerLayer, 3> m_layers;
+    // Tiles refilled since the last frame drawn from the layers, as they were
+    // then: a kept frame still shows their pixels.
+    std::vector<LayerTile> m_refilled;
     // The frame bitmap the current layers were last drawn into, forgotten
     // whenever the layers change or the frame is drawn otherwise.
     HVHeldFrame m_heldFrame;

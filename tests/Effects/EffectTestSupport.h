@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,17 @@ bool isTIFFFile(const std::filesystem::path& path);
 // The built saver `name`, opened as a bundle; throws, naming it, when it is
 // not built.
 std::shared_ptr<platform::Bundle> openBuiltSaver(const std::string& name);
+
+// `made`, something made from the built saver `name`; throws, naming it, when
+// nothing was made: a saver configured but not built has its bundle without
+// the resources its renderer loads.
+template <typename Made>
+std::shared_ptr<Made> madeFromBuiltSaver(std::shared_ptr<Made> made, const std::string& name)
+{
+    if (!made)
+        throw std::runtime_error(name + " cannot be made: its resources are not built (build its Gate target)");
+    return made;
+}
 
 // The saver view of the built saver `name` made by `make` (an effect view's
 // make(frame, isPreview, context, defaults)), not a preview, 320 x 200, with

@@ -23,7 +23,7 @@ using Kind = RecordedOperation::Kind;
 std::shared_ptr<DuskwatchRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
     static const auto saver = openBuiltSaver("Duskwatch");
-    return DuskwatchRenderer::make(saver, storedNumbers(std::move(stored)));
+    return madeFromBuiltSaver(DuskwatchRenderer::make(saver, storedNumbers(std::move(stored))), "Duskwatch");
 }
 
 HVFrame frameAt(std::uint64_t tick, std::uint64_t seed = 42)

@@ -46,6 +46,15 @@ std::size_t squaresDrawn(const std::vector<RecordedOperation>& operations)
     return squares;
 }
 
+// The largest difference of two pictures' bytes, 256 when their sizes differ.
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return a.size() == b.size() ? largest : 256;
+}
+
 TEST(GasketfallSettings, OneRateControlThatTreatsZeroAsMissing)
 {
     const std::vector<HVControl>& controls = gasketfallControls();
@@ -132,11 +141,11 @@ TEST(GasketfallReveal, SquaresKeepTheirAntialiasedEdgesAtEverySize)
     }
 }
 
-// Once every dot shows, a frame is drawn from the corners' kept coverage:
-// the same colours through the same antialiased edges as the three fills
-// of the squares, to the rounding of one step in a channel, at one and at
-// two pixels per point, and the same bytes however the renderer got there.
-TEST(GasketfallPicture, FramesOfEveryDotMatchTheSquaresFilledDirectly)
+// Frames are drawn from the corners' kept coverage, filled again only where
+// newly shown dots reach while the dots are revealed: the bytes of the three
+// fills of the squares, through the reveal and once every dot shows, at one
+// and at two pixels per point, however the renderer got there.
+TEST(GasketfallPicture, FramesMatchTheSquaresFilledDirectly)
 {
     const platform::Size size { 450, 300 }; // dots of one point, two pixels at scale 2
     auto filledDirectly = [&](const GasketfallRenderer& renderer, std::uint64_t tick, double scale) {
@@ -157,33 +166,24 @@ TEST(GasketfallPicture, FramesOfEveryDotMatchTheSquaresFilledDirectly)
             },
             size, scale);
     };
-    auto largestDifference = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-        int largest = 0;
-        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-        return a.size() == b.size() ? largest : 256;
-    };
     for (const double scale : { 1.0, 2.0 }) {
         SCOPED_TRACE(scale);
         auto renderer = makeRenderer();
-        for (const std::uint64_t tick : { 100u, 300u, 301u, 799u }) {
+        for (const std::uint64_t tick : { 0u, 1u, 2u, 60u, 100u, 148u, 149u, 300u, 301u, 799u }) {
             SCOPED_TRACE(tick);
             const auto drawn = framePixels(*renderer, frameAt(tick), size, scale);
             const auto direct = filledDirectly(*renderer, tick, scale);
             EXPECT_TRUE(hasColour(drawn));
-            if (tick < 149)
-                EXPECT_TRUE(drawn == direct);
-            else
-                EXPECT_LE(largestDifference(drawn, direct), 1);
+            EXPECT_TRUE(drawn == direct) << "largest difference " << largestDifference(drawn, direct);
             EXPECT_TRUE(framePixels(*makeRenderer(), frameAt(tick), size, scale) == drawn);
         }
     }
 }
 
-// The corner layers are kept as the tiles their squares touch: a frame drawn
-// from them has the bytes of one drawn from each corner's layer filled whole
-// over its squares' bounds, at one and at two pixels per point.
-TEST(GasketfallPicture, TiledLayersDrawTheBytesOfWholeLayers)
+// Frames of every dot were drawn before as each corner's layer filled whole,
+// tinted and drawn over the frame, which rounds a shade differently from a
+// fill: laying the colour as a fill does moves no channel more than one step.
+TEST(GasketfallPicture, FramesOfEveryDotMoveAtMostOneStepFromLayersDrawnOver)
 {
     const platform::Size size { 450, 300 };
     auto fromWholeLayers = [&](const GasketfallRenderer& renderer, std::uint64_t tick, double scale) {
@@ -220,7 +220,8 @@ TEST(GasketfallPicture, TiledLayersDrawTheBytesOfWholeLayers)
         for (const std::uint64_t tick : { 300u, 799u }) {
             SCOPED_TRACE(tick);
             const auto drawn = framePixels(*renderer, frameAt(tick), size, scale);
-            EXPECT_TRUE(drawn == fromWholeLayers(*renderer, tick, scale));
+            const auto before = fromWholeLayers(*renderer, tick, scale);
+            EXPECT_LE(largestDifference(drawn, before), 1);
         }
     }
 }
@@ -228,7 +229,8 @@ TEST(GasketfallPicture, TiledLayersDrawTheBytesOfWholeLayers)
 // A frame bitmap kept from frame to frame, as a window's is, holds the bytes
 // of a fresh drawing: frame after frame from the same corner layers (where
 // only the squares' own pixels are made black again), after something else
-// drew over it, and on into the next cycle's reveal and its new layers. What
+// drew over it, on into the next cycle's reveal and its new layers, and
+// through a reveal whose tiles are filled again as dots come. What
 // a frame from kept layers reports as changed holds every pixel it changed
 // and lies in the tiles its squares touch, a good part less than the figure's
 // bounds (nearly the whole frame).
@@ -251,6 +253,7 @@ TEST(GasketfallPicture, AKeptFrameHoldsWhatAFreshOneWould)
          },
             { 403, 404 } },
         { "next cycle", [] {}, { 850, 950, 951 } },
+        { "reveal, tiles filled again as dots come", [] {}, { 1600, 1601, 1602, 1650, 1748, 1749, 1750 } },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

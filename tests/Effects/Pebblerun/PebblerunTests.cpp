@@ -24,7 +24,7 @@ using Ball = PebblerunRenderer::Ball;
 std::shared_ptr<PebblerunRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
     static const auto saver = openBuiltSaver("Pebblerun");
-    return PebblerunRenderer::make(saver, storedNumbers(std::move(stored)));
+    return madeFromBuiltSaver(PebblerunRenderer::make(saver, storedNumbers(std::move(stored))), "Pebblerun");
 }
 
 HVFrame frameAt(std::uint64_t tick, std::uint64_t seed = 42)

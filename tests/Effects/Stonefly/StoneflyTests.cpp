@@ -19,7 +19,7 @@ using Kind = RecordedOperation::Kind;
 std::shared_ptr<StoneflyRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
     static const auto saver = openBuiltSaver("Stonefly");
-    return StoneflyRenderer::make(saver, storedNumbers(std::move(stored)));
+    return madeFromBuiltSaver(StoneflyRenderer::make(saver, storedNumbers(std::move(stored))), "Stonefly");
 }
 
 HVFrame frameAt(std::uint64_t tick, std::uint64_t seed = 42)

@@ -22,7 +22,7 @@ using Kind = RecordedOperation::Kind;
 std::shared_ptr<TowerstackRenderer> makeRenderer(std::map<std::string, std::int64_t> stored = {})
 {
     static const auto saver = openBuiltSaver("Towerstack");
-    return TowerstackRenderer::make(saver, storedNumbers(std::move(stored)));
+    return madeFromBuiltSaver(TowerstackRenderer::make(saver, storedNumbers(std::move(stored))), "Towerstack");
 }
 
 HVFrame frameAt(std::uint64_t tick, std::uint64_t seed = 42)
