@@ -181,13 +181,12 @@ struct CrossingLanes {
 };
 
 // The raster's steepCrossing() of an edge for rows row…row+3 at once: bit
-// k of the answer tells whether row + k has one (it is then in
-// crossings[k], and in the lanes). Lane by lane the same operations in the
+// k of the answer tells whether row + k has one (crossingOf() then takes
+// it from the lanes). Lane by lane the same operations in the
 // same order as there and in shortCrossing(), so the same values. The
 // lanes also hold crossings of four columns, as rampOf() works them out.
-template<typename Edge, typename Crossing>
-__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, std::array<Crossing, 4>& crossings,
-    CrossingLanes& lanes)
+template<typename Edge>
+__attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& edge, int row, int width, CrossingLanes& lanes)
 {
     const __m256d one = _mm256_set1_pd(1);
     const __m256d half = _mm256_set1_pd(0.5);
@@ -232,18 +231,24 @@ __attribute__((target("avx2"), always_inline)) inline int crossFour(const Edge& 
     const __m128i fourLanes = _mm_and_si128(_mm_srlv_epi32(_mm_set1_epi32(_mm256_movemask_pd(four)), bits), _mm_set1_epi32(1));
     lanes.count = _mm_add_epi32(_mm_sub_epi32(_mm_set1_epi32(3), singleLanes), fourLanes);
     lanes.withinFour = _mm256_movemask_pd(_mm256_or_pd(fits, _mm256_and_pd(within, four)));
+    return _mm256_movemask_pd(fits);
+}
+
+// Row k's crossing from crossFour()'s lanes where its answer has bit k: the
+// row's steepCrossing(). Taken out only for the few rows that need it whole.
+template<typename Crossing>
+__attribute__((target("avx2"), always_inline)) inline void crossingOf(const CrossingLanes& lanes, std::size_t k, Crossing& crossing)
+{
     alignas(16) std::array<std::array<float, 4>, 3> changes;
     for (std::size_t i = 0; i < 3; ++i)
         _mm_store_ps(changes[i].data(), lanes.change[i]);
     alignas(16) std::array<int, 4> firsts;
+    alignas(16) std::array<int, 4> counts;
     _mm_store_si128(reinterpret_cast<__m128i*>(firsts.data()), lanes.first);
-    for (std::size_t k = 0; k < 4; ++k) {
-        Crossing& crossing = crossings[k];
-        crossing.first = firsts[k];
-        crossing.count = singles >> k & 1 ? 2 : 3;
-        crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
-    }
-    return _mm256_movemask_pd(fits);
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts.data()), lanes.count);
+    crossing.first = firsts[k];
+    crossing.count = counts[k];
+    crossing.change = { changes[0][k], changes[1][k], changes[2][k], 0.0f };
 }
 
 // coverageLevel() of four sums.
@@ -747,11 +752,9 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
 __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
 {
     for (int row = first; row < last; row += 4) {
-        std::array<Crossing, 4> a;
-        std::array<Crossing, 4> b;
         CrossingLanes aLanes;
         CrossingLanes bLanes;
-        const int fits = crossFour(triangle.edges[pair.first], row, m_width, a, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, b, bLanes);
+        const int fits = crossFour(triangle.edges[pair.first], row, m_width, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, bLanes);
         // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
         LaidRows apart;
         const int together = apartRows(aLanes, bLanes, m_width, fits, apart);
@@ -764,8 +767,13 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const T
                 paintLaid(row + k, triangle, apart, std::size_t(k), inside);
             else if (closeTogether >> k & 1)
                 paintLaid(row + k, triangle, close, std::size_t(k), inside);
-            else if (fits >> k & 1)
-                paintPair(row + k, triangle, a[std::size_t(k)], b[std::size_t(k)], inside);
+            else if (fits >> k & 1) {
+                Crossing a;
+                Crossing b;
+                crossingOf(aLanes, std::size_t(k), a);
+                crossingOf(bLanes, std::size_t(k), b);
+                paintPair(row + k, triangle, a, b, inside);
+            }
             else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
                 paintGeneralRow(row + k, triangle);
             overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
