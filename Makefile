@@ -79,13 +79,17 @@ test-asan: asan-configure
 # lists, strings, defaults, images, sounds, loader), the entry (image identity,
 # manifest, loading), the frameworks (palette, quotes, capture requests) and
 # the fuzz targets' replays. The effects', host's and assembled savers' suites
-# are left out.
-ASAN_PARSER_TARGETS := PlatformTests SaverBootstrapTests BrandingTests CoreTests fuzz-replays
+# are left out. The suites run as their shards (the sanitizer build's
+# HV_TEST_SHARDS), picked by name from the one list.
+ASAN_PARSER_SUITES := PlatformTests SaverBootstrapTests BrandingTests CoreTests
+ASAN_PARSER_TARGETS := $(ASAN_PARSER_SUITES) fuzz-replays
+empty :=
+space := $(empty) $(empty)
+ASAN_PARSER_TESTS := ^($(subst $(space),|,$(strip $(ASAN_PARSER_SUITES))))\.shard|Replay$$
 
 test-asan-parsers: asan-configure
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_PARSER_TARGETS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) \
-	  -R '^(PlatformTests|SaverBootstrapTests|BrandingTests|CoreTests)\.shard|Replay$$'
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '$(ASAN_PARSER_TESTS)'
 
 # libFuzzer programs, one per parser of outside input (tests/fuzz), in the
 # sanitizer build above (after `make test-asan` there is nothing left to
