@@ -735,13 +735,15 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
             _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(low, half)), zero), width)));
         _mm_store_si128(reinterpret_cast<__m128i*>(tos.data()),
             _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(high, half)), zero), width)));
-        for (int k = 0; k < std::min(4, last - row); ++k) {
+        const int count = std::min(4, last - row);
+        // Rows too narrow to lay whole (toward the tips) keep their
+        // antialiasing, as any other wedge's rows take it.
+        if (const int narrow = ~whole & ((1 << count) - 1))
+            paintCrossedRows(triangle, pair, row, count, narrow);
+        for (int k = 0; k < count; ++k) {
             const int from = froms[std::size_t(k)];
             const int to = tos[std::size_t(k)];
-            if (!(whole >> k & 1)) {
-                if (!paintSteepRow(row + k, triangle))
-                    paintGeneralRow(row + k, triangle);
-            } else if (to > from) {
+            if (whole >> k & 1 && to > from) {
                 overRunWide(this->row(row + k) + from, to - from, colour, pixelWidth - from);
                 notePaintedColumns(row + k, from, to - 1);
             }
@@ -751,33 +753,40 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
 
 __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
 {
-    for (int row = first; row < last; row += 4) {
-        CrossingLanes aLanes;
-        CrossingLanes bLanes;
-        const int fits = crossFour(triangle.edges[pair.first], row, m_width, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, bLanes);
-        // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
-        LaidRows apart;
-        const int together = apartRows(aLanes, bLanes, m_width, fits, apart);
-        // A thin wedge's (its crossings close together) likewise.
-        LaidRows close;
-        const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);
-        for (int k = 0; k < std::min(4, last - row); ++k) {
-            Run inside;
-            if (together >> k & 1)
-                paintLaid(row + k, triangle, apart, std::size_t(k), inside);
-            else if (closeTogether >> k & 1)
-                paintLaid(row + k, triangle, close, std::size_t(k), inside);
-            else if (fits >> k & 1) {
-                Crossing a;
-                Crossing b;
-                crossingOf(aLanes, std::size_t(k), a);
-                crossingOf(bLanes, std::size_t(k), b);
-                paintPair(row + k, triangle, a, b, inside);
-            }
-            else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside))
-                paintGeneralRow(row + k, triangle);
-            overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
+    for (int row = first; row < last; row += 4)
+        paintCrossedRows(triangle, pair, row, std::min(4, last - row), 0xF);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintCrossedRows(const Triangle& triangle, const RowPair& pair, int row,
+    int count, int which)
+{
+    CrossingLanes aLanes;
+    CrossingLanes bLanes;
+    const int fits = crossFour(triangle.edges[pair.first], row, m_width, aLanes) & crossFour(triangle.edges[pair.second], row, m_width, bLanes);
+    // The rows of a wedge wider than a few pixels, nearly all: their levels at once.
+    LaidRows apart;
+    const int together = apartRows(aLanes, bLanes, m_width, fits, apart);
+    // A thin wedge's (its crossings close together) likewise.
+    LaidRows close;
+    const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);
+    for (int k = 0; k < count; ++k) {
+        if (!(which >> k & 1))
+            continue;
+        Run inside;
+        if (together >> k & 1) {
+            paintLaid(row + k, triangle, apart, std::size_t(k), inside);
+        } else if (closeTogether >> k & 1) {
+            paintLaid(row + k, triangle, close, std::size_t(k), inside);
+        } else if (fits >> k & 1) {
+            Crossing a;
+            Crossing b;
+            crossingOf(aLanes, std::size_t(k), a);
+            crossingOf(bLanes, std::size_t(k), b);
+            paintPair(row + k, triangle, a, b, inside);
+        } else if (!paintShallowPair(row + k, triangle, triangle.edges[pair.first], triangle.edges[pair.second], inside)) {
+            paintGeneralRow(row + k, triangle);
         }
+        overRunWide(this->row(row + k) + inside.from, inside.count, inside.source, m_width - inside.from);
     }
 }
 

@@ -136,6 +136,10 @@ private:
     void paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
     // The same for a faint triangle.
     void paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
+    // Paints rows row…row+count−1 (count at most four) of the triangle, which
+    // `pair` crosses, but only those whose bit (k for row + k) is set in
+    // `which`, as paintPairRows() paints them.
+    void paintCrossedRows(const Triangle& triangle, const RowPair& pair, int row, int count, int which);
     // Paints a row of the triangle with the plain registers.
     void paintRow(int row, const Triangle& triangle);
     // Lays the run over the row's pixels with the plain registers.
