@@ -59,6 +59,16 @@ std::size_t coverageSize(int width, int height)
 
 } // namespace
 
+bool HVRasterLayer::widestRegisters() const
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && m_registers == Registers::widest;
+#else
+    return false;
+#endif
+}
+
 void HVRasterLayer::fillDiscs(platform::GraphicsContext& context, const std::vector<Disc>& discs)
 {
     if (discs.empty() || fillDiscsIntoPixels(context, discs))
@@ -310,7 +320,9 @@ __attribute__((target("avx2"))) int layRunInWideRegisters(std::uint32_t* line, i
 // Source-over of an already scaled premultiplied word on each of `count`
 // pixels from `line`: a shape's inside, many pixels at one coverage, four
 // or eight at a time where the processor allows, to the same bytes.
-void layRun(std::uint32_t* line, int count, std::uint32_t laid)
+// `wide`: with the widest registers where the machine has them (the same
+// bytes either way).
+void layRun(std::uint32_t* line, int count, std::uint32_t laid, bool wide)
 {
     if (laid >= 0xff000000u) {
         std::fill(line, line + count, laid);
@@ -320,7 +332,6 @@ void layRun(std::uint32_t* line, int count, std::uint32_t laid)
         return;
     int c = 0;
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
     if (wide && count >= 8)
         c = layRunInWideRegisters(line, count, laid);
 #endif
@@ -538,12 +549,13 @@ void HVRasterLayer::layPolygon(std::uint32_t* rows, int bytesPerRow, const std::
     if (m_polygonLevels.size() < stride + 4)
         m_polygonLevels.resize(stride + 4);
     std::uint8_t* levels = m_polygonLevels.data();
+    const bool wide = widestRegisters();
     auto layRunAt = [&](std::uint32_t* line, int from, int to, float sum) {
         from = std::max(from, layFrom);
         to = std::min(to, layTo);
         const std::uint32_t level = levelOf(sum);
         if (from < to && level != 0) {
-            layRun(line + from, to - from, laidPixelWord(source, level));
+            layRun(line + from, to - from, laidPixelWord(source, level), wide);
             laidFrom = std::min(laidFrom, from);
             laidTo = std::max(laidTo, to);
         }
@@ -780,8 +792,7 @@ void HVRasterLayer::layStrokes(std::uint32_t* rows, int bytesPerRow, const std::
         m_rowLevels.resize(columns);
         m_runLevels.resize(columns);
     }
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && m_registers == Registers::widest)
+    if (widestRegisters())
         sweepStrokesWide(rows, bytesPerRow, firstRow, lastRow, limit[2]);
     else
         sweepStrokes(rows, bytesPerRow, firstRow, lastRow, limit[2]);

@@ -40,9 +40,9 @@ public:
     // Pixels on each side of a tile.
     static constexpr int tileSide = 64;
 
-    // The registers stroke lines are laid with: the widest the machine has,
-    // or the narrower kind every machine of its family has (the same bytes
-    // either way; a test compares the two).
+    // The registers stroke lines and polygons' insides are laid with: the
+    // widest the machine has, or the narrower kind every machine of its
+    // family has (the same bytes either way; tests compare the two).
     enum class Registers { widest, narrower };
 
     HVRasterLayer() = default;
@@ -193,6 +193,9 @@ private:
     // pixels) within the limit, as much as the polygon covers each: the same
     // value for a pixel whatever the limit.
     void layPolygon(std::uint32_t* rows, int bytesPerRow, const std::vector<platform::Point>& points, std::uint32_t source);
+    // Whether lines and insides are laid with the widest registers: asked
+    // for, and the machine has them.
+    bool widestRegisters() const;
     // Makes the tiles under the pixel rows and columns given, clear, where there are none yet.
     void touch(int top, int bottom, int left, int right);
 

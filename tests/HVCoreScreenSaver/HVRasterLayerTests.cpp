@@ -706,11 +706,13 @@ std::vector<std::vector<std::uint32_t>> premultipliedRows(const platform::Bitmap
     return words;
 }
 
-// `shape` filled over what `bitmap` holds, through the layer or as a path.
-void fillShapeOver(platform::BitmapContext& bitmap, const Polygon& shape, bool layer)
+// `shape` filled over what `bitmap` holds, through the layer (laying with
+// `registers`) or as a path.
+void fillShapeOver(platform::BitmapContext& bitmap, const Polygon& shape, bool layer,
+    HVRasterLayer::Registers registers = HVRasterLayer::Registers::widest)
 {
     if (layer) {
-        HVRasterLayer raster;
+        HVRasterLayer raster(registers);
         raster.fillPolygons(bitmap, { shape }, 0);
         return;
     }
@@ -757,22 +759,26 @@ TEST(HVRasterLayer, TranslucentInsidesLayEveryPixelAlike)
 // Laid many pixels at a time, a translucent inside keeps each pixel's own
 // backdrop: over pixels that all differ it gets the very bytes the drawing
 // system lays, at lengths that take whole blocks of eight and four and the
-// pixels left over, from several starting columns.
+// pixels left over, from several starting columns, with registers of
+// either kind.
 TEST(HVRasterLayer, TranslucentInsidesKeepEachPixelInItsPlace)
 {
     constexpr int rows = 12;
-    for (const int left : { 1, 2, 5 }) {
-        for (const int width : { 8, 9, 12, 15, 16, 17, 23, 40 }) {
-            SCOPED_TRACE(::testing::Message() << left << " + " << width);
-            const Polygon band { { { double(left), 1 }, { double(left + width), 1 }, { double(left + width), rows - 1.0 }, { double(left), rows - 1.0 } },
-                platform::Color::rgb(0.3, 0.85, 0.5, 0.6), platform::Color::clear() };
-            auto picture = [&](bool layer) {
-                auto bitmap = platform::BitmapContext::make(50, rows);
-                paintMottledBackdrop(*bitmap);
-                fillShapeOver(*bitmap, band, layer);
-                return premultipliedRows(*bitmap);
-            };
-            EXPECT_EQ(picture(true), picture(false));
+    for (const auto registers : { HVRasterLayer::Registers::widest, HVRasterLayer::Registers::narrower }) {
+        for (const int left : { 1, 2, 5 }) {
+            for (const int width : { 8, 9, 12, 15, 16, 17, 23, 40 }) {
+                SCOPED_TRACE(::testing::Message() << left << " + " << width
+                                                  << (registers == HVRasterLayer::Registers::widest ? ", widest registers" : ", narrower registers"));
+                const Polygon band { { { double(left), 1 }, { double(left + width), 1 }, { double(left + width), rows - 1.0 }, { double(left), rows - 1.0 } },
+                    platform::Color::rgb(0.3, 0.85, 0.5, 0.6), platform::Color::clear() };
+                auto picture = [&](bool layer) {
+                    auto bitmap = platform::BitmapContext::make(50, rows);
+                    paintMottledBackdrop(*bitmap);
+                    fillShapeOver(*bitmap, band, layer, registers);
+                    return premultipliedRows(*bitmap);
+                };
+                EXPECT_EQ(picture(true), picture(false));
+            }
         }
     }
 }
