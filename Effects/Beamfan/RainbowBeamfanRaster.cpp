@@ -628,11 +628,14 @@ __attribute__((always_inline)) inline void RainbowBeamfanRaster::paintTrianglesI
     // Band by band of rows, each band through every triangle that crosses
     // it in the order they were given, each triangle row by row: every
     // pixel sees the same fills in the same order as triangle by triangle,
-    // while the band stays in the cache (a tall thin wedge would otherwise
-    // touch a new page on every row) and one triangle's rows follow one
-    // another (the next triangle comes back to a row only once the band is
-    // done with it).
-    constexpr int band = 16;
+    // while what a frame touches stays within a band's pages and one
+    // triangle's rows follow one another (the next triangle comes back to
+    // a row only once the band is done with it). Bands of a few dozen rows
+    // or fewer, which the nearer caches hold, cost more in taking up every
+    // crossing triangle again band after band than they save (a full-HD
+    // frame took 5% longer at 16 rows): a band is a quarter of a 4K
+    // picture's rows.
+    constexpr int band = 256;
     const std::size_t count = m_triangles.size();
     m_starts.resize(count);
     for (std::size_t i = 0; i < count; ++i)
