@@ -111,6 +111,11 @@ void GasketfallRenderer::reset()
     // clear() keeps the storage for the next cycle.
     m_cachedSeed.reset();
     m_dots.clear();
+    dropLayers();
+}
+
+void GasketfallRenderer::dropLayers()
+{
     m_layersKey.reset();
     m_layers = {};
     m_refilled.clear();
@@ -179,16 +184,11 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
     // While dots are revealed, each frame adds 80 of them: only the tiles
     // their squares reach are filled again, with every square reaching them.
     const std::size_t first = layersLead(key) ? m_layersKey->paths.shown : 0;
+    if (first == 0)
+        dropLayers();
     m_layersKey.reset();
-    if (first == 0) {
-        m_layers = {};
-        m_refilled.clear();
-        m_heldFrame.forget();
-    }
     const auto fail = [this] {
-        m_layers = {};
-        m_refilled.clear();
-        m_heldFrame.forget();
+        dropLayers();
         return false;
     };
     const double scale = key.scale;
@@ -342,10 +342,7 @@ void GasketfallRenderer::render(platform::Rect rect, const HVFrame& frame)
             return;
     }
     // Layers of another cycle or grid would only take memory beside the fills.
-    m_layersKey.reset();
-    m_layers = {};
-    m_refilled.clear();
-    m_heldFrame.forget();
+    dropLayers();
     platform::GraphicsStateSaver saved(*context);
     for (std::size_t corner = 0; corner < corners.size(); ++corner) {
         context->setFillColor(cornerColour(corner, hueOffset));

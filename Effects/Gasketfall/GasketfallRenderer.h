@@ -125,6 +125,9 @@ private:
     // antialiased, opaque and source-over into pixels of its own, with no
     // transform but a whole-pixel translation.
     static bool layersServe(const platform::GraphicsContext& context);
+    // Forgets the corner layers, the tiles filled again since the last
+    // frame and the frame they were laid into.
+    void dropLayers();
     // Whether the kept layers hold a first part of `key`'s dots, on the same
     // rectangle and pixel grid, so adding the rest of the dots makes them.
     bool layersLead(const LayersKey& key) const;

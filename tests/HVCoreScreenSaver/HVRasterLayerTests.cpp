@@ -947,6 +947,15 @@ void expectPinnedStrokePictures(const std::vector<PinnedStrokePicture>& cases, c
     }
 }
 
+// Checks `polylines` stroked into pixels against each picture of `cases`.
+void expectPinnedPolylinePictures(const std::vector<PinnedStrokePicture>& cases, const std::vector<HVRasterLayer::Polyline>& polylines)
+{
+    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
+        HVRasterLayer raster(registers);
+        raster.strokePolylines(bitmap, polylines, width);
+    });
+}
+
 // Strokes laid straight into pixels are fixed to the byte: these pictures
 // are those of the drawing that covered a whole line's pixels first and
 // then laid each once, so a faster way of laying them must give them again.
@@ -962,10 +971,7 @@ TEST(HVRasterLayer, PolylinePixelsStayAsTheyWere)
         { 5, 1, 1, true, 0x4f23b8735b86845e },
         { 5, 2, 0.7, false, 0x817fc64a9afe4f68 },
     };
-    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
-        HVRasterLayer raster(registers);
-        raster.strokePolylines(bitmap, strokeMix, width);
-    });
+    expectPinnedPolylinePictures(cases, strokeMix);
 }
 
 // A trail of closed outlines with long sides across the frame, close
@@ -989,10 +995,7 @@ TEST(HVRasterLayer, TrailsOfLongSidedOutlinesStayAsTheyWere)
         { 1.8, 3, 1, false, 0xd5d655037f9c7663 },
         { 5, 2, 0.7, true, 0xb9c18e7ceb4679eb },
     };
-    expectPinnedStrokePictures(cases, [&](platform::BitmapContext& bitmap, double width, HVRasterLayer::Registers registers) {
-        HVRasterLayer raster(registers);
-        raster.strokePolylines(bitmap, trail, width);
-    });
+    expectPinnedPolylinePictures(cases, trail);
 }
 
 // Lines are laid in the order given wherever they lie, so one call for all
