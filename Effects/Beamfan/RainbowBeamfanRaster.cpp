@@ -24,10 +24,12 @@ namespace {
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 
 // The strongest alpha (of 255) of a wedge painted without antialiasing.
-// The trails' glows are mostly this faint, and their edge pixels would
-// take a level or two of each; computing those is most of what their rows
-// cost.
-constexpr std::uint32_t faintest = 3;
+// Every glow of a trail is this faint (a trail's samples weigh at most
+// 0.16 of the head and a glow takes 0.17 of that, at the strongest glow 7
+// of 255), and its edge pixels would take a few levels of each; computing
+// those is most of what their rows cost. The head's glows and the trails'
+// cores keep their antialiasing.
+constexpr std::uint32_t faintest = 7;
 // Rows of such a wedge narrower than this (pixels) keep their antialiasing:
 // near the tips, where a trail's wedges meet, their steps would add up.
 constexpr double narrowestFaintRow = 3;
