@@ -145,7 +145,8 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
     }
 }
 
-// The trails' faint glows are painted without antialiasing: the picture
+// The trails' faint glows are painted without antialiasing (their rows
+// narrower than a few pixels by the width at the middle): the picture
 // stays within a few levels of the one where every wedge takes its exact
 // area coverage, and no wedge goes missing or moves (no blob).
 TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
@@ -162,10 +163,10 @@ TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
         SCOPED_TRACE(c.name);
         const Difference difference = compare(paintedPicture(c.width, c.height, c.scale, c.time, c.setup),
             paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true));
-        // Measured: mean 0.002–0.05 of a level, largest 5–10 levels (13
-        // where a resting ray's trail stacks its wedges' edges), 0.5–10 %
+        // Measured: mean 0.002–0.055 of a level, largest 5–12 levels (13
+        // where a resting ray's trail stacks its wedges' edges), 0.5–11 %
         // of pixels (the most where the fan fills a small picture),
-        // brightness 0.07 % darker at most, no blob.
+        // brightness 0.05 % darker at most, no blob.
         EXPECT_LT(difference.mean, 0.07);
         EXPECT_LE(difference.largest, 16);
         EXPECT_LT(difference.differing, 0.13);
