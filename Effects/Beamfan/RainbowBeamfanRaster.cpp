@@ -24,10 +24,12 @@ namespace {
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 
 // The strongest alpha (of 255) of a wedge painted without antialiasing.
-// The trails' glows are mostly this faint, and their edge pixels would
-// take a level or two of each; computing those is most of what their rows
-// cost.
-constexpr std::uint32_t faintest = 3;
+// Every glow of a trail is this faint (a trail's samples weigh at most
+// 0.16 of the head and a glow takes 0.17 of that, at the strongest glow 7
+// of 255), and its edge pixels would take a few levels of each; computing
+// those is most of what their rows cost. The head's glows and the trails'
+// cores keep their antialiasing.
+constexpr std::uint32_t faintest = 7;
 // Rows of such a wedge narrower than this (pixels) keep their antialiasing:
 // near the tips, where a trail's wedges meet, their steps would add up.
 constexpr double narrowestFaintRow = 3;
@@ -702,8 +704,13 @@ template<bool wide>
     // A faint wedge's rows are laid whole but where they narrow toward its
     // tip, which may be at either end.
     Run inside;
-    if (triangle.faint && faintRun(row, triangle, inside))
+    double low = 0;
+    double high = 0;
+    const FaintRow faint = triangle.faint ? faintRun(row, triangle, inside, low, high) : FaintRow::other;
+    if (faint == FaintRow::whole)
         layRun(row, inside);
+    else if (faint == FaintRow::narrow)
+        layNarrowFaintRow(row, low, high, triangle.colour);
     else if (!paintSteepRow(row, triangle))
         paintGeneralRow(row, triangle);
 }
@@ -732,6 +739,8 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
         const __m256d low = _mm256_min_pd(xa, xb);
         const __m256d high = _mm256_max_pd(xa, xb);
         const int whole = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(high, low), _mm256_set1_pd(narrowestFaintRow), _CMP_GE_OQ));
+        alignas(32) std::array<double, 4> lows;
+        alignas(32) std::array<double, 4> highs;
         alignas(16) std::array<int, 4> froms;
         alignas(16) std::array<int, 4> tos;
         _mm_store_si128(reinterpret_cast<__m128i*>(froms.data()),
@@ -739,14 +748,18 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
         _mm_store_si128(reinterpret_cast<__m128i*>(tos.data()),
             _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_ceil_pd(_mm256_sub_pd(high, half)), zero), width)));
         const int count = std::min(4, last - row);
-        // Rows too narrow to lay whole (toward the tips) keep their
-        // antialiasing, as any other wedge's rows take it.
-        if (const int narrow = ~whole & ((1 << count) - 1))
-            paintCrossedRows(triangle, pair, row, count, narrow);
+        // Rows too narrow to lay whole (toward the tips) are laid by their
+        // width at the middle.
+        if (~whole & ((1 << count) - 1)) {
+            _mm256_store_pd(lows.data(), low);
+            _mm256_store_pd(highs.data(), high);
+        }
         for (int k = 0; k < count; ++k) {
             const int from = froms[std::size_t(k)];
             const int to = tos[std::size_t(k)];
-            if (whole >> k & 1 && to > from) {
+            if (!(whole >> k & 1)) {
+                layNarrowFaintRow(row + k, lows[std::size_t(k)], highs[std::size_t(k)], colour);
+            } else if (to > from) {
                 overRunWide(this->row(row + k) + from, to - from, colour, pixelWidth - from);
                 notePaintedColumns(row + k, from, to - 1);
             }
@@ -757,11 +770,11 @@ __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintFaintPairRows(co
 __attribute__((target("avx2"))) void RainbowBeamfanRaster::paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last)
 {
     for (int row = first; row < last; row += 4)
-        paintCrossedRows(triangle, pair, row, std::min(4, last - row), 0xF);
+        paintCrossedRows(triangle, pair, row, std::min(4, last - row));
 }
 
 __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster::paintCrossedRows(const Triangle& triangle, const RowPair& pair, int row,
-    int count, int which)
+    int count)
 {
     CrossingLanes aLanes;
     CrossingLanes bLanes;
@@ -773,8 +786,6 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
     LaidRows close;
     const int closeTogether = closeRows(aLanes, bLanes, m_width, fits & ~together, close);
     for (int k = 0; k < count; ++k) {
-        if (!(which >> k & 1))
-            continue;
         Run inside;
         if (together >> k & 1) {
             paintLaid(row + k, triangle, apart, std::size_t(k), inside);
@@ -806,13 +817,15 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
     notePaintedColumns(row, first, rows.last[k]);
 }
 
-[[gnu::always_inline]] inline bool RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run)
+[[gnu::always_inline]] inline RainbowBeamfanRaster::FaintRow RainbowBeamfanRaster::faintRun(int row, const Triangle& triangle, Run& run,
+    double& low, double& high)
 {
     // The pixels whose centres lie inside, each at the whole colour: the
     // two edges that cross the row's middle bound them.
     const double y = row + 0.5;
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
+    low = std::numeric_limits<double>::infinity();
+    high = -low;
+    int crossedWhole = 0;
     for (std::size_t e = 0; e < triangle.edgeCount; ++e) {
         const Edge& edge = triangle.edges[e];
         if (!(edge.top <= y && y < edge.bottom))
@@ -820,9 +833,10 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
         const double x = edge.x + (y - edge.top) * edge.slope;
         low = std::min(low, x);
         high = std::max(high, x);
+        crossedWhole += edge.top <= row && edge.bottom >= row + 1;
     }
     if (!(high - low >= narrowestFaintRow))
-        return false;
+        return crossedWhole == 2 ? FaintRow::narrow : FaintRow::other;
     const double width = m_width;
     // A centre x + 0.5 inside: low <= x + 0.5 < high.
     const int from = static_cast<int>(std::clamp(std::ceil(low - 0.5), 0.0, width));
@@ -831,7 +845,34 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
         run = { from, to - from, triangle.colour };
         notePaintedColumns(row, from, to - 1);
     }
-    return true;
+    return FaintRow::whole;
+}
+
+[[gnu::always_inline]] inline void RainbowBeamfanRaster::layNarrowFaintRow(int row, double low, double high, std::uint32_t colour)
+{
+    const double width = m_width;
+    const double from = std::clamp(low, 0.0, width);
+    const double to = std::clamp(high, 0.0, width);
+    if (!(to > from))
+        return;
+    // At most four columns: the row is narrower than three pixels.
+    const int first = static_cast<int>(std::floor(from));
+    const int last = std::min(static_cast<int>(std::ceil(to)), m_width) - 1;
+    std::uint32_t levels = 0;
+    for (int x = first; x <= last; ++x)
+        levels |= coverageLevel(float(std::min(to, x + 1.0) - std::max(from, double(x)))) << (8 * (x - first));
+    if (levels == 0)
+        return;
+    std::uint32_t* pixels = this->row(row);
+    if (first + 4 <= m_width) {
+        overFour(pixels + first, levels, colour);
+    } else {
+        for (int x = first; x <= last; ++x) {
+            const std::uint32_t source = scaled(colour, levels >> (8 * (x - first)) & 0xFF);
+            pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+        }
+    }
+    notePaintedColumns(row, first, last);
 }
 
 [[gnu::always_inline]] inline bool RainbowBeamfanRaster::rampOf(const Edge& edge, int row, Ramp& ramp) const

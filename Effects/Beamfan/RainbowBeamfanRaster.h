@@ -28,9 +28,11 @@ namespace hv {
 // a layer of its own as well), else into pixels of our own, which go into the
 // context as a bitmap over the rectangle's black. Either way it gives what
 // filling each wedge in turn as a path gives, up to the rounding of edge
-// coverage and but for the faintest wedges, which cover the pixels whose
-// centres they hold, at no cost of edge coverage. Our own pixels are kept for the next frame of the same size, so a
-// live view allocates nothing per frame, and only what the last frame
+// coverage and but for the faintest wedges (the trails' glows), which
+// cover the pixels whose centres they hold, at no cost of edge coverage,
+// and their rows narrower than a few pixels by the width at the row's
+// middle. Our own pixels are kept for the next frame of the same size, so
+// a live view allocates nothing per frame, and only what the last frame
 // painted is cleared. [main thread]
 class RainbowBeamfanRaster {
 public:
@@ -136,10 +138,9 @@ private:
     void paintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
     // The same for a faint triangle.
     void paintFaintPairRows(const Triangle& triangle, const RowPair& pair, int first, int last);
-    // Paints rows row…row+count−1 (count at most four) of the triangle, which
-    // `pair` crosses, but only those whose bit (k for row + k) is set in
-    // `which`, as paintPairRows() paints them.
-    void paintCrossedRows(const Triangle& triangle, const RowPair& pair, int row, int count, int which);
+    // Paints rows row…row+count−1 (count at most four) of the triangle,
+    // which `pair` crosses, for paintPairRows().
+    void paintCrossedRows(const Triangle& triangle, const RowPair& pair, int row, int count);
     // Paints a row of the triangle with the plain registers.
     void paintRow(int row, const Triangle& triangle);
     // Lays the run over the row's pixels with the plain registers.
@@ -165,10 +166,22 @@ private:
     // Paints a row between the two crossings (in either order) but for
     // the pixels wholly between them, left in `between`.
     void paintPair(int row, const Triangle& triangle, const Crossing& first, const Crossing& second, Run& between);
-    // The pixels of the row whose centres the triangle holds, to be
-    // painted at its whole colour (noted as painted); false where the row
-    // is too narrow for that.
-    bool faintRun(int row, const Triangle& triangle, Run& run);
+    // How a faint triangle's row is laid: `whole`, the pixels whose centres
+    // it holds at its whole colour (`run`, noted as painted); `narrow`, a
+    // row too narrow for that which two edges cross whole, by
+    // layNarrowFaintRow(); `other`, the rest of the rows too narrow, as
+    // any other wedge's. `low` and `high` are where the two edges cross the
+    // row's middle.
+    enum class FaintRow { whole, narrow, other };
+    FaintRow faintRun(int row, const Triangle& triangle, Run& run, double& low, double& high);
+    // Lays a faint wedge's row narrower than a few pixels that runs from
+    // `low` to `high` at its middle: each pixel at the share of that span
+    // its column holds. That is the row's area (its width at the middle)
+    // spread as the middle crosses the pixels rather than as the edges
+    // lean, at a fraction of the cost of the exact coverage, and near a
+    // trail's tip, where its wedges meet, their rows add up to as much
+    // light as the exact coverage gives.
+    void layNarrowFaintRow(int row, double low, double high, std::uint32_t colour);
     // The columns whose coverage an edge's crossing of a whole row changes,
     // and the changes, for an edge within the pixels across few columns.
     struct Ramp {

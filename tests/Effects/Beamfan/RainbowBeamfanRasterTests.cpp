@@ -145,7 +145,8 @@ TEST(RainbowBeamfanRaster, ThePaintedPictureMatchesThePathPicture)
     }
 }
 
-// The trails' faint glows are painted without antialiasing: the picture
+// The trails' faint glows are painted without antialiasing (their rows
+// narrower than a few pixels by the width at the middle): the picture
 // stays within a few levels of the one where every wedge takes its exact
 // area coverage, and no wedge goes missing or moves (no blob).
 TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
@@ -162,13 +163,13 @@ TEST(RainbowBeamfanRaster, FaintWedgesStayCloseToTheirExactCoverage)
         SCOPED_TRACE(c.name);
         const Difference difference = compare(paintedPicture(c.width, c.height, c.scale, c.time, c.setup),
             paintedPicture(c.width, c.height, c.scale, c.time, c.setup, true));
-        // Measured: mean 0.001–0.025 of a level, largest 3–8 levels (up to
-        // 13 seen where a resting ray's trail stacks its wedges' edges),
-        // 0.2–6.5 % of pixels (the most where the fan fills a small
-        // picture), brightness 0.03 % darker at most, no blob.
-        EXPECT_LT(difference.mean, 0.04);
+        // Measured: mean 0.002–0.055 of a level, largest 5–12 levels (13
+        // where a resting ray's trail stacks its wedges' edges), 0.5–11 %
+        // of pixels (the most where the fan fills a small picture),
+        // brightness 0.05 % darker at most, no blob.
+        EXPECT_LT(difference.mean, 0.07);
         EXPECT_LE(difference.largest, 16);
-        EXPECT_LT(difference.differing, 0.09);
+        EXPECT_LT(difference.differing, 0.13);
         EXPECT_NEAR(difference.brightness, 1, 0.002);
         EXPECT_LE(difference.largestBlob, 1);
     }
