@@ -27,11 +27,12 @@ constexpr std::uint32_t opaqueBlack = 0xFF000000u;
 // Every glow of a trail is this faint (a trail's samples weigh at most
 // 0.16 of the head and a glow takes 0.17 of that, at the strongest glow 7
 // of 255), and its edge pixels would take a few levels of each; computing
-// those is most of what their rows cost. The head's glows and the trails'
-// cores keep their antialiasing.
+// those is most of what their rows cost. The head's glows and all but the
+// oldest of the trails' cores keep their antialiasing.
 constexpr std::uint32_t faintest = 7;
-// Rows of such a wedge narrower than this (pixels) keep their antialiasing:
-// near the tips, where a trail's wedges meet, their steps would add up.
+// Rows of such a wedge narrower than this (pixels) are laid by their width
+// at the middle, not by the pixel centres they hold: near the tips, where
+// a trail's wedges meet, those steps would add up.
 constexpr double narrowestFaintRow = 3;
 
 // A colour as cairo hands a solid source to pixman: each component times
