@@ -57,6 +57,14 @@ std::uint32_t premultiplied(const platform::Color& colour, double alpha)
     return even | odd << 8;
 }
 
+// `source` over one pixel at a level of 255ths (0 leaves it as it is, 255
+// lays the whole source), as overFour() lays each of its four.
+[[gnu::always_inline]] inline void overAt(std::uint32_t& pixel, std::uint32_t level, std::uint32_t source)
+{
+    const std::uint32_t laid = level == 255 ? source : scaled(source, level);
+    pixel = laid + scaled(pixel, 255 - (laid >> 24));
+}
+
 #if defined(__SSE2__)
 // Each 16-bit lane of (t + 128) / 255 rounded as scaled() rounds it
 // (t at most 255 × 255): (u + (u >> 8)) >> 8 is (u × 257) >> 16.
@@ -151,10 +159,8 @@ __attribute__((target("avx2"), always_inline)) inline void overRunWide(std::uint
         _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero), _mm_or_si128(low, _mm_slli_epi32(low, 16))),
             over(_mm_unpackhi_epi8(d, zero), _mm_or_si128(high, _mm_slli_epi32(high, 16)))));
 #else
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t laid = scaled(source, (levels >> (8 * i)) & 0xFF);
-        pixels[i] = laid + scaled(pixels[i], 255 - (laid >> 24));
-    }
+    for (int i = 0; i < 4; ++i)
+        overAt(pixels[i], (levels >> (8 * i)) & 0xFF, source);
 #endif
 }
 
@@ -868,10 +874,8 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
     if (first + 4 <= m_width) {
         overFour(pixels + first, levels, colour);
     } else {
-        for (int x = first; x <= last; ++x) {
-            const std::uint32_t source = scaled(colour, levels >> (8 * (x - first)) & 0xFF);
-            pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
-        }
+        for (int x = first; x <= last; ++x)
+            overAt(pixels[x], levels >> (8 * (x - first)) & 0xFF, colour);
     }
     notePaintedColumns(row, first, last);
 }
@@ -938,10 +942,8 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
         const int x = ramp.first + i;
         if (x > end)
             continue;
-        if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
-            const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
-            pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
-        }
+        if (const std::uint32_t mask = coverageLevel(sum); mask > 0)
+            overAt(pixels[x], mask, colour);
     }
 }
 
@@ -1021,10 +1023,8 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
     const int end = m_width - 1;
     // A level of 0 leaves the pixel as it is, 255 lays the whole colour.
     auto lay = [&](int x, float coverage) {
-        if (x > end)
-            return;
-        const std::uint32_t source = scaled(triangle.colour, coverageLevel(coverage));
-        pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
+        if (x <= end)
+            overAt(pixels[x], coverageLevel(coverage), triangle.colour);
     };
     // Each column's change is summed first, then the changes left to
     // right, as composite() sums them.
@@ -1254,10 +1254,8 @@ __attribute__((target("avx2"), always_inline)) inline void RainbowBeamfanRaster:
             acc[x] = 0;
             if (x > end)
                 continue;
-            if (const std::uint32_t mask = coverageLevel(sum); mask > 0) {
-                const std::uint32_t source = mask == 255 ? colour : scaled(colour, mask);
-                pixels[x] = source + scaled(pixels[x], 255 - (source >> 24));
-            }
+            if (const std::uint32_t mask = coverageLevel(sum); mask > 0)
+                overAt(pixels[x], mask, colour);
         }
     }
     m_cellCount = 0;
