@@ -37,12 +37,14 @@ hv_add_effect_resources(Duskwatch)
 
 # Effects with their own settings records and option panels. Beamfan's
 # rainbow hues come from the branding framework's glass palette; its GPU
-# surface compiles its shaders from source when it starts.
-hv_add_effect(NAME Beamfan OWN_SETTINGS SOURCES BeamfanDefinition BeamfanRenderer BeamfanOptions BeamfanView
-  RainbowBeamfanTuning RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanMetal RainbowBeamfanSurface
-  RainbowBeamfanRaster
+# surface compiles its shaders from source when it starts. Their settings
+# records live in EffectDefinitions/, below both the effects and the core's
+# settings catalogue that reads them.
+hv_add_effect(NAME Beamfan OWN_SETTINGS DEFINITIONS BeamfanDefinition RainbowBeamfanTuning
+  SOURCES BeamfanRenderer BeamfanOptions BeamfanView
+  RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanMetal RainbowBeamfanSurface RainbowBeamfanRaster
   LIBRARIES HVBrandingKit PlatformShaderCompiler)
-hv_add_effect(NAME Tilesplit OWN_SETTINGS SOURCES TilesplitDefinition TilesplitRenderer TilesplitOptions TilesplitView)
+hv_add_effect(NAME Tilesplit OWN_SETTINGS DEFINITIONS TilesplitDefinition SOURCES TilesplitRenderer TilesplitOptions TilesplitView)
 
 # Cellfall's tile banks come from our generator (tools/CellfallTileBanks).
 set(cellfall_banks_dir ${CMAKE_BINARY_DIR}/Resources/Cellfall)
@@ -56,7 +58,7 @@ add_custom_command(OUTPUT ${cellfall_banks}
   DEPENDS HVCellfallTileBanks
   COMMENT "Drawing the Cellfall tile banks"
   VERBATIM)
-hv_add_effect(NAME Cellfall OWN_SETTINGS SOURCES CellfallDefinition CellfallRenderer CellfallOptions CellfallView
+hv_add_effect(NAME Cellfall OWN_SETTINGS DEFINITIONS CellfallDefinition SOURCES CellfallRenderer CellfallOptions CellfallView
   RESOURCES ${cellfall_banks})
 
 hv_finish_effects()

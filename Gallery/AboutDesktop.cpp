@@ -1,6 +1,6 @@
 #include "Gallery/AboutDesktop.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutIconButton.h"
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutIconButton.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Shadow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutPanelWindowController.h"
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelWindowController.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <memory>

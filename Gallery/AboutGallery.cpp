@@ -1,7 +1,7 @@
 #include "Gallery/AboutGallery.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutParticleMotion.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingProfile.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutParticleMotion.h"
+#include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingProfile.h"
 #include "Gallery/AboutDesktop.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Host/RunRecorder.h"

@@ -1,8 +1,8 @@
 #include "Gallery/GalleryOptions.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinFinish.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinFinish.h"
 #include "Gallery/WaterChoices.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationStyle.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutAnimationStyle.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "Gallery/GameStatusGallery.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGameStatusOverlayView.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGameStatusWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/GameHeading/HVGameStatusOverlayView.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/GameHeading/HVGameStatusWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassFinish.h"
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRun.h"

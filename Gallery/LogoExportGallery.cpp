@@ -1,8 +1,8 @@
 #include "Gallery/LogoExportGallery.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraCaptureResources.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraFrameRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraPNGExporter.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraCaptureResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraFrameRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraPNGExporter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
 

@@ -1,8 +1,8 @@
 #include "Gallery/SkinSamplePanel.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlButton.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinControlRun.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSurface.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinControlButton.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinControlRun.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinSurface.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/AutoresizingMask.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinStyle.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinMotion.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinStyle.h"
 #include "Platform/UI/View.h"
 
 namespace hv {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterColorRamp.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterDropFrequency.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterColorRamp.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterDropFrequency.h"
 
 #include <optional>
 #include <string>

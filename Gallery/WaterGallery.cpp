@@ -1,7 +1,7 @@
 #include "Gallery/WaterGallery.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterSurface.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterRenderer.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRun.h"

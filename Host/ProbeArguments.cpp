@@ -1,7 +1,7 @@
 #include "Host/ProbeArguments.h"
 
-#include "HVCoreScreenSaver/HVCaptureRequest.h"
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Capture/HVCaptureRequest.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Host/ArgumentReader.h"
 
 #include <algorithm>

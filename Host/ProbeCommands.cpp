@@ -1,7 +1,7 @@
 #include "Host/ProbeCommands.h"
 
-#include "HVCoreScreenSaver/HVCaptureReply.h"
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Capture/HVCaptureReply.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Host/AttachedSaver.h"
 #include "Host/HostCommands.h"
 #include "Host/ProbeArguments.h"

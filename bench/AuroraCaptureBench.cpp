@@ -5,8 +5,8 @@
 // size: the command buffer, its fence, the device's threads waking); and a
 // whole export of a short loop written to a file, in frames per second (GPU
 // frame, padding, PNG encoding and the write).
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraFrameRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraPNGExporter.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraFrameRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraPNGExporter.h"
 
 #include <benchmark/benchmark.h>
 

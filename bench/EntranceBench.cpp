@@ -1,9 +1,9 @@
 // One frame of a saver while the wordmark entrance plays, at 1920x1080, for
 // every entrance style, beside the black fill alone; a whole entrance drawn
 // frame by frame, and shown in a window over a still picture.
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
-#include "HVCoreScreenSaver/HVSaverWordmarkOverlay.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/HVAnimatedIceWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/HVIceWordmarkAnimation.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverWordmarkOverlay.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -7,7 +7,7 @@
 // the server's, most of it spent moving shaped windows over each other. The
 // others draw each panel into a surface of its own at scale 2, as a
 // compositor keeps them, with no display.
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVIconBurst.h"
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/OverlayWindow.h"

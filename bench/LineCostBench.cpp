@@ -5,7 +5,7 @@
 // coarser curve tolerance, through the context of the platform layer and
 // through the raster layer (as curves, and as polylines straight into the
 // pixels). Raw cairo cases use the layer's one y-flip.
-#include "HVCoreScreenSaver/HVRasterLayer.h"
+#include "HVCoreScreenSaver/Drawing/HVRasterLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"

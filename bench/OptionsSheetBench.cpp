@@ -1,5 +1,5 @@
 #include "Beamfan/BeamfanView.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/UI/Window.h"

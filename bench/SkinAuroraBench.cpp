@@ -4,8 +4,8 @@
 // and waited for until its picture is back on the CPU, as the aurora view
 // pays per frame at 15 frames a second (aim: 8 ms). Beside them the still
 // artwork that stands in without a GPU, drawn at 512 × 288 points.
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraStill.h"
+#include "Frameworks/HVBrandingKit/Skins/Aurora/HVSkinAuroraRenderer.h"
+#include "Frameworks/HVBrandingKit/Skins/Aurora/HVSkinAuroraStill.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUDrawable.h"

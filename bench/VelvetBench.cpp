@@ -8,9 +8,9 @@
 // The moving cases change the phase every frame, as the velvet surface's
 // timeline does; the still ones draw what the branded panel draws behind
 // every frame of its water (phase 0, nothing changing).
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBackdrop.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetBundle.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetCloth.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetBackdrop.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetBundle.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetCloth.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // most drops a frame takes, and as the simulation alone (a one-pixel
 // drawable, so the colouring costs nothing). The render kernel colours
 // eight pixels of a row per thread: the software device pays per thread.
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRenderer.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterRenderer.h"
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPUDrawable.h"
 #include "bench/EffectBenchSupport.h"

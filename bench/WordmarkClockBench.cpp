@@ -5,12 +5,12 @@
 // a layer, the colour shader's pass, the read-back and the draw; beside it
 // the plain ice wordmark (what the footer draws without a GPU: the glass kept
 // fitted at the footer's pixel size, copied).
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBoardWordmarkView.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGameStatusWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassProbe.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassResources.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassClock.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassProbe.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/GameHeading/HVBoardWordmarkView.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/GameHeading/HVGameStatusWordmark.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"

@@ -3,7 +3,7 @@
 #include "AboutContent/Shared/AboutDocument.h"
 #include "AboutContent/Shared/CatalogueOnlyControls.h"
 #include "AboutContent/Shared/OwnPanelControls.h"
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "AboutContent/Shared/AboutLoader.h"
 #include "AboutContent/Shared/AboutSettings.h"
 #include "AboutContent/Shared/AboutStrings.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/PropertyList.h"
-#include "Tilesplit/TilesplitDefinition.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "AboutContent/Shared/OwnPanelControls.h"
 
-#include "Beamfan/BeamfanDefinition.h"
-#include "Cellfall/CellfallDefinition.h"
-#include "Tilesplit/TilesplitDefinition.h"
+#include "EffectDefinitions/BeamfanDefinition.h"
+#include "EffectDefinitions/CellfallDefinition.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
 
 namespace hv {
 

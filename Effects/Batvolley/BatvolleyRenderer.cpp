@@ -1,8 +1,8 @@
 #include "Batvolley/BatvolleyRenderer.h"
 
 #include "Batvolley/BatvolleyConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 

@@ -1,7 +1,7 @@
 #include "Batvolley/BatvolleyView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Batvolley/BatvolleyConfiguration.h"
 #include "Batvolley/BatvolleyRenderer.h"
 #include "Platform/Foundation/Runtime.h"

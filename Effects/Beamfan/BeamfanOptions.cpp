@@ -1,6 +1,6 @@
 #include "Beamfan/BeamfanOptions.h"
 
-#include "HVCoreScreenSaver/HVSliderRow.h"
+#include "HVCoreScreenSaver/Options/HVSliderRow.h"
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Beamfan/BeamfanDefinition.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "EffectDefinitions/BeamfanDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/UI/View.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Beamfan/BeamfanRenderer.h"
 
 #include "Beamfan/RainbowBeamfan.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Beamfan/BeamfanDefinition.h"
 #include "Beamfan/RainbowBeamfanSurface.h"
-#include "HVCoreScreenSaver/HVRasterLayer.h"
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "EffectDefinitions/BeamfanDefinition.h"
+#include "HVCoreScreenSaver/Drawing/HVRasterLayer.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 
 #include <cstdint>
 #include <functional>

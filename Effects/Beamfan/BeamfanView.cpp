@@ -1,7 +1,7 @@
 #include "Beamfan/BeamfanView.h"
 
-#include "HVCoreScreenSaver/HVDiagnostics.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/UserDefaults.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Beamfan/BeamfanDefinition.h"
 #include "Beamfan/BeamfanOptions.h"
 #include "Beamfan/BeamfanRenderer.h"
-#include "HVCoreScreenSaver/HVPanelSaverView.h"
+#include "EffectDefinitions/BeamfanDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVPanelSaverView.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "Beamfan/RainbowBeamfanPalette.h"
 #include "Beamfan/RainbowBeamfanRaster.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Beamfan/RainbowBeamfanTuning.h"
+#include "EffectDefinitions/RainbowBeamfanTuning.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "Beamfan/RainbowBeamfanPalette.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassPalette.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassFinish.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
 #include "Platform/Graphics/Color.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Beamfan/RainbowBeamfan.h"
 #include "Beamfan/RainbowBeamfanMetal.h"
-#include "HVCoreScreenSaver/HVReachedPixels.h"
+#include "HVCoreScreenSaver/Drawing/HVReachedPixels.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "Beamfan/RainbowBeamfanMetal.h"
 #include "Beamfan/RainbowBeamfanRaster.h"
-#include "Beamfan/RainbowBeamfanTuning.h"
+#include "EffectDefinitions/RainbowBeamfanTuning.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Geometry.h"
 

@@ -1,6 +1,6 @@
 #include "Cellfall/CellfallOptions.h"
 
-#include "HVCoreScreenSaver/HVSliderRow.h"
+#include "HVCoreScreenSaver/Options/HVSliderRow.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Slider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cellfall/CellfallDefinition.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "EffectDefinitions/CellfallDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/UI/View.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Cellfall/CellfallRenderer.h"
 
-#include "HVCoreScreenSaver/HVDiagnostics.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"

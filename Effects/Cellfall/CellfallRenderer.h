@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cellfall/CellfallDefinition.h"
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "EffectDefinitions/CellfallDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 #include "Platform/Graphics/Image.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Cellfall/CellfallView.h"
 
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/UserDefaults.h"
 

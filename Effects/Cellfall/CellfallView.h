@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Cellfall/CellfallDefinition.h"
 #include "Cellfall/CellfallOptions.h"
 #include "Cellfall/CellfallRenderer.h"
-#include "HVCoreScreenSaver/HVPanelSaverView.h"
+#include "EffectDefinitions/CellfallDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVPanelSaverView.h"
 
 #include <memory>
 

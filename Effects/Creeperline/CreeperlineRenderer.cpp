@@ -1,8 +1,8 @@
 #include "Creeperline/CreeperlineRenderer.h"
 
 #include "Creeperline/CreeperlineConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"

@@ -1,7 +1,7 @@
 #include "Creeperline/CreeperlineView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Creeperline/CreeperlineConfiguration.h"
 #include "Creeperline/CreeperlineRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,8 +1,8 @@
 #include "Curvetail/CurvetailRenderer.h"
 
 #include "Curvetail/CurvetailConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>

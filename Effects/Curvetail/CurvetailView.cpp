@@ -1,7 +1,7 @@
 #include "Curvetail/CurvetailView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Curvetail/CurvetailConfiguration.h"
 #include "Curvetail/CurvetailRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,7 +1,7 @@
 #include "Dimscribe/DimscribeView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Dimscribe/DimscribeConfiguration.h"
 #include "Dimscribe/DimscribeRenderer.h"
 #include "Platform/Foundation/Runtime.h"

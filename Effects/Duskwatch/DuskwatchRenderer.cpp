@@ -1,9 +1,9 @@
 #include "Duskwatch/DuskwatchRenderer.h"
 
 #include "Duskwatch/DuskwatchConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
-#include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ResampledImageCache.h"

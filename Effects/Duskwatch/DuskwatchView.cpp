@@ -1,7 +1,7 @@
 #include "Duskwatch/DuskwatchView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Duskwatch/DuskwatchConfiguration.h"
 #include "Duskwatch/DuskwatchRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,9 +1,9 @@
 #include "Gasketfall/GasketfallRenderer.h"
 
 #include "Gasketfall/GasketfallConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
-#include "HVCoreScreenSaver/HVReachedPixels.h"
+#include "HVCoreScreenSaver/Drawing/HVReachedPixels.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"

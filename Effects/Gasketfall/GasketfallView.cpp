@@ -1,7 +1,7 @@
 #include "Gasketfall/GasketfallView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Gasketfall/GasketfallConfiguration.h"
 #include "Gasketfall/GasketfallRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,7 +1,7 @@
 #include "Glintfield/GlintfieldRenderer.h"
 
 #include "Glintfield/GlintfieldConfiguration.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVRasterLayer.h"
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Drawing/HVRasterLayer.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>

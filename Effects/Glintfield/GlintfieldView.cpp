@@ -1,7 +1,7 @@
 #include "Glintfield/GlintfieldView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Glintfield/GlintfieldConfiguration.h"
 #include "Glintfield/GlintfieldRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,9 +1,9 @@
 #include "Hoopcast/HoopcastRenderer.h"
 
-#include "HVCoreScreenSaver/HVEffectGradients.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
-#include "HVCoreScreenSaver/HVReachedPixels.h"
+#include "HVCoreScreenSaver/Drawing/HVEffectGradients.h"
+#include "HVCoreScreenSaver/Drawing/HVReachedPixels.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Hoopcast/HoopcastConfiguration.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Gradient.h"

@@ -1,7 +1,7 @@
 #include "Hoopcast/HoopcastView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Hoopcast/HoopcastConfiguration.h"
 #include "Hoopcast/HoopcastRenderer.h"
 #include "Platform/Foundation/Runtime.h"

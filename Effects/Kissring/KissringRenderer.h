@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVHeldFrame.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 

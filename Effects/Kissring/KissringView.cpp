@@ -1,7 +1,7 @@
 #include "Kissring/KissringView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Kissring/KissringConfiguration.h"
 #include "Kissring/KissringRenderer.h"
 #include "Platform/Foundation/Runtime.h"

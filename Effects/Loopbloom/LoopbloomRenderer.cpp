@@ -1,7 +1,7 @@
 #include "Loopbloom/LoopbloomRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Loopbloom/LoopbloomConfiguration.h"
 #include "Platform/Graphics/GraphicsContext.h"
 

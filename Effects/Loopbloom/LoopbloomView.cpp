@@ -1,7 +1,7 @@
 #include "Loopbloom/LoopbloomView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Loopbloom/LoopbloomConfiguration.h"
 #include "Loopbloom/LoopbloomRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVConfiguredSaverView.h"
+#include "HVCoreScreenSaver/Runtime/HVConfiguredSaverView.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Orbglow/OrbglowRenderer.h"
 
-#include "HVCoreScreenSaver/HVEffectGradients.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Drawing/HVEffectGradients.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Orbglow/OrbglowConfiguration.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Gradient.h"

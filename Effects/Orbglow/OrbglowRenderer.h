@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVCyclePicture.h"
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Orbglow/OrbglowView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Orbglow/OrbglowConfiguration.h"
 #include "Orbglow/OrbglowRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,6 +1,6 @@
 #include "Orbitrae/OrbitraeRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Orbitrae/OrbitraeConfiguration.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"

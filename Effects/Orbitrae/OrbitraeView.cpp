@@ -1,7 +1,7 @@
 #include "Orbitrae/OrbitraeView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Orbitrae/OrbitraeConfiguration.h"
 #include "Orbitrae/OrbitraeRenderer.h"
 #include "Platform/Foundation/Runtime.h"

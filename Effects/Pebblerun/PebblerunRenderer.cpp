@@ -1,8 +1,8 @@
 #include "Pebblerun/PebblerunRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
-#include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Pebblerun/PebblerunConfiguration.h"
 #include "Platform/Graphics/GraphicsContext.h"
 

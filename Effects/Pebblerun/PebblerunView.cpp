@@ -1,7 +1,7 @@
 #include "Pebblerun/PebblerunView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Pebblerun/PebblerunConfiguration.h"
 #include "Pebblerun/PebblerunRenderer.h"
 #include "Platform/Foundation/Runtime.h"

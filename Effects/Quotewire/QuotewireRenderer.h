@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVQuoteRenderer.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteRenderer.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Quotewire/QuotewireView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Quotewire/QuotewireConfiguration.h"

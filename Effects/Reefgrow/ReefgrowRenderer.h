@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVCyclePicture.h"
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Reefgrow/ReefgrowView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Reefgrow/ReefgrowConfiguration.h"
 #include "Reefgrow/ReefgrowRenderer.h"
 #include "Platform/Foundation/Runtime.h"

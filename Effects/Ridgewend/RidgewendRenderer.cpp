@@ -1,7 +1,7 @@
 #include "Ridgewend/RidgewendRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -1,7 +1,7 @@
 #include "Ridgewend/RidgewendView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Ridgewend/RidgewendConfiguration.h"
 #include "Ridgewend/RidgewendRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,7 +1,7 @@
 #include "Roamshape/RoamshapeView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Roamshape/RoamshapeConfiguration.h"
 #include "Roamshape/RoamshapeRenderer.h"
 #include "Platform/Foundation/Runtime.h"

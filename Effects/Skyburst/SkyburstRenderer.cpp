@@ -1,6 +1,6 @@
 #include "Skyburst/SkyburstRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Skyburst/SkyburstConfiguration.h"

@@ -1,7 +1,7 @@
 #include "Skyburst/SkyburstView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Skyburst/SkyburstConfiguration.h"
 #include "Skyburst/SkyburstRenderer.h"
 #include "Platform/Foundation/Runtime.h"

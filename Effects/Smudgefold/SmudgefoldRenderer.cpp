@@ -1,7 +1,7 @@
 #include "Smudgefold/SmudgefoldRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Smudgefold/SmudgefoldConfiguration.h"

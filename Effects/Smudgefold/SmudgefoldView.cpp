@@ -1,7 +1,7 @@
 #include "Smudgefold/SmudgefoldView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Smudgefold/SmudgefoldConfiguration.h"
 #include "Smudgefold/SmudgefoldRenderer.h"
 #include "Platform/Foundation/Runtime.h"

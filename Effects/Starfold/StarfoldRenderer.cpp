@@ -1,8 +1,8 @@
 #include "Starfold/StarfoldRenderer.h"
 
-#include "HVCoreScreenSaver/HVDiagnostics.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Starfold/StarfoldConfiguration.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"

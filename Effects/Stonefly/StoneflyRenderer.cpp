@@ -1,8 +1,8 @@
 #include "Stonefly/StoneflyRenderer.h"
 
-#include "HVCoreScreenSaver/HVDiagnostics.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"

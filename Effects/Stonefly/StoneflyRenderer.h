@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
 

@@ -1,7 +1,7 @@
 #include "Stonefly/StoneflyView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Stonefly/StoneflyConfiguration.h"
 #include "Stonefly/StoneflyRenderer.h"
 #include "Platform/Foundation/Runtime.h"

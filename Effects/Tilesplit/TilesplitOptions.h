@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/UI/View.h"
-#include "Tilesplit/TilesplitDefinition.h"
 
 #include <functional>
 #include <memory>

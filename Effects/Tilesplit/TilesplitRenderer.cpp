@@ -1,6 +1,6 @@
 #include "Tilesplit/TilesplitRenderer.h"
 
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVHeldFrame.h"
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
-#include "Tilesplit/TilesplitDefinition.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 
 #include <cstdint>
 #include <optional>

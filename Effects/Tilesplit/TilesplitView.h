@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVPanelSaverView.h"
-#include "Tilesplit/TilesplitDefinition.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVPanelSaverView.h"
 #include "Tilesplit/TilesplitOptions.h"
 #include "Tilesplit/TilesplitRenderer.h"
 

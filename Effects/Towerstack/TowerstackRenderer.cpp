@@ -1,9 +1,9 @@
 #include "Towerstack/TowerstackRenderer.h"
 
-#include "HVCoreScreenSaver/HVCyclePicture.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
-#include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"

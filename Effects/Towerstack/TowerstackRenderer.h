@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
-#include "HVCoreScreenSaver/HVHeldFrame.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Towerstack/TowerstackView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Towerstack/TowerstackConfiguration.h"
 #include "Towerstack/TowerstackRenderer.h"
 #include "Platform/Foundation/Runtime.h"

@@ -1,6 +1,6 @@
 #include "Tunnelrush/TunnelrushRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Tunnelrush/TunnelrushConfiguration.h"

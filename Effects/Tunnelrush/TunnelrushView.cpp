@@ -1,7 +1,7 @@
 #include "Tunnelrush/TunnelrushView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Tunnelrush/TunnelrushConfiguration.h"
 #include "Tunnelrush/TunnelrushRenderer.h"
 #include "Platform/Foundation/Runtime.h"

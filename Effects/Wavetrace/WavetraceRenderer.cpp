@@ -1,6 +1,6 @@
 #include "Wavetrace/WavetraceRenderer.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Wavetrace/WavetraceConfiguration.h"
 

@@ -1,7 +1,7 @@
 #include "Wavetrace/WavetraceView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Wavetrace/WavetraceConfiguration.h"
 #include "Wavetrace/WavetraceRenderer.h"
 #include "Platform/Foundation/Runtime.h"

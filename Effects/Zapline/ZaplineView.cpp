@@ -1,7 +1,7 @@
 #include "Zapline/ZaplineView.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Zapline/ZaplineConfiguration.h"
 #include "Zapline/ZaplineRenderer.h"
 #include "Platform/Foundation/Runtime.h"

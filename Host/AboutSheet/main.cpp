@@ -1,10 +1,10 @@
 // saverabout: the about sheet of an installed saver, as its options panel
 // presents it, shown in a window or rendered to PNG and driven headless.
 #include "AboutContent/Shared/AboutDocument.h"
-#include "HVCoreScreenSaver/HVAboutSheet.h"
-#include "HVCoreScreenSaver/HVSaverAboutContent.h"
-#include "HVCoreScreenSaver/HVSaverAboutPresenter.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/About/HVAboutSheet.h"
+#include "HVCoreScreenSaver/About/HVSaverAboutContent.h"
+#include "HVCoreScreenSaver/About/HVSaverAboutPresenter.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Host/HostOptions.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Process.h"

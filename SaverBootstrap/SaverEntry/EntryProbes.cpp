@@ -1,6 +1,6 @@
 #include "SaverBootstrap/SaverEntry/EntryProbes.h"
 
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
 #include "SaverBootstrap/ImageIdentity.h"

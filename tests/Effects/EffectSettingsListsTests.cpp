@@ -1,6 +1,6 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
 #include "Platform/Loader/DynamicLoader.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "tests/Platform/FoundationFixtures.h"
 
 #include "AboutContent/Shared/HVControl.h"
-#include "HVCoreScreenSaver/HVFrame.h"
-#include "HVCoreScreenSaver/HVPreferences.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/Runtime/HVFrame.h"
+#include "HVCoreScreenSaver/Runtime/HVPreferences.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/CompositingOperation.h"

@@ -1,7 +1,7 @@
 #include "tests/Effects/EffectTestSupport.h"
 
 #include "Creeperline/CreeperlineRenderer.h"
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Reefgrow/ReefgrowRenderer.h"
 #include "Smudgefold/SmudgefoldRenderer.h"

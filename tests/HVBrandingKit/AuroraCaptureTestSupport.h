@@ -3,8 +3,8 @@
 // Fixtures of the aurora capture tests: artwork files of chosen sizes, the
 // framework's built shader library, and libraries that lack one function.
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/Capture/HVAuroraCaptureResources.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraCaptureResources.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/PNGCodec.h"

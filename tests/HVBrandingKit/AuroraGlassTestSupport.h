@@ -3,7 +3,7 @@
 // Fixtures of the aurora glass tests: the stage where an aurora clock runs,
 // and GPU tests whose aurora glass answer and log lines start afresh.
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassResources.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/RunLoop.h"

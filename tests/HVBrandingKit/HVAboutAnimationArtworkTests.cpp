@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationArtwork.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutAnimationConfiguration.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutAnimationArtwork.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutAnimationConfiguration.h"
 
 #include "Platform/Graphics/PNGCodec.h"
 #include "tests/Platform/FoundationFixtures.h"

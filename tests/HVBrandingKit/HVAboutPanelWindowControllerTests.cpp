@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutPanelWindowController.h"
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelWindowController.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkState.h"
 #include "Platform/UI/Screen.h"
 
 #include <gtest/gtest.h>

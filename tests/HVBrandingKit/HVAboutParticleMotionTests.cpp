@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutParticleMotion.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutParticleMotion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAnimatedIceWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/IceAnimationArtwork.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/HVAnimatedIceWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/IceAnimationArtwork.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/ResampledImageCache.h"

@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanel.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanelArtworkLoader.h"
+#include "Frameworks/HVBrandingKit/Panels/BrandedPanel/HVBrandedPanel.h"
+#include "Frameworks/HVBrandingKit/Panels/BrandedPanel/HVBrandedPanelArtworkLoader.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UI/Window.h"
 

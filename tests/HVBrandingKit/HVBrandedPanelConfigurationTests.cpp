@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandedPanelConfiguration.h"
+#include "Frameworks/HVBrandingKit/Panels/BrandedPanel/HVBrandedPanelConfiguration.h"
 #include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>

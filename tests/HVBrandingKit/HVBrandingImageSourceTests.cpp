@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingImageSource.h"
+#include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingImageSource.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
 #include "tests/Platform/FoundationFixtures.h"

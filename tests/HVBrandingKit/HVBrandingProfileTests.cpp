@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingProfile.h"
+#include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingProfile.h"
 
 #include "HVBuildSettings.h"
 

@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
 
 #include "tests/Platform/FoundationFixtures.h"
 

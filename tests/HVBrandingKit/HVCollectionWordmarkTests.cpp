@@ -1,8 +1,8 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionBrand.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVCollectionWordmarkRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionBrand.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionWordmarkRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkRenderer.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include "tests/Platform/FoundationFixtures.h"

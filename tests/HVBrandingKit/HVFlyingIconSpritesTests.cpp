@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconSprites.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVFlyingIconView.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVFlyingIconSprites.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVFlyingIconView.h"
 
 #include "Platform/Graphics/BitmapContext.h"
 

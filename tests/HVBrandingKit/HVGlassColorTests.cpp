@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGlassColor.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGlassRandom.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVGlassColor.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVGlassRandom.h"
 
 #include <gtest/gtest.h>
 

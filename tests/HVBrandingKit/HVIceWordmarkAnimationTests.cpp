@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIceWordmarkAnimation.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassFinish.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassFinish.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/HVIceWordmarkAnimation.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutIconButton.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVIconBurst.h"
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutIconButton.h"
+#include "Frameworks/HVBrandingKit/Panels/IconBurst/HVIconBurst.h"
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VirtualClock.h"

@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassResources.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/HVBrandingKit/AuroraCaptureTestSupport.h"

@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassWordmark.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowAuroraGlassClock.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassClock.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/HVBrandingKit/AuroraGlassTestSupport.h"
 #include "tests/Platform/ScopedEnvironment.h"

@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassMaterial.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassMaterial.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <gtest/gtest.h>

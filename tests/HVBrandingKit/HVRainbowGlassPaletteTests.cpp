@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingResources.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassPalette.h"
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingResources.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
 #include "Platform/Foundation/Log.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkRenderer.h"
 #include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>

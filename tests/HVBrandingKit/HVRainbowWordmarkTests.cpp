@@ -1,7 +1,7 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVAboutRainbowWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmark.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkState.h"
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutRainbowWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmark.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkState.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 

@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinAuroraClock.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinDisplayOptions.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinMotion.h"
+#include "Frameworks/HVBrandingKit/Skins/Aurora/HVSkinAuroraClock.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinMotion.h"
+#include "Frameworks/HVBrandingKit/Skins/Settings/HVSkinDisplayOptions.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 
 #include <gtest/gtest.h>

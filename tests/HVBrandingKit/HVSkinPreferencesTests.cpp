@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/Skins/Settings/HVSkinPreferencesModel.h"
 #include "Platform/Foundation/InMemoryDefaultsStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"

@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassPalette.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSelection.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinStyle.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinStyle.h"
+#include "Frameworks/HVBrandingKit/Skins/Settings/HVSkinSelection.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
 
 #include <gtest/gtest.h>
 

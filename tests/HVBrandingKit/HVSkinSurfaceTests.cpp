@@ -1,6 +1,6 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinBrushedGrain.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinSurface.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVSkinWindowDragLayer.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinBrushedGrain.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinSurface.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinWindowDragLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Window.h"
 

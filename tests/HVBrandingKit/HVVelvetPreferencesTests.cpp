@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVVelvetPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetPreferencesModel.h"
 #include "Platform/Foundation/InMemoryDefaultsStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 

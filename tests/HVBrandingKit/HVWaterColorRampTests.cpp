@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterColorRamp.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterConfiguration.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterColorRamp.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterConfiguration.h"
 
 #include <gtest/gtest.h>
 

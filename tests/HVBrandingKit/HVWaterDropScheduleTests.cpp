@@ -1,5 +1,5 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterDropSchedule.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRandom.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterDropSchedule.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRendererFailure.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterRendererFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVWaterRenderer.h"
+#include "Frameworks/HVBrandingKit/Water/HVWaterRenderer.h"
 #include "Platform/GPU/GPUCommandQueue.h"
 #include "Platform/GPU/GPUDrawable.h"
 #include "Platform/GPU/GPUTexture.h"

@@ -1,7 +1,7 @@
 #include "AboutContent/Shared/AboutLoader.h"
 #include "AboutContent/Shared/AboutSettings.h"
 #include "AboutContent/Shared/AboutStrings.h"
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/StringsTable.h"
 

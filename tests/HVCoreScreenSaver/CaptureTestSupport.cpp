@@ -1,8 +1,8 @@
 #include "tests/HVCoreScreenSaver/CaptureTestSupport.h"
 
-#include "HVCoreScreenSaver/HVPreviewWatermark.h"
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Capture/HVPreviewWatermark.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVSaverContext.h"
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
-#include "HVCoreScreenSaver/HVSaverView.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverView.h"
 #include "Platform/Foundation/Value.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
 

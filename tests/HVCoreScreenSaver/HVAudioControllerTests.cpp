@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVAudioController.h"
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Sound/HVAudioController.h"
 #include "Platform/Audio/AudioOutput.h"
 #include "Platform/Audio/SilentAudioOutput.h"
 #include "Platform/Foundation/Bundle.h"

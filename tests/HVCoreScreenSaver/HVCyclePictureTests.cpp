@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"

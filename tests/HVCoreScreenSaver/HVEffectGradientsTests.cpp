@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVEffectGradients.h"
+#include "HVCoreScreenSaver/Drawing/HVEffectGradients.h"
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"

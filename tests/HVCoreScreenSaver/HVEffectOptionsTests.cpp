@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVEffectOptions.h"
+#include "HVCoreScreenSaver/Options/HVEffectOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/PopUpButton.h"

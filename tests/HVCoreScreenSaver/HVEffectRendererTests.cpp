@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVEffectRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 
 #include <gtest/gtest.h>
 

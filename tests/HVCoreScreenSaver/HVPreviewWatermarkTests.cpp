@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVPreviewWatermark.h"
+#include "HVCoreScreenSaver/Capture/HVPreviewWatermark.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "tests/HVCoreScreenSaver/CaptureTestSupport.h"
 

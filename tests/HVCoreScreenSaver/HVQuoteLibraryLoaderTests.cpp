@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
-#include "HVCoreScreenSaver/HVQuoteRenderer.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteLibraryLoader.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteRenderer.h"
 #include "Platform/Foundation/Bundle.h"
 #include "QuoteTestSupport.h"
 #include "tests/Support/ChildProcess.h"

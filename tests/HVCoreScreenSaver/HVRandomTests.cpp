@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 
 #include <gtest/gtest.h>
 

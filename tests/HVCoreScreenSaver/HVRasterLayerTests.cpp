@@ -1,7 +1,7 @@
-#include "HVCoreScreenSaver/HVRasterLayer.h"
+#include "HVCoreScreenSaver/Drawing/HVRasterLayer.h"
 #include "tests/Support/BitmapWords.h"
 
-#include "HVCoreScreenSaver/HVPixelOver.h"
+#include "HVCoreScreenSaver/Drawing/HVPixelOver.h"
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Path.h"

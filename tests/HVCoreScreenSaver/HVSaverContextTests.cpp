@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Bundle.h"
 #include "TestSupport.h"
 

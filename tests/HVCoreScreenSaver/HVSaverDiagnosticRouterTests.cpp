@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVDiagnostics.h"
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVSaverFrameCadence.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverFrameCadence.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVSaverMarketing.h"
+#include "HVCoreScreenSaver/Sharing/HVSaverMarketing.h"
 #include "Platform/Foundation/Bundle.h"
 #include "SharingTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVCaptureReply.h"
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Capture/HVCaptureReply.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/UI/Window.h"

@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVSaverWordmarkRun.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverWordmarkRun.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
-#include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"

@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVStrokePiece.h"
+#include "HVCoreScreenSaver/Drawing/HVStrokePiece.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "QuoteTestSupport.h"
 
-#include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteLibraryLoader.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/GraphicsContext.h"
 

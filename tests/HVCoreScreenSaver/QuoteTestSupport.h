@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVQuote.h"
+#include "HVCoreScreenSaver/Quotes/HVQuote.h"
 #include "Platform/Foundation/Value.h"
 #include "TestSupport.h"
 

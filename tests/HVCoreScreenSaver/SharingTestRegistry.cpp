@@ -1,6 +1,6 @@
 #include "SharingTestRegistry.h"
 
-#include "HVCoreScreenSaver/HVMarketingSharePolicy.h"
+#include "HVCoreScreenSaver/Sharing/HVMarketingSharePolicy.h"
 
 namespace hv::test {
 

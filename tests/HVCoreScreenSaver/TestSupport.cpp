@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "HVCoreScreenSaver/HVSaverProtocol.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
 

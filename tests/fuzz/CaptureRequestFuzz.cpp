@@ -5,7 +5,7 @@
 // or nothing, never a crash or a conversion the language leaves undefined.
 #include "FuzzInput.h"
 
-#include "HVCoreScreenSaver/HVCaptureRequest.h"
+#include "HVCoreScreenSaver/Capture/HVCaptureRequest.h"
 #include "Host/ProbeArguments.h"
 
 #include <array>

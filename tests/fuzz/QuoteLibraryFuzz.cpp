@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the quote library reader in both forms. Any input
 // must give quotes or a refusal, never a crash or an exception.
-#include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteLibraryLoader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the glass palette reader (RainbowPalette.json) and
 // turns every colour text it accepts into a colour, the way drawing does. Any
 // input must give a table or nothing, never a crash or an exception.
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVGlassColor.h"
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowGlassPalette.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVGlassColor.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
 
 #include <cstddef>
 #include <cstdint>

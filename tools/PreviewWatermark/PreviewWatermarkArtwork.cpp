@@ -1,6 +1,6 @@
 #include "tools/PreviewWatermark/PreviewWatermarkArtwork.h"
 
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVRainbowWordmarkRenderer.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 namespace hvtools {

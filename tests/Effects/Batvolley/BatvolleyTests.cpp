@@ -2,7 +2,7 @@
 
 #include "Batvolley/BatvolleyConfiguration.h"
 #include "Batvolley/BatvolleyRenderer.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Beamfan/BeamfanDefinition.h"
 #include "Beamfan/RainbowBeamfanPalette.h"
-#include "Beamfan/RainbowBeamfanTuning.h"
+#include "EffectDefinitions/BeamfanDefinition.h"
+#include "EffectDefinitions/RainbowBeamfanTuning.h"
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/Effects/EffectTestSupport.h"
 
 #include "Beamfan/BeamfanView.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/UI/Label.h"

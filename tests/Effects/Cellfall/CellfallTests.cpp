@@ -1,10 +1,10 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "Cellfall/CellfallDefinition.h"
 #include "Cellfall/CellfallOptions.h"
 #include "Cellfall/CellfallRenderer.h"
 #include "Cellfall/CellfallView.h"
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "EffectDefinitions/CellfallDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"

@@ -1,6 +1,6 @@
 #include "Creeperline/CreeperlineConfiguration.h"
 #include "Creeperline/CreeperlineRenderer.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include "tests/Effects/EffectTestSupport.h"

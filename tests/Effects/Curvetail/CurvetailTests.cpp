@@ -2,8 +2,8 @@
 
 #include "Curvetail/CurvetailConfiguration.h"
 #include "Curvetail/CurvetailRenderer.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 
 #include <gtest/gtest.h>
 

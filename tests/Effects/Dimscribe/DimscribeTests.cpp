@@ -3,7 +3,7 @@
 
 #include "Dimscribe/DimscribeConfiguration.h"
 #include "Dimscribe/DimscribeRenderer.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Glintfield/GlintfieldConfiguration.h"
 #include "Glintfield/GlintfieldRenderer.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVEffectGradients.h"
+#include "HVCoreScreenSaver/Drawing/HVEffectGradients.h"
 #include "Hoopcast/HoopcastConfiguration.h"
 #include "Hoopcast/HoopcastRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"

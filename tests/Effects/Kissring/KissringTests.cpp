@@ -1,6 +1,6 @@
 #include "HVBuildSettings.h"
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Kissring/KissringConfiguration.h"
 #include "Kissring/KissringRenderer.h"
 #include "Platform/Foundation/Bundle.h"

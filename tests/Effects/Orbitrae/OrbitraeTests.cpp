@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Orbitrae/OrbitraeConfiguration.h"
 #include "Orbitrae/OrbitraeRenderer.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"

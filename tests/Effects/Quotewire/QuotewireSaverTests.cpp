@@ -5,7 +5,7 @@
 #include "tests/Effects/EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Runtime.h"

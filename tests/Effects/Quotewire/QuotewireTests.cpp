@@ -1,7 +1,7 @@
 // The Quotewire renderer over quote lists written into a scratch saver bundle.
 
-#include "HVCoreScreenSaver/HVQuoteLibraryLoader.h"
-#include "HVCoreScreenSaver/HVQuoteText.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteLibraryLoader.h"
+#include "HVCoreScreenSaver/Quotes/HVQuoteText.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Quotewire/QuotewireConfiguration.h"

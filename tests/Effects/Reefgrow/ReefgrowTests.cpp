@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Reefgrow/ReefgrowConfiguration.h"
 #include "Reefgrow/ReefgrowRenderer.h"

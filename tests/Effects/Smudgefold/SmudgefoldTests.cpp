@@ -1,5 +1,5 @@
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Smudgefold/SmudgefoldConfiguration.h"
 #include "Smudgefold/SmudgefoldRenderer.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"

@@ -1,6 +1,6 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVSaverDiagnosticRouter.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"

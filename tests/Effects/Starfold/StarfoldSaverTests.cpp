@@ -1,8 +1,8 @@
 #include "tests/Effects/EffectTestSupport.h"
 
 #include "HVBuildSettings.h"
-#include "HVCoreScreenSaver/HVEffectControlLists.h"
-#include "HVCoreScreenSaver/HVEffectSaverLocator.h"
+#include "HVCoreScreenSaver/About/HVEffectControlLists.h"
+#include "HVCoreScreenSaver/Runtime/HVEffectSaverLocator.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Loader/DynamicLoader.h"

@@ -1,6 +1,7 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVSaverContext.h"
+#include "EffectDefinitions/TilesplitDefinition.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
@@ -9,7 +10,6 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/UITestDriver.h"
-#include "Tilesplit/TilesplitDefinition.h"
 #include "Tilesplit/TilesplitOptions.h"
 #include "Tilesplit/TilesplitRenderer.h"
 #include "Tilesplit/TilesplitView.h"

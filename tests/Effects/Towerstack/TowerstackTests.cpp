@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"

@@ -1,6 +1,6 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Tunnelrush/TunnelrushConfiguration.h"

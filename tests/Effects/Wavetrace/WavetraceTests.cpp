@@ -1,7 +1,7 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
-#include "HVCoreScreenSaver/HVRandom.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Wavetrace/WavetraceConfiguration.h"
 #include "Wavetrace/WavetraceRenderer.h"
 

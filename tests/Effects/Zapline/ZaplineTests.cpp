@@ -1,6 +1,6 @@
 #include "tests/Effects/EffectTestSupport.h"
 
-#include "HVCoreScreenSaver/HVGeometry.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Zapline/ZaplineConfiguration.h"

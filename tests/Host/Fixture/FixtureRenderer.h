@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVSaverRenderer.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 
 namespace fixture {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/HVSaverView.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverView.h"
 
 namespace fixture {
 

@@ -5,7 +5,7 @@
 //   HV_TEST_EFFECT_RETURNS_NOTHING   the initializer returns nothing
 //   HV_TEST_EFFECT_REPORTS_FAILURE   it reports a failure through the core, then returns nothing
 
-#include "HVCoreScreenSaver/HVDiagnostics.h"
+#include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -1,7 +1,0 @@
-#include "Frameworks/HVBrandingKit/HVBrandingKit/HVBrandingKit.h"
-
-namespace hv {
-
-const char* brandingKitName() { return "HVBrandingKit"; }
-
-} // namespace hv

@@ -1,0 +1,86 @@
+#include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelDefaultBackground.h"
+
+#include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmark.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv {
+
+HVAboutPanelDefaultBackground::HVAboutPanelDefaultBackground(HVBrandingProfile profile, platform::Rect frame)
+    : View(frame)
+    , m_profile(std::move(profile))
+{
+    m_water = std::make_shared<HVWaterSurface>(m_profile.waterConfiguration, m_profile.isWaterMouseDropEnabled, bounds());
+    m_water->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
+    m_water->setHitTestingDisabled(true);
+    addSubview(m_water);
+}
+
+HVAboutPanelDefaultBackground::Artwork HVAboutPanelDefaultBackground::artwork(platform::ColorScheme scheme) const
+{
+    const bool dark = scheme == platform::ColorScheme::dark;
+    if (dark && m_profile.darkBackgroundArtwork) {
+        if (auto image = m_profile.darkBackgroundArtwork->nsImage()) {
+            // Clamped where it is drawn; a value that is not a number shows
+            // the artwork whole.
+            const double opacity = std::isnan(m_profile.darkBackgroundOpacity) ? 1 : std::clamp(m_profile.darkBackgroundOpacity, 0.0, 1.0);
+            return { ArtworkLayer::dark, std::move(image), opacity };
+        }
+    }
+    if (m_profile.backgroundArtwork) {
+        if (auto image = m_profile.backgroundArtwork->nsImage())
+            return { dark ? ArtworkLayer::lightInvertedScreen : ArtworkLayer::lightMultiplied, std::move(image), 1 };
+    }
+    return {};
+}
+
+platform::Image HVAboutPanelDefaultBackground::inverted(const platform::Image& image)
+{
+    auto pixels = image.pixels();
+    // Premultiplied: the inverse of a colour c at alpha a is a - c.
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const std::uint8_t alpha = pixels[i + 3];
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            pixels[i + channel] = static_cast<std::uint8_t>(alpha - std::min(pixels[i + channel], alpha));
+    }
+    return *platform::Image::make(image.pixelWidth(), image.pixelHeight(), std::move(pixels), image.pointSize());
+}
+
+void HVAboutPanelDefaultBackground::drawRect(platform::Rect)
+{
+    auto* context = platform::GraphicsContext::current();
+    if (!context)
+        return;
+    const auto scheme = platform::AccessibilityDisplayOptions::colorScheme();
+    const auto area = bounds();
+    context->setFillColor(scheme == platform::ColorScheme::dark ? platform::Color::black() : platform::Color::white());
+    context->fillRect(area);
+    auto art = artwork(scheme);
+    if (!art.image)
+        return;
+    const platform::Rect slot { area.midX() - artworkSize.width / 2, area.maxY() - artworkTop - artworkSize.height, artworkSize.width, artworkSize.height };
+    const auto destination = HVRainbowWordmark::fittedRect(art.image->pointSize(), slot);
+    platform::GraphicsStateSaver saver(*context);
+    context->setInterpolationQuality(platform::InterpolationQuality::high);
+    switch (art.layer) {
+    case ArtworkLayer::dark:
+        context->setAlpha(art.opacity);
+        break;
+    case ArtworkLayer::lightMultiplied:
+        context->setCompositingOperation(platform::CompositingOperation::multiply);
+        break;
+    case ArtworkLayer::lightInvertedScreen:
+        art.image = inverted(*art.image);
+        context->setCompositingOperation(platform::CompositingOperation::screen);
+        break;
+    case ArtworkLayer::none:
+        return;
+    }
+    context->drawImage(*art.image, destination);
+}
+
+} // namespace hv

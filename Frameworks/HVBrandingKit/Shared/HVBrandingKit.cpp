@@ -1,0 +1,7 @@
+#include "Frameworks/HVBrandingKit/Shared/HVBrandingKit.h"
+
+namespace hv {
+
+const char* brandingKitName() { return "HVBrandingKit"; }
+
+} // namespace hv

@@ -1,0 +1,55 @@
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionWordmark.h"
+
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionBrand.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionWordmarkRenderer.h"
+#include "Platform/Foundation/FormatTemplate.h"
+#include "Platform/Graphics/GraphicsContext.h"
+
+#include <array>
+#include <span>
+
+namespace hv {
+
+HVCollectionWordmark::HVCollectionWordmark(std::string text, HVRainbowGlassFinish finish, bool enhancesLightContrast, platform::Rect frame)
+    : View(frame)
+    , m_text(std::move(text))
+    , m_finish(finish)
+    , m_enhancesLightContrast(enhancesLightContrast)
+    , m_plain(std::make_unique<HVRainbowWordmark>(m_text, finish, enhancesLightContrast))
+{
+    const std::array<std::string, 2> arguments { m_text, HVCollectionBrand::name };
+    setAccessibilityElement(true);
+    setAccessibilityRole("image");
+    setAccessibilityLabel(platform::renderTranslatedFormat(accessibilityLabelFormat, accessibilityLabelFormat, arguments));
+}
+
+void HVCollectionWordmark::setAppearance(const HVWordmarkAppearance& appearance)
+{
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    m_plain->setAppearance(appearance);
+    setNeedsDisplay(true);
+}
+
+std::optional<platform::Image> HVCollectionWordmark::composedImage() const
+{
+    return HVCollectionWordmarkRenderer::image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast, m_appearance.opaque,
+        m_enhancesLightContrast);
+}
+
+void HVCollectionWordmark::drawRect(platform::Rect dirtyRect)
+{
+    auto* context = platform::GraphicsContext::current();
+    if (!context)
+        return;
+    const auto image = composedImage();
+    if (!image) {
+        m_plain->setFrame(bounds());
+        m_plain->drawRect(dirtyRect);
+        return;
+    }
+    m_drawing.draw(*context, *image, bounds());
+}
+
+} // namespace hv

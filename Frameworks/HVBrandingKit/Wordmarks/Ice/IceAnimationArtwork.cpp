@@ -1,0 +1,186 @@
+#include "Frameworks/HVBrandingKit/Wordmarks/Ice/IceAnimationArtwork.h"
+
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkGeometry.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkRenderer.h"
+#include "Platform/Graphics/GaussianBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace hv {
+
+namespace {
+
+constexpr const char* makerName = "Halvorn";
+constexpr double artworkWidth = 1536;
+
+struct SharedArtwork {
+    std::mutex mutex;
+    std::shared_ptr<const IceAnimationArtwork> artwork;
+};
+
+SharedArtwork& sharedArtwork()
+{
+    static SharedArtwork holder;
+    return holder;
+}
+
+} // namespace
+
+std::shared_ptr<const IceAnimationArtwork> IceAnimationArtwork::shared()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.artwork)
+        holder.artwork = std::make_shared<const IceAnimationArtwork>();
+    return holder.artwork;
+}
+
+std::shared_ptr<const IceAnimationArtwork> IceAnimationArtwork::existing()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    return holder.artwork;
+}
+
+void IceAnimationArtwork::resetShared()
+{
+    auto& holder = sharedArtwork();
+    std::lock_guard lock(holder.mutex);
+    holder.artwork.reset();
+}
+
+std::vector<std::int64_t> IceAnimationArtwork::letterCuts(const std::vector<platform::Rect>& letterBoxes, std::int64_t pixelWidth)
+{
+    const double width = static_cast<double>(std::max<std::int64_t>(pixelWidth, 0));
+    std::vector<std::int64_t> cuts { 0 };
+    for (std::size_t i = 0; i + 1 < letterBoxes.size(); ++i) {
+        const double middle = (letterBoxes[i].maxX() + letterBoxes[i + 1].minX()) * 0.5 / 100 * width;
+        const double previous = static_cast<double>(cuts.back());
+        // Limited in floating point first; a gap that cannot be placed keeps
+        // the previous cut, giving an empty slice rather than a backward one.
+        const double placed = std::isfinite(middle) ? std::clamp(std::round(middle), previous, width) : previous;
+        cuts.push_back(static_cast<std::int64_t>(placed));
+    }
+    cuts.push_back(std::max<std::int64_t>(pixelWidth, cuts.back()));
+    return cuts;
+}
+
+IceAnimationArtwork::IceAnimationArtwork()
+{
+    m_image = HVRainbowWordmarkRenderer::shared().image(makerName, HVRainbowGlassFinish::ice, true, false, false, false, artworkWidth, 1);
+}
+
+const std::vector<IceAnimationArtwork::Slice>& IceAnimationArtwork::slices() const
+{
+    std::call_once(m_slicesCut, [this] {
+        if (!m_image)
+            return;
+        const HVRainbowWordmarkGeometry geometry(makerName);
+        std::vector<platform::Rect> boxes;
+        for (const auto& glyph : geometry.glyphs)
+            boxes.push_back(glyph.boundingBox());
+        const auto cuts = letterCuts(boxes, m_image->pixelWidth());
+        const double height = m_image->pixelHeight();
+        for (std::size_t letter = 0; letter < boxes.size(); ++letter) {
+            const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
+            if (rect.isEmpty())
+                continue;
+            if (auto crop = m_image->cropped(rect))
+                m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
+        }
+    });
+    return m_slices;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, double sigma, int padding) const
+{
+    // Pixels never change, so the same pixel buffer is the same picture.
+    if (m_lastBlurred && m_lastBlurred->source.data() == source.data() && m_lastBlurred->source.pointSize() == source.pointSize()
+        && m_lastBlurred->sigma == sigma && m_lastBlurred->padding == padding)
+        return m_lastBlurred->image;
+    auto blurred = platform::gaussianBlurred(source, sigma, padding);
+    if (blurred)
+        m_lastBlurred = Blurred { source, sigma, padding, *blurred };
+    return blurred;
+}
+
+IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& image) const
+{
+    const auto kept = std::find_if(m_inks.begin(), m_inks.end(), [&](const Ink& ink) {
+        return ink.image.data() == image.data() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
+    });
+    if (kept != m_inks.end())
+        return *kept;
+    const int width = image.pixelWidth();
+    const int height = image.pixelHeight();
+    int left = width, top = height, right = 0, bottom = 0;
+    const std::uint8_t* pixels = image.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
+        for (int x = 0; x < width; ++x) {
+            if (row[static_cast<std::size_t>(x) * 4 + 3] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    platform::Rect bounds;
+    if (right > left) {
+        left = std::max(left - inkMargin, 0);
+        top = std::max(top - inkMargin, 0);
+        right = std::min(right + inkMargin, width);
+        bottom = std::min(bottom + inkMargin, height);
+        bounds = platform::Rect(left, top, right - left, bottom - top);
+    }
+    // Each image drawn in a frame is asked about; as many are kept as copies.
+    if (m_inks.size() >= drawnCopiesCapacity)
+        m_inks.erase(m_inks.begin());
+    m_inks.push_back({ image, bounds, std::nullopt, std::nullopt });
+    return m_inks.back();
+}
+
+platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) const
+{
+    return keptInk(image).bounds;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::inkedPart(const platform::Image& image) const
+{
+    Ink& ink = keptInk(image);
+    if (!ink.part && !ink.bounds.isEmpty())
+        ink.part = image.cropped(ink.bounds);
+    return ink.part;
+}
+
+std::optional<platform::Image> IceAnimationArtwork::ringedInkedPart(const platform::Image& image) const
+{
+    Ink& ink = keptInk(image);
+    if (ink.ringed || ink.bounds.isEmpty())
+        return ink.ringed;
+    const auto part = inkedPart(image);
+    if (!part)
+        return std::nullopt;
+    const int width = part->pixelWidth() + 2 * inkMargin;
+    const int height = part->pixelHeight() + 2 * inkMargin;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(part->bytesPerRow());
+    for (int y = 0; y < part->pixelHeight(); ++y) {
+        const std::uint8_t* from = part->data() + static_cast<std::size_t>(y) * rowBytes;
+        std::copy(from, from + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y + inkMargin) * width + inkMargin) * 4));
+    }
+    ink.ringed = platform::Image::make(width, height, std::move(pixels));
+    return ink.ringed;
+}
+
+void IceAnimationArtwork::forgetKeptCopies() const
+{
+    m_drawnCopies.clear();
+    m_inks.clear();
+    m_lastBlurred.reset();
+}
+
+} // namespace hv
