@@ -14,10 +14,11 @@ constexpr int barWidth = 40;
 // Counts beyond this are shown as this: far past any run's frames or seconds.
 constexpr double largestCount = 1e15;
 
-std::int64_t wholeCount(double value, bool roundUp)
+// Done and total rounded alike, so that a run at its end reads "n/n".
+std::int64_t wholeCount(double value)
 {
     const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, largestCount) : (value > 0 ? largestCount : 0.0);
-    return static_cast<std::int64_t>(roundUp ? std::ceil(clamped) : std::floor(clamped));
+    return static_cast<std::int64_t>(std::round(clamped));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ std::string ProgressLine::text(double done, double total) const
     const auto filled = static_cast<std::size_t>(std::floor(fraction * barWidth));
     std::string line = m_label + " [" + std::string(filled, '#') + std::string(std::size_t(barWidth) - filled, '.') + "] ";
     line += std::to_string(static_cast<int>(std::floor(fraction * 100))) + "% ";
-    line += std::to_string(wholeCount(std::min(done, total), false)) + '/' + std::to_string(wholeCount(total, true));
+    line += std::to_string(wholeCount(std::min(done, total))) + '/' + std::to_string(wholeCount(total));
     if (!m_unit.empty())
         line += ' ' + m_unit;
     return line;
