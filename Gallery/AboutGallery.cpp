@@ -4,7 +4,7 @@
 #include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingProfile.h"
 #include "Gallery/AboutDesktop.h"
 #include "Gallery/GalleryPresentation.h"
-#include "Host/RunRecorder.h"
+#include "Gallery/GalleryRecording.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
@@ -65,9 +65,11 @@ int recordBurst(const AboutOptions& options, std::ostream& out, std::ostream& er
     const std::string path = options.outputPath.value_or(defaultBurst);
     const int width = static_cast<int>(std::lround(options.size.width * options.scale));
     const int height = static_cast<int>(std::lround(options.size.height * options.scale));
-    auto recorder = host::RunRecorder::make(path, width, height);
-    if (!recorder) {
-        err << "brandinggallery: cannot record into " << path << ": " << recorder.error().description << '\n';
+    const auto style = hv::allAboutAnimationStyles[*options.burst];
+    const double seconds = options.seconds.value_or(std::min(hv::HVAboutParticleMotion::lifetime(style) + 1, 10.0));
+    auto recording = GalleryRecording::make(path, width, height, seconds, err);
+    if (!recording) {
+        err << "brandinggallery: cannot record into " << path << ": " << recording.error().description << '\n';
         return host::exitOutputFailed;
     }
     host::VirtualTimeScope time;
@@ -76,8 +78,6 @@ int recordBurst(const AboutOptions& options, std::ostream& out, std::ostream& er
         err << "brandinggallery: cannot make a " << width << "x" << height << " desktop\n";
         return host::exitOutputFailed;
     }
-    const auto style = hv::allAboutAnimationStyles[*options.burst];
-    const double seconds = options.seconds.value_or(std::min(hv::HVAboutParticleMotion::lifetime(style) + 1, 10.0));
     auto& loop = platform::RunLoop::main();
     const double start = loop.now();
     std::size_t most = 0;
@@ -92,19 +92,19 @@ int recordBurst(const AboutOptions& options, std::ostream& out, std::ostream& er
         }
         loop.runUntil(start + at);
         most = std::max(most, desktop->particleCount());
-        recorder->addFrame(desktop->compose(), at);
-        if (presses == recordedPresses && !desktop->burstIsRunning())
+        recording->addFrame(desktop->compose(), at);
+        if (recording->failed() || (presses == recordedPresses && !desktop->burstIsRunning()))
             break;
     }
     const double end = loop.now() - start + 1 / recordedRate;
     // Closing the about window ends the burst and leaves no icon behind.
     desktop->controller().window()->close();
     const std::size_t left = desktop->particleCount();
-    if (auto finished = recorder->finish(end); !finished) {
+    if (auto finished = recording->finish(end); !finished) {
         err << "brandinggallery: cannot write " << path << ": " << finished.error().description << '\n';
         return host::exitOutputFailed;
     }
-    out << "brandinggallery: wrote " << recorder->frameCount() << " frames of a " << hv::aboutAnimationStyleName(style) << " burst (" << most
+    out << "brandinggallery: wrote " << recording->frameCount() << " frames of a " << hv::aboutAnimationStyleName(style) << " burst (" << most
         << " icons at most, " << left << " left after closing) to " << path << '\n';
     return host::exitSuccess;
 }

@@ -1,10 +1,18 @@
 #include "Gallery/GalleryOptions.h"
 
-#include "Frameworks/HVBrandingKit/Skins/HVSkinFinish.h"
-#include "Gallery/WaterChoices.h"
 #include "Frameworks/HVBrandingKit/Panels/IconBurst/HVAboutAnimationStyle.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinFinish.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraCaptureError.h"
+#include "Gallery/GalleryPicture.h"
+#include "Gallery/WaterChoices.h"
+#include "Platform/Graphics/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <type_traits>
 
 namespace gallery {
 
@@ -23,6 +31,7 @@ std::string names(const auto& choices)
     return joined;
 }
 
+// A number from `low` to `high`; none for any other text.
 std::optional<double> parseNumber(std::string_view text, double low, double high)
 {
     const std::string copy(text);
@@ -41,7 +50,20 @@ std::string aboutStyleNames()
     return joined;
 }
 
+// What a picture may measure, in words.
+std::string pictureLimits()
+{
+    constexpr std::uint64_t mostPixels = platform::Image::maxBytes / 4;
+    return "sides from 1 to " + std::to_string(platform::Image::maxSide) + " and at most " + std::to_string(mostPixels) + " pixels in all";
+}
+
 } // namespace
+
+std::string sizeText(platform::Size size)
+{
+    const auto side = [](double value) { return std::to_string(std::int64_t(std::clamp(std::isfinite(value) ? value : 0.0, 0.0, 1e15))); };
+    return side(size.width) + 'x' + side(size.height);
+}
 
 std::string usageText()
 {
@@ -49,7 +71,8 @@ std::string usageText()
            "                              [--frequency " + names(waterFrequencies()) + "]\n"
            "                              [--ramp " + names(waterRamps()) + "]\n"
            "  In a window the mouse makes drops; keys: F next schedule, R next ramp, C clear, Escape quit.\n"
-           "  Without a display it writes an animated PNG (default brandinggallery-water.png, 4 seconds).\n"
+           "  Without a display it writes an animated PNG (default brandinggallery-water.png, 4 seconds), its\n"
+           "  progress shown on a terminal.\n"
            "       brandinggallery velvet [--out DIR] [--size WxH] [--scale S] [--phase RADIANS] [--seconds S] [--window|--headless]\n"
            "  Every velvet material and backdrop, swaying, beside the velvet settings in a window; without a\n"
            "  display (or --headless) one PNG per material and velvet-settings.png written into DIR (default: here).\n"
@@ -71,8 +94,8 @@ std::string usageText()
            "  (default brandinggallery-about.png), or with --burst (" + aboutStyleNames() + ")\n"
            "  an animated PNG of that burst over the desktop.\n"
            "       brandinggallery export-logo --out FILE.png [--size WxH] [--fps N] [--seconds S]\n"
-           "  The aurora logo as an endlessly looping animated PNG: the widest logo that fits WxH (64 to 1440\n"
-           "  pixels wide; default 720), one loop of S whole seconds (4 to 60, default 7) at N frames a second\n"
+           "  The aurora logo as an endlessly looping animated PNG: the widest logo that fits WxH (which must be\n"
+           "  64 to 1440 pixels wide; default 720), one loop of S whole seconds (4 to 60, default 7) at N frames a second\n"
            "  (1 to 60, default 20), with a progress bar on a terminal. Ctrl-C cancels and leaves no file.\n"
            "       brandinggallery game-status [--out DIR] [--size WxH] [--seconds S] [--window|--headless]\n"
            "  The game heading over a sample board: T next title, S status, C clear, H hide and show the window,\n"
@@ -116,13 +139,13 @@ platform::ErrorOr<bool> parseSharedOption(Options& options, std::string_view arg
         const auto text = rest.next();
         const auto size = text ? host::parseSize(*text) : std::nullopt;
         if (!size)
-            return usage("--size needs WxH with sides from 1 to " + std::to_string(host::maximumSide));
+            return usage("--size needs WxH with " + pictureLimits());
         options.size = *size;
     } else if (argument == "--seconds") {
         const auto text = rest.next();
         const auto seconds = text ? host::parseSeconds(*text) : std::nullopt;
         if (!seconds)
-            return usage("--seconds needs a number above 0");
+            return usage("--seconds needs a number above 0 and at most " + std::to_string(std::int64_t(host::maximumSeconds)));
         options.seconds = *seconds;
     } else {
         return false;
@@ -130,25 +153,66 @@ platform::ErrorOr<bool> parseSharedOption(Options& options, std::string_view arg
     return true;
 }
 
-// A component's options: the shared ones, then those `parseOwn` knows
-// (true when it took the argument), anything else refused.
+// How many pixels a point of --size takes in what a component draws: the
+// pictures of views at picturePixelsPerPoint, the scaled stills and bursts
+// at their scale. Export-logo's size is no picture's but the box its logo
+// fits in, which the export's request judges.
+double pixelsPerPoint(const WaterOptions&) { return 1; }
+double pixelsPerPoint(const VelvetOptions& options) { return options.scale; }
+double pixelsPerPoint(const SkinOptions& options) { return options.scale; }
+double pixelsPerPoint(const WordmarksOptions&) { return picturePixelsPerPoint; }
+double pixelsPerPoint(const AboutOptions& options) { return options.scale; }
+double pixelsPerPoint(const GameStatusOptions&) { return picturePixelsPerPoint; }
+
+std::string numberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Refuses a size whose pictures, at the component's pixels per point, are
+// larger than a picture may be: saying so before anything is drawn, rather
+// than failing to draw later.
+template<typename Options>
+std::optional<platform::Error> pictureSizeProblem(const Options& options)
+{
+    if constexpr (std::is_same_v<Options, ExportLogoOptions>) {
+        return std::nullopt;
+    } else {
+        const double scale = pixelsPerPoint(options);
+        // Sides of at most maximumSide points at a scale of at most 4: whole
+        // numbers well inside 64 bits.
+        const double width = std::round(options.size.width * scale);
+        const double height = std::round(options.size.height * scale);
+        if (platform::Image::sizeIsAllowed(std::int64_t(width), std::int64_t(height)))
+            return std::nullopt;
+        return usage("--size " + sizeText(options.size) + " at " + numberText(scale) + " pixels a point is " + sizeText({ width, height })
+            + " pixels; a picture may have " + pictureLimits());
+    }
+}
+
+// A component's options: those `parseOwn` knows (true when it took the
+// argument), then the shared ones, anything else refused.
 template<typename Options, typename OwnOptions>
 platform::ErrorOr<Command> parseComponent(std::span<const std::string_view> arguments, OwnOptions parseOwn)
 {
     Options options;
     Arguments rest(arguments);
     while (const auto argument = rest.next()) {
-        auto shared = parseSharedOption(options, *argument, rest);
-        if (!shared)
-            return shared.error();
-        if (*shared)
-            continue;
         auto own = parseOwn(options, *argument, rest);
         if (!own)
             return own.error();
-        if (!*own)
+        if (*own)
+            continue;
+        auto shared = parseSharedOption(options, *argument, rest);
+        if (!shared)
+            return shared.error();
+        if (!*shared)
             return usage("unknown option '" + std::string(*argument) + "'");
     }
+    if (auto problem = pictureSizeProblem(options))
+        return *problem;
     return Command { options };
 }
 
@@ -229,7 +293,7 @@ platform::ErrorOr<bool> parseVelvetOption(VelvetOptions& options, std::string_vi
         const auto text = rest.next();
         const auto phase = text ? parseNumber(*text, -1000, 1000) : std::nullopt;
         if (!phase)
-            return usage("--phase needs a number of radians");
+            return usage("--phase needs a number of radians from -1000 to 1000");
         options.phase = *phase;
     } else {
         return parseOutputFolder(options, argument, rest);
@@ -262,13 +326,23 @@ platform::ErrorOr<bool> parseAboutOption(AboutOptions& options, std::string_view
 
 platform::ErrorOr<bool> parseExportLogoOption(ExportLogoOptions& options, std::string_view argument, Arguments& rest)
 {
-    if (argument != "--fps")
+    if (argument == "--seconds") {
+        // Any number: the request refuses a loop it cannot have, naming the
+        // loop's own limits rather than those of a run.
+        const auto text = rest.next();
+        const auto seconds = text ? parseNumber(*text, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()) : std::nullopt;
+        if (!seconds)
+            return usage(std::string("--seconds needs a number. ") + hv::HVAuroraCaptureError::loopOutOfRange);
+        options.seconds = *seconds;
+    } else if (argument == "--fps") {
+        const auto text = rest.next();
+        const auto fps = text ? parseNumber(*text, 1, 60) : std::nullopt;
+        if (!fps || *fps != double(int(*fps)))
+            return usage("--fps needs a whole number from 1 to 60");
+        options.fps = int(*fps);
+    } else {
         return false;
-    const auto text = rest.next();
-    const auto fps = text ? parseNumber(*text, 1, 60) : std::nullopt;
-    if (!fps || *fps != double(int(*fps)))
-        return usage("--fps needs a whole number from 1 to 60");
-    options.fps = int(*fps);
+    }
     return true;
 }
 

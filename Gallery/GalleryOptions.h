@@ -84,7 +84,9 @@ struct GameStatusOptions {
 
 // `brandinggallery export-logo --out FILE.png …`: the aurora logo as an
 // animated PNG, its width the largest whose logo fits `size` (none: 720
-// pixels wide), one loop of `seconds` at `fps` frames a second.
+// pixels wide), one loop of `seconds` at `fps` frames a second. The width
+// and the seconds are judged by the export's own request, which knows their
+// limits: here they are only numbers.
 struct ExportLogoOptions {
     std::optional<std::string> outputPath;
     std::optional<platform::Size> size;
@@ -95,7 +97,12 @@ struct ExportLogoOptions {
 
 using Command = std::variant<WaterOptions, VelvetOptions, SkinOptions, WordmarksOptions, HelpRequest, AboutOptions, ExportLogoOptions, GameStatusOptions>;
 
+// Reads the arguments after the program name. The error's description says
+// what is wrong with them and, for a value out of range, what the range is.
 [[nodiscard]] platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> arguments);
 std::string usageText();
+
+// "WxH" of a size in whole points, as --size takes it.
+std::string sizeText(platform::Size size);
 
 } // namespace gallery

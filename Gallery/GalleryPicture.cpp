@@ -9,12 +9,6 @@
 
 namespace gallery {
 
-namespace {
-
-constexpr double pixelsPerPoint = 2;
-
-} // namespace
-
 std::optional<std::filesystem::path> makeOutputFolder(const std::optional<std::string>& directory, std::ostream& err)
 {
     const std::filesystem::path folder = directory.value_or(".");
@@ -30,7 +24,7 @@ std::optional<std::filesystem::path> makeOutputFolder(const std::optional<std::s
 int writeViewPicture(platform::View& view, const std::filesystem::path& path, std::ostream& out, std::ostream& err)
 {
     const auto size = view.bounds().size;
-    auto context = platform::BitmapContext::make(int(size.width * pixelsPerPoint), int(size.height * pixelsPerPoint), pixelsPerPoint);
+    auto context = platform::BitmapContext::make(int(size.width * picturePixelsPerPoint), int(size.height * picturePixelsPerPoint), picturePixelsPerPoint);
     if (!context) {
         err << "brandinggallery: cannot make a " << size.width << "x" << size.height << " picture\n";
         return host::exitOutputFailed;

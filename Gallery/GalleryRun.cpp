@@ -1,5 +1,6 @@
 #include "Gallery/GalleryRun.h"
 
+#include "Gallery/GalleryRecording.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Window.h"
 
@@ -31,6 +32,14 @@ std::uint64_t runWindow(platform::Window& window, std::optional<double> seconds,
         loop.runUntil(std::min(loop.now() + sliceSeconds, end));
     loop.removeTurnObserver(observer);
     return frames;
+}
+
+std::uint64_t recordWindow(platform::Window& window, double seconds, GalleryRecording& recording)
+{
+    const double start = platform::RunLoop::main().now();
+    return runWindow(
+        window, seconds, [&](const platform::BitmapContext& frame, double at) { recording.addFrame(frame, at - start); },
+        [&] { return recording.failed(); });
 }
 
 } // namespace gallery

@@ -3,6 +3,7 @@
 #include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraCaptureResources.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraFrameRenderer.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Capture/HVAuroraPNGExporter.h"
+#include "Gallery/ProgressLine.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <csignal>
 #include <ostream>
-#include <unistd.h>
 
 namespace gallery {
 
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int defaultWidth = 720;
 constexpr int defaultSeconds = 7;
-constexpr int barWidth = 40;
 constexpr int exitCancelled = 130; // as a shell reports a program ended by Ctrl-C
 
 volatile std::sig_atomic_t interruptReceived = 0;
@@ -58,7 +57,9 @@ private:
     std::array<struct sigaction, 3> m_old {};
 };
 
-// The widest logo whose height at the artwork's aspect fits `size`.
+// The widest logo whose height at the artwork's aspect fits `size`. It may
+// lie outside the widths a logo can have: the request refuses it then, as
+// it does any width outside them, rather than a smaller logo being written.
 platform::ErrorOr<int> logoWidth(const ExportLogoOptions& options)
 {
     if (!options.size)
@@ -73,15 +74,25 @@ platform::ErrorOr<int> logoWidth(const ExportLogoOptions& options)
         return artwork.error();
     const double aspect = double(artwork->pixelWidth()) / double(artwork->pixelHeight());
     const double fitting = std::min(options.size->width, std::floor((options.size->height + 0.5) * aspect));
-    return int(std::clamp(fitting, 0.0, double(hv::HVAuroraPNGRequest::maximumWidth)));
+    return fitting >= 0 ? int(fitting) : 0; // at most the size's own width
 }
 
-void drawBar(std::ostream& err, std::int64_t done, std::int64_t count)
+// The loop's whole seconds as the request takes them; seconds that are not
+// whole become a length the request refuses with its message of the limits.
+std::int64_t loopSeconds(double seconds)
 {
-    const std::int64_t filled = count > 0 ? done * barWidth / count : barWidth;
-    const std::int64_t percent = count > 0 ? done * 100 / count : 100;
-    err << "\rexport-logo [" << std::string(std::size_t(filled), '#') << std::string(std::size_t(barWidth - filled), '.') << "] "
-        << percent << "% " << done << '/' << count << std::flush;
+    if (seconds != std::floor(seconds))
+        return 0;
+    return std::int64_t(std::clamp(seconds, 0.0, 1000.0));
+}
+
+// What a refused request says, with the logo's width from --size named when
+// that width is the one refused.
+std::string refusal(const ExportLogoOptions& options, int width, const platform::Error& error)
+{
+    if (!options.size || (width >= hv::HVAuroraPNGRequest::minimumWidth && width <= hv::HVAuroraPNGRequest::maximumWidth))
+        return error.description;
+    return "--size " + sizeText(*options.size) + " fits a logo " + std::to_string(width) + " pixels wide. " + error.description;
 }
 
 } // namespace
@@ -98,17 +109,13 @@ int runExportLogo(const ExportLogoOptions& options, std::ostream& out, std::ostr
         return host::exitOutputFailed;
     }
     const double seconds = options.seconds.value_or(defaultSeconds);
-    if (seconds != std::floor(seconds)) {
-        err << "brandinggallery: --seconds needs whole seconds for a logo loop\n";
-        return host::exitUsage;
-    }
-    auto request = hv::HVAuroraPNGRequest::make(*width, std::int64_t(std::min(seconds, 1000.0)), hv::HVAuroraCaptureConfiguration::standard(), options.fps);
+    auto request = hv::HVAuroraPNGRequest::make(*width, loopSeconds(seconds), hv::HVAuroraCaptureConfiguration::standard(), options.fps);
     if (!request) {
-        err << "brandinggallery: " << request.error().description << '\n';
+        err << "brandinggallery: " << refusal(options, *width, request.error()) << '\n';
         return host::exitUsage;
     }
 
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    auto bar = ProgressLine::onStandardError(err, "export-logo");
     std::optional<platform::ErrorOrSuccess> result;
     std::int64_t framesDone = 0;
     auto& loop = platform::RunLoop::main();
@@ -117,8 +124,7 @@ int runExportLogo(const ExportLogoOptions& options, std::ostream& out, std::ostr
     const auto cancellation = exporter.exportPNG(*request, *options.outputPath, std::nullopt, nullptr,
         [&](std::int64_t done, std::int64_t count) {
             framesDone = done;
-            if (terminal)
-                drawBar(err, done, count);
+            bar.update(double(done), double(count));
         },
         [&](const platform::ErrorOrSuccess& outcome) {
             result = outcome;
@@ -131,8 +137,7 @@ int runExportLogo(const ExportLogoOptions& options, std::ostream& out, std::ostr
     });
     loop.run();
     watch->invalidate();
-    if (terminal)
-        err << '\n';
+    bar.end();
     if (!result || !*result) {
         if (result && platform::isCancellationError(result->error())) {
             err << "brandinggallery: export cancelled after " << framesDone << " frames; nothing written to " << *options.outputPath << '\n';

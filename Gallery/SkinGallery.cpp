@@ -6,10 +6,11 @@
 #include "Frameworks/HVBrandingKit/Skins/HVSkinStyle.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinSurface.h"
 #include "Gallery/GalleryDefaults.h"
+#include "Gallery/GalleryPicture.h"
+#include "Gallery/GalleryRecording.h"
 #include "Gallery/GalleryRun.h"
 #include "Gallery/SkinSamplePanel.h"
 #include "Host/HostOptions.h"
-#include "Host/RunRecorder.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -58,9 +59,9 @@ platform::ErrorOrSuccess recordAurora(const hv::HVSkinStyle& style, const SkinOp
     std::ostream& err)
 {
     const auto canvas = canvasSize(options);
-    auto recorder = host::RunRecorder::make(path.string(), int(canvas.width), int(canvas.height));
-    if (!recorder)
-        return recorder.error();
+    auto recording = GalleryRecording::make(path.string(), int(canvas.width), int(canvas.height), seconds, err);
+    if (!recording)
+        return recording.error();
     host::VirtualTimeScope time;
     platform::Application::shared().activate();
     platform::Window window(platform::Rect { { 0, 0 }, canvas });
@@ -72,9 +73,8 @@ platform::ErrorOrSuccess recordAurora(const hv::HVSkinStyle& style, const SkinOp
         if (aurora->failure())
             err << "brandinggallery: the aurora is unavailable; showing the still artwork\n";
     }
-    const double start = platform::RunLoop::main().now();
-    runWindow(window, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
-    return recorder->finish(seconds);
+    recordWindow(window, seconds, *recording);
+    return recording->finish(seconds);
 }
 
 // The settings form over gallery defaults kept in memory, drawn once.
@@ -95,13 +95,10 @@ platform::ErrorOrSuccess writeSettings(const std::filesystem::path& path)
 
 int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path folder = options.outputPath.value_or(defaultOutputDirectory);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        err << "brandinggallery: cannot make the folder " << folder.string() << ": " << error.message() << '\n';
+    const auto made = makeOutputFolder(options.outputPath.value_or(defaultOutputDirectory), err);
+    if (!made)
         return host::exitOutputFailed;
-    }
+    const std::filesystem::path& folder = *made;
     const auto& finishes = hv::HVSkinStyle::supportedFinishes();
     for (std::size_t index = 0; index < finishes.size(); ++index) {
         const auto panel = samplePanel(styleFor(index, options), options);
@@ -125,6 +122,7 @@ int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& e
         err << "brandinggallery: cannot write the settings: " << written.error().description << '\n';
         return host::exitOutputFailed;
     }
+    std::error_code error;
     out << "brandinggallery: wrote " << finishes.size() << " finishes to " << std::filesystem::absolute(folder, error).string()
         << (options.seconds ? " (the aurora finishes animated)" : "") << ", and settings.png\n";
     return host::exitSuccess;

@@ -6,6 +6,7 @@
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetSettingsView.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetSurface.h"
 #include "Gallery/GalleryBackdrop.h"
+#include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryDefaults.h"
 #include "Gallery/GalleryRun.h"
 #include "Host/HostOptions.h"
@@ -65,9 +66,10 @@ void reportFallback(std::ostream& err)
 
 int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path directory = options.outputDirectory.value_or(".");
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
+    const auto made = makeOutputFolder(options.outputDirectory, err);
+    if (!made)
+        return host::exitOutputFailed;
+    const std::filesystem::path& directory = *made;
     const double start = lightingStartFor(options.phase);
     const int width = int(std::lround(options.size.width * options.scale));
     const int height = int(std::lround(options.size.height * options.scale));
@@ -82,8 +84,8 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
         surface.setEnvironment({ options.scale, false, false });
         surface.display(*bitmap);
         const auto path = directory / ("velvet-" + hv::rawValue(material) + ".png");
-        if (!platform::ImageIO::writePNGFile(path.string(), *bitmap)) {
-            err << "brandinggallery: cannot write " << path.string() << '\n';
+        if (const auto written = platform::ImageIO::writePNGFile(path.string(), *bitmap); !written) {
+            err << "brandinggallery: cannot write " << path.string() << ": " << written.error().description << '\n';
             return host::exitOutputFailed;
         }
         ++written;
@@ -99,10 +101,13 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
         bitmap->translate(12, 12);
         settings.display(*bitmap);
     }
-    if (!bitmap || !platform::ImageIO::writePNGFile(settingsPath.string(), *bitmap)) {
-        err << "brandinggallery: cannot write " << settingsPath.string() << '\n';
+    const auto settingsWritten = bitmap ? platform::ImageIO::writePNGFile(settingsPath.string(), *bitmap)
+                                        : platform::ErrorOrSuccess(platform::Error { "HVGallery", 1, "nothing was drawn" });
+    if (!settingsWritten) {
+        err << "brandinggallery: cannot write " << settingsPath.string() << ": " << settingsWritten.error().description << '\n';
         return host::exitOutputFailed;
     }
+    std::error_code error;
     out << "brandinggallery: wrote " << written << " velvet pictures and the settings to " << std::filesystem::absolute(directory, error).string() << '\n';
     return host::exitSuccess;
 }

@@ -4,9 +4,9 @@
 #include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPresentation.h"
+#include "Gallery/GalleryRecording.h"
 #include "Gallery/GalleryRun.h"
 #include "Gallery/WaterChoices.h"
-#include "Host/RunRecorder.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -95,15 +95,15 @@ void reportUnavailableWater(const WaterScene& scene, std::ostream& err)
         err << "brandinggallery: the water is unavailable (" << water->rendererFailure()->description() << "); showing the still backdrop\n";
 }
 
-int writeRecording(host::RunRecorder& recorder, double seconds, const std::string& path, std::ostream& out, std::ostream& err)
+int writeRecording(GalleryRecording& recording, double seconds, const std::string& path, std::ostream& out, std::ostream& err)
 {
-    // The recorder streams into its file; finishing puts it in place.
-    if (auto finished = recorder.finish(seconds); !finished) {
+    // The recording streams into its file; finishing puts it in place.
+    if (auto finished = recording.finish(seconds); !finished) {
         err << "brandinggallery: cannot write " << path << ": " << finished.error().description << '\n';
         return host::exitOutputFailed;
     }
     std::error_code ignored;
-    out << "brandinggallery: wrote " << recorder.frameCount() << " frames (" << std::fixed << std::setprecision(2) << seconds << " s) to "
+    out << "brandinggallery: wrote " << recording.frameCount() << " frames (" << std::fixed << std::setprecision(2) << seconds << " s) to "
         << std::filesystem::absolute(path, ignored).string() << '\n';
     return host::exitSuccess;
 }
@@ -111,9 +111,10 @@ int writeRecording(host::RunRecorder& recorder, double seconds, const std::strin
 int runHeadless(const WaterOptions& options, std::ostream& out, std::ostream& err)
 {
     const std::string path = options.outputPath.value_or(defaultOutputPath);
-    auto recorder = host::RunRecorder::make(path, int(options.size.width), int(options.size.height));
-    if (!recorder) {
-        err << "brandinggallery: cannot record into " << path << ": " << recorder.error().description << '\n';
+    const double seconds = options.seconds.value_or(defaultHeadlessSeconds);
+    auto recording = GalleryRecording::make(path, int(options.size.width), int(options.size.height), seconds, err);
+    if (!recording) {
+        err << "brandinggallery: cannot record into " << path << ": " << recording.error().description << '\n';
         return host::exitOutputFailed;
     }
     host::VirtualTimeScope time; // before the scene, so it sees only scripted time
@@ -131,22 +132,23 @@ int runHeadless(const WaterOptions& options, std::ostream& out, std::ostream& er
         const platform::Point p { size.width * (0.5 + 0.35 * std::cos(0.9 * t)), size.height * (0.5 + 0.3 * std::sin(1.7 * t)) };
         scene.window().sendMouseMoved(p, loop.now());
     });
-    const double seconds = options.seconds.value_or(defaultHeadlessSeconds);
-    runWindow(scene.window(), seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
+    recordWindow(scene.window(), seconds, *recording);
     pointer->invalidate();
-    return writeRecording(*recorder, seconds, path, out, err);
+    return writeRecording(*recording, seconds, path, out, err);
 }
 
 int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
 {
-    std::optional<host::RunRecorder> recorder;
+    // A window shows its own progress: no line on the terminal.
+    std::optional<GalleryRecording> recording;
     if (options.outputPath) {
-        auto made = host::RunRecorder::make(*options.outputPath, int(options.size.width), int(options.size.height));
+        auto made = GalleryRecording::make(*options.outputPath, int(options.size.width), int(options.size.height), options.seconds.value_or(0),
+            ProgressLine(err, {}, {}, false));
         if (!made) {
             err << "brandinggallery: cannot record into " << *options.outputPath << ": " << made.error().description << '\n';
             return host::exitOutputFailed;
         }
-        recorder.emplace(std::move(made.value()));
+        recording.emplace(std::move(made.value()));
     }
     WaterScene scene(options);
     reportUnavailableWater(scene, err);
@@ -176,15 +178,15 @@ int runInWindow(const WaterOptions& options, platform::ScreenPresenter& presente
         scene.window(), options.seconds,
         [&](const platform::BitmapContext& frame, double at) {
             presenter.present(frame);
-            if (recorder)
-                recorder->addFrame(frame, at - start);
+            if (recording)
+                recording->addFrame(frame, at - start);
         },
         [&] {
             presenter.pumpEvents();
-            return presenter.shouldClose();
+            return presenter.shouldClose() || (recording && recording->failed());
         });
-    if (recorder)
-        return writeRecording(*recorder, loop.now() - start, *options.outputPath, out, err);
+    if (recording)
+        return writeRecording(*recording, loop.now() - start, *options.outputPath, out, err);
     out << "brandinggallery: showed " << frames << " frames of the water in a window\n";
     return host::exitSuccess;
 }

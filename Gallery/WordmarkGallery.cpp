@@ -10,8 +10,8 @@
 #include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryPresentation.h"
+#include "Gallery/GalleryRecording.h"
 #include "Gallery/GalleryRun.h"
-#include "Host/RunRecorder.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -55,9 +55,9 @@ std::shared_ptr<hv::HVRainbowAuroraGlassWordmark> makeAuroraWordmark()
 // clock runs as on screen, tinting at up to 30 frames a second.
 int recordAurora(const WordmarksOptions& options, double seconds, const std::filesystem::path& path, std::ostream& out, std::ostream& err)
 {
-    auto recorder = host::RunRecorder::make(path.string(), int(options.size.width), int(options.size.height));
-    if (!recorder) {
-        err << "brandinggallery: " << recorder.error().description << '\n';
+    auto recording = GalleryRecording::make(path.string(), int(options.size.width), int(options.size.height), seconds, err);
+    if (!recording) {
+        err << "brandinggallery: " << recording.error().description << '\n';
         return host::exitOutputFailed;
     }
     host::VirtualTimeScope time;
@@ -68,9 +68,8 @@ int recordAurora(const WordmarksOptions& options, double seconds, const std::fil
     window.setContentView(onBackdrop(wordmark, options.size));
     if (!wordmark->effectOn())
         err << "brandinggallery: the aurora glass is unavailable; showing the static ice wordmark\n";
-    const double start = platform::RunLoop::main().now();
-    const auto frames = runWindow(window, seconds, [&](const platform::BitmapContext& frame, double at) { recorder->addFrame(frame, at - start); }, nullptr);
-    if (const auto finished = recorder->finish(seconds); !finished) {
+    const auto frames = recordWindow(window, seconds, *recording);
+    if (const auto finished = recording->finish(seconds); !finished) {
         err << "brandinggallery: " << finished.error().description << '\n';
         return host::exitOutputFailed;
     }

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] platform::ErrorOrSuccess finish(double endTime);
 
     std::size_t frameCount() const { return m_writer.frameCount() + (m_pending ? 1 : 0); }
+    // The error that lost the file, once a frame could not be encoded or
+    // written: later frames are dropped, so a caller may as well stop.
+    const std::optional<platform::Error>& failure() const { return m_error; }
 
     // A delay as the fraction of a second the format stores: the finest of a
     // few denominators (6000 keeps 24, 25, 30 and 60 frames per second exact)

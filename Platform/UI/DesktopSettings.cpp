@@ -1,22 +1,90 @@
 #include "Platform/UI/DesktopSettings.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace platform {
 
 namespace {
 
+// GLib's messages from the libraries the desktop settings open are about the
+// desktop, not about us: the settings back end (dconf) complains on every
+// read when it cannot write its cache folder, some forty lines a run, and
+// GIO says which back end it fell back to. They go to our own log at the
+// debug level (HV_LOG_LEVEL=debug shows them). GIO's criticals are kept:
+// they mean a call of ours was wrong. Every other domain, and every message
+// that ends the process, goes on to GLib's own writer as before.
+struct RoutedDomain {
+    std::string_view name;
+    GLogLevelFlags mostSevereRouted; // more severe levels go on to GLib's writer
+};
+constexpr std::array<RoutedDomain, 2> routedDomains { {
+    { "dconf", G_LOG_LEVEL_CRITICAL },
+    { "GLib-GIO", G_LOG_LEVEL_WARNING },
+} };
+
+std::string_view fieldText(const GLogField& field)
+{
+    if (!field.value)
+        return {};
+    const auto* text = static_cast<const char*>(field.value);
+    return field.length < 0 ? std::string_view(text) : std::string_view(text, std::size_t(field.length));
+}
+
+// GLib's levels are bits from ERROR (the lowest, most severe) up to DEBUG.
+bool routed(std::string_view domain, GLogLevelFlags level)
+{
+    const auto found = std::find_if(routedDomains.begin(), routedDomains.end(), [&](const RoutedDomain& entry) { return entry.name == domain; });
+    if (found == routedDomains.end() || (level & G_LOG_FLAG_FATAL))
+        return false;
+    const unsigned severity = unsigned(level) & unsigned(G_LOG_LEVEL_MASK);
+    return severity > unsigned(G_LOG_LEVEL_ERROR) && severity >= unsigned(found->mostSevereRouted);
+}
+
+GLogWriterOutput writeLibraryMessage(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
+{
+    std::string_view domain;
+    std::string_view message;
+    for (gsize i = 0; i < count; ++i) {
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+            domain = fieldText(fields[i]);
+        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+            message = fieldText(fields[i]);
+    }
+    if (!routed(domain, level))
+        return g_log_writer_default(level, fields, count, nullptr);
+    // GLib's own switch for its chatter (G_MESSAGES_DEBUG) still holds.
+    const std::string domainName(domain);
+    if (g_log_writer_default_would_drop(level, domainName.c_str()))
+        return G_LOG_WRITER_HANDLED;
+    Logger("org.gtk.GLib", domainName).log(LogLevel::Debug, "%{public}s", { LogArgument::publicText(std::string(message)) });
+    return G_LOG_WRITER_HANDLED;
+}
+
+// GLib takes one writer per process, for good: installed before the first
+// schema is opened, and never again.
+void routeLibraryMessages()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_log_set_writer_func(writeLibraryMessage, nullptr, nullptr); });
+}
+
 // One schema of the desktop, opened only when the desktop has it.
 class DesktopSchema {
 public:
     DesktopSchema(const std::string& id, std::function<void()>* onChange)
     {
+        routeLibraryMessages();
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         if (!source)
             return;

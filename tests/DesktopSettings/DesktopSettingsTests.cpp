@@ -1,6 +1,7 @@
 // The desktop's settings read through GIO's memory back end with a schema
 // folder of the tests' own. GIO reads the environment once per process, so
 // this suite is a program of its own that sets it before anything else.
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
@@ -12,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace platform;
@@ -139,6 +142,55 @@ TEST_F(DesktopSettingsTest, ChangesReachTheWorkspaceCentreThroughTheMainRunLoop)
     }
     EXPECT_GT(posted, 0);
     EXPECT_TRUE(AccessibilityDisplayOptions::reduceMotion());
+}
+
+TEST_F(DesktopSettingsTest, TheSettingsLibrariesOwnChatterGoesToOurDebugLogAndNothingElseDoes)
+{
+    auto capture = std::make_shared<CaptureLogSink>();
+    LogSink::setShared(capture);
+    DesktopSettings settings(DesktopSettings::Schemas {});
+    const struct {
+        const char* domain;
+        GLogLevelFlags level;
+        bool structured;
+        bool inOurLog; // else on standard error, as GLib writes it
+    } cases[] {
+        // The back end that cannot write its cache folder, on every read.
+        { "dconf", G_LOG_LEVEL_CRITICAL, false, true },
+        { "dconf", G_LOG_LEVEL_WARNING, false, true },
+        // GIO saying which back end it fell back to.
+        { "GLib-GIO", G_LOG_LEVEL_MESSAGE, true, true },
+        { "GLib-GIO", G_LOG_LEVEL_WARNING, true, true },
+        // A wrong call into GIO is a fault of ours: it shows.
+        { "GLib-GIO", G_LOG_LEVEL_CRITICAL, true, false },
+        // Libraries the settings do not open keep GLib's own writer.
+        { "Pango", G_LOG_LEVEL_WARNING, false, false },
+        { "GLib-GObject", G_LOG_LEVEL_CRITICAL, false, false },
+    };
+    int index = 0;
+    for (const auto& entry : cases) {
+        const std::string marker = "library message " + std::to_string(index++);
+        capture->clear();
+        ::testing::internal::CaptureStderr();
+        if (entry.structured)
+            g_log_structured(entry.domain, entry.level, "MESSAGE", "%s", marker.c_str());
+        else
+            g_log(entry.domain, entry.level, "%s", marker.c_str());
+        const std::string standardError = ::testing::internal::GetCapturedStderr();
+        const auto entries = capture->entries();
+        EXPECT_EQ(standardError.find(marker) == std::string::npos, entry.inOurLog) << entry.domain << ": " << standardError;
+        if (entry.inOurLog) {
+            ASSERT_EQ(entries.size(), 1u) << entry.domain;
+            EXPECT_EQ(entries[0], (LogEntry { "org.gtk.GLib", entry.domain, LogLevel::Debug, marker }));
+        } else {
+            EXPECT_TRUE(entries.empty()) << entry.domain;
+        }
+    }
+    // Our own lines are untouched.
+    capture->clear();
+    Logger("com.halvorn.test", "settings").log(LogLevel::Error, "still ours");
+    EXPECT_EQ(capture->entries(), (std::vector<LogEntry> { { "com.halvorn.test", "settings", LogLevel::Error, "still ours" } }));
+    LogSink::resetShared();
 }
 
 } // namespace

@@ -247,10 +247,23 @@ TEST_F(AuroraExport, FailuresLeaveTheDestinationAlone)
     EXPECT_EQ(unreadable.error().description, Message::wordmarkUnreadable);
     expectEarlierFileAlone();
 
-    auto intoAFolder = HVAuroraPNGExporter::write(request(64, 4), folder.path().string(), std::nullopt, nullptr, nullptr, never);
-    ASSERT_FALSE(intoAFolder);
-    EXPECT_EQ(intoAFolder.error().description, Message::destinationUnavailable);
-    expectEarlierFileAlone();
+    // The fixed sentence, then the system's reason for it.
+    const struct {
+        std::string destination;
+        const char* reason;
+    } unusable[] {
+        { folder.path().string(), "is a directory" },
+        { (folder.path() / "missing" / "logo.png").string(), "No such file or directory" },
+        { (destination() / "logo.png").string(), "Not a directory" },
+    };
+    for (const auto& entry : unusable) {
+        auto refusedDestination = HVAuroraPNGExporter::write(request(64, 4), entry.destination, std::nullopt, nullptr, nullptr, never);
+        ASSERT_FALSE(refusedDestination) << entry.destination;
+        const auto& description = refusedDestination.error().description;
+        EXPECT_EQ(description.rfind(std::string(Message::destinationUnavailable) + ' ', 0), 0u) << description;
+        EXPECT_NE(description.find(entry.reason), std::string::npos) << description;
+        expectEarlierFileAlone();
+    }
 }
 
 TEST_F(AuroraExport, ACancelThroughTheExporterEndsWithTheCancellationError)

@@ -19,6 +19,13 @@ platform::Error failure(const char* message)
     return HVAuroraCaptureError { message }.error();
 }
 
+// A fixed message followed by the system's reason for it (a missing folder,
+// a full disk), so a person can tell what to mend.
+platform::Error failure(const char* message, const platform::Error& reason)
+{
+    return HVAuroraCaptureError { std::string(message) + ' ' + reason.description }.error();
+}
+
 // Whether `width` × `height` pictures, `frameCount` of them, stay within the
 // export's pixel budget; in 64 bits, with the product checked before it is formed.
 bool withinPixelBudget(std::int64_t width, std::int64_t height, std::int64_t frameCount)
@@ -136,15 +143,15 @@ platform::ErrorOrSuccess HVAuroraPNGExporter::write(const HVAuroraPNGRequest& re
     // A logo is kept: compressed small.
     auto writer = platform::APNGWriter::create(destination, int(width), int(height), 0, platform::APNGWriter::Compression::small);
     if (!writer)
-        return failure(HVAuroraCaptureError::destinationUnavailable);
+        return failure(HVAuroraCaptureError::destinationUnavailable, writer.error());
     for (std::int64_t i = 0; i < frameCount; ++i) {
         if (cancellation.isCancelled())
             return platform::cancellationError();
         auto framed = (*renderer)->frame(request.frameTime(i), request.timeline, request.padding);
         if (!framed)
             return framed.error();
-        if (!writer->addFrame(*framed, 1, std::uint16_t(request.fps)))
-            return failure(HVAuroraCaptureError::encodingFailed);
+        if (auto added = writer->addFrame(*framed, 1, std::uint16_t(request.fps)); !added)
+            return failure(HVAuroraCaptureError::encodingFailed, added.error());
         if (frameDone)
             frameDone(i + 1, frameCount);
     }
@@ -152,7 +159,7 @@ platform::ErrorOrSuccess HVAuroraPNGExporter::write(const HVAuroraPNGRequest& re
         return platform::cancellationError();
     auto file = writer->finishUncommitted();
     if (!file)
-        return failure(HVAuroraCaptureError::encodingFailed);
+        return failure(HVAuroraCaptureError::encodingFailed, file.error());
     if (cancellation.isCancelled())
         return platform::cancellationError();
     if (auto valid = validate(); !valid)
