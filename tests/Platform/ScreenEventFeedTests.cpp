@@ -17,7 +17,7 @@ namespace {
 
 // SDL's dummy video driver keeps windows in memory: sizes can be read back
 // without a display.
-class DummyDisplay : public ::testing::Test {
+class FeedOnDummyDisplay : public ::testing::Test {
 protected:
     ScopedEnvironment m_display { "DISPLAY", ":hv-dummy" };
     ScopedEnvironment m_driver { "SDL_VIDEODRIVER", "dummy" };
@@ -36,7 +36,7 @@ std::shared_ptr<Window> shownWindow(Rect contentRect)
 // The display's window shows the sheet in front at the sheet's size while it
 // is attached, and the window behind it counts as covered (its animations
 // rest); when the sheet goes, the window is shown again whole.
-TEST_F(DummyDisplay, TheSheetInFrontFillsTheDisplaysWindowAndCoversTheOneBehind)
+TEST_F(FeedOnDummyDisplay, TheSheetInFrontFillsTheDisplaysWindowAndCoversTheOneBehind)
 {
     auto presenter = ScreenPresenter::make("Options", { 200, 100 });
     ASSERT_NE(presenter, nullptr);
