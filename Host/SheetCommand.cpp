@@ -6,7 +6,6 @@
 #include "Host/SheetDriver.h"
 #include "Host/ValueJSON.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 #include "Platform/UI/KeyEvent.h"

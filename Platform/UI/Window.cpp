@@ -9,6 +9,7 @@
 #include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/PointerTracker.h"
+#include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/WindowNotification.h"
 
@@ -355,7 +356,25 @@ bool Window::sendEvent(const KeyEvent& event)
 {
     if (m_attachedSheet)
         return m_attachedSheet->sendEvent(event);
+    if (event.key == Key::escape && closeFrontTransientPopover())
+        return true;
     return keyDown(event);
+}
+
+bool Window::closeFrontTransientPopover()
+{
+    if (!m_contentView)
+        return false;
+    const auto& subviews = m_contentView->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        auto* bubble = dynamic_cast<PopoverFrameView*>(it->get());
+        auto popover = bubble ? bubble->popover() : nullptr;
+        if (popover && popover->behavior() == PopoverBehavior::transient) {
+            popover->close();
+            return true;
+        }
+    }
+    return false;
 }
 
 Cursor Window::currentCursor() const

@@ -134,7 +134,8 @@ public:
     // comes: hosts feed their windows here, and tests inject the same
     // events. The pointer goes to the view under it (PointerTracker.h);
     // while a sheet is attached the window takes no pointer events and its
-    // keys go to the sheet. True when something handled the event.
+    // keys go to the sheet; Escape closes the front-most transient popover
+    // before anything else hears it. True when something handled the event.
     bool sendEvent(const MouseEvent& event);
     bool sendEvent(const KeyEvent& event);
     // A key for this window, the front-most: a plain window offers it to no
@@ -185,6 +186,7 @@ public:
 
 private:
     bool prepareBitmap();
+    bool closeFrontTransientPopover();
     void post(const char* name);
     // Runs `change`, then posts did-change-occlusion-state when it changed
     // whether the window can be seen.

@@ -1,4 +1,6 @@
 #include "Platform/UI/Button.h"
+#include "Platform/UI/KeyEvent.h"
+#include "Platform/UI/Panel.h"
 #include "Platform/UI/Popover.h"
 #include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/UITestDriver.h"
@@ -156,6 +158,38 @@ TEST(Popover, WhatATransientPopoverOpenedClosesWithIt)
     scene.popover->close();
     EXPECT_FALSE(menu->isShown()) << "closing the popover closes its menu";
     EXPECT_EQ(menuCloses, 3);
+}
+
+// Escape is the front-most transient popover's first: the menu closes, then
+// the popover, and only then does the window's own Escape run.
+TEST(Popover, EscapeClosesTheFrontTransientPopoverBeforeTheWindowHearsIt)
+{
+    PopoverScene scene({ 150, 250, 40, 30 });
+    auto panel = std::make_shared<Panel>(Rect { 0, 0, 400, 300 });
+    panel->setContentView(std::make_shared<View>());
+    auto anchor = std::make_shared<View>(Rect { 150, 250, 40, 30 });
+    panel->contentView()->addSubview(anchor);
+    int cancels = 0;
+    auto cancel = Button::pushButton("Cancel", [&](Control&) { ++cancels; });
+    cancel->setKeyEquivalent(Button::escapeKeyEquivalent);
+    panel->contentView()->addSubview(cancel);
+    auto opener = std::make_shared<View>(Rect { 10, 10, 30, 20 });
+    scene.popover->contentView()->addSubview(opener);
+    ASSERT_TRUE(scene.popover->show(anchor->bounds(), *anchor, RectEdge::minY));
+    auto menu = std::make_shared<Popover>();
+    menu->setContentView(std::make_shared<View>(Rect { 0, 0, 60, 40 }));
+    menu->setBehavior(PopoverBehavior::transient);
+    ASSERT_TRUE(menu->show(opener->bounds(), *opener, RectEdge::minY));
+
+    const auto escape = [&] { return panel->sendEvent(KeyEvent::named(Key::escape)); };
+    EXPECT_TRUE(escape());
+    EXPECT_FALSE(menu->isShown());
+    EXPECT_TRUE(scene.popover->isShown());
+    EXPECT_TRUE(escape());
+    EXPECT_FALSE(scene.popover->isShown());
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(escape());
+    EXPECT_EQ(cancels, 1);
 }
 
 TEST(Popover, DroppingAShownPopoverTakesItsBubbleAway)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace ScreenEventFeedTests {
 
@@ -58,6 +61,38 @@ TEST_F(FeedOnDummyDisplay, TheSheetInFrontFillsTheDisplaysWindowAndCoversTheOneB
     EXPECT_TRUE(feed.presentIfNeeded());
     EXPECT_EQ(presenter->surfaceSize(), (Size { 200, 100 }));
     EXPECT_TRUE(window->occlusionStateVisible());
+}
+
+// Run by x11-visibility.sh on a virtual X server of its own: when another
+// window covers the fed one whole, the window and the sheet in front of it
+// hear it (their animations rest), and hear it again when the cover goes.
+TEST(X11FeedDisplay, ACoveringWindowCoversTheFedWindowAndItsSheet)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    auto presenter = ScreenPresenter::make("Options", { 200, 150 });
+    ASSERT_TRUE(presenter);
+    auto window = shownWindow({ 0, 0, 200, 150 });
+    auto sheet = shownWindow({ 0, 0, 200, 150 });
+    window->beginSheet(sheet);
+    ScreenEventFeed feed(*presenter, *window);
+    feed.presentIfNeeded();
+    auto pumpUntil = [&](bool visible) {
+        for (int i = 0; i < 200 && sheet->occlusionStateVisible() != visible; ++i) {
+            presenter->pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return sheet->occlusionStateVisible() == visible;
+    };
+    ASSERT_TRUE(pumpUntil(true));
+    // Same size, also centred: it covers the first window whole.
+    auto cover = ScreenPresenter::make("Cover", { 200, 150 });
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(pumpUntil(false));
+    EXPECT_FALSE(window->occlusionStateVisible());
+    cover.reset();
+    EXPECT_TRUE(pumpUntil(true));
+    EXPECT_FALSE(window->occlusionStateVisible()) << "the window behind its sheet stays covered";
 }
 
 } // namespace ScreenEventFeedTests
