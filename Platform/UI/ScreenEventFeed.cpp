@@ -61,6 +61,7 @@ ScreenEventFeed::ScreenEventFeed(ScreenPresenter& presenter, Window& window)
         // A space came as its key already.
         if (text != " ")
             frontWindow().sendEvent(KeyEvent::typing(text));
+        requestTurn();
     });
     m_presenter.setWindowEventHandler([this](ScreenWindowEvent event) { screenEvent(event); });
     m_presenter.setScreenChangedHandler([this](int screen) { forEachShownWindow([&](Window& shown) { shown.setScreenNumber(screen); }); });
@@ -117,10 +118,20 @@ void ScreenEventFeed::sendPointer(Point fraction, MouseEventType type, int click
     front.sendEvent(event);
     // The press may have brought a sheet in front, or taken it away.
     m_presenter.setCursor(frontWindow().currentCursor());
+    requestTurn();
+}
+
+void ScreenEventFeed::requestTurn()
+{
+    if (*m_turnRequested)
+        return;
+    *m_turnRequested = true;
+    RunLoop::main().perform([requested = m_turnRequested] { *requested = false; });
 }
 
 void ScreenEventFeed::sendKey(const std::string& name)
 {
+    requestTurn();
     if (m_keyFilter && m_keyFilter(name))
         return;
     const auto key = namedKey(name);
@@ -145,6 +156,7 @@ void ScreenEventFeed::screenEvent(ScreenWindowEvent event)
         break;
     }
     applyCovering();
+    requestTurn();
 }
 
 void ScreenEventFeed::applyCovering()

@@ -60,6 +60,9 @@ private:
     void applyCovering();
     void windowMoved();
     void presenterMoved(Point topLeft);
+    // Makes sure a turn of the main loop follows: its observers draw what
+    // the event changed, also where no timer would turn the loop.
+    void requestTurn();
 
     ScreenPresenter& m_presenter; // non-owning: outlives the feed
     Window& m_window;             // non-owning: outlives the feed
@@ -71,6 +74,9 @@ private:
     bool m_displayCovers = false;
     NotificationCenter::Token m_moveObserver = 0;
     bool m_followingPresenter = false;
+    // Set while a turn is asked for and has not come; shared with the block
+    // that asks, which may outlive the feed.
+    std::shared_ptr<bool> m_turnRequested = std::make_shared<bool>(false);
 };
 
 } // namespace platform
