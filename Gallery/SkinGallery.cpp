@@ -19,7 +19,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/UI/PointerTracker.h"
+#include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
@@ -194,8 +194,10 @@ int runInWindow(const SkinOptions& options, platform::ScreenPresenter& presenter
 {
     platform::Application::shared().activate();
     SkinSettingsScene scene(options);
-    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { scene.window().handleScreenEvent(event); });
-    presenter.setKeyHandler([&](const std::string& key) {
+    // Clicks and drags reach the settings' controls through the window, as a
+    // person makes them; the sample panel's surface drags the window.
+    platform::ScreenEventFeed feed(presenter, scene.window());
+    feed.setKeyFilter([&](const std::string& key) {
         // Keys stand in for the pickers: N the next family, A the next appearance.
         auto value = scene.model().value();
         if (key == "N") {
@@ -205,28 +207,11 @@ int runInWindow(const SkinOptions& options, platform::ScreenPresenter& presenter
             const auto& cases = hv::HVSkinAppearanceCases::allCases();
             value.selection.appearance = cases[std::size_t(std::ranges::find(cases, value.selection.appearance) - cases.begin() + 1) % cases.size()];
         } else {
-            return;
+            return false;
         }
         scene.model().setValue(value);
         out << "brandinggallery: " << scene.describe() << '\n';
-    });
-    // Clicks and drags reach the settings' controls as a person makes them.
-    platform::PointerTracker pointer(scene.root());
-    bool pressing = false;
-    const auto size = scene.window().contentSize();
-    const auto inWindow = [&](platform::Point fraction) { return platform::Point { fraction.x * size.width, fraction.y * size.height }; };
-    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
-        pressing = down;
-        if (down)
-            pointer.mouseDown(inWindow(fraction));
-        else
-            pointer.mouseUp(inWindow(fraction));
-    });
-    presenter.setMouseMovedHandler([&](platform::Point fraction) {
-        if (pressing)
-            pointer.mouseDragged(inWindow(fraction));
-        else
-            pointer.mouseMoved(inWindow(fraction));
+        return true;
     });
     out << "brandinggallery: the skin settings and a live preview; click the settings, or N next family, A next appearance, Escape quit\n";
     out << "brandinggallery: " << scene.describe() << '\n';
@@ -235,11 +220,6 @@ int runInWindow(const SkinOptions& options, platform::ScreenPresenter& presenter
             presenter.pumpEvents();
             return presenter.shouldClose();
         });
-    // The handlers refer to this frame's locals.
-    presenter.setMouseButtonHandler(nullptr);
-    presenter.setMouseMovedHandler(nullptr);
-    presenter.setKeyHandler(nullptr);
-    presenter.setWindowEventHandler(nullptr);
     out << "brandinggallery: showed " << frames << " frames\n";
     return host::exitSuccess;
 }

@@ -47,7 +47,7 @@ SkinSamplePanel::SkinSamplePanel(platform::Rect frame, hv::HVSkinStyle style, do
     m_run->setFrameOrigin({ (frame.size.width - size.width) / 2, frame.size.height * 0.3 - size.height / 2 });
     m_run->setAutoresizingMask(platform::AutoresizingMask::minXMargin | platform::AutoresizingMask::maxXMargin);
     // The pressed look, shown still.
-    m_run->buttons()[3]->setPressed(true);
+    m_run->buttons()[3]->setHighlighted(true);
     addSubview(m_run);
 }
 

@@ -16,11 +16,14 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/Panel.h"
+#include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 namespace gallery {
@@ -135,6 +138,24 @@ void reportClock(const hv::HVRainbowAuroraGlassClock& clock, const platform::Win
     out << '\n';
 }
 
+// A clear area that runs an action when pressed.
+class PressArea : public platform::View {
+public:
+    PressArea(platform::Rect frame, std::function<void()> action)
+        : View(frame)
+        , m_action(std::move(action))
+    {
+    }
+    bool mouseDown(const platform::MouseEvent&) override
+    {
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // Rows from the bottom: the link, the aurora glass, the collection and the
 // rainbow wordmark.
 constexpr int rows = 4;
@@ -172,28 +193,17 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
         state->setFinish(state->choose());
         out << "brandinggallery: " << hv::rawValue(state->finish()) << '\n';
     };
-    presenter.setKeyHandler([&](const std::string& key) {
+    // Presses, Tab and Space reach the link through the window, as a
+    // person's do; the rainbow row takes a click for the next finish.
+    backdrop->addSubview(std::make_shared<PressArea>(row(3), nextFinish));
+    platform::ScreenEventFeed feed(presenter, window);
+    feed.setKeyFilter([&](const std::string& key) {
         if (key == "N")
             nextFinish();
-        else if (key == "Tab")
-            window.makeFirstResponder(window.firstResponder() ? nullptr : link.get());
-        else if (key == "Space")
-            window.sendKey(platform::Key::space);
-        link->setNeedsDisplay(true);
+        else if (key == "Escape")
+            presenter.requestClose();
+        return key == "N" || key == "Escape";
     });
-    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
-        if (!down)
-            return;
-        const platform::Point point { fraction.x * size.width, fraction.y * size.height };
-        auto* hit = window.hitTest(point);
-        if (hit == link.get()) {
-            out << "brandinggallery: opening " << hv::HVBrandLinkConfiguration::destination() << '\n';
-            link->mouseDown();
-        } else if (hit && (hit == rainbow.get() || hit->isDescendantOf(*rainbow))) {
-            nextFinish();
-        }
-    });
-    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
     out << "brandinggallery: " << hv::rawValue(state->finish())
         << " (N or a click next finish; click the link, or Tab then Space, to open the website; Escape quit)\n";
     bool clockRunning = false;

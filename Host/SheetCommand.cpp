@@ -6,10 +6,10 @@
 #include "Host/SheetDriver.h"
 #include "Host/ValueJSON.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
-#include "Platform/UI/Panel.h"
+#include "Platform/UI/KeyEvent.h"
+#include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
 
 #include <filesystem>
@@ -35,16 +35,11 @@ int writeSheet(const platform::Image& image, const std::string& what, const std:
     return exitSuccess;
 }
 
-// Runs the main loop for `seconds` on its clock, drawing the sheet after
-// every turn that left it needing display; `onFrame` sees each drawing.
-void runSheet(platform::Window& sheet, std::optional<double> seconds, const std::function<void(const platform::BitmapContext&)>& onFrame,
-    const std::function<bool()>& shouldEnd)
+// Runs the main loop for `seconds` on its clock, calling `draw` after every
+// turn (it draws what needs display).
+void runSheet(std::optional<double> seconds, const std::function<void()>& draw, const std::function<bool()>& shouldEnd)
 {
     auto& loop = platform::RunLoop::main();
-    const auto draw = [&] {
-        if (sheet.displayIfNeeded() && sheet.bitmap() && onFrame)
-            onFrame(*sheet.bitmap());
-    };
     const auto observer = loop.addTurnObserver(draw);
     draw();
     const double end = seconds ? loop.now() + *seconds : std::numeric_limits<double>::infinity();
@@ -53,27 +48,20 @@ void runSheet(platform::Window& sheet, std::optional<double> seconds, const std:
     loop.removeTurnObserver(observer);
 }
 
-int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
+// The sheet in a window of the display, which takes presses, keys and the
+// desktop's word on its state through the window as any application's
+// window does; the sheets it presents (About…) show in the same window
+// while they are in front.
+int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, std::ostream& out)
 {
-    auto* panel = dynamic_cast<platform::Panel*>(&sheet);
-    SheetDriver driver(sheet);
-    presenter.setKeyHandler([&](const std::string& key) {
-        if (panel && key == "Return")
-            panel->sendKey(platform::Key::returnKey);
-    });
-    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down) {
-        // A click is the primary button let go.
-        if (down)
-            return;
-        const auto size = sheet.contentSize();
-        if (!driver.clickAt({ fraction.x * size.width, fraction.y * size.height }) && !driver.lastError().empty())
-            err << "saverhost: " << driver.lastError() << '\n';
-    });
-    runSheet(sheet, std::nullopt, [&](const platform::BitmapContext& frame) { presenter.present(frame); }, [&] {
+    platform::ScreenEventFeed feed(presenter, sheet);
+    runSheet(std::nullopt, [&] { feed.presentIfNeeded(); }, [&] {
         presenter.pumpEvents();
-        if (presenter.shouldClose() && isOpen(sheet) && panel)
-            panel->sendKey(platform::Key::escape); // Escape cancels: the panel closes itself
-        return presenter.shouldClose() || !isOpen(sheet);
+        // Closing the window cancels, the sheets in front first, as Escape
+        // does; a sheet that takes no Escape ends the run as it is.
+        if (presenter.shouldClose() && isOpen(sheet) && !sheet.sendEvent(platform::KeyEvent::named(platform::Key::escape)))
+            return true;
+        return !isOpen(sheet);
     });
     out << "saverhost: the options sheet was closed\n";
     return exitSuccess;
@@ -107,12 +95,13 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
             reportFailure(err, "cannot open a window for the options sheet");
             return exitOutputFailed;
         }
-        return showInWindow(*sheet, *presenter, out, err);
+        return showInWindow(*sheet, *presenter, out);
     }
 
     SheetDriver driver(*sheet);
     driver.presentSynchronously();
-    runSheet(*sheet, headlessSettleSeconds, nullptr, nullptr);
+    const auto drawSheet = [&] { sheet->displayIfNeeded(); };
+    runSheet(headlessSettleSeconds, drawSheet, nullptr);
     std::optional<platform::Image> picture;
     std::string pictured = "options sheet";
     std::optional<platform::Value> values;
@@ -138,7 +127,7 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
             reportFailure(err, driver.lastError());
             return exitOutputFailed;
         }
-        runSheet(*sheet, SaverRun::sliceSeconds, nullptr, nullptr);
+        runSheet(SaverRun::sliceSeconds, drawSheet, nullptr);
     }
     if (isOpen(*sheet))
         takePicture();

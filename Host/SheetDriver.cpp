@@ -121,43 +121,6 @@ bool SheetDriver::press(std::string_view button)
     return fromDriver(m_driver.click(identifier));
 }
 
-bool SheetDriver::clickAt(platform::Point point)
-{
-    platform::Control* control = nullptr;
-    for (auto* view = m_sheet.hitTest(point); view && !control; view = view->superview())
-        control = dynamic_cast<platform::Control*>(view);
-    m_lastError.clear(); // a click on the branding is no failure
-    if (!control)
-        return false;
-    const std::string identifier = control->identifier();
-    if (auto* slider = dynamic_cast<platform::Slider*>(control); slider && !identifier.empty())
-        return fromDriver(m_driver.dragSlider(identifier, slider->valueForPosition(pointInView(point, *slider).x)));
-    if (auto* popUp = dynamic_cast<platform::PopUpButton*>(control); popUp && !identifier.empty() && popUp->numberOfItems() > 0)
-        return fromDriver(m_driver.selectPopUpItem(identifier, (popUp->indexOfSelectedItem() + 1) % popUp->numberOfItems()));
-    if (auto* field = dynamic_cast<platform::TextField*>(control); field && field->isEditable()) {
-        auto* panel = dynamic_cast<platform::Panel*>(&m_sheet);
-        return panel && panel->makeFirstResponder(field);
-    }
-    if (auto* button = dynamic_cast<platform::Button*>(control))
-        return button->performClick() || fail("'" + identifier + "' is not enabled");
-    return false;
-}
-
-platform::Point SheetDriver::pointInView(platform::Point point, const platform::View& view) const
-{
-    std::vector<const platform::View*> chain;
-    for (const auto* v = &view; v; v = v->superview())
-        chain.push_back(v);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (*it == m_sheet.contentView().get())
-            continue; // the content view fills the content area
-        const auto frame = (*it)->frame();
-        const auto origin = (*it)->bounds().origin;
-        point = { point.x - frame.origin.x + origin.x, point.y - frame.origin.y + origin.y };
-    }
-    return point;
-}
-
 platform::Value SheetDriver::values() const
 {
     platform::Value::Dictionary result;

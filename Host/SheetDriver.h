@@ -30,11 +30,6 @@ public:
     bool set(std::string_view identifier, std::string_view value);
     // "done", "revert" or "about": the sheet's button with that role.
     bool press(std::string_view button);
-    // A click at a point of the sheet's content (y up) on what lies there:
-    // a button is pressed, a slider takes the value under the pointer, a
-    // pop-up button moves to its next item, a text field takes the focus.
-    // False with an empty lastError() when no control lies there.
-    bool clickAt(platform::Point point);
     // Every control that has an identifier, with its value: slider number,
     // checkbox Boolean, pop-up index, text; buttons that only act are left out.
     platform::Value values() const;
@@ -47,8 +42,6 @@ public:
 private:
     bool fail(std::string message);
     bool fromDriver(bool done);
-    // A point of the sheet's content in the bounds space of `view`.
-    platform::Point pointInView(platform::Point point, const platform::View& view) const;
 
     platform::Window& m_sheet;
     platform::UITestDriver m_driver;

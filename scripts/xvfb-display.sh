@@ -10,6 +10,17 @@
 # between the choice and Xvfb's start. It never resets when its last client
 # goes (-noreset): a test that closes its connections and opens new ones
 # would otherwise meet a server in the middle of its reset.
+# require_tools TOOL… ends the script with 77 (a skip) when a tool is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+      exit 77
+    fi
+  done
+}
+
 start_xvfb() {
   local size="$1" log="$2"
   local number_file

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/KeyEvent.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +111,39 @@ bool Button::performClick()
     return true;
 }
 
+void Button::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay(true);
+}
+
+bool Button::mouseDown(const MouseEvent& event)
+{
+    if (!isEnabled())
+        return false;
+    setHighlighted(bounds().contains(convertPointFromWindow(event.locationInWindow)));
+    return true;
+}
+
+void Button::mouseDragged(const MouseEvent& event)
+{
+    setHighlighted(isEnabled() && bounds().contains(convertPointFromWindow(event.locationInWindow)));
+}
+
+void Button::mouseUp(const MouseEvent& event)
+{
+    setHighlighted(false);
+    if (bounds().contains(convertPointFromWindow(event.locationInWindow)))
+        performClick();
+}
+
+bool Button::keyDown(const KeyEvent& event)
+{
+    return event.key == Key::space && performClick();
+}
+
 Size Button::intrinsicContentSize() const
 {
     Size text = ControlDrawing::measureText(m_title, font());
@@ -128,15 +163,33 @@ void Button::drawRect(Rect)
         drawCheckbox(*context);
     else
         drawPushButton(*context);
+    if (m_highlighted && m_type == ButtonType::momentaryPushIn)
+        drawPressedShade(*context);
+}
+
+void Button::drawPressedShade(GraphicsContext& context) const
+{
+    // The bezel darkened while held.
+    ControlDrawing::drawBezel(context, bezelRect(), bezelRadius(), Color::black(0.15), Color::clear());
+}
+
+Rect Button::bezelRect() const
+{
+    // The bezel leaves a little room above and below, as the platform's does.
+    const Rect b = bounds();
+    return b.insetBy(1.5, std::min(3.5, b.height() / 4));
+}
+
+double Button::bezelRadius() const
+{
+    return m_bezelStyle == BezelStyle::rounded ? 6 : 2;
 }
 
 void Button::drawPushButton(GraphicsContext& context) const
 {
-    Rect b = bounds();
     bool isDefault = m_keyEquivalent == returnKeyEquivalent && isEnabled();
-    // The bezel leaves a little room above and below, as the platform's does.
-    Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
-    double radius = m_bezelStyle == BezelStyle::rounded ? 6 : 2;
+    Rect bezel = bezelRect();
+    double radius = bezelRadius();
     Color fill = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
     Color border = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
     ControlDrawing::drawBezel(context, bezel, radius, colorForState(fill), colorForState(border));

@@ -61,6 +61,18 @@ public:
     // then the action is sent.
     bool performClick();
 
+    // The pressed look: shown while a person holds the pointer down inside
+    // the button, gone while it is dragged outside.
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    // A press an enabled button takes: highlighted while the pointer stays
+    // inside, and a click when it comes up inside.
+    bool mouseDown(const MouseEvent& event) override;
+    void mouseDragged(const MouseEvent& event) override;
+    void mouseUp(const MouseEvent& event) override;
+    // Space clicks the button that has the keyboard focus.
+    bool keyDown(const KeyEvent& event) override;
+
     Size intrinsicContentSize() const override;
     void drawRect(Rect dirtyRect) override;
 
@@ -68,6 +80,9 @@ private:
     void updateAccessibility();
     void drawPushButton(GraphicsContext& context) const;
     void drawCheckbox(GraphicsContext& context) const;
+    void drawPressedShade(GraphicsContext& context) const;
+    Rect bezelRect() const;
+    double bezelRadius() const;
 
     ButtonType m_type;
     BezelStyle m_bezelStyle = BezelStyle::rounded;
@@ -76,6 +91,7 @@ private:
     bool m_rightToLeft = false;
     ControlStateValue m_state = ControlStateValue::off;
     std::string m_keyEquivalent;
+    bool m_highlighted = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "Platform/UI/DeclarativeView.h"
 
 #include "Platform/UI/Control.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/Window.h"
 
 namespace platform {
@@ -101,7 +102,7 @@ void DeclarativeView::setPressed(bool pressed)
     setNeedsDisplay(true);
 }
 
-bool DeclarativeView::mouseDown(Point)
+bool DeclarativeView::mouseDown(const MouseEvent&)
 {
     if (!acceptsPresses() || !m_enabled)
         return false;
@@ -109,15 +110,15 @@ bool DeclarativeView::mouseDown(Point)
     return true;
 }
 
-void DeclarativeView::mouseDragged(Point point)
+void DeclarativeView::mouseDragged(const MouseEvent& event)
 {
     if (m_enabled)
-        setPressed(bounds().contains(point));
+        setPressed(bounds().contains(convertPointFromWindow(event.locationInWindow)));
 }
 
-void DeclarativeView::mouseUp(Point point)
+void DeclarativeView::mouseUp(const MouseEvent& event)
 {
-    const bool click = m_pressed && m_enabled && bounds().contains(point);
+    const bool click = m_pressed && m_enabled && bounds().contains(convertPointFromWindow(event.locationInWindow));
     setPressed(false);
     if (click)
         performPrimaryAction();

@@ -64,11 +64,11 @@ public:
     bool isPressed() const { return m_pressed; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    // Points are in this view's bounds space. A view that takes the press
-    // answers true from mouseDown and receives the rest of the gesture.
-    virtual bool mouseDown(Point point);
-    virtual void mouseDragged(Point point);
-    virtual void mouseUp(Point point);
+    // An enabled view that takes presses goes pressed; the release inside
+    // it is a click (performPrimaryAction).
+    bool mouseDown(const MouseEvent& event) override;
+    void mouseDragged(const MouseEvent& event) override;
+    void mouseUp(const MouseEvent& event) override;
     // A press that came up inside the view: what a click does.
     virtual void performPrimaryAction() { }
     // Whether the view takes presses at all (controls do).

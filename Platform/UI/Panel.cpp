@@ -5,6 +5,9 @@
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/View.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -23,6 +26,17 @@ Button* findButton(View& view, std::string_view key)
             return found;
     }
     return nullptr;
+}
+
+// The controls a person can focus, in the order of the tree.
+void collectKeyViews(View& view, std::vector<Control*>& loop)
+{
+    if (view.isHidden())
+        return;
+    if (auto* control = dynamic_cast<Control*>(&view); control && control->isEnabled() && control->acceptsFirstResponder())
+        loop.push_back(control);
+    for (const auto& subview : view.subviews())
+        collectKeyViews(*subview, loop);
 }
 
 } // namespace
@@ -75,22 +89,49 @@ Button* Panel::cancelButton() const
     return buttonWithKeyEquivalent(Button::escapeKeyEquivalent);
 }
 
-bool Panel::sendKey(Key key)
+bool Panel::keyDown(const KeyEvent& event)
 {
-    if (key == Key::returnKey) {
+    if (auto* focused = firstResponder(); focused && focused->keyDown(event))
+        return true;
+    return event.key && handleNamedKey(*event.key);
+}
+
+bool Panel::handleNamedKey(Key key)
+{
+    switch (key) {
+    case Key::returnKey: {
         if (auto* button = defaultButton())
             return button->performClick();
         auto* field = dynamic_cast<TextField*>(firstResponder());
         return field && field->isEditing() && field->endEditing();
     }
-    if (key == Key::space) {
-        auto* button = dynamic_cast<Button*>(firstResponder());
-        return button && button->performClick();
+    case Key::escape:
+        if (auto* button = cancelButton())
+            return button->performClick();
+        cancelOperation();
+        return true;
+    case Key::tab:
+        return selectNextKeyView();
+    case Key::space:
+    case Key::deleteBackward:
+        break;
     }
-    if (auto* button = cancelButton())
-        return button->performClick();
-    cancelOperation();
-    return true;
+    return false;
+}
+
+bool Panel::selectNextKeyView()
+{
+    std::vector<Control*> loop;
+    if (contentView())
+        collectKeyViews(*contentView(), loop);
+    if (loop.empty())
+        return false;
+    const auto current = std::ranges::find(loop, firstResponder());
+    const std::size_t start = current == loop.end() ? loop.size() - 1 : std::size_t(current - loop.begin());
+    for (std::size_t step = 1; step <= loop.size(); ++step)
+        if (makeFirstResponder(loop[(start + step) % loop.size()]))
+            return true;
+    return false;
 }
 
 } // namespace platform

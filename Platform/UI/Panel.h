@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
+#include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/Window.h"
 
 #include <memory>
@@ -21,9 +22,6 @@ struct WindowStyleMask {
     static constexpr unsigned resizable = 8;
     static constexpr unsigned utilityWindow = 16;
 };
-
-// The keys a panel handles itself.
-enum class Key { returnKey, escape, space };
 
 // A secondary window for options and messages: it knows its first responder
 // and answers Return with its default button and Escape with its cancel
@@ -59,15 +57,26 @@ public:
     Button* defaultButton() const;
     Button* cancelButton() const;
 
-    // A key press: Return clicks the default button, or else ends the editing
-    // of the focused field; Escape clicks the cancel button, or else calls
-    // cancelOperation(). True when something handled the key.
-    bool sendKey(Key key);
+    // A key for the panel (Window::sendEvent brings it here while the panel
+    // is in front): the focused control has it first (a focused button
+    // takes Space, a field the text); then Return clicks the default
+    // button, or else ends the editing of the focused field; Escape clicks
+    // the cancel button, or else calls cancelOperation(); Tab moves the
+    // focus to the next control that takes it. True when something handled
+    // the key.
+    bool keyDown(const KeyEvent& event) override;
+    // The named key alone, as keyDown takes it.
+    bool sendKey(Key key) { return keyDown(KeyEvent::named(key)); }
+    // Moves the focus to the control after the focused one (the first when
+    // none is) among the shown, enabled controls that take it, in the order
+    // of the view tree, round to the first again. False when none takes it.
+    bool selectNextKeyView();
     // The Escape key's last resort; a plain panel does nothing. [main thread]
     virtual void cancelOperation() { }
 
 private:
     Button* buttonWithKeyEquivalent(std::string_view key) const;
+    bool handleNamedKey(Key key);
 
     unsigned m_styleMask;
     bool m_releasedWhenClosed = true;

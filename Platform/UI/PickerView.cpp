@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/ControlPalette.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/ShapeView.h"
 
 #include <algorithm>
@@ -79,8 +80,9 @@ void PickerView::choose(std::size_t index)
         m_action(index);
 }
 
-void PickerView::mouseUp(Point point)
+void PickerView::mouseUp(const MouseEvent& event)
 {
+    const Point point = convertPointFromWindow(event.locationInWindow);
     const bool click = isPressed() && bounds().contains(point);
     setPressed(false);
     if (!click)
@@ -215,9 +217,9 @@ std::optional<std::size_t> MenuPicker::itemAt(Point) const
     return std::nullopt; // the picker itself only opens its menu
 }
 
-void MenuPicker::mouseUp(Point point)
+void MenuPicker::mouseUp(const MouseEvent& event)
 {
-    DeclarativeView::mouseUp(point);
+    DeclarativeView::mouseUp(event);
 }
 
 void MenuPicker::performPrimaryAction()

@@ -28,7 +28,7 @@ public:
     virtual std::optional<std::size_t> itemAt(Point point) const = 0;
 
     bool acceptsPresses() const override { return true; }
-    void mouseUp(Point point) override;
+    void mouseUp(const MouseEvent& event) override;
 
 protected:
     std::vector<std::string> m_items;
@@ -88,7 +88,7 @@ public:
     void closeMenu();
 
     std::optional<std::size_t> itemAt(Point point) const override;
-    void mouseUp(Point point) override;
+    void mouseUp(const MouseEvent& event) override;
     void performPrimaryAction() override;
     Size sizeThatFits(ProposedSize proposal) const override;
     void drawRect(Rect dirtyRect) override;

@@ -2,33 +2,17 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Timer.h"
-#include "Platform/UI/Button.h"
-#include "Platform/UI/DeclarativeView.h"
+#include "Platform/UI/MouseEvent.h"
+#include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/ToolTipView.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
-
-DeclarativeView* pressTarget(View* view)
-{
-    for (; view; view = view->superview()) {
-        auto* declarative = dynamic_cast<DeclarativeView*>(view);
-        if (declarative && declarative->acceptsPresses())
-            return declarative;
-    }
-    return nullptr;
-}
-
-Button* buttonAt(View* view)
-{
-    for (; view; view = view->superview())
-        if (auto* button = dynamic_cast<Button*>(view))
-            return button;
-    return nullptr;
-}
 
 View* toolTipOwner(View* view)
 {
@@ -38,10 +22,26 @@ View* toolTipOwner(View* view)
     return nullptr;
 }
 
+// The cursor the views under `hit` (front-most first) ask for at a point of
+// the window, declared afresh.
+Cursor cursorOver(View* hit, Point locationInWindow)
+{
+    for (View* view = hit; view; view = view->superview()) {
+        view->discardCursorRects();
+        view->resetCursorRects();
+        const Point point = view->convertPointFromWindow(locationInWindow);
+        const auto& rects = view->cursorRects();
+        for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+            if (it->rect.contains(point))
+                return it->cursor;
+    }
+    return Cursor::arrow;
+}
+
 } // namespace
 
-PointerTracker::PointerTracker(std::shared_ptr<View> root)
-    : m_root(std::move(root))
+PointerTracker::PointerTracker(Window& window)
+    : m_window(window)
 {
 }
 
@@ -50,55 +50,107 @@ PointerTracker::~PointerTracker()
     hideToolTip();
 }
 
-Point PointerTracker::toView(const View& view, Point point) const
+View* PointerTracker::root() const
 {
-    const Rect frame = m_root->frame();
-    const Rect bounds = m_root->bounds();
-    return convertFromRoot(view, { point.x - frame.minX() + bounds.minX(), point.y - frame.minY() + bounds.minY() });
+    return m_window.contentView().get();
 }
 
-bool PointerTracker::mouseDown(Point point)
+Point PointerTracker::onScreen(const MouseEvent& event) const
+{
+    // The window moves under the pointer while it is dragged: without the
+    // window system's word, the event's place in the window is taken from
+    // where the window is now.
+    const Point origin = m_window.contentRect().origin;
+    return event.locationOnScreen.value_or(Point { origin.x + event.locationInWindow.x, origin.y + event.locationInWindow.y });
+}
+
+Point PointerTracker::inRoot(Point point) const
+{
+    const View* content = root();
+    if (!content)
+        return point;
+    return { point.x - content->frame().minX() + content->bounds().minX(), point.y - content->frame().minY() + content->bounds().minY() };
+}
+
+bool PointerTracker::closeTransientPopovers(Point pointInRoot)
+{
+    bool closed = false;
+    // A copy: closing a popover takes its bubble (and its children's) out
+    // of the list.
+    const auto subviews = root()->subviews();
+    for (const auto& subview : subviews) {
+        auto* bubble = dynamic_cast<PopoverFrameView*>(subview.get());
+        if (auto popover = bubble ? bubble->popover() : nullptr)
+            closed = popover->handleClickOutside(pointInRoot) || closed;
+    }
+    return closed;
+}
+
+bool PointerTracker::mouseDown(const MouseEvent& event)
 {
     hideToolTip();
-    m_pressed.reset();
-    m_pressedButton.reset();
-    View* hit = m_root ? m_root->hitTest(point) : nullptr;
-    auto* target = pressTarget(hit);
-    if (!target) {
-        auto* button = buttonAt(hit);
-        if (!button || !button->isEnabled())
-            return false;
-        m_pressedButton = std::static_pointer_cast<Button>(button->weak_from_this().lock());
-        return m_pressedButton != nullptr;
-    }
-    // Views in a tree are shared; a root that is not cannot be kept alive.
-    auto keep = std::static_pointer_cast<DeclarativeView>(target->weak_from_this().lock());
-    if (!keep || !keep->mouseDown(toView(*keep, point)))
+    cancel();
+    if (!root())
         return false;
-    m_pressed = std::move(keep);
-    return true;
+    if (closeTransientPopovers(inRoot(event.locationInWindow))) {
+        updateCursor(event.locationInWindow);
+        return true;
+    }
+    for (View* view = m_window.hitTest(event.locationInWindow); view; view = view->superview()) {
+        // Views in a tree are shared; one that is not cannot be kept alive
+        // through its gesture, so it takes no press.
+        auto keep = std::static_pointer_cast<View>(view->weak_from_this().lock());
+        if (!keep || !keep->mouseDown(event))
+            continue;
+        m_owner = std::move(keep);
+        m_movesWindow = m_owner->mouseDownCanMoveWindow();
+        m_windowStart = m_window.contentRect().origin;
+        m_dragStartOnScreen = onScreen(event);
+        break;
+    }
+    updateCursor(event.locationInWindow);
+    return m_owner != nullptr;
 }
 
-void PointerTracker::mouseDragged(Point point)
+void PointerTracker::mouseDragged(const MouseEvent& event)
 {
-    if (auto pressed = m_pressed)
-        pressed->mouseDragged(toView(*pressed, point));
+    if (auto owner = m_owner) {
+        if (m_movesWindow) {
+            const Point at = onScreen(event);
+            m_window.setContentOrigin({ m_windowStart.x + at.x - m_dragStartOnScreen.x, m_windowStart.y + at.y - m_dragStartOnScreen.y });
+        }
+        owner->mouseDragged(event);
+    }
+    updateCursor(event.locationInWindow);
 }
 
-void PointerTracker::mouseUp(Point point)
+void PointerTracker::mouseUp(const MouseEvent& event)
 {
     // The view may leave the tree in its action; it lives until we are done.
-    auto pressed = std::move(m_pressed);
-    if (pressed)
-        pressed->mouseUp(toView(*pressed, point));
-    if (auto button = std::move(m_pressedButton); button && button->bounds().contains(toView(*button, point)))
-        button->performClick();
+    auto owner = std::move(m_owner);
+    m_owner = nullptr;
+    m_movesWindow = false;
+    if (owner)
+        owner->mouseUp(event);
+    updateCursor(event.locationInWindow);
 }
 
-void PointerTracker::mouseMoved(Point point)
+bool PointerTracker::scrollWheel(const MouseEvent& event)
 {
-    m_hoverPoint = point;
-    View* owner = toolTipOwner(m_root ? m_root->hitTest(point) : nullptr);
+    hideToolTip();
+    for (View* view = m_window.hitTest(event.locationInWindow); view; view = view->superview())
+        if (view->scrollWheel(event)) {
+            updateCursor(event.locationInWindow);
+            return true;
+        }
+    return false;
+}
+
+void PointerTracker::mouseMoved(const MouseEvent& event)
+{
+    updateCursor(event.locationInWindow);
+    m_hoverPoint = inRoot(event.locationInWindow);
+    View* owner = toolTipOwner(m_window.hitTest(event.locationInWindow));
     if (owner && owner == m_hovered.lock().get())
         return; // still on the same view: the timer or the tip stands
     hideToolTip();
@@ -108,21 +160,33 @@ void PointerTracker::mouseMoved(Point point)
     m_toolTipTimer = RunLoop::main().scheduleTimer(toolTipDelay, false, [this](Timer&) { showToolTip(); });
 }
 
+void PointerTracker::cancel()
+{
+    m_owner = nullptr;
+    m_movesWindow = false;
+}
+
+void PointerTracker::updateCursor(Point locationInWindow)
+{
+    m_cursor = cursorOver(m_window.hitTest(locationInWindow), locationInWindow);
+}
+
 void PointerTracker::showToolTip()
 {
     m_toolTipTimer.reset();
     auto owner = m_hovered.lock();
-    if (!owner || owner->toolTip().empty() || !m_root)
+    View* content = root();
+    if (!owner || owner->toolTip().empty() || !content)
         return;
     auto tip = std::make_shared<ToolTipView>(owner->toolTip());
-    const Rect area = m_root->bounds();
+    const Rect area = content->bounds();
     const Size size = tip->frame().size;
     // Below and to the side of the pointer, kept inside the content.
     const Point at = { std::clamp(m_hoverPoint.x + 8, area.minX(), std::max(area.maxX() - size.width, area.minX())),
         std::clamp(m_hoverPoint.y - 12 - size.height, area.minY(), std::max(area.maxY() - size.height, area.minY())) };
     tip->setFrameOrigin(at);
     m_toolTipView = tip;
-    m_root->addSubview(std::move(tip));
+    content->addSubview(std::move(tip));
 }
 
 void PointerTracker::hideToolTip()

@@ -2,7 +2,9 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/Popover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,8 @@ namespace {
 
 constexpr double titleMargin = 10;
 constexpr double indicatorWidth = 22;
+constexpr double menuRowHeight = 24;
+constexpr double menuInset = 6;
 
 } // namespace
 
@@ -23,7 +27,56 @@ PopUpButton::PopUpButton(Rect frame, bool pullsDown)
     setAccessibilityRole("popUpButton");
 }
 
-PopUpButton::~PopUpButton() = default;
+PopUpButton::~PopUpButton()
+{
+    if (m_menu)
+        m_menu->close();
+}
+
+bool PopUpButton::mouseDown(const MouseEvent&)
+{
+    if (!isEnabled() || m_items.empty())
+        return false;
+    if (!m_menu) {
+        m_menu = std::make_shared<Popover>();
+        m_menu->setBehavior(PopoverBehavior::transient);
+    }
+    m_menu->setContentView(makeMenu());
+    m_menu->show(bounds(), *this, RectEdge::minY);
+    return true;
+}
+
+bool PopUpButton::isMenuShown() const
+{
+    return m_menu && m_menu->isShown();
+}
+
+std::shared_ptr<View> PopUpButton::makeMenu()
+{
+    const double width = std::max(frame().width(), 120.0);
+    auto menu = std::make_shared<View>(Rect { 0, 0, width, double(m_items.size()) * menuRowHeight + 2 * menuInset });
+    menu->setIdentifier(identifier() + ".menu");
+    double top = menu->frame().height() - menuInset;
+    // The rows hold the pop-up weakly: the menu may outlive it.
+    std::weak_ptr<Object> weakSelf = weak_from_this();
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        auto row = Button::pushButton(m_items[index], [weakSelf, index](Control&) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            auto& popUp = static_cast<PopUpButton&>(*self);
+            // The row goes with the menu: the choice comes after it closed.
+            popUp.m_menu->close();
+            popUp.chooseItemAtIndex(std::int64_t(index));
+        });
+        row->setIdentifier(identifier() + ".item." + std::to_string(index));
+        row->setBezelStyle(BezelStyle::regularSquare);
+        row->setFrame({ menuInset, top - menuRowHeight, width - 2 * menuInset, menuRowHeight });
+        top -= menuRowHeight;
+        menu->addSubview(std::move(row));
+    }
+    return menu;
+}
 
 void PopUpButton::addItemWithTitle(std::string title)
 {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Popover;
+
 // A pop-up button: a list of item titles, one of them (or none) selected and
 // shown. Adding items to a pop-up without a selection selects the first item
 // (a pull-down button, which shows its first item as its title, does not).
@@ -42,16 +44,24 @@ public:
     // False (nothing happens) when disabled or the index is not an item's.
     bool chooseItemAtIndex(std::int64_t index);
 
+    // A press on an enabled pop-up button opens its menu below it: one
+    // button per item (identifier "<the pop-up's>.item.<index>"), in a
+    // transient popover; choosing one chooses the item and closes the menu.
+    bool mouseDown(const MouseEvent& event) override;
+    bool isMenuShown() const;
+
     Size intrinsicContentSize() const override;
     void drawRect(Rect dirtyRect) override;
 
 private:
     bool isItemIndex(std::int64_t index) const { return index >= 0 && index < numberOfItems(); }
     void updateAccessibility();
+    std::shared_ptr<View> makeMenu();
 
     std::vector<std::string> m_items;
     std::int64_t m_selected = -1;
     bool m_pullsDown;
+    std::shared_ptr<Popover> m_menu;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "Platform/UI/View.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -131,6 +132,10 @@ bool Popover::show(Rect positioningRect, View& positioningView, RectEdge preferr
     // A popover held by a shared pointer is found again from its bubble (for
     // clicks outside it); any other still shows.
     std::weak_ptr<Popover> self = std::static_pointer_cast<Popover>(weak_from_this().lock());
+    if (auto parent = enclosingPopover(positioningView); parent && parent.get() != this && !self.expired()) {
+        std::erase_if(parent->m_children, [](const std::weak_ptr<Popover>& child) { return child.expired(); });
+        parent->m_children.push_back(self);
+    }
     m_frameView = std::make_shared<PopoverFrameView>(self, frame, arrowEdge, arrowPosition);
     m_contentView->setFrameOrigin({ offsetX, offsetY });
     m_frameView->addSubview(m_contentView);
@@ -153,9 +158,29 @@ Rect Popover::frameInRoot() const
     return m_frameView ? m_frameView->frame() : Rect {};
 }
 
+std::shared_ptr<Popover> Popover::enclosingPopover(View& view)
+{
+    for (View* at = &view; at; at = at->superview())
+        if (auto* bubble = dynamic_cast<PopoverFrameView*>(at))
+            return bubble->popover();
+    return nullptr;
+}
+
+bool Popover::containsPointInTree(Point point) const
+{
+    if (!isShown())
+        return false;
+    if (frameInRoot().contains(point))
+        return true;
+    return std::ranges::any_of(m_children, [&](const std::weak_ptr<Popover>& child) {
+        auto shown = child.lock();
+        return shown && shown->containsPointInTree(point);
+    });
+}
+
 bool Popover::handleClickOutside(Point point)
 {
-    if (m_behavior != PopoverBehavior::transient || !isShown() || frameInRoot().contains(point))
+    if (m_behavior != PopoverBehavior::transient || !isShown() || containsPointInTree(point))
         return false;
     close();
     return true;
@@ -165,6 +190,10 @@ void Popover::dismiss(bool notify)
 {
     if (!m_frameView)
         return;
+    // What this popover opened goes first, each telling its owner.
+    for (const auto& child : std::exchange(m_children, {}))
+        if (auto shown = child.lock())
+            shown->close();
     const bool wasShown = isShown();
     auto frameView = std::move(m_frameView);
     m_frameView = nullptr;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -17,7 +18,7 @@ enum class RectEdge { minX = 0, minY = 1, maxX = 2, maxY = 3 };
 
 enum class PopoverBehavior {
     applicationDefined, // closes only when asked
-    transient,          // a click outside it in its window closes it too
+    transient,          // a press outside it in its window closes it too
 };
 
 // Content shown in a bubble beside a rectangle of a view, with an arrow
@@ -26,9 +27,14 @@ enum class PopoverBehavior {
 // the preferred side of the rectangle, or on the opposite side when the
 // window has no room there; it is kept inside the window.
 //
+// A popover shown from a view inside another popover's bubble (a menu it
+// opened) belongs to that popover: a press inside it counts as inside the
+// other too, and it closes when the other closes.
+//
 // Ownership: whoever shows the popover owns it; the bubble view, owned by the
-// window's root view while shown, refers back to it weakly. Dropping a shown
-// popover takes its bubble away (without the close handler).
+// window's root view while shown, refers back to it weakly, and so does a
+// popover to the popovers it opened. Dropping a shown popover takes its
+// bubble away (without the close handler).
 // [main thread]
 class HV_EXPORT Popover : public Object {
 public:
@@ -65,18 +71,25 @@ public:
     RectEdge shownEdge() const { return m_shownEdge; }
     Rect frameInRoot() const;
 
-    // What a click at `point` of the root view's bounds does to this popover:
-    // a transient one that does not contain it closes. True when it closed.
+    // Whether a point of the root view's bounds lies on the shown bubble or
+    // on a bubble of a popover opened from it.
+    bool containsPointInTree(Point point) const;
+    // What a press at `point` of the root view's bounds does to this
+    // popover: a transient one that does not contain it (containsPointInTree)
+    // closes. True when it closed.
     bool handleClickOutside(Point point);
 
 private:
     void dismiss(bool notify);
+    // The popover whose bubble holds `view`, when one does.
+    static std::shared_ptr<Popover> enclosingPopover(View& view);
 
     std::shared_ptr<View> m_contentView;
     std::shared_ptr<PopoverFrameView> m_frameView;
     PopoverBehavior m_behavior = PopoverBehavior::applicationDefined;
     RectEdge m_shownEdge = RectEdge::minY;
     std::function<void()> m_onDidClose;
+    std::vector<std::weak_ptr<Popover>> m_children; // shown from inside this one's bubble
 };
 
 } // namespace platform

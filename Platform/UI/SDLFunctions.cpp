@@ -38,6 +38,12 @@ HV_LAZY_FUNCTION(libSDL, , void, SDL_GetWindowPosition, (SDL_Window * window, in
 HV_LAZY_FUNCTION(libSDL, SDL_FALSE, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
 HV_LAZY_FUNCTION(libSDL, 0, Uint8, SDL_EventState, (Uint32 type, int state), (type, state))
 HV_LAZY_FUNCTION(libSDL, "", const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
+HV_LAZY_FUNCTION(libSDL, nullptr, SDL_Cursor*, SDL_CreateSystemCursor, (SDL_SystemCursor id), (id))
+HV_LAZY_FUNCTION(libSDL, , void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))
+HV_LAZY_FUNCTION(libSDL, , void, SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))
+HV_LAZY_FUNCTION(libSDL, , void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
+HV_LAZY_FUNCTION(libSDL, , void, SDL_SetWindowSize, (SDL_Window * window, int width, int height), (window, width, height))
+HV_LAZY_FUNCTION(libSDL, 0, Uint32, SDL_GetGlobalMouseState, (int* x, int* y), (x, y))
 HV_LAZY_FUNCTION(libSDL, -1, int, SDL_SetClipboardText, (const char* text), (text))
 HV_LAZY_FUNCTION(libSDL, "SDL is not available.", const char*, SDL_GetError, (), ())
 

@@ -92,9 +92,16 @@ struct ScreenPresenter::Impl {
     // dragging: a run of size changes is one live resize, ended by a pause.
     bool resizing = false;
     std::chrono::steady_clock::time_point lastResize;
+    // Where the pointer was last seen over the window: the wheel's events
+    // do not say.
+    std::optional<Point> pointerFraction;
+    SDL_Cursor* cursor = nullptr; // the system cursor set, made on first use
+    Cursor shownCursor = Cursor::arrow;
 
     ~Impl()
     {
+        if (cursor)
+            SDL_FreeCursor(cursor);
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -303,21 +310,26 @@ void ScreenPresenter::pumpEvents()
     bool sizeChanged = false;
     while (SDL_PollEvent(&event)) {
         sizeChanged = sizeChanged || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
-        bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+        bool escape = m_escapeCloses && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
         bool closed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
         if (escape || closed || event.type == SDL_QUIT)
             m_shouldClose = true;
-        else if (event.type == SDL_MOUSEMOTION && m_onMouseMoved)
+        else if (event.type == SDL_MOUSEMOTION)
             deliverMouseMoved(event.motion.windowID, event.motion.x, event.motion.y);
         else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.button == SDL_BUTTON_LEFT && m_onMouseButton) {
             if (const auto fraction = windowFraction(event.button.windowID, event.button.x, event.button.y))
-                m_onMouseButton(*fraction, event.type == SDL_MOUSEBUTTONDOWN);
+                m_onMouseButton(*fraction, event.type == SDL_MOUSEBUTTONDOWN, std::max<int>(event.button.clicks, 1));
+        } else if (event.type == SDL_MOUSEWHEEL && m_onScroll) {
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            deliverScroll(event.wheel.windowID, { flip * event.wheel.x, flip * event.wheel.y });
         } else if (event.type == SDL_KEYDOWN && m_onKey)
             m_onKey(SDL_GetKeyName(event.key.keysym.sym));
+        else if (event.type == SDL_TEXTINPUT && m_onText)
+            m_onText(event.text.text);
         else if (event.type == SDL_SYSWMEVENT)
             deliverSystemEvent(event.syswm.msg);
         if (event.type == SDL_WINDOWEVENT)
-            deliverWindowEvent(event.window.windowID, event.window.event, event.window.data1);
+            deliverWindowEvent(event.window.windowID, event.window.event, event.window.data1, event.window.data2);
         // The display lost what it showed, or the surface is a new one: the
         // next frame goes out whole.
         if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
@@ -339,13 +351,18 @@ void ScreenPresenter::pumpEvents()
     }
 }
 
-void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data)
+void ScreenPresenter::deliverWindowEvent(unsigned windowID, int event, int data, int data2)
 {
     if (windowID != SDL_GetWindowID(m_impl->window))
         return;
     if (event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
         if (m_onScreenChanged)
             m_onScreenChanged(data);
+        return;
+    }
+    if (event == SDL_WINDOWEVENT_MOVED) {
+        if (m_onMoved)
+            m_onMoved({ double(data), double(data2) });
         return;
     }
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -407,8 +424,53 @@ std::optional<Point> ScreenPresenter::windowFraction(unsigned windowID, int x, i
 
 void ScreenPresenter::deliverMouseMoved(unsigned windowID, int x, int y)
 {
-    if (const auto fraction = windowFraction(windowID, x, y))
+    const auto fraction = windowFraction(windowID, x, y);
+    if (!fraction)
+        return;
+    m_impl->pointerFraction = fraction;
+    if (m_onMouseMoved)
         m_onMouseMoved(*fraction);
+}
+
+void ScreenPresenter::deliverScroll(unsigned windowID, Point steps)
+{
+    if (windowID == SDL_GetWindowID(m_impl->window) && m_impl->pointerFraction)
+        m_onScroll(*m_impl->pointerFraction, steps);
+}
+
+void ScreenPresenter::setCursor(Cursor cursor)
+{
+    if (cursor == m_impl->shownCursor)
+        return;
+    const SDL_SystemCursor system = cursor == Cursor::pointingHand ? SDL_SYSTEM_CURSOR_HAND
+        : cursor == Cursor::iBeam                                  ? SDL_SYSTEM_CURSOR_IBEAM
+                                                                   : SDL_SYSTEM_CURSOR_ARROW;
+    SDL_Cursor* made = SDL_CreateSystemCursor(system);
+    if (!made)
+        return;
+    SDL_SetCursor(made);
+    if (m_impl->cursor)
+        SDL_FreeCursor(m_impl->cursor);
+    m_impl->cursor = made;
+    m_impl->shownCursor = cursor;
+}
+
+void ScreenPresenter::moveTo(Point topLeft)
+{
+    SDL_SetWindowPosition(m_impl->window, int(std::clamp(std::round(topLeft.x), -65536.0, 65536.0)),
+        int(std::clamp(std::round(topLeft.y), -65536.0, 65536.0)));
+}
+
+void ScreenPresenter::setSize(Size size)
+{
+    SDL_SetWindowSize(m_impl->window, windowLength(size.width), windowLength(size.height));
+}
+
+Point ScreenPresenter::pointerOnDisplay() const
+{
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return { double(x), double(y) };
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/Cursor.h"
 #include "Platform/UI/ScreenWindowEvent.h"
 
 #include <cstdint>
@@ -63,21 +64,51 @@ public:
     // Where the window's content area lies on the display, in pixels from
     // its top-left corner.
     Point positionOnDisplay() const;
-    // Handles the window's pending events. Escape, closing the window and a
-    // quit request make shouldClose() true.
+    // Handles the window's pending events. Escape (unless it is a key like
+    // any other, setEscapeCloses), closing the window and a quit request
+    // make shouldClose() true.
     void pumpEvents();
     bool shouldClose() const { return m_shouldClose; }
+    // False hands Escape to the key handler instead: an application whose
+    // panels take Escape themselves.
+    void setEscapeCloses(bool closes) { m_escapeCloses = closes; }
+    // Makes shouldClose() true, as a close request from the desktop does.
+    void requestClose() { m_shouldClose = true; }
     // Receives each mouse move over the window handled by pumpEvents(), as
     // fractions of the window's size (0...1, y up from the bottom edge).
     using MouseMovedHandler = std::function<void(Point fraction)>;
     void setMouseMovedHandler(MouseMovedHandler handler) { m_onMouseMoved = std::move(handler); }
     // Receives each press (down true) and release of the primary mouse
-    // button over the window, at fractions of the window's size as above.
-    using MouseButtonHandler = std::function<void(Point fraction, bool down)>;
+    // button over the window, at fractions of the window's size as above,
+    // with the desktop's click count (2 for the second press of a double
+    // click).
+    using MouseButtonHandler = std::function<void(Point fraction, bool down, int clickCount)>;
     void setMouseButtonHandler(MouseButtonHandler handler) { m_onMouseButton = std::move(handler); }
+    // Receives each scroll of the wheel over the window: where the pointer
+    // was last seen (fractions as above) and the wheel's steps (y positive
+    // away from the person, x positive to the right).
+    using ScrollHandler = std::function<void(Point fraction, Point steps)>;
+    void setScrollHandler(ScrollHandler handler) { m_onScroll = std::move(handler); }
     // Receives each key pressed (the key's name as SDL spells it), Escape aside.
     using KeyHandler = std::function<void(const std::string& key)>;
     void setKeyHandler(KeyHandler handler) { m_onKey = std::move(handler); }
+    // Receives the text each key types (UTF-8), after its key press.
+    using TextHandler = std::function<void(const std::string& text)>;
+    void setTextHandler(TextHandler handler) { m_onText = std::move(handler); }
+    // Receives where the window's top-left corner moved on the display.
+    using MovedHandler = std::function<void(Point topLeft)>;
+    void setMovedHandler(MovedHandler handler) { m_onMoved = std::move(handler); }
+
+    // The desktop's pointer shape over the window.
+    void setCursor(Cursor cursor);
+    // Moves the window's top-left corner on the display (in pixels from the
+    // display's top-left corner), and resizes the window (pixels, limited
+    // as make() limits them).
+    void moveTo(Point topLeft);
+    void setSize(Size size);
+    // Where the pointer is on the display, in pixels from its top-left
+    // corner, now.
+    Point pointerOnDisplay() const;
 
     // Receives what the desktop says about the window (focus, minimize,
     // close, visibility, live resize), in the order it arrives; a host hands
@@ -105,14 +136,21 @@ private:
     std::optional<Point> fractionOfWindow(unsigned windowID, int x, int y) const;
     void deliverMouseMoved(unsigned windowID, int x, int y);
     std::optional<Point> windowFraction(unsigned windowID, int x, int y) const;
-    void deliverWindowEvent(unsigned windowID, int event, int data);
+    void deliverWindowEvent(unsigned windowID, int event, int data, int data2);
     void deliverSystemEvent(const void* message);
+
+    void deliverKey(int keyCode);
+    void deliverScroll(unsigned windowID, Point steps);
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;
+    bool m_escapeCloses = true;
     MouseMovedHandler m_onMouseMoved;
     MouseButtonHandler m_onMouseButton;
+    ScrollHandler m_onScroll;
     KeyHandler m_onKey;
+    TextHandler m_onText;
+    MovedHandler m_onMoved;
     WindowEventHandler m_onWindowEvent;
     ScreenChangedHandler m_onScreenChanged;
     SurfaceLostHandler m_onSurfaceLost;

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,17 @@ constexpr double scrollerWidth = 7;
 constexpr double minimumKnobLength = 18;
 
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
+// How far a span [low, high] moves to lie within [visibleLow, visibleHigh]:
+// none when it does; its high end first when it is longer than the area.
+double shiftIntoView(double low, double high, double visibleLow, double visibleHigh)
+{
+    if (high > visibleHigh || high - low > visibleHigh - visibleLow)
+        return high - visibleHigh;
+    if (low < visibleLow)
+        return low - visibleLow;
+    return 0;
+}
 
 } // namespace
 
@@ -149,6 +161,35 @@ void ScrollView::resizeSubviewsWithOldSize(Size oldSize)
 {
     View::resizeSubviewsWithOldSize(oldSize);
     tile();
+}
+
+bool ScrollView::scrollRectToVisible(const Rect& rect)
+{
+    if (!m_documentView)
+        return View::scrollRectToVisible(rect);
+    const Rect clip = m_clipView->frame();
+    const Point before = m_scrollPoint;
+    // Left to right, the leading edge first when the rectangle is wider than
+    // the area: that is its low end, so the span runs the other way.
+    const double dx = -shiftIntoView(-rect.maxX(), -rect.minX(), -clip.maxX(), -clip.minX());
+    const double dy = shiftIntoView(rect.minY(), rect.maxY(), clip.minY(), clip.maxY());
+    if (dx != 0 || dy != 0)
+        scrollBy(dx, dy);
+    const Point moved { m_scrollPoint.x - before.x, m_scrollPoint.y - before.y };
+    Rect shown = rect;
+    shown.origin.x -= moved.x;
+    shown.origin.y -= moved.y;
+    const bool outer = View::scrollRectToVisible(shown);
+    return moved.x != 0 || moved.y != 0 || outer;
+}
+
+bool ScrollView::scrollWheel(const MouseEvent& event)
+{
+    const Point most = maximumScrollPoint();
+    if (!m_documentView || (!(most.x > 0) && !(most.y > 0)))
+        return false;
+    scrollBy(-event.scrollingDelta.x, event.scrollingDelta.y);
+    return true;
 }
 
 void ScrollView::drawRect(Rect)

@@ -52,6 +52,13 @@ public:
     void resizeSubviewsWithOldSize(Size oldSize) override;
     void drawRect(Rect dirtyRect) override;
 
+    // Scrolls the document so the rectangle (in this view's bounds, as a
+    // descendant hands it up) lies in the visible area, its top first when
+    // it is taller than the area; then the scroll views around this one.
+    bool scrollRectToVisible(const Rect& rect) override;
+    // The wheel scrolls the document while there is more of it to show.
+    bool scrollWheel(const MouseEvent& event) override;
+
     class Scroller;
 
 private:

@@ -2,9 +2,11 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -40,6 +42,21 @@ bool SegmentedControl::chooseSegment(std::size_t index)
     setSelectedSegment(index);
     sendAction();
     return true;
+}
+
+bool SegmentedControl::mouseDown(const MouseEvent& event)
+{
+    if (!isEnabled())
+        return false;
+    m_pressedSegment = segmentAtPoint(convertPointFromWindow(event.locationInWindow));
+    return true;
+}
+
+void SegmentedControl::mouseUp(const MouseEvent& event)
+{
+    const auto pressed = std::exchange(m_pressedSegment, std::nullopt);
+    if (pressed && pressed == segmentAtPoint(convertPointFromWindow(event.locationInWindow)))
+        chooseSegment(*pressed);
 }
 
 Rect SegmentedControl::segmentRect(std::size_t index) const

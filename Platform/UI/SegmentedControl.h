@@ -29,6 +29,11 @@ public:
     // (also when it was selected already). False for an index outside the
     // segments or a disabled control.
     bool chooseSegment(std::size_t index);
+    // A click on a segment chooses it, as chooseSegment does, when the
+    // release comes on the segment of the press.
+    bool mouseDown(const MouseEvent& event) override;
+    void mouseUp(const MouseEvent& event) override;
+
     // The segment under a point of the control's bounds; none outside them.
     std::optional<std::size_t> segmentAtPoint(Point point) const;
 
@@ -40,6 +45,7 @@ private:
 
     std::vector<std::string> m_labels;
     std::size_t m_selected = 0;
+    std::optional<std::size_t> m_pressedSegment;
 };
 
 } // namespace platform

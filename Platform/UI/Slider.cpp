@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,27 @@ void Slider::endTracking()
     if (!m_continuous && m_pendingAction)
         sendAction();
     m_pendingAction = false;
+}
+
+bool Slider::mouseDown(const MouseEvent& event)
+{
+    if (!isEnabled())
+        return false;
+    beginTracking();
+    mouseDragged(event);
+    return true;
+}
+
+void Slider::mouseDragged(const MouseEvent& event)
+{
+    if (m_tracking)
+        trackToValue(valueForPosition(convertPointFromWindow(event.locationInWindow).x));
+}
+
+void Slider::mouseUp(const MouseEvent& event)
+{
+    mouseDragged(event);
+    endTracking();
 }
 
 Rect Slider::trackRect() const

@@ -47,6 +47,12 @@ public:
     void endTracking();
     bool isTracking() const { return m_tracking; }
 
+    // A press on an enabled slider moves the knob under the pointer and
+    // drags it; the release ends the drag.
+    bool mouseDown(const MouseEvent& event) override;
+    void mouseDragged(const MouseEvent& event) override;
+    void mouseUp(const MouseEvent& event) override;
+
     // The value under an x position in the bounds (the knob's centre there).
     double valueForPosition(double x) const;
     // Where the knob is drawn, in the bounds.

@@ -2,6 +2,8 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/KeyEvent.h"
+#include "Platform/UI/Panel.h"
 
 namespace platform {
 
@@ -40,6 +42,28 @@ bool TextField::becomeFirstResponder()
         setNeedsDisplay(true);
     }
     return true;
+}
+
+bool TextField::mouseDown(const MouseEvent&)
+{
+    auto* panel = dynamic_cast<Panel*>(window());
+    return acceptsFirstResponder() && panel && panel->makeFirstResponder(this);
+}
+
+bool TextField::keyDown(const KeyEvent& event)
+{
+    if (event.key == Key::deleteBackward)
+        return deleteBackward();
+    // Return and Escape are the panel's; a space types.
+    if (event.key && event.key != Key::space)
+        return false;
+    return insertText(event.characters);
+}
+
+void TextField::resetCursorRects()
+{
+    if (acceptsFirstResponder())
+        addCursorRect(bounds(), Cursor::iBeam);
 }
 
 bool TextField::insertText(const std::string& text)

@@ -43,6 +43,12 @@ public:
     // Asks to end the editing: false when `onEndEditing` refuses.
     bool endEditing();
 
+    // A press takes the keyboard focus of the field's panel; typed text and
+    // Delete edit the field while it has it; the I-beam shows over it.
+    bool mouseDown(const MouseEvent& event) override;
+    bool keyDown(const KeyEvent& event) override;
+    void resetCursorRects() override;
+
     bool acceptsFirstResponder() const override { return m_editable && isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override { return endEditing(); }

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/ControlPalette.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/ShapeView.h"
 
 #include <algorithm>
@@ -127,19 +128,19 @@ Size SliderView::sizeThatFits(ProposedSize proposal) const
     return { std::max(proposal.width.value_or(120), 40.0), ToggleView::switchHeight };
 }
 
-bool SliderView::mouseDown(Point point)
+bool SliderView::mouseDown(const MouseEvent& event)
 {
-    if (!DeclarativeView::mouseDown(point))
+    if (!DeclarativeView::mouseDown(event))
         return false;
-    track(point);
+    track(convertPointFromWindow(event.locationInWindow));
     return true;
 }
 
-void SliderView::mouseDragged(Point point)
+void SliderView::mouseDragged(const MouseEvent& event)
 {
     // A slider stays pressed while dragged outside, unlike a button.
     if (isPressed())
-        track(point);
+        track(convertPointFromWindow(event.locationInWindow));
 }
 
 void SliderView::track(Point point)

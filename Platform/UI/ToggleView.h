@@ -58,8 +58,8 @@ public:
     Size sizeThatFits(ProposedSize proposal) const override;
     bool isFlexible(bool horizontal) const override { return horizontal; }
     bool acceptsPresses() const override { return true; }
-    bool mouseDown(Point point) override;
-    void mouseDragged(Point point) override;
+    bool mouseDown(const MouseEvent& event) override;
+    void mouseDragged(const MouseEvent& event) override;
     void drawRect(Rect dirtyRect) override;
 
 private:

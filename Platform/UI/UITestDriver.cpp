@@ -1,5 +1,6 @@
 #include "Platform/UI/UITestDriver.h"
 
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/PopUpButton.h"
@@ -125,7 +126,43 @@ bool UITestDriver::click(std::string_view identifier)
     auto* button = dynamic_cast<Button*>(control);
     if (!button)
         return fail(std::string(identifier) + " is not a button");
-    return button->performClick();
+    if (!button->window())
+        return button->performClick();
+    return clickAt(centreInWindow(*button));
+}
+
+Point UITestDriver::centreInWindow(const View& view)
+{
+    const Rect bounds = view.bounds();
+    return view.convertPointToWindow({ bounds.midX(), bounds.midY() });
+}
+
+bool UITestDriver::sendPointer(MouseEventType type, Point point, int clickCount, Point delta)
+{
+    Window* target = window();
+    if (!target)
+        return fail("no window to send the pointer to");
+    MouseEvent event;
+    event.locationInWindow = point;
+    event.timestamp = RunLoop::main().now();
+    event.window = target;
+    event.type = type;
+    event.clickCount = clickCount;
+    event.scrollingDelta = delta;
+    return target->sendEvent(event);
+}
+
+bool UITestDriver::pressAt(Point point, int clickCount) { return sendPointer(MouseEventType::leftMouseDown, point, clickCount); }
+bool UITestDriver::dragTo(Point point) { return sendPointer(MouseEventType::leftMouseDragged, point, 1); }
+bool UITestDriver::releaseAt(Point point) { return sendPointer(MouseEventType::leftMouseUp, point, 1); }
+bool UITestDriver::moveTo(Point point) { return sendPointer(MouseEventType::mouseMoved, point, 0); }
+bool UITestDriver::scrollAt(Point point, Point delta) { return sendPointer(MouseEventType::scrollWheel, point, 0, delta); }
+
+bool UITestDriver::clickAt(Point point, int clickCount)
+{
+    const bool pressed = pressAt(point, clickCount);
+    const bool released = sendPointer(MouseEventType::leftMouseUp, point, clickCount);
+    return pressed || released;
 }
 
 bool UITestDriver::chooseSegment(std::string_view identifier, std::size_t index)
@@ -216,12 +253,8 @@ bool UITestDriver::pressKey(Key key)
 
 bool UITestDriver::pressKey(Window& window, Key key)
 {
-    // The sheet in front takes the keys.
-    Window* target = &window;
-    while (target->attachedSheet())
-        target = target->attachedSheet();
-    auto* panel = dynamic_cast<Panel*>(target);
-    return panel && panel->sendKey(key);
+    // The window hands it to the sheet in front.
+    return window.sendEvent(KeyEvent::named(key));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
+#include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/Panel.h"
 
 #include <cstdint>
@@ -31,7 +32,9 @@ public:
     template<typename T>
     T* find(std::string_view identifier) const { return dynamic_cast<T*>(find(identifier)); }
 
-    // Clicks a push button or a checkbox.
+    // Clicks a push button or a checkbox: a press and a release at its
+    // centre through its window when it has one (clickAt), else the button's
+    // own click.
     bool click(std::string_view identifier);
     // Clicks a checkbox (refused for other controls).
     bool toggle(std::string_view identifier);
@@ -50,12 +53,26 @@ public:
     bool pressKey(Key key);
     static bool pressKey(Window& window, Key key);
 
+    // --- The pointer, as the window system hands it to the driver's window
+    // (Window::sendEvent); points are in the window's content area (y up).
+    // Each answers what the window answered, false without a window. ---
+    bool pressAt(Point point, int clickCount = 1);
+    bool dragTo(Point point);
+    bool releaseAt(Point point);
+    // A press and its release at one point; true when either did something.
+    bool clickAt(Point point, int clickCount = 1);
+    bool moveTo(Point point);
+    bool scrollAt(Point point, Point delta);
+    // Where the centre of a view's bounds lies in its window's content area.
+    static Point centreInWindow(const View& view);
+
     const std::string& lastError() const { return m_lastError; }
 
 private:
     // The control a person can reach, or null with lastError set.
     Control* reachableControl(std::string_view identifier);
     bool isUncovered(View& view) const;
+    bool sendPointer(MouseEventType type, Point point, int clickCount, Point delta = {});
     bool fail(std::string message);
     // The tree searched: the window's content view of the moment, or the view given.
     View* root() const;

@@ -411,4 +411,35 @@ View* View::findViewWithIdentifier(std::string_view identifier)
     return nullptr;
 }
 
+void View::addCursorRect(const Rect& rect, Cursor cursor)
+{
+    if (!rect.isEmpty())
+        m_cursorRects.push_back({ rect, cursor });
+}
+
+Point View::convertPointToWindow(Point point) const
+{
+    const View* at = this;
+    for (; at->superview(); at = at->superview())
+        point = { point.x - at->bounds().minX() + at->frame().minX(), point.y - at->bounds().minY() + at->frame().minY() };
+    // `at` is the root, which stands where its frame puts it in the content area.
+    return { point.x - at->bounds().minX() + at->frame().minX(), point.y - at->bounds().minY() + at->frame().minY() };
+}
+
+Point View::convertPointFromWindow(Point point) const
+{
+    const Point origin = convertPointToWindow({});
+    return { point.x - origin.x, point.y - origin.y };
+}
+
+bool View::scrollRectToVisible(const Rect& rect)
+{
+    if (!m_superview)
+        return false;
+    Rect inSuperview = rect;
+    inSuperview.origin.x += m_frame.minX() - m_boundsOrigin.x;
+    inSuperview.origin.y += m_frame.minY() - m_boundsOrigin.y;
+    return m_superview->scrollRectToVisible(inSuperview);
+}
+
 } // namespace platform

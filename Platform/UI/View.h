@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/AutoresizingMask.h"
+#include "Platform/UI/Cursor.h"
 #include "Platform/UI/UserInterfaceLayoutDirection.h"
 
 #include <memory>
@@ -15,6 +16,8 @@ namespace platform {
 
 class GraphicsContext;
 class Window;
+struct KeyEvent;
+struct MouseEvent;
 
 // A rectangle of a window's content that draws itself and holds subviews.
 // Coordinates are y-up: a view's frame is in its superview's bounds space, and
@@ -133,6 +136,44 @@ public:
     // bounds space; null when the point misses this view.
     virtual View* hitTest(Point pointInSuperview);
 
+    // The window routes a person's input (Window::sendEvent): a press goes to
+    // the view under the pointer and on up through its superviews until one
+    // takes it (answers true); that view alone then hears the drags and the
+    // release, wherever they happen. The base view takes nothing. [main thread]
+    virtual bool mouseDown([[maybe_unused]] const MouseEvent& event) { return false; }
+    virtual void mouseDragged([[maybe_unused]] const MouseEvent& event) { }
+    virtual void mouseUp([[maybe_unused]] const MouseEvent& event) { }
+    // A scroll over the view; false passes it on to the superview.
+    virtual bool scrollWheel([[maybe_unused]] const MouseEvent& event) { return false; }
+    // A key while this view has the keyboard focus; false leaves it to the
+    // window's own key handling.
+    virtual bool keyDown([[maybe_unused]] const KeyEvent& event) { return false; }
+    // Whether the press this view takes also drags its window with the
+    // pointer (a window background that moves the window).
+    virtual bool mouseDownCanMoveWindow() const { return false; }
+
+    // Cursor rectangles: before the window picks the cursor under the
+    // pointer it asks the views there to declare theirs again
+    // (resetCursorRects, which calls addCursorRect for each), so a view's
+    // rectangles always follow its current state. Rectangles are in bounds
+    // space; a later one wins where they overlap. [main thread]
+    virtual void resetCursorRects() { }
+    void addCursorRect(const Rect& rect, Cursor cursor);
+    void discardCursorRects() { m_cursorRects.clear(); }
+    struct CursorRect {
+        Rect rect;
+        Cursor cursor;
+    };
+    const std::vector<CursorRect>& cursorRects() const { return m_cursorRects; }
+
+    // A point of the window's content area (y up) in this view's bounds
+    // space, and back; the view's root stands for the content area.
+    Point convertPointFromWindow(Point pointInWindow) const;
+    Point convertPointToWindow(Point pointInBounds) const;
+    // Scrolls every scroll view around this view so that `rect` (in bounds
+    // space) shows, as little as it takes. True when something scrolled.
+    virtual bool scrollRectToVisible(const Rect& rect);
+
     // --- Identity and accessibility, kept as data. ---
     const std::string& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
@@ -197,6 +238,7 @@ private:
     std::vector<std::string> m_accessibilityTraits;
     bool m_accessibilityElement = false;
     std::string m_toolTip;
+    std::vector<CursorRect> m_cursorRects;
 };
 
 } // namespace platform

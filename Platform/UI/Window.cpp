@@ -4,10 +4,11 @@
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Application.h"
-#include "Platform/UI/Button.h"
 #include "Platform/UI/DirtyRects.h"
 #include "Platform/UI/GeometryValues.h"
+#include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/MouseEvent.h"
+#include "Platform/UI/PointerTracker.h"
 #include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/WindowNotification.h"
@@ -68,15 +69,25 @@ double sanitizedScale(double scale)
 Window::Window(Rect contentRect, double backingScale)
     : m_contentRect(contentRect)
     , m_backingScale(sanitizedScale(backingScale))
+    , m_pointer(std::make_unique<PointerTracker>(*this))
 {
 }
 
 Window::~Window()
 {
+    m_pointer = nullptr; // its tool tip leaves the content view first
     if (m_attachedSheet)
         m_attachedSheet->m_sheetParent = nullptr;
     if (m_contentView)
         m_contentView->moveToWindow(nullptr);
+}
+
+void Window::setContentOrigin(Point origin)
+{
+    if (origin == m_contentRect.origin)
+        return;
+    m_contentRect.origin = origin;
+    post(WindowNotification::didMove);
 }
 
 void Window::setContentSize(Size size)
@@ -268,6 +279,7 @@ void Window::setContentView(std::shared_ptr<View> view)
 {
     if (view == m_contentView)
         return;
+    m_pointer->cancel();
     if (auto old = std::move(m_contentView)) {
         m_contentView = nullptr;
         old->moveToWindow(nullptr);
@@ -306,27 +318,68 @@ View* Window::hitTest(Point point)
     return m_contentView ? m_contentView->hitTest(point) : nullptr;
 }
 
-bool Window::mouseDown(Point point)
+bool Window::sendEvent(const MouseEvent& event)
+{
+    if (m_attachedSheet)
+        return false; // the sheet in front is all a person can reach
+    MouseEvent routed = event;
+    routed.window = this;
+    switch (event.type) {
+    case MouseEventType::leftMouseDown:
+        return m_pointer->mouseDown(routed);
+    case MouseEventType::leftMouseDragged:
+        m_pointer->mouseDragged(routed);
+        return m_pointer->pointerOwner() != nullptr;
+    case MouseEventType::leftMouseUp: {
+        const bool held = m_pointer->pointerOwner() != nullptr;
+        m_pointer->mouseUp(routed);
+        return held;
+    }
+    case MouseEventType::scrollWheel:
+        return m_pointer->scrollWheel(routed);
+    case MouseEventType::mouseMoved:
+        break;
+    }
+    m_pointer->mouseMoved(routed);
+    if (!m_acceptsMouseMovedEvents)
+        return false;
+    // A monitor may remove itself or others while it runs: walk a copy.
+    const auto monitors = m_mouseMovedMonitors;
+    for (const auto& [id, monitor] : monitors) {
+        if (monitor)
+            monitor(routed);
+    }
+    return !monitors.empty();
+}
+
+bool Window::sendEvent(const KeyEvent& event)
+{
+    if (m_attachedSheet)
+        return m_attachedSheet->sendEvent(event);
+    if (event.key == Key::escape && closeFrontTransientPopover())
+        return true;
+    return keyDown(event);
+}
+
+bool Window::closeFrontTransientPopover()
 {
     if (!m_contentView)
         return false;
-    const Rect frame = m_contentView->frame();
-    const Point inRoot { point.x - frame.minX() + m_contentView->bounds().minX(), point.y - frame.minY() + m_contentView->bounds().minY() };
-    bool closed = false;
-    // A copy: closing a popover takes its bubble out of the list.
-    const auto subviews = m_contentView->subviews();
-    for (const auto& subview : subviews) {
-        auto* bubble = dynamic_cast<PopoverFrameView*>(subview.get());
-        if (auto popover = bubble ? bubble->popover() : nullptr)
-            closed = popover->handleClickOutside(inRoot) || closed;
-    }
-    if (closed)
-        return true;
-    for (View* view = hitTest(point); view; view = view->superview()) {
-        if (auto* button = dynamic_cast<Button*>(view))
-            return button->performClick();
+    const auto& subviews = m_contentView->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        auto* bubble = dynamic_cast<PopoverFrameView*>(it->get());
+        auto popover = bubble ? bubble->popover() : nullptr;
+        if (popover && popover->behavior() == PopoverBehavior::transient) {
+            popover->close();
+            return true;
+        }
     }
     return false;
+}
+
+Cursor Window::currentCursor() const
+{
+    return m_pointer->cursor();
 }
 
 bool Window::needsDisplay() const
@@ -430,15 +483,7 @@ void Window::removeMouseMovedMonitor(MonitorID id)
 
 void Window::sendMouseMoved(Point locationInWindow, double timestamp)
 {
-    if (!m_acceptsMouseMovedEvents)
-        return;
-    const MouseEvent event { locationInWindow, timestamp, this };
-    // A monitor may remove itself or others while it runs: walk a copy.
-    const auto monitors = m_mouseMovedMonitors;
-    for (const auto& [id, monitor] : monitors) {
-        if (monitor)
-            monitor(event);
-    }
+    sendEvent(MouseEvent { locationInWindow, timestamp, this, MouseEventType::mouseMoved });
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/ColorScheme.h"
+#include "Platform/UI/Cursor.h"
 #include "Platform/UI/ScreenWindowEvent.h"
 
 #include <cstdint>
@@ -17,7 +18,9 @@ namespace platform {
 
 class BitmapContext;
 class Image;
+class PointerTracker;
 class View;
+struct KeyEvent;
 struct MouseEvent;
 
 // A window hosts one content view, which always fills the content area, and
@@ -43,8 +46,9 @@ public:
     // The content area: its origin is the window's place on the screen.
     Rect contentRect() const { return m_contentRect; }
     Size contentSize() const { return m_contentRect.size; }
-    // Moves the window on the screen (a person dragging it).
-    void setContentOrigin(Point origin) { m_contentRect.origin = origin; }
+    // Moves the window on the screen (a person dragging it); a change posts
+    // did-move.
+    void setContentOrigin(Point origin);
     // Resizes the content view with it (its subviews follow their masks)
     // and posts did-resize when the size changed.
     void setContentSize(Size size);
@@ -124,11 +128,24 @@ public:
 
     // The view under a point of the content area; null when none takes it.
     View* hitTest(Point pointInContent);
-    // A click at a point of the content area, as a person's: a transient
-    // popover shown in the window that does not contain the point closes,
-    // and that click does nothing else; otherwise the enabled button under
-    // the point is clicked. True when the click did something.
-    bool mouseDown(Point pointInContent);
+
+    // --- Input. ---
+    // What the window system says a person did, handed to the window as it
+    // comes: hosts feed their windows here, and tests inject the same
+    // events. The pointer goes to the view under it (PointerTracker.h);
+    // while a sheet is attached the window takes no pointer events and its
+    // keys go to the sheet; Escape closes the front-most transient popover
+    // before anything else hears it. True when something handled the event.
+    bool sendEvent(const MouseEvent& event);
+    bool sendEvent(const KeyEvent& event);
+    // A key for this window, the front-most: a plain window offers it to no
+    // one. [main thread]
+    virtual bool keyDown([[maybe_unused]] const KeyEvent& event) { return false; }
+    // The cursor the views under the pointer asked for at the last pointer
+    // event; the arrow before any.
+    Cursor currentCursor() const;
+    // Who holds the pointer, and the tool tip shown.
+    const PointerTracker& pointer() const { return *m_pointer; }
 
     // --- Mouse moves. ---
     // Moves reach the window's monitors only while it accepts them.
@@ -139,7 +156,8 @@ public:
     // Each monitor sees every accepted move once, in the order added.
     MonitorID addMouseMovedMonitor(MouseMovedMonitor monitor);
     void removeMouseMovedMonitor(MonitorID id);
-    // Delivers a move at a point of the content area (y up) at `timestamp`.
+    // Delivers a move at a point of the content area (y up) at `timestamp`,
+    // as sendEvent does.
     void sendMouseMoved(Point locationInWindow, double timestamp);
 
     // --- Rendering. ---
@@ -168,6 +186,7 @@ public:
 
 private:
     bool prepareBitmap();
+    bool closeFrontTransientPopover();
     void post(const char* name);
     // Runs `change`, then posts did-change-occlusion-state when it changed
     // whether the window can be seen.
@@ -197,6 +216,7 @@ private:
     std::optional<Size> m_contentMaxSize;
     std::optional<ColorScheme> m_appearance;
     std::string m_identifier;
+    std::unique_ptr<PointerTracker> m_pointer;
 };
 
 } // namespace platform

@@ -14,6 +14,7 @@ inline constexpr const char* willClose = "NSWindowWillCloseNotification";
 inline constexpr const char* willStartLiveResize = "NSWindowWillStartLiveResizeNotification";
 inline constexpr const char* didEndLiveResize = "NSWindowDidEndLiveResizeNotification";
 inline constexpr const char* didResize = "NSWindowDidResizeNotification";
+inline constexpr const char* didMove = "NSWindowDidMoveNotification";
 inline constexpr const char* didChangeOcclusionState = "NSWindowDidChangeOcclusionStateNotification";
 inline constexpr const char* didChangeBackingProperties = "NSWindowDidChangeBackingPropertiesNotification";
 inline constexpr const char* didChangeScreen = "NSWindowDidChangeScreenNotification";

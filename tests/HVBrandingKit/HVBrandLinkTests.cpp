@@ -10,7 +10,9 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/Panel.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/UITestDriver.h"
 #include "tests/Platform/FoundationFixtures.h"
 
@@ -171,11 +173,19 @@ TEST_F(BrandLinkTest, TheButtonIsAFocusableLinkPressedByTheKeyboard)
     EXPECT_EQ(button->toolTip(), HVBrandLinkText::labelKey());
     EXPECT_EQ(button->accessibilityHelp(), HVBrandLinkText::helpKey());
     EXPECT_TRUE(button->title().empty());
-    EXPECT_EQ(button->cursorAt({ 1, 1 }), HVBrandWebsiteButton::Cursor::pointingHand);
+    // The pointer over the link shows the pointing hand; beside it, the arrow.
+    platform::UITestDriver person(*panel);
+    person.moveTo({ 12, 12 });
+    EXPECT_EQ(panel->currentCursor(), platform::Cursor::pointingHand);
+    person.moveTo({ 5, 5 });
+    EXPECT_EQ(panel->currentCursor(), platform::Cursor::arrow);
 
-    EXPECT_TRUE(button->mouseDown());
-    EXPECT_EQ(panel->firstResponder(), button.get()) << "a click takes the focus";
-    EXPECT_TRUE(panel->sendKey(platform::Key::space));
+    EXPECT_TRUE(person.pressAt({ 160, 60 }));
+    EXPECT_EQ(panel->firstResponder(), button.get()) << "a press takes the focus";
+    EXPECT_EQ(presses, 0) << "the click comes with the release";
+    person.releaseAt({ 160, 60 });
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(panel->sendEvent(platform::KeyEvent::named(platform::Key::space)));
     EXPECT_EQ(presses, 2);
 
     EXPECT_EQ(button->focusRingMaskBounds(), (platform::Rect { 3, 3, 294, 94 }));
@@ -189,6 +199,27 @@ TEST_F(BrandLinkTest, TheButtonIsAFocusableLinkPressedByTheKeyboard)
     EXPECT_FALSE(button->artwork()->wordmark()->isAccessibilityElement());
 }
 
+// At the foot of a scrolled column, below what shows, the link scrolls into
+// view when the keyboard's focus comes to it.
+TEST_F(BrandLinkTest, FocusingTheLinkScrollsItIntoView)
+{
+    auto button = placedButton({});
+    auto scroll = std::make_shared<platform::ScrollView>(platform::Rect { 0, 0, 320, 120 });
+    auto column = std::make_shared<platform::View>(platform::Rect { 0, 0, 320, 600 });
+    scroll->setDocumentView(column);
+    button->setFrame({ 10, 20, 300, 64 });
+    column->addSubview(button);
+    scroll->scrollToPoint({ 0, 480 }); // the column's top shows
+    panel->setContentView(scroll);
+    ASSERT_FALSE(scroll->documentVisibleRect().contains({ 160, 52 }));
+
+    EXPECT_TRUE(panel->sendEvent(platform::KeyEvent::named(platform::Key::tab)));
+    EXPECT_EQ(panel->firstResponder(), button.get());
+    const platform::Rect shown = scroll->documentVisibleRect();
+    EXPECT_LE(shown.minY(), 20);
+    EXPECT_GE(shown.maxY(), 84);
+}
+
 TEST_F(BrandLinkTest, ADisabledLinkRefusesClicksAndFocusAndFadesItsArtwork)
 {
     int presses = 0;
@@ -199,12 +230,13 @@ TEST_F(BrandLinkTest, ADisabledLinkRefusesClicksAndFocusAndFadesItsArtwork)
                                     return false;
                                 } },
         environment);
-    EXPECT_FALSE(button->mouseDown());
+    platform::UITestDriver person(*panel);
+    EXPECT_FALSE(person.clickAt({ 160, 60 }));
     button->visitWebsite();
     EXPECT_FALSE(panel->makeFirstResponder(button.get()));
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(failureLines(), 0u);
-    EXPECT_EQ(button->cursorAt({ 1, 1 }), HVBrandWebsiteButton::Cursor::arrow);
+    EXPECT_EQ(panel->currentCursor(), platform::Cursor::arrow) << "no hand over a disabled link";
     EXPECT_DOUBLE_EQ(button->artwork()->wordmark()->alphaValue(), 0.5);
 }
 

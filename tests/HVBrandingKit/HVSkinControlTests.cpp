@@ -4,11 +4,13 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/UI/UITestDriver.h"
+#include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HVSkinControlTests {
@@ -140,21 +142,41 @@ TEST(HVSkinButtonStyle, CornersAreContinuous)
     EXPECT_GT(offCircular, 20);
 }
 
-TEST(HVSkinControlRun, PressedSwapsGradientAndStrengthensTheBorder)
+// Held down through its window, the button swaps to the pressed gradient
+// and the stronger border; dragged off while held, and released, it draws
+// plain again, and only the release on it acts.
+TEST(HVSkinControlRun, AHeldButtonDrawsPressedAndReleasedDrawsPlain)
 {
-    HVSkinControlRun run(shareChipStyle(), 1, { actionControl("a", [] { }, true, "none") });
-    auto* button = run.buttons().front();
-    const auto atRest = drawn(run);
-    button->setPressed(true);
-    EXPECT_TRUE(button->needsDisplay());
-    const auto pressed = drawn(run);
+    int runs = 0;
+    auto run = std::make_shared<HVSkinControlRun>(shareChipStyle(), 1, std::vector { actionControl("a", [&] { ++runs; }, true, "none") });
+    platform::Window window({ { 0, 0 }, run->frame().size });
+    window.setContentView(run);
+    platform::UITestDriver person(window);
+    const auto atRest = drawn(*run);
+    const platform::Point centre = platform::UITestDriver::centreInWindow(*run->buttons().front());
+
+    ASSERT_TRUE(person.pressAt(centre));
+    const auto held = drawn(*run);
     // Grey 0.19 on top at rest, black when pressed; black at the bottom at
     // rest, grey 0.12 when pressed.
     EXPECT_NEAR(atRest->pixelAt(24, 2).r, 0.19 * 255 * 34 / 35, 4);
-    EXPECT_LT(pressed->pixelAt(24, 2).r, 4);
+    EXPECT_LT(held->pixelAt(24, 2).r, 4);
     EXPECT_LT(atRest->pixelAt(24, 34).r, 4);
-    EXPECT_NEAR(pressed->pixelAt(24, 34).r, 0.12 * 255 * 34 / 35, 4);
-    EXPECT_GT(pressed->pixelAt(0, 18).r, atRest->pixelAt(0, 18).r + 40);
+    EXPECT_NEAR(held->pixelAt(24, 34).r, 0.12 * 255 * 34 / 35, 4);
+    EXPECT_GT(held->pixelAt(0, 18).r, atRest->pixelAt(0, 18).r + 40);
+
+    const auto sameAsAtRest = [&](const BitmapContext& picture, const char* what) {
+        for (auto [x, y] : { std::pair { 24, 2 }, std::pair { 24, 34 }, std::pair { 0, 18 } })
+            EXPECT_EQ(picture.pixelAt(x, y).r, atRest->pixelAt(x, y).r) << what << " at " << x << "," << y;
+    };
+    person.dragTo({ centre.x + 200, centre.y });
+    sameAsAtRest(*drawn(*run), "dragged off");
+    person.releaseAt({ centre.x + 200, centre.y });
+    EXPECT_EQ(runs, 0);
+    person.pressAt(centre);
+    person.releaseAt(centre);
+    sameAsAtRest(*drawn(*run), "released");
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(HVSkinControlRun, DisabledControlsNeitherActNorShowFullSymbols)

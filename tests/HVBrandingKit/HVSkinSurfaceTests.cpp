@@ -4,6 +4,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/Window.h"
 
+#include "Platform/UI/UITestDriver.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -96,11 +97,17 @@ TEST(HVSkinSurface, WithoutAWindowBackgroundClicksGoThroughAndADraggableOneMoves
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(window.hitTest({ 150, 100 }), layer);
     EXPECT_EQ(window.hitTest({ 0.5, 0.5 }), behind.get()) << "outside the rounded corner";
-    layer->mouseDown({ 500, 500 }, 1);
-    layer->mouseDragged({ 530, 480 });
+    // A person drags the surface 30 points right and 20 down: the window
+    // system gives the pointer's place in the window as it stood.
+    platform::UITestDriver person(window);
+    EXPECT_TRUE(person.pressAt({ 150, 100 }));
+    person.dragTo({ 180, 80 });
     EXPECT_EQ(window.contentRect().origin, (platform::Point { 130, 80 }));
-    layer->mouseUp();
-    layer->mouseDown({ 500, 500 }, 2);
+    person.releaseAt({ 150, 100 });
+    EXPECT_EQ(window.contentRect().origin, (platform::Point { 130, 80 }));
+    person.clickAt({ 150, 100 }, 1);
+    EXPECT_EQ(doubleClicks, 0);
+    person.clickAt({ 150, 100 }, 2);
     EXPECT_EQ(doubleClicks, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Popover.h"
+#include "Platform/UI/PopoverFrameView.h"
 #include "Platform/UI/UITestDriver.h"
 #include "Platform/UI/Window.h"
 #include "SharingTestRegistry.h"
@@ -230,15 +231,51 @@ TEST_F(ShareChipTest, AClickOutsideClosesThePopoverAndKeepsTheSelections)
     ASSERT_TRUE(driver.toggle("sharing.thumbnail"));
     const platform::Rect bubble = chip->popover().frameInRoot();
     // Inside the bubble nothing closes.
-    window->mouseDown({ bubble.minX() + 2, bubble.maxY() - 4 });
+    driver.clickAt({ bubble.minX() + 2, bubble.maxY() - 4 });
     EXPECT_TRUE(chip->showing());
-    window->mouseDown({ 5, 430 });
+    EXPECT_TRUE(driver.clickAt({ 5, 430 }));
     EXPECT_FALSE(chip->popover().isShown());
     EXPECT_FALSE(chip->showing());
     ASSERT_TRUE(driver.click("options.share"));
     EXPECT_TRUE(chip->showing());
     EXPECT_FALSE(chip->thumbnailSelected());
     EXPECT_EQ(driver.find<platform::Button>("sharing.thumbnail")->state(), platform::ControlStateValue::off);
+}
+
+// The services picker the share button opens belongs to the popover: a
+// press in the picker keeps both, a press outside both closes both, and so
+// does closing the popover with the chip.
+TEST_F(ShareChipTest, APressOutsideThePopoverClosesItAndItsPicker)
+{
+    auto chip = chipWithMedia();
+    platform::UITestDriver driver(*window);
+    const auto openPicker = [&] {
+        if (!chip->showing()) {
+            ASSERT_TRUE(driver.click("options.share"));
+        }
+        ASSERT_TRUE(driver.click("sharing.perform"));
+        ASSERT_TRUE(chip->shareCoordinator()->picker()->isShown());
+    };
+    const auto picker = [&] { return chip->shareCoordinator()->picker(); };
+
+    openPicker();
+    // Its bubble's edge beside the destinations: no button there.
+    const platform::Rect menu = picker()->popover().frameInRoot();
+    driver.clickAt({ menu.midX(), menu.minY() + 2 });
+    EXPECT_TRUE(chip->showing()) << "a press in the picker is inside the popover";
+    EXPECT_TRUE(picker()->isShown());
+
+    EXPECT_TRUE(driver.clickAt({ 5, 430 }));
+    EXPECT_FALSE(chip->popover().isShown());
+    EXPECT_FALSE(chip->showing());
+    EXPECT_FALSE(picker()->isShown()) << "the picker closes with the popover";
+
+    openPicker();
+    ASSERT_TRUE(driver.click("options.share")); // the chip, outside the popover
+    EXPECT_FALSE(chip->showing());
+    EXPECT_FALSE(picker()->isShown());
+    for (const auto& view : window->contentView()->subviews())
+        EXPECT_EQ(dynamic_cast<platform::PopoverFrameView*>(view.get()), nullptr) << "nothing of either is left floating";
 }
 
 TEST_F(ShareChipTest, ACancelIsNoFailureAndAnyOtherErrorIsReportedOnceUnderSharing)

@@ -6,14 +6,8 @@ set -uo pipefail
 saverhost="$1"
 savers="$2"
 
-for tool in Xvfb xwd convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-
 source "$(dirname "$0")/../../scripts/xvfb-display.sh"
+require_tools Xvfb xwd convert
 open_xvfb_session 800x600 || { echo "FAIL: no virtual display"; exit 1; }
 
 DISPLAY=":$display" "$saverhost" run Fixture --savers "$savers" --window --seconds 4 >"$work/host.out" 2>"$work/host.err" &

@@ -11,6 +11,7 @@
 #include "Platform/UI/StackView.h"
 #include "Platform/UI/TimelineView.h"
 #include "Platform/UI/ToggleView.h"
+#include "Platform/UI/UITestDriver.h"
 #include "Platform/UI/Window.h"
 
 #include <cmath>
@@ -252,41 +253,47 @@ TEST(SegmentedPicker, TheFirstSegmentIsLeadingSoRightToLeftReversesThem)
 // a release inside; a disabled control takes no press.
 TEST(PointerTracker, APressShowsPressedFollowsThePointerAndActsOnlyOnReleaseInside)
 {
-    auto root = std::make_shared<View>(Rect { 0, 0, 200, 100 });
+    Window window({ 0, 0, 200, 100 });
+    window.setContentView(std::make_shared<View>());
+    auto& root = *window.contentView();
     int flips = 0;
     auto toggle = std::make_shared<ToggleView>("Motion", false, [&](bool) { ++flips; });
     toggle->setFrameOrigin({ 10, 10 });
-    root->addSubview(toggle);
-    PointerTracker tracker(root);
+    root.addSubview(toggle);
+    UITestDriver person(window);
     const Point inside { 20, 20 }, outside { 190, 90 };
 
-    ASSERT_TRUE(tracker.mouseDown(inside));
+    ASSERT_TRUE(person.pressAt(inside));
     EXPECT_TRUE(toggle->isPressed());
-    tracker.mouseDragged(outside);
+    person.dragTo(outside);
     EXPECT_FALSE(toggle->isPressed());
-    tracker.mouseUp(outside);
+    person.releaseAt(outside);
     EXPECT_EQ(flips, 0);
     EXPECT_FALSE(toggle->isOn());
 
-    tracker.mouseDown(inside);
-    tracker.mouseDragged(outside);
-    tracker.mouseDragged(inside);
+    person.pressAt(inside);
+    person.dragTo(outside);
+    person.dragTo(inside);
     EXPECT_TRUE(toggle->isPressed());
-    tracker.mouseUp(inside);
+    person.releaseAt(inside);
     EXPECT_FALSE(toggle->isPressed());
     EXPECT_EQ(flips, 1);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_EQ(toggle->accessibilityValue(), "1");
 
     toggle->setEnabled(false);
-    EXPECT_FALSE(tracker.mouseDown(inside));
+    EXPECT_FALSE(person.pressAt(inside));
     EXPECT_FALSE(toggle->isPressed());
-    EXPECT_FALSE(tracker.mouseDown(outside)); // nothing there takes presses
+    person.releaseAt(inside);
+    EXPECT_FALSE(person.pressAt(outside)); // nothing there takes presses
+    person.releaseAt(outside);
 }
 
 TEST(PointerTracker, PickersChooseByClickAndAMenuOpensOverTheContent)
 {
-    auto root = std::make_shared<View>(Rect { 0, 0, 300, 200 });
+    Window window({ 0, 0, 300, 200 });
+    window.setContentView(std::make_shared<View>());
+    auto* root = window.contentView().get();
     std::vector<std::size_t> chosen;
     auto list = std::make_shared<ListPicker>(std::vector<std::string> { "Aurora", "Velvet", "Plain" }, 0, [&](std::size_t i) { chosen.push_back(i); });
     list->setFrameOrigin({ 0, 100 });
@@ -294,11 +301,8 @@ TEST(PointerTracker, PickersChooseByClickAndAMenuOpensOverTheContent)
     menu->setFrameOrigin({ 150, 150 });
     root->addSubview(list);
     root->addSubview(menu);
-    PointerTracker tracker(root);
-    const auto click = [&](Point p) {
-        tracker.mouseDown(p);
-        tracker.mouseUp(p);
-    };
+    UITestDriver person(window);
+    const auto click = [&](Point p) { person.clickAt(p); };
     // The list's third row from the top.
     const Rect row = list->rowFrame(2);
     click({ row.midX(), 100 + row.midY() });
@@ -385,20 +389,23 @@ TEST_F(ClockFixture, ATimelineTicksOnlyWhileOnScreenAndResumesWithoutAJump)
 
 TEST_F(ClockFixture, AToolTipShowsAfterTheDelayAndHidesWhenThePointerLeaves)
 {
-    auto root = std::make_shared<View>(Rect { 0, 0, 200, 100 });
+    Window window({ 0, 0, 200, 100 });
+    window.setContentView(std::make_shared<View>());
+    auto* root = window.contentView().get();
     auto toggle = std::make_shared<ToggleView>("Motion", false);
     toggle->setToolTip("Animate the aurora");
     toggle->setFrameOrigin({ 10, 10 });
     root->addSubview(toggle);
-    PointerTracker tracker(root);
-    tracker.mouseMoved({ 15, 15 });
+    UITestDriver person(window);
+    const auto& tracker = window.pointer();
+    person.moveTo({ 15, 15 });
     run(PointerTracker::toolTipDelay / 2);
     EXPECT_EQ(tracker.shownToolTip(), "");
-    tracker.mouseMoved({ 16, 15 }); // resting on the same view keeps the wait
+    person.moveTo({ 16, 15 }); // resting on the same view keeps the wait
     run(PointerTracker::toolTipDelay);
     EXPECT_EQ(tracker.shownToolTip(), "Animate the aurora");
     EXPECT_EQ(root->subviews().size(), 2u);
-    tracker.mouseMoved({ 190, 90 });
+    person.moveTo({ 190, 90 });
     EXPECT_EQ(tracker.shownToolTip(), "");
     EXPECT_EQ(root->subviews().size(), 1u);
 }

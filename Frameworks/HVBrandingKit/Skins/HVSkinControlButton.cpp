@@ -23,14 +23,6 @@ HVSkinControlButton::HVSkinControlButton(HVSkinControl control, HVSkinButtonStyl
 
 HVSkinControlButton::~HVSkinControlButton() = default;
 
-void HVSkinControlButton::setPressed(bool pressed)
-{
-    if (m_pressed == pressed)
-        return;
-    m_pressed = pressed;
-    setNeedsDisplay(true);
-}
-
 platform::Size HVSkinControlButton::intrinsicContentSize() const
 {
     const auto size = HVSkinShellMetrics::controlSize;
@@ -40,7 +32,7 @@ platform::Size HVSkinControlButton::intrinsicContentSize() const
 void HVSkinControlButton::drawRect(platform::Rect)
 {
     if (auto* context = platform::GraphicsContext::current())
-        m_buttonStyle.draw(*context, bounds(), m_face ? &*m_face : nullptr, m_pressed, isEnabled());
+        m_buttonStyle.draw(*context, bounds(), m_face ? &*m_face : nullptr, isHighlighted(), isEnabled());
 }
 
 void HVSkinControlButton::act()

@@ -14,6 +14,8 @@ namespace hv {
 // One item of a skinned control run: a button of the control's fixed size
 // whose accessibility identifier is the control's id, whose tooltip is its
 // help text, and whose click runs the control's action or shares its link.
+// While a person holds it down (the button's highlight) its face swaps to the
+// pressed gradient and border.
 // [main thread]
 class HV_EXPORT HVSkinControlButton : public platform::Button {
 public:
@@ -25,11 +27,6 @@ public:
     // None when the control's symbol name has no outline.
     const std::optional<platform::SymbolImage>& face() const { return m_face; }
 
-    // Held while a person presses the button; the face swaps to the pressed
-    // gradient and border.
-    bool isPressed() const { return m_pressed; }
-    void setPressed(bool pressed);
-
     platform::Size intrinsicContentSize() const override;
     void drawRect(platform::Rect dirtyRect) override;
 
@@ -40,7 +37,6 @@ private:
     HVSkinButtonStyle m_buttonStyle;
     HVSkinShareOpener m_opener;
     std::optional<platform::SymbolImage> m_face;
-    bool m_pressed = false;
 };
 
 } // namespace hv

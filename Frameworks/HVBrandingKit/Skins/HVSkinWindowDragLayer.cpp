@@ -1,6 +1,6 @@
 #include "Frameworks/HVBrandingKit/Skins/HVSkinWindowDragLayer.h"
 
-#include "Platform/UI/Window.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,27 +28,11 @@ platform::View* HVSkinWindowDragLayer::hitTest(platform::Point point)
     return dx * dx + dy * dy <= r * r ? this : nullptr;
 }
 
-void HVSkinWindowDragLayer::mouseDown(platform::Point screenLocation, int clickCount)
+bool HVSkinWindowDragLayer::mouseDown(const platform::MouseEvent& event)
 {
-    if (clickCount == 2 && m_doubleClick)
+    if (event.clickCount == 2 && m_doubleClick)
         m_doubleClick();
-    if (auto* host = window()) {
-        m_dragStart = screenLocation;
-        m_windowStart = host->contentRect().origin;
-    }
-}
-
-void HVSkinWindowDragLayer::mouseDragged(platform::Point screenLocation)
-{
-    auto* host = window();
-    if (!m_dragStart || !host)
-        return;
-    host->setContentOrigin({ m_windowStart.x + screenLocation.x - m_dragStart->x, m_windowStart.y + screenLocation.y - m_dragStart->y });
-}
-
-void HVSkinWindowDragLayer::mouseUp()
-{
-    m_dragStart.reset();
+    return true;
 }
 
 } // namespace hv

@@ -79,23 +79,34 @@ void HVBrandWebsiteButton::logFailure() const
 
 bool HVBrandWebsiteButton::becomeFirstResponder()
 {
-    // The platform would scroll the bounds into view here; no scroll view of
-    // ours holds the link, so taking the focus is all there is.
-    return acceptsFirstResponder();
+    if (!acceptsFirstResponder())
+        return false;
+    // At the foot of a long about document the link may lie below what
+    // shows: focus brings it up, with its ring.
+    scrollRectToVisible(bounds());
+    setNeedsDisplay(true);
+    return true;
 }
 
-bool HVBrandWebsiteButton::mouseDown()
+bool HVBrandWebsiteButton::resignFirstResponder()
+{
+    setNeedsDisplay(true); // the ring goes
+    return true;
+}
+
+bool HVBrandWebsiteButton::mouseDown(const platform::MouseEvent& event)
 {
     if (!isEnabled())
         return false;
     if (auto* panel = dynamic_cast<platform::Panel*>(window()))
         panel->makeFirstResponder(this);
-    return performClick();
+    return Button::mouseDown(event);
 }
 
-HVBrandWebsiteButton::Cursor HVBrandWebsiteButton::cursorAt(platform::Point pointInBounds) const
+void HVBrandWebsiteButton::resetCursorRects()
 {
-    return isEnabled() && bounds().contains(pointInBounds) ? Cursor::pointingHand : Cursor::arrow;
+    if (isEnabled())
+        addCursorRect(bounds(), platform::Cursor::pointingHand);
 }
 
 platform::Rect HVBrandWebsiteButton::focusRingMaskBounds() const

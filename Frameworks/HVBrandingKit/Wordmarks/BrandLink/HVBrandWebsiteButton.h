@@ -37,8 +37,6 @@ public:
     static constexpr const char* lightAppearance = "NSAppearanceNameAqua";
     static constexpr double focusRingInset = 3;
 
-    enum class Cursor { arrow, pointingHand };
-
     explicit HVBrandWebsiteButton(platform::Rect frame = {});
     ~HVBrandWebsiteButton() override;
 
@@ -66,12 +64,14 @@ public:
     void setURLOpener(platform::URLOpener opener) { m_opener = std::move(opener); }
 
     bool acceptsFirstResponder() const override { return isEnabled(); }
+    // Taking the focus scrolls the button into view; the ring follows the focus.
     bool becomeFirstResponder() override;
-    // A press of the mouse inside the button: takes the focus when enabled
-    // and in a window, then acts as a click. False when nothing happened.
-    bool mouseDown();
-    // The cursor over a point of the bounds.
-    Cursor cursorAt(platform::Point pointInBounds) const;
+    bool resignFirstResponder() override;
+    // A press: takes the focus when enabled and in a window, then is handled
+    // as a button's (a click on the release inside).
+    bool mouseDown(const platform::MouseEvent& event) override;
+    // The pointing hand over the whole bounds while enabled.
+    void resetCursorRects() override;
     // The bounds inset by 3 points; the focus ring is the pill over it.
     platform::Rect focusRingMaskBounds() const;
     platform::Path focusRingPath() const;
