@@ -68,6 +68,12 @@ double sanitizedScale(double scale)
 Window::Window(Rect contentRect, double backingScale)
     : m_contentRect(contentRect)
     , m_backingScale(sanitizedScale(backingScale))
+    , m_environment(
+          [this] { return EnvironmentOverrides { .colorScheme = m_appearance }.applied(ViewEnvironment::system(m_backingScale)); },
+          [this] {
+              if (m_contentView)
+                  m_contentView->environmentMayHaveChanged();
+          })
 {
 }
 
@@ -99,9 +105,17 @@ void Window::setBackingScale(double scale)
 {
     const double old = m_backingScale;
     m_backingScale = sanitizedScale(scale);
-    if (m_backingScale != old)
-        NotificationCenter::defaultCenter().post(WindowNotification::didChangeBackingProperties, this,
-            { { WindowNotification::oldScaleFactorKey, old } });
+    if (m_backingScale == old)
+        return;
+    m_environment.update();
+    NotificationCenter::defaultCenter().post(WindowNotification::didChangeBackingProperties, this,
+        { { WindowNotification::oldScaleFactorKey, old } });
+}
+
+void Window::setAppearance(std::optional<ColorScheme> appearance)
+{
+    m_appearance = appearance;
+    m_environment.update();
 }
 
 void Window::setScreenNumber(int screen)
@@ -280,6 +294,7 @@ void Window::setContentView(std::shared_ptr<View> view)
     m_contentView = view;
     view->setFrame({ { 0, 0 }, m_contentRect.size });
     view->moveToWindow(this);
+    view->environmentMayHaveChanged();
 }
 
 void Window::beginSheet(std::shared_ptr<Window> sheet)
