@@ -36,11 +36,11 @@ namespace {
 
     std::shared_ptr<platform::TextView> headerText(const std::string& text, double size, platform::FontWeight weight, bool secondary, bool rightToLeft)
     {
-        platform::TextStyle style(*platform::Font::systemFont(size, weight),
-            secondary ? platform::ControlDrawing::secondaryLabelColor() : platform::ControlDrawing::labelColor());
+        platform::TextStyle style(*platform::Font::systemFont(size, weight));
         style.paragraph.alignment = rightToLeft ? platform::TextAlignment::right : platform::TextAlignment::left;
         style.paragraph.baseWritingDirection = rightToLeft ? platform::WritingDirection::rightToLeft : platform::WritingDirection::leftToRight;
         auto view = std::make_shared<platform::TextView>(platform::AttributedString(text, style));
+        view->setTextColor(secondary ? platform::NamedColor::secondaryLabel : platform::NamedColor::label);
         view->setSelectable(true);
         return view;
     }

@@ -137,16 +137,17 @@ void Button::drawPushButton(GraphicsContext& context) const
     // The bezel leaves a little room above and below, as the platform's does.
     Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
     double radius = m_bezelStyle == BezelStyle::rounded ? 6 : 2;
-    Color fill = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
-    Color border = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    // The default button is lit in the selection's colour.
+    const NamedColor fill = isDefault ? NamedColor::selectedContentBackground : NamedColor::controlFace;
+    const NamedColor border = isDefault ? NamedColor::selectedContentBackground : NamedColor::controlBorder;
     ControlDrawing::drawBezel(context, bezel, radius, colorForState(fill), colorForState(border));
 
     ControlDrawing::TextOptions options;
     options.alignment = TextAlignment::center;
     options.wraps = m_wraps;
-    Color titleColor = isDefault ? Color::white() : ControlDrawing::labelColor();
+    const NamedColor titleColor = isDefault ? NamedColor::selectedContentText : NamedColor::controlText;
     Rect titleRect = bezel.insetBy(std::min(8.0, bezel.width() / 2), 0);
-    ControlDrawing::drawText(context, m_title, font(), colorForState(titleColor), titleRect, options);
+    ControlDrawing::drawText(context, m_title, font(), textColorForState(titleColor), titleRect, options);
 }
 
 void Button::drawCheckbox(GraphicsContext& context) const
@@ -155,8 +156,8 @@ void Button::drawCheckbox(GraphicsContext& context) const
     double side = std::min(checkboxBoxSide, b.height());
     Rect box { m_rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
     bool on = m_state == ControlStateValue::on;
-    Color fill = on ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
-    Color border = on ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    const NamedColor fill = on ? NamedColor::accent : NamedColor::controlFace;
+    const NamedColor border = on ? NamedColor::accent : NamedColor::controlBorder;
     ControlDrawing::drawBezel(context, box, 3, colorForState(fill), colorForState(border));
     if (on) {
         Path check;
@@ -164,7 +165,7 @@ void Button::drawCheckbox(GraphicsContext& context) const
         check.lineTo({ box.minX() + side * 0.42, box.minY() + side * 0.28 });
         check.lineTo({ box.minX() + side * 0.78, box.minY() + side * 0.74 });
         GraphicsStateSaver saver(context);
-        context.setStrokeColor(Color::white());
+        context.setStrokeColor(colorForState(NamedColor::selectedContentText));
         context.setLineWidth(2);
         context.strokePath(check);
     }
@@ -172,7 +173,8 @@ void Button::drawCheckbox(GraphicsContext& context) const
     options.alignment = m_rightToLeft ? TextAlignment::right : alignment();
     options.wraps = m_wraps;
     Rect titleRect { m_rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
-    ControlDrawing::drawText(context, m_title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
+    // The title stands on the window, beside the box.
+    ControlDrawing::drawText(context, m_title, font(), textColorForState(NamedColor::label), titleRect, options);
 }
 
 } // namespace platform

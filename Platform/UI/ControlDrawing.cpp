@@ -10,13 +10,6 @@
 
 namespace platform::ControlDrawing {
 
-Color labelColor() { return Color::grey(0.1); }
-Color secondaryLabelColor() { return Color::grey(0.45); }
-Color bezelColor() { return Color::white(); }
-Color bezelBorderColor() { return Color::grey(0.62); }
-Color accentColor() { return Color::rgb(0.0, 0.42, 0.87); }
-Color trackColor() { return Color::grey(0.78); }
-
 namespace {
 
 std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment, std::optional<double> wrapWidth)
@@ -35,7 +28,8 @@ std::optional<TextLayout> makeLayout(const std::string& text, const std::optiona
 
 Size measureText(const std::string& text, const std::optional<Font>& font, std::optional<double> wrapWidth)
 {
-    auto layout = makeLayout(text, font, labelColor(), TextAlignment::natural, wrapWidth);
+    // The colour does not change the size.
+    auto layout = makeLayout(text, font, Color::black(), TextAlignment::natural, wrapWidth);
     return layout ? layout->size() : Size {};
 }
 

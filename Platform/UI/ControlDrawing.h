@@ -12,16 +12,9 @@ namespace platform {
 
 class GraphicsContext;
 
-// The look shared by the controls: dark text on light bezels, one accent
-// colour, and the text helpers they measure and draw with.
+// The text and bezel helpers the controls measure and draw with. Colours
+// are the caller's, resolved from its environment (NamedColor).
 namespace ControlDrawing {
-
-Color labelColor();
-Color secondaryLabelColor();
-Color bezelColor();
-Color bezelBorderColor();
-Color accentColor();
-Color trackColor();
 
 // How a text is set in a control's rectangle.
 struct TextOptions {

@@ -2,7 +2,6 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/UI/ControlDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +17,8 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 } // namespace
 
-// The overlay scroller: a knob along the trailing edge that shows which part
-// of the document is visible. It takes no clicks.
+// The overlay scroller: a knob on a faint track along the trailing edge that
+// shows which part of the document is visible. It takes no clicks.
 class ScrollView::Scroller final : public View {
 public:
     explicit Scroller(const ScrollView& owner) : m_owner(owner) { setHitTestingDisabled(true); }
@@ -39,10 +38,15 @@ public:
         length = std::min(length, b.height());
         double travel = b.height() - length;
         double f = std::clamp(visible.minY() / (documentHeight - visible.height()), 0.0, 1.0);
+        const double radius = b.width() / 2;
+        Path track;
+        track.addRoundedRect(b, radius, radius);
         Path knob;
-        knob.addRoundedRect({ b.minX(), b.minY() + f * travel, b.width(), length }, b.width() / 2, b.width() / 2);
+        knob.addRoundedRect({ b.minX(), b.minY() + f * travel, b.width(), length }, radius, radius);
         GraphicsStateSaver saver(*context);
-        context->setFillColor(Color::black(0.35));
+        context->setFillColor(resolvedColor(NamedColor::scrollerTrack, environment()));
+        context->fillPath(track);
+        context->setFillColor(resolvedColor(NamedColor::scrollerKnob, environment()));
         context->fillPath(knob);
     }
 
@@ -54,7 +58,6 @@ ScrollView::ScrollView(Rect frame)
     : View(frame)
     , m_clipView(std::make_shared<View>(Rect { 0, 0, frame.width(), frame.height() }))
     , m_scroller(std::make_shared<Scroller>(*this))
-    , m_backgroundColor(Color::white())
 {
     m_clipView->setAutoresizingMask(AutoresizingMask::widthSizable | AutoresizingMask::heightSizable);
     // The clip view places the document itself, by the scroll point.
@@ -139,7 +142,7 @@ void ScrollView::setDrawsBackground(bool on)
     setNeedsDisplay(true);
 }
 
-void ScrollView::setBackgroundColor(const Color& color)
+void ScrollView::setBackgroundColor(const DynamicColor& color)
 {
     m_backgroundColor = color;
     setNeedsDisplay(true);
@@ -157,7 +160,7 @@ void ScrollView::drawRect(Rect)
     if (!context || !m_drawsBackground)
         return;
     GraphicsStateSaver saver(*context);
-    context->setFillColor(m_backgroundColor);
+    context->setFillColor(m_backgroundColor.resolved(environment()));
     context->fillRect(bounds());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
-#include "Platform/Graphics/Color.h"
+#include "Platform/UI/DynamicColor.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
@@ -46,8 +46,9 @@ public:
     void setHasVerticalScroller(bool on);
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool on);
-    const Color& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color);
+    // The control background until a caller gives one.
+    const DynamicColor& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const DynamicColor& color);
 
     void resizeSubviewsWithOldSize(Size oldSize) override;
     void drawRect(Rect dirtyRect) override;
@@ -65,7 +66,7 @@ private:
     Point m_scrollPoint;
     bool m_hasVerticalScroller = false;
     bool m_drawsBackground = true;
-    Color m_backgroundColor;
+    DynamicColor m_backgroundColor = NamedColor::controlBackground;
 };
 
 } // namespace platform

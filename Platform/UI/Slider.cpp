@@ -153,14 +153,15 @@ void Slider::drawRect(Rect)
         return;
     Rect track = trackRect();
     Rect knob = knobRect();
-    ControlDrawing::drawBezel(*context, track, trackThickness / 2, ControlDrawing::trackColor(), ControlDrawing::trackColor());
+    const Color unfilled = colorForState(NamedColor::controlTrack);
+    ControlDrawing::drawBezel(*context, track, trackThickness / 2, unfilled, unfilled);
     Rect filled { track.minX(), track.minY(), std::max(0.0, knob.midX() - track.minX()), track.height() };
-    Color accent = colorForState(ControlDrawing::accentColor());
+    const Color accent = colorForState(NamedColor::accent);
     ControlDrawing::drawBezel(*context, filled, trackThickness / 2, accent, accent);
     GraphicsStateSaver saver(*context);
-    context->setFillColor(ControlDrawing::bezelColor());
+    context->setFillColor(resolvedColor(NamedColor::controlFace, environment()));
     context->fillEllipse(knob.insetBy(0.5, 0.5));
-    context->setStrokeColor(colorForState(ControlDrawing::bezelBorderColor()));
+    context->setStrokeColor(colorForState(NamedColor::controlBorder));
     context->setLineWidth(1);
     context->strokeEllipse(knob.insetBy(0.5, 0.5));
 }

@@ -9,6 +9,22 @@
 
 namespace platform {
 
+struct TextView::DrawnLayout {
+    double width;
+    std::optional<Color> text;
+    std::optional<Color> link;
+    TextLayout layout;
+};
+
+namespace {
+
+std::optional<Color> resolved(const std::optional<DynamicColor>& color, const ViewEnvironment& environment)
+{
+    return color ? std::optional(color->resolved(environment)) : std::nullopt;
+}
+
+} // namespace
+
 TextView::TextView(AttributedString text, std::vector<Link> links)
     : m_text(std::move(text))
     , m_links(std::move(links))
@@ -48,13 +64,70 @@ void TextView::sizeToFitWidth(double width)
     setFrameSize({ width, heightForWidth(width) });
 }
 
+void TextView::setTextColor(std::optional<DynamicColor> color)
+{
+    m_textColor = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void TextView::setLinkColor(std::optional<DynamicColor> color)
+{
+    m_linkColor = std::move(color);
+    setNeedsDisplay(true);
+}
+
+AttributedString TextView::coloredText(const ViewEnvironment& environment) const
+{
+    const auto text = resolved(m_textColor, environment);
+    const auto link = resolved(m_linkColor, environment);
+    const std::string& all = m_text.text();
+    // Each run cut where links begin and end, so every piece is in one or
+    // out of all.
+    std::vector<std::size_t> cuts;
+    for (const auto& run : m_text.runs())
+        cuts.push_back(run.start);
+    for (const auto& each : m_links) {
+        cuts.push_back(std::min(each.start, all.size()));
+        cuts.push_back(std::min(each.start + std::min(each.length, all.size()), all.size()));
+    }
+    cuts.push_back(all.size());
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const auto inLink = [&](std::size_t at) {
+        return std::any_of(m_links.begin(), m_links.end(), [&](const Link& each) { return at >= each.start && at - each.start < each.length; });
+    };
+    const auto styleAt = [&](std::size_t at) -> const TextStyle& {
+        for (const auto& run : m_text.runs())
+            if (at >= run.start && at - run.start < run.length)
+                return run.style;
+        return m_text.firstStyle();
+    };
+    AttributedString colored("", m_text.firstStyle());
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        TextStyle style = styleAt(cuts[i]);
+        if (const auto color = inLink(cuts[i]) ? link : text)
+            style.color = *color;
+        colored.append(all.substr(cuts[i], cuts[i + 1] - cuts[i]), style);
+    }
+    return colored;
+}
+
+const TextLayout& TextView::layoutFor(double width) const
+{
+    const ViewEnvironment& environment = this->environment();
+    const auto text = resolved(m_textColor, environment);
+    const auto link = resolved(m_linkColor, environment);
+    if (!m_drawn || m_drawn->width != width || m_drawn->text != text || m_drawn->link != link)
+        m_drawn = std::make_shared<const DrawnLayout>(DrawnLayout { width, text, link, TextLayout(coloredText(environment), width) });
+    return m_drawn->layout;
+}
+
 void TextView::drawRect(Rect)
 {
     auto* context = GraphicsContext::current();
     if (!context || m_text.text().empty())
         return;
-    const TextLayout layout(m_text, std::max(1.0, bounds().width()));
-    layout.draw(*context, bounds());
+    layoutFor(std::max(1.0, bounds().width())).draw(*context, bounds());
 }
 
 } // namespace platform
