@@ -201,7 +201,7 @@ void HVSaverShareChip::evaluate()
     };
     for (const auto& [box, title] : boxes) {
         box->setTitle(title);
-        box->setRightToLeft(rightToLeft);
+        box->setUserInterfaceLayoutDirection(rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight);
     }
     m_movie->setState(on(m_movieSelected));
     m_thumbnail->setState(on(m_thumbnailSelected));

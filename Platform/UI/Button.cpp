@@ -70,12 +70,6 @@ void Button::setWraps(bool wraps)
     setNeedsDisplay(true);
 }
 
-void Button::setRightToLeft(bool rightToLeft)
-{
-    m_rightToLeft = rightToLeft;
-    setNeedsDisplay(true);
-}
-
 void Button::setState(ControlStateValue state)
 {
     m_state = state;
@@ -142,7 +136,7 @@ void Button::drawPushButton(GraphicsContext& context) const
     const NamedColor border = isDefault ? NamedColor::selectedContentBackground : NamedColor::controlBorder;
     ControlDrawing::drawBezel(context, bezel, radius, colorForState(fill), colorForState(border));
 
-    ControlDrawing::TextOptions options;
+    ControlDrawing::TextOptions options = textOptions();
     options.alignment = TextAlignment::center;
     options.wraps = m_wraps;
     const NamedColor titleColor = isDefault ? NamedColor::selectedContentText : NamedColor::controlText;
@@ -154,7 +148,8 @@ void Button::drawCheckbox(GraphicsContext& context) const
 {
     Rect b = bounds();
     double side = std::min(checkboxBoxSide, b.height());
-    Rect box { m_rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
+    const bool rightToLeft = environment().isRightToLeft();
+    Rect box { rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
     bool on = m_state == ControlStateValue::on;
     const NamedColor fill = on ? NamedColor::accent : NamedColor::controlFace;
     const NamedColor border = on ? NamedColor::accent : NamedColor::controlBorder;
@@ -169,10 +164,9 @@ void Button::drawCheckbox(GraphicsContext& context) const
         context.setLineWidth(2);
         context.strokePath(check);
     }
-    ControlDrawing::TextOptions options;
-    options.alignment = m_rightToLeft ? TextAlignment::right : alignment();
+    ControlDrawing::TextOptions options = textOptions();
     options.wraps = m_wraps;
-    Rect titleRect { m_rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
+    Rect titleRect { rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
     // The title stands on the window, beside the box.
     ControlDrawing::drawText(context, m_title, font(), textColorForState(NamedColor::label), titleRect, options);
 }

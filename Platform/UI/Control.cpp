@@ -59,4 +59,12 @@ Color Control::textColorForState(const DynamicColor& enabledColor) const
     return colorForState(enabledColor);
 }
 
+ControlDrawing::TextOptions Control::textOptions() const
+{
+    ControlDrawing::TextOptions options;
+    options.alignment = m_alignment;
+    options.baseDirection = ControlDrawing::writingDirection(environment().layoutDirection);
+    return options;
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/Graphics/Text/TextStyle.h"
+#include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/DynamicColor.h"
 #include "Platform/UI/View.h"
 
@@ -63,6 +64,10 @@ protected:
     // disabled control draws named text in the disabled text colour and
     // text its caller coloured faded.
     Color textColorForState(const DynamicColor& enabledColor) const;
+    // How the control sets its text: its alignment, in the paragraph
+    // direction of its environment (so natural alignment is the leading
+    // edge and a trailing "…" stands on the reading side).
+    ControlDrawing::TextOptions textOptions() const;
 
 private:
     bool m_enabled = true;

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/NamedColor.h"
 #include "Platform/UI/ViewEnvironment.h"
 
@@ -19,6 +20,14 @@ struct ControlCanvas {
     const ViewEnvironment& environment;
     Color color(NamedColor name) const { return resolvedColor(name, environment); }
     bool rightToLeft() const { return environment.isRightToLeft(); }
+    // Text set in the environment's paragraph direction.
+    ControlDrawing::TextOptions textOptions(TextAlignment alignment) const
+    {
+        ControlDrawing::TextOptions options;
+        options.alignment = alignment;
+        options.baseDirection = ControlDrawing::writingDirection(environment.layoutDirection);
+        return options;
+    }
 };
 
 // Calls `draw` with the current context (nothing without one) and the

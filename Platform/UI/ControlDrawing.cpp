@@ -10,14 +10,21 @@
 
 namespace platform::ControlDrawing {
 
+WritingDirection writingDirection(LayoutDirection direction)
+{
+    return direction == LayoutDirection::rightToLeft ? WritingDirection::rightToLeft : WritingDirection::leftToRight;
+}
+
 namespace {
 
-std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment, std::optional<double> wrapWidth)
+std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment,
+    std::optional<double> wrapWidth, WritingDirection direction = WritingDirection::natural)
 {
     if (!font || text.empty())
         return std::nullopt;
     TextStyle style(*font, color);
     style.paragraph.alignment = alignment;
+    style.paragraph.baseWritingDirection = direction;
     style.paragraph.lineBreakMode = LineBreakMode::byWordWrapping;
     if (wrapWidth && !(std::isfinite(*wrapWidth) && *wrapWidth > 0))
         wrapWidth = std::nullopt;
@@ -39,8 +46,8 @@ void drawText(GraphicsContext& context, const std::string& text, const std::opti
         return;
     // Without wrapping the text keeps one line, placed in the rectangle's
     // width by the alignment below.
-    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width())
-                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt);
+    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width(), options.baseDirection)
+                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt, options.baseDirection);
     if (!layout)
         return;
     double height = layout->size().height;

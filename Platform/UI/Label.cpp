@@ -116,8 +116,7 @@ void Label::drawRect(Rect)
         context->setFillColor(background);
         context->fillRect(bounds());
     }
-    ControlDrawing::TextOptions options;
-    options.alignment = alignment();
+    ControlDrawing::TextOptions options = textOptions();
     options.wraps = m_wraps;
     // A field centres its single line; a label reads from its top.
     options.centredVertically = m_bezeled && !m_wraps;

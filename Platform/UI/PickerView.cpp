@@ -28,11 +28,9 @@ double widestItem(const std::vector<std::string>& items)
     return widest;
 }
 
-void drawTitle(GraphicsContext& context, const std::string& title, const Color& color, const Rect& rect, TextAlignment alignment)
+void drawTitle(const ControlCanvas& canvas, const std::string& title, const Color& color, const Rect& rect, TextAlignment alignment)
 {
-    ControlDrawing::TextOptions options;
-    options.alignment = alignment;
-    ControlDrawing::drawText(context, title, controlFont(), color, rect, options);
+    ControlDrawing::drawText(canvas.context, title, controlFont(), color, rect, canvas.textOptions(alignment));
 }
 
 // Covers the window's content while a menu is open: a click outside the
@@ -137,7 +135,7 @@ void SegmentedPicker::drawRect(Rect)
                 style.shadow = Shadow { { 0, -1 }, 2, canvas.color(NamedColor::shadow) };
                 drawShape(*context, continuousRoundedRectPath(lit, cornerRadius - 2), lit, style, canvas.environment);
             }
-            drawTitle(*context, m_items[index], canvas.color(selected ? NamedColor::label : NamedColor::secondaryLabel), segment, TextAlignment::center);
+            drawTitle(canvas, m_items[index], canvas.color(selected ? NamedColor::label : NamedColor::secondaryLabel), segment, TextAlignment::center);
         }
     });
 }
@@ -186,7 +184,7 @@ void ListPicker::drawRect(Rect)
                 drawShape(*context, continuousRoundedRectPath(lit, 4), lit, ShapeStyle::filled(NamedColor::selectedContentBackground), canvas.environment);
             }
             const Rect text { row.minX() + segmentPadding, row.minY(), row.width() - 2 * segmentPadding, row.height() };
-            drawTitle(*context, m_items[index], canvas.color(selected ? NamedColor::selectedContentText : NamedColor::label), text, alignment);
+            drawTitle(canvas, m_items[index], canvas.color(selected ? NamedColor::selectedContentText : NamedColor::label), text, alignment);
         }
     });
 }
@@ -275,7 +273,7 @@ void MenuPicker::drawRect(Rect)
         const Rect text = rightToLeft ? Rect { area.minX() + 20, area.minY(), area.width() - 20 - segmentPadding, area.height() }
                                       : Rect { area.minX() + segmentPadding, area.minY(), area.width() - 20 - segmentPadding, area.height() };
         if (const auto index = selection())
-            drawTitle(*context, m_items[*index], canvas.color(NamedColor::label), text, rightToLeft ? TextAlignment::right : TextAlignment::left);
+            drawTitle(canvas, m_items[*index], canvas.color(NamedColor::label), text, rightToLeft ? TextAlignment::right : TextAlignment::left);
     });
 }
 

@@ -119,12 +119,15 @@ void ScrollView::tile()
 {
     Point most = maximumScrollPoint();
     m_scrollPoint = { std::clamp(m_scrollPoint.x, 0.0, most.x), std::clamp(m_scrollPoint.y, 0.0, most.y) };
+    const bool rightToLeft = environment().isRightToLeft();
     // Scrolling moves the document under the clip view rather than the clip
     // view's bounds, so drawing and hit testing need no bounds offsets.
-    if (m_documentView)
-        m_documentView->setFrameOrigin({ -m_scrollPoint.x, -m_scrollPoint.y });
+    if (m_documentView) {
+        const double room = contentSize().width - m_documentView->frame().width();
+        m_documentView->setFrameOrigin({ rightToLeft && room > 0 ? room : -m_scrollPoint.x, -m_scrollPoint.y });
+    }
     Rect b = bounds();
-    m_scroller->setFrame({ b.maxX() - scrollerWidth - 1, b.minY(), scrollerWidth, b.height() });
+    m_scroller->setFrame({ rightToLeft ? b.minX() + 1 : b.maxX() - scrollerWidth - 1, b.minY(), scrollerWidth, b.height() });
     m_scroller->setHidden(!m_hasVerticalScroller || !(most.y > 0));
     setNeedsDisplay(true);
     m_scroller->setNeedsDisplay(true);
@@ -151,6 +154,11 @@ void ScrollView::setBackgroundColor(const DynamicColor& color)
 void ScrollView::resizeSubviewsWithOldSize(Size oldSize)
 {
     View::resizeSubviewsWithOldSize(oldSize);
+    tile();
+}
+
+void ScrollView::viewEnvironmentDidChange()
+{
     tile();
 }
 

@@ -12,7 +12,10 @@ namespace platform {
 // scroll view. The scroll point is the document point shown at the clip
 // view's bottom-left corner; it always stays within the document (0, 0 when
 // the document is no larger than the clip). Scrollers are overlays: they take
-// no room from the content.
+// no room from the content. The vertical scroller runs along the trailing
+// edge: the right, or the left in a right-to-left environment, where a
+// document narrower than the clip sits at the right, so the room it leaves
+// lies under the scroller there as it does in left to right.
 //
 // Ownership: the scroll view owns its clip view, which owns the document view.
 // [main thread]
@@ -51,6 +54,8 @@ public:
     void setBackgroundColor(const DynamicColor& color);
 
     void resizeSubviewsWithOldSize(Size oldSize) override;
+    // A changed direction moves the scroller and the document.
+    void viewEnvironmentDidChange() override;
     void drawRect(Rect dirtyRect) override;
 
     class Scroller;

@@ -75,7 +75,7 @@ void SegmentedControl::drawRect(Rect)
     const Rect selected = segmentRect(m_selected).insetBy(2, 2);
     const Color lit = colorForState(NamedColor::selectedContentBackground);
     ControlDrawing::drawBezel(*context, selected, cornerRadius - 2, lit, lit);
-    ControlDrawing::TextOptions options;
+    ControlDrawing::TextOptions options = textOptions();
     options.alignment = TextAlignment::center;
     for (std::size_t index = 0; index < m_labels.size(); ++index) {
         const Color color = index == m_selected ? colorForState(NamedColor::selectedContentText) : textColorForState(NamedColor::controlText);

@@ -11,6 +11,7 @@ namespace platform {
 
 struct TextView::DrawnLayout {
     double width;
+    bool rightToLeft;
     std::optional<Color> text;
     std::optional<Color> link;
     TextLayout layout;
@@ -55,7 +56,7 @@ double TextView::heightForWidth(double width) const
 {
     if (m_text.text().empty())
         return std::ceil(m_text.firstStyle().font.lineHeight());
-    const TextLayout layout(m_text, std::max(1.0, width));
+    const TextLayout layout(displayedText(environment()), std::max(1.0, width));
     return std::ceil(std::max(layout.size().height, m_text.firstStyle().font.lineHeight()));
 }
 
@@ -76,7 +77,7 @@ void TextView::setLinkColor(std::optional<DynamicColor> color)
     setNeedsDisplay(true);
 }
 
-AttributedString TextView::coloredText(const ViewEnvironment& environment) const
+AttributedString TextView::displayedText(const ViewEnvironment& environment) const
 {
     const auto text = resolved(m_textColor, environment);
     const auto link = resolved(m_linkColor, environment);
@@ -102,14 +103,18 @@ AttributedString TextView::coloredText(const ViewEnvironment& environment) const
                 return run.style;
         return m_text.firstStyle();
     };
-    AttributedString colored("", m_text.firstStyle());
+    WritingDirection direction = m_text.firstStyle().paragraph.baseWritingDirection;
+    if (direction == WritingDirection::natural)
+        direction = environment.isRightToLeft() ? WritingDirection::rightToLeft : WritingDirection::leftToRight;
+    AttributedString displayed("", m_text.firstStyle());
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         TextStyle style = styleAt(cuts[i]);
         if (const auto color = inLink(cuts[i]) ? link : text)
             style.color = *color;
-        colored.append(all.substr(cuts[i], cuts[i + 1] - cuts[i]), style);
+        style.paragraph.baseWritingDirection = direction;
+        displayed.append(all.substr(cuts[i], cuts[i + 1] - cuts[i]), style);
     }
-    return colored;
+    return displayed;
 }
 
 const TextLayout& TextView::layoutFor(double width) const
@@ -117,8 +122,9 @@ const TextLayout& TextView::layoutFor(double width) const
     const ViewEnvironment& environment = this->environment();
     const auto text = resolved(m_textColor, environment);
     const auto link = resolved(m_linkColor, environment);
-    if (!m_drawn || m_drawn->width != width || m_drawn->text != text || m_drawn->link != link)
-        m_drawn = std::make_shared<const DrawnLayout>(DrawnLayout { width, text, link, TextLayout(coloredText(environment), width) });
+    const bool rightToLeft = environment.isRightToLeft();
+    if (!m_drawn || m_drawn->width != width || m_drawn->rightToLeft != rightToLeft || m_drawn->text != text || m_drawn->link != link)
+        m_drawn = std::make_shared<const DrawnLayout>(DrawnLayout { width, rightToLeft, text, link, TextLayout(displayedText(environment), width) });
     return m_drawn->layout;
 }
 

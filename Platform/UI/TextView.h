@@ -23,7 +23,8 @@ class TextLayout;
 // The text takes its fonts and paragraph from the string and its colours
 // from the view: the label colour, and the link colour for the links, both
 // resolved from the environment when drawn, until a caller gives others.
-// With none the string's own colours show.
+// With none the string's own colours show. A string whose paragraph
+// direction is natural is set in the environment's direction.
 // [main thread]
 class HV_EXPORT TextView : public View {
 public:
@@ -71,8 +72,8 @@ public:
     struct DrawnLayout;
 
 private:
-    // The string in the colours of `environment`.
-    AttributedString coloredText(const ViewEnvironment& environment) const;
+    // The string in the colours and paragraph direction of `environment`.
+    AttributedString displayedText(const ViewEnvironment& environment) const;
     // The layout last drawn, set again only when the width or a resolved
     // colour changed: a redraw in the same look costs no new layout.
     const TextLayout& layoutFor(double width) const;

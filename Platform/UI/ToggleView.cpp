@@ -89,9 +89,7 @@ void ToggleView::drawRect(Rect)
             return;
         const Rect labelRect = rightToLeft ? Rect { track.maxX() + labelGap, area.minY(), area.maxX() - track.maxX() - labelGap, area.height() }
                                            : Rect { area.minX(), area.minY(), track.minX() - labelGap - area.minX(), area.height() };
-        ControlDrawing::TextOptions options;
-        options.alignment = rightToLeft ? TextAlignment::right : TextAlignment::left;
-        ControlDrawing::drawText(*context, m_label, controlFont(), canvas.color(NamedColor::label), labelRect, options);
+        ControlDrawing::drawText(*context, m_label, controlFont(), canvas.color(NamedColor::label), labelRect, canvas.textOptions(TextAlignment::natural));
     });
 }
 

@@ -46,7 +46,7 @@ void ToolTipView::drawRect(Rect)
         style.strokeWidth = 0.5;
         style.shadow = Shadow { { 0, -1 }, 3, canvas.color(NamedColor::shadow) };
         drawShape(*context, continuousRoundedRectPath(bubble, 5), bubble, style, canvas.environment);
-        ControlDrawing::TextOptions options;
+        ControlDrawing::TextOptions options = canvas.textOptions(TextAlignment::natural);
         options.wraps = true;
         const Rect text { bubble.minX() + padding, bubble.minY() + padding, bubble.width() - 2 * padding, bubble.height() - 2 * padding };
         ControlDrawing::drawText(*context, m_text, tipFont(), canvas.color(NamedColor::label), text, options);
