@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 
 constexpr double pushTitleMargin = 14;
+// A push button's title is set in its width less this on either side, so a
+// title narrower than the width less 16 stays on one line.
+constexpr double pushTitleInset = 8;
 constexpr double pushMinimumHeight = 21;
 constexpr double checkboxBoxSide = 14;
 constexpr double checkboxTitleOffset = 22;
@@ -140,7 +143,7 @@ void Button::drawPushButton(GraphicsContext& context) const
     options.alignment = TextAlignment::center;
     options.wraps = m_wraps;
     const NamedColor titleColor = isDefault ? NamedColor::selectedContentText : NamedColor::controlText;
-    Rect titleRect = bezel.insetBy(std::min(8.0, bezel.width() / 2), 0);
+    const Rect titleRect { b.minX() + pushTitleInset, bezel.minY(), std::max(0.0, b.width() - 2 * pushTitleInset), bezel.height() };
     ControlDrawing::drawText(context, m_title, font(), textColorForState(titleColor), titleRect, options);
 }
 

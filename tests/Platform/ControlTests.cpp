@@ -3,11 +3,13 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/PopUpButton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -184,6 +186,29 @@ InkEnds inkEnds(const BitmapContext& bitmap, int left, int top, int right, int b
     ends.leftHeight = height(*first, *first + 15);
     ends.rightHeight = height(*last - 15, *last);
     return ends;
+}
+
+// A push button sets its title in its width less 8 points on either side: a
+// title narrower than that stays on one line, a wider one breaks at a word.
+TEST(Button, AWrappingTitleKeepsOneLineWhenNarrowerThanTheWidthLessSixteen)
+{
+    const std::string title = "Revert to Defaults";
+    const double measured = ControlDrawing::measureText(title, Font::systemFont(Font::systemFontSize())).width;
+    struct Case {
+        double width;
+        bool oneLine;
+    };
+    for (const auto& c : { Case { std::ceil(measured) + 16, true }, Case { std::floor(measured) + 12, false } }) {
+        SCOPED_TRACE(c.width);
+        Button button({ 0, 0, c.width, 32 });
+        button.setTitle(title);
+        button.setWraps(true);
+        RecordingGraphicsContext context({ c.width, 32 });
+        button.display(context);
+        const auto texts = context.operations(RecordedOperation::Kind::text);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front().rect.height() < 1.5 * button.font()->lineHeight(), c.oneLine);
+    }
 }
 
 // A title's trailing "…" stands at the end it reads towards: the right in
