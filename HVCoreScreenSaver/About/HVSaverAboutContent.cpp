@@ -9,6 +9,7 @@
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TextView.h"
@@ -225,8 +226,6 @@ void HVSaverAboutContent::layout()
     m_scroll->scrollToPoint({ 0, height - m_scroll->contentSize().height - fromTop });
 }
 
-platform::Color HVSaverAboutContent::windowBackgroundColor() { return platform::Color::grey(0.93); }
-
 void HVSaverAboutContent::resizeSubviewsWithOldSize(Size)
 {
     layout();
@@ -238,7 +237,7 @@ void HVSaverAboutContent::drawRect(Rect)
     if (!context)
         return;
     platform::GraphicsStateSaver saver(*context);
-    context->setFillColor(windowBackgroundColor());
+    context->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, environment()));
     context->fillRect(bounds());
 }
 
