@@ -17,6 +17,7 @@
 #include "Platform/GPU/GPUSurfaceView.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/ScreenEventFeed.h"
@@ -87,7 +88,7 @@ platform::ErrorOrSuccess writeSettings(const std::filesystem::path& path)
     auto bitmap = platform::BitmapContext::make(int(view.frame().width()), int(view.frame().height()));
     if (!bitmap)
         return platform::Error { "HVGalleryErrorDomain", 1, "cannot draw the settings" };
-    bitmap->setFillColor(platform::Color::grey(0.93));
+    bitmap->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, view.environment()));
     bitmap->fillRect(bitmap->bounds());
     view.display(*bitmap);
     return platform::ImageIO::writePNGFile(path.string(), *bitmap);

@@ -17,6 +17,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
@@ -96,7 +97,7 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
     auto bitmap = platform::BitmapContext::make(int(settingsWidth) + 24, int(settings.frame().height()) + 24, options.scale);
     const auto settingsPath = directory / "velvet-settings.png";
     if (bitmap) {
-        bitmap->setFillColor(platform::Color::grey(0.93));
+        bitmap->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, settings.environment()));
         bitmap->fillRect(bitmap->bounds());
         bitmap->translate(12, 12);
         settings.display(*bitmap);
@@ -112,14 +113,14 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
     return host::exitSuccess;
 }
 
-// A light card for a settings view on the dark desk.
+// A card in the window background for a settings view on the dark desk.
 class SettingsCard final : public platform::View {
 public:
     using View::View;
     void drawRect(platform::Rect) override
     {
         if (auto* context = platform::GraphicsContext::current()) {
-            context->setFillColor(platform::Color::grey(0.93));
+            context->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, environment()));
             context->fillRect(bounds());
         }
     }

@@ -46,14 +46,14 @@ namespace {
 
     TextStyle style(const TextKind& kind, bool rightToLeft)
     {
-        TextStyle result(font(kind), kind.secondary ? platform::ControlDrawing::secondaryLabelColor() : platform::ControlDrawing::labelColor());
+        TextStyle result(font(kind));
         result.paragraph.baseWritingDirection = rightToLeft ? platform::WritingDirection::rightToLeft : platform::WritingDirection::leftToRight;
         return result;
     }
 
     // A run's look: weight for strong emphasis, an oblique face for
-    // emphasis when one is installed, the monospaced design for code and
-    // the accent colour for links.
+    // emphasis when one is installed and the monospaced design for code;
+    // links take the view's link colour.
     TextStyle runStyle(const TextStyle& base, const TextKind& kind, const platform::InlineMarkdown::Run& run)
     {
         using Intent = platform::InlineMarkdown::Intent;
@@ -68,9 +68,14 @@ namespace {
             if (auto monospaced = result.font.withDesign(platform::FontDesign::monospaced))
                 result.font = *monospaced;
         }
-        if (run.link)
-            result.color = platform::ControlDrawing::accentColor();
         return result;
+    }
+
+    // A text view in the label colour of its kind (links in the link colour).
+    std::shared_ptr<TextView> coloured(std::shared_ptr<TextView> view, const TextKind& kind)
+    {
+        view->setTextColor(kind.secondary ? platform::NamedColor::secondaryLabel : platform::NamedColor::label);
+        return view;
     }
 
     // One inline Markdown text as a text view; text the reader refuses is
@@ -80,7 +85,7 @@ namespace {
         const TextStyle base = style(kind, rightToLeft);
         const auto runs = platform::InlineMarkdown::parse(source);
         if (!runs)
-            return std::make_shared<TextView>(AttributedString(std::string(source), base));
+            return coloured(std::make_shared<TextView>(AttributedString(std::string(source), base)), kind);
         AttributedString text("", base);
         std::vector<TextView::Link> links;
         for (const auto& run : *runs) {
@@ -89,13 +94,12 @@ namespace {
             if (run.link)
                 links.push_back({ start, run.text.size(), *run.link });
         }
-        auto view = std::make_shared<TextView>(std::move(text), std::move(links));
-        return view;
+        return coloured(std::make_shared<TextView>(std::move(text), std::move(links)), kind);
     }
 
     std::shared_ptr<TextView> plainView(const std::string& text, const TextKind& kind, bool rightToLeft)
     {
-        return std::make_shared<TextView>(AttributedString(text, style(kind, rightToLeft)));
+        return coloured(std::make_shared<TextView>(AttributedString(text, style(kind, rightToLeft))), kind);
     }
 
     double fitText(platform::View& view, double width)

@@ -9,6 +9,7 @@
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TextView.h"
@@ -36,11 +37,11 @@ namespace {
 
     std::shared_ptr<platform::TextView> headerText(const std::string& text, double size, platform::FontWeight weight, bool secondary, bool rightToLeft)
     {
-        platform::TextStyle style(*platform::Font::systemFont(size, weight),
-            secondary ? platform::ControlDrawing::secondaryLabelColor() : platform::ControlDrawing::labelColor());
+        platform::TextStyle style(*platform::Font::systemFont(size, weight));
         style.paragraph.alignment = rightToLeft ? platform::TextAlignment::right : platform::TextAlignment::left;
         style.paragraph.baseWritingDirection = rightToLeft ? platform::WritingDirection::rightToLeft : platform::WritingDirection::leftToRight;
         auto view = std::make_shared<platform::TextView>(platform::AttributedString(text, style));
+        view->setTextColor(secondary ? platform::NamedColor::secondaryLabel : platform::NamedColor::label);
         view->setSelectable(true);
         return view;
     }
@@ -225,8 +226,6 @@ void HVSaverAboutContent::layout()
     m_scroll->scrollToPoint({ 0, height - m_scroll->contentSize().height - fromTop });
 }
 
-platform::Color HVSaverAboutContent::windowBackgroundColor() { return platform::Color::grey(0.93); }
-
 void HVSaverAboutContent::resizeSubviewsWithOldSize(Size)
 {
     layout();
@@ -238,7 +237,7 @@ void HVSaverAboutContent::drawRect(Rect)
     if (!context)
         return;
     platform::GraphicsStateSaver saver(*context);
-    context->setFillColor(windowBackgroundColor());
+    context->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, environment()));
     context->fillRect(bounds());
 }
 

@@ -53,10 +53,8 @@ public:
     std::vector<AboutTab> pickerTabs() const;
     platform::ScrollView& scrollView() const { return *m_scroll; }
 
-    // The platform's window background, which the sheet shows around its content.
-    static platform::Color windowBackgroundColor();
-
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+    // The window background of the environment, around the content.
     void drawRect(platform::Rect dirtyRect) override;
 
 private:

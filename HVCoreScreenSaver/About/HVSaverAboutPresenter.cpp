@@ -15,6 +15,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/NamedColor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,7 +44,7 @@ namespace {
         {
             if (auto* context = platform::GraphicsContext::current()) {
                 platform::GraphicsStateSaver saver(*context);
-                context->setFillColor(HVSaverAboutContent::windowBackgroundColor());
+                context->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, environment()));
                 context->fillRect(bounds());
             }
         }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view makerPrefix = "hV ";
 constexpr double innerWidth = HVSaverShareChip::popoverWidth - 2 * HVSaverShareChip::popoverPadding;
 
-std::shared_ptr<platform::Label> makeNote(std::optional<platform::Font> font, std::optional<platform::Color> color)
+std::shared_ptr<platform::Label> makeNote(std::optional<platform::Font> font, std::optional<platform::DynamicColor> color)
 {
     auto label = platform::Label::wrappingLabelWithString({});
     label->setFont(std::move(font));
@@ -156,10 +156,10 @@ void HVSaverShareChip::makePopoverContent()
     m_content = std::make_shared<platform::View>(platform::Rect { 0, 0, popoverWidth, 0 });
     m_content->setIdentifier("sharing.popover");
     m_title = makeNote(platform::Font::boldSystemFont(13), std::nullopt);
-    m_subtitle = makeNote(platform::Font::systemFont(13), platform::ControlDrawing::secondaryLabelColor());
+    m_subtitle = makeNote(platform::Font::systemFont(13), platform::NamedColor::secondaryLabel);
     m_unavailableNote = makeNote(platform::Font::systemFont(12), std::nullopt);
     m_noDestinationsNote = makeNote(platform::Font::systemFont(12), std::nullopt);
-    m_footnote = makeNote(platform::Font::systemFont(10), platform::ControlDrawing::secondaryLabelColor());
+    m_footnote = makeNote(platform::Font::systemFont(10), platform::NamedColor::secondaryLabel);
     std::weak_ptr<platform::Object> weakChip = weak_from_this();
     auto checkbox = [&](const char* identifier, bool HVSaverShareChip::* selection) {
         auto box = platform::Button::checkbox({}, [weakChip, selection](platform::Control& sender) {
@@ -201,7 +201,7 @@ void HVSaverShareChip::evaluate()
     };
     for (const auto& [box, title] : boxes) {
         box->setTitle(title);
-        box->setRightToLeft(rightToLeft);
+        box->setUserInterfaceLayoutDirection(rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight);
     }
     m_movie->setState(on(m_movieSelected));
     m_thumbnail->setState(on(m_thumbnailSelected));

@@ -14,6 +14,9 @@ namespace platform {
 namespace {
 
 constexpr double pushTitleMargin = 14;
+// A push button's title is set in its width less this on either side, so a
+// title narrower than the width less 16 stays on one line.
+constexpr double pushTitleInset = 8;
 constexpr double pushMinimumHeight = 21;
 constexpr double checkboxBoxSide = 14;
 constexpr double checkboxTitleOffset = 22;
@@ -69,12 +72,6 @@ void Button::setTitle(std::string title)
 void Button::setWraps(bool wraps)
 {
     m_wraps = wraps;
-    setNeedsDisplay(true);
-}
-
-void Button::setRightToLeft(bool rightToLeft)
-{
-    m_rightToLeft = rightToLeft;
     setNeedsDisplay(true);
 }
 
@@ -163,14 +160,14 @@ void Button::drawRect(Rect)
         drawCheckbox(*context);
     else
         drawPushButton(*context);
-    if (m_highlighted && m_type == ButtonType::momentaryPushIn)
-        drawPressedShade(*context);
 }
 
 void Button::drawPressedShade(GraphicsContext& context) const
 {
-    // The bezel darkened while held.
-    ControlDrawing::drawBezel(context, bezelRect(), bezelRadius(), Color::black(0.15), Color::clear());
+    // The lit default button has no pressed face of its own: a shadow's
+    // colour darkens it while held.
+    const Color shade = resolvedColor(NamedColor::shadow, environment());
+    ControlDrawing::drawBezel(context, bezelRect(), bezelRadius(), shade.withAlpha(shade.alpha() * 0.6), Color::clear());
 }
 
 Rect Button::bezelRect() const
@@ -187,29 +184,37 @@ double Button::bezelRadius() const
 
 void Button::drawPushButton(GraphicsContext& context) const
 {
-    bool isDefault = m_keyEquivalent == returnKeyEquivalent && isEnabled();
-    Rect bezel = bezelRect();
-    double radius = bezelRadius();
-    Color fill = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
-    Color border = isDefault ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    const Rect b = bounds();
+    const bool isDefault = m_keyEquivalent == returnKeyEquivalent && isEnabled();
+    const bool held = m_highlighted && m_type == ButtonType::momentaryPushIn;
+    const Rect bezel = bezelRect();
+    const double radius = bezelRadius();
+    // The default button is lit in the selection's colour; another darkens
+    // its face while it is held.
+    const NamedColor fill = isDefault ? NamedColor::selectedContentBackground
+                                      : (held ? NamedColor::controlFacePressed : NamedColor::controlFace);
+    const NamedColor border = isDefault ? NamedColor::selectedContentBackground : NamedColor::controlBorder;
     ControlDrawing::drawBezel(context, bezel, radius, colorForState(fill), colorForState(border));
+    if (held && isDefault)
+        drawPressedShade(context);
 
-    ControlDrawing::TextOptions options;
+    ControlDrawing::TextOptions options = textOptions();
     options.alignment = TextAlignment::center;
     options.wraps = m_wraps;
-    Color titleColor = isDefault ? Color::white() : ControlDrawing::labelColor();
-    Rect titleRect = bezel.insetBy(std::min(8.0, bezel.width() / 2), 0);
-    ControlDrawing::drawText(context, m_title, font(), colorForState(titleColor), titleRect, options);
+    const NamedColor titleColor = isDefault ? NamedColor::selectedContentText : NamedColor::controlText;
+    const Rect titleRect { b.minX() + pushTitleInset, bezel.minY(), std::max(0.0, b.width() - 2 * pushTitleInset), bezel.height() };
+    ControlDrawing::drawText(context, m_title, font(), textColorForState(titleColor), titleRect, options);
 }
 
 void Button::drawCheckbox(GraphicsContext& context) const
 {
     Rect b = bounds();
     double side = std::min(checkboxBoxSide, b.height());
-    Rect box { m_rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
+    const bool rightToLeft = environment().isRightToLeft();
+    Rect box { rightToLeft ? b.maxX() - 2 - side : b.minX() + 2, b.midY() - side / 2, side, side };
     bool on = m_state == ControlStateValue::on;
-    Color fill = on ? ControlDrawing::accentColor() : ControlDrawing::bezelColor();
-    Color border = on ? ControlDrawing::accentColor() : ControlDrawing::bezelBorderColor();
+    const NamedColor fill = on ? NamedColor::accent : NamedColor::controlFace;
+    const NamedColor border = on ? NamedColor::accent : NamedColor::controlBorder;
     ControlDrawing::drawBezel(context, box, 3, colorForState(fill), colorForState(border));
     if (on) {
         Path check;
@@ -217,15 +222,15 @@ void Button::drawCheckbox(GraphicsContext& context) const
         check.lineTo({ box.minX() + side * 0.42, box.minY() + side * 0.28 });
         check.lineTo({ box.minX() + side * 0.78, box.minY() + side * 0.74 });
         GraphicsStateSaver saver(context);
-        context.setStrokeColor(Color::white());
+        context.setStrokeColor(colorForState(NamedColor::selectedContentText));
         context.setLineWidth(2);
         context.strokePath(check);
     }
-    ControlDrawing::TextOptions options;
-    options.alignment = m_rightToLeft ? TextAlignment::right : alignment();
+    ControlDrawing::TextOptions options = textOptions();
     options.wraps = m_wraps;
-    Rect titleRect { m_rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
-    ControlDrawing::drawText(context, m_title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
+    Rect titleRect { rightToLeft ? b.minX() : b.minX() + checkboxTitleOffset, b.minY(), std::max(0.0, b.width() - checkboxTitleOffset), b.height() };
+    // The title stands on the window, beside the box.
+    ControlDrawing::drawText(context, m_title, font(), textColorForState(NamedColor::label), titleRect, options);
 }
 
 } // namespace platform

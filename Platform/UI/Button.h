@@ -18,7 +18,8 @@ enum class ControlStateValue { off = 0, on = 1 };
 
 // A push button or a checkbox. A push button may carry a key equivalent:
 // "\r" (Return) makes it the window's default button, "\x1b" (Escape) its
-// cancel button.
+// cancel button. A checkbox has its box on the leading side of its title:
+// on the right in a right-to-left environment.
 // [main thread]
 class HV_EXPORT Button : public Control {
 public:
@@ -46,10 +47,6 @@ public:
     // Whether a title wider than the button breaks into lines at words.
     bool wraps() const { return m_wraps; }
     void setWraps(bool wraps);
-
-    // A right-to-left checkbox has its box on the right of its title.
-    bool isRightToLeft() const { return m_rightToLeft; }
-    void setRightToLeft(bool rightToLeft);
 
     ControlStateValue state() const { return m_state; }
     void setState(ControlStateValue state);
@@ -88,7 +85,6 @@ private:
     BezelStyle m_bezelStyle = BezelStyle::rounded;
     std::string m_title;
     bool m_wraps = false;
-    bool m_rightToLeft = false;
     ControlStateValue m_state = ControlStateValue::off;
     std::string m_keyEquivalent;
     bool m_highlighted = false;

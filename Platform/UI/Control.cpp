@@ -46,9 +46,25 @@ void Control::sizeToFit()
     setFrameSize(intrinsicContentSize());
 }
 
-Color Control::colorForState(const Color& enabledColor) const
+Color Control::colorForState(const DynamicColor& enabledColor) const
 {
-    return m_enabled ? enabledColor : enabledColor.withAlpha(enabledColor.alpha() * 0.4);
+    const Color color = enabledColor.resolved(environment());
+    return m_enabled ? color : color.withAlpha(color.alpha() * 0.4);
+}
+
+Color Control::textColorForState(const DynamicColor& enabledColor) const
+{
+    if (!m_enabled && enabledColor.name())
+        return resolvedColor(NamedColor::disabledControlText, environment());
+    return colorForState(enabledColor);
+}
+
+ControlDrawing::TextOptions Control::textOptions() const
+{
+    ControlDrawing::TextOptions options;
+    options.alignment = m_alignment;
+    options.baseDirection = ControlDrawing::writingDirection(environment().layoutDirection);
+    return options;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/Graphics/Text/TextStyle.h"
+#include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/DynamicColor.h"
 #include "Platform/UI/View.h"
 
 #include <functional>
@@ -55,8 +57,17 @@ public:
     virtual bool resignFirstResponder() { return true; }
 
 protected:
-    // The colour for the control's text in its current enabled state.
-    Color colorForState(const Color& enabledColor) const;
+    // A face, edge or mark of the control in its environment, faded while
+    // the control is disabled.
+    Color colorForState(const DynamicColor& enabledColor) const;
+    // The colour of the control's text: `enabledColor` while enabled. A
+    // disabled control draws named text in the disabled text colour and
+    // text its caller coloured faded.
+    Color textColorForState(const DynamicColor& enabledColor) const;
+    // How the control sets its text: its alignment, in the paragraph
+    // direction of its environment (so natural alignment is the leading
+    // edge and a trailing "…" stands on the reading side).
+    ControlDrawing::TextOptions textOptions() const;
 
 private:
     bool m_enabled = true;

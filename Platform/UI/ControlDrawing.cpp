@@ -10,21 +10,21 @@
 
 namespace platform::ControlDrawing {
 
-Color labelColor() { return Color::grey(0.1); }
-Color secondaryLabelColor() { return Color::grey(0.45); }
-Color bezelColor() { return Color::white(); }
-Color bezelBorderColor() { return Color::grey(0.62); }
-Color accentColor() { return Color::rgb(0.0, 0.42, 0.87); }
-Color trackColor() { return Color::grey(0.78); }
+WritingDirection writingDirection(LayoutDirection direction)
+{
+    return direction == LayoutDirection::rightToLeft ? WritingDirection::rightToLeft : WritingDirection::leftToRight;
+}
 
 namespace {
 
-std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment, std::optional<double> wrapWidth)
+std::optional<TextLayout> makeLayout(const std::string& text, const std::optional<Font>& font, const Color& color, TextAlignment alignment,
+    std::optional<double> wrapWidth, WritingDirection direction = WritingDirection::natural)
 {
     if (!font || text.empty())
         return std::nullopt;
     TextStyle style(*font, color);
     style.paragraph.alignment = alignment;
+    style.paragraph.baseWritingDirection = direction;
     style.paragraph.lineBreakMode = LineBreakMode::byWordWrapping;
     if (wrapWidth && !(std::isfinite(*wrapWidth) && *wrapWidth > 0))
         wrapWidth = std::nullopt;
@@ -35,7 +35,8 @@ std::optional<TextLayout> makeLayout(const std::string& text, const std::optiona
 
 Size measureText(const std::string& text, const std::optional<Font>& font, std::optional<double> wrapWidth)
 {
-    auto layout = makeLayout(text, font, labelColor(), TextAlignment::natural, wrapWidth);
+    // The colour does not change the size.
+    auto layout = makeLayout(text, font, Color::black(), TextAlignment::natural, wrapWidth);
     return layout ? layout->size() : Size {};
 }
 
@@ -45,8 +46,8 @@ void drawText(GraphicsContext& context, const std::string& text, const std::opti
         return;
     // Without wrapping the text keeps one line, placed in the rectangle's
     // width by the alignment below.
-    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width())
-                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt);
+    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width(), options.baseDirection)
+                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt, options.baseDirection);
     if (!layout)
         return;
     double height = layout->size().height;

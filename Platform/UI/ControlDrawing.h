@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/Graphics/Text/TextStyle.h"
+#include "Platform/UI/LayoutDirection.h"
 
 #include <optional>
 #include <string>
@@ -12,16 +13,9 @@ namespace platform {
 
 class GraphicsContext;
 
-// The look shared by the controls: dark text on light bezels, one accent
-// colour, and the text helpers they measure and draw with.
+// The text and bezel helpers the controls measure and draw with. Colours
+// are the caller's, resolved from its environment (NamedColor).
 namespace ControlDrawing {
-
-Color labelColor();
-Color secondaryLabelColor();
-Color bezelColor();
-Color bezelBorderColor();
-Color accentColor();
-Color trackColor();
 
 // How a text is set in a control's rectangle.
 struct TextOptions {
@@ -29,7 +23,15 @@ struct TextOptions {
     bool wraps = false;
     // Centred vertically in the rectangle; otherwise the first line sits at its top.
     bool centredVertically = true;
+    // The paragraph's direction: the environment's, so that neutral
+    // characters at either end (a trailing "…") stand on the reading side
+    // and natural alignment is the leading edge. `natural` takes the
+    // direction of the text's first strong character.
+    WritingDirection baseDirection = WritingDirection::natural;
 };
+
+// The paragraph direction of a view laid out in `direction`.
+WritingDirection writingDirection(LayoutDirection direction);
 
 // The size of the text in one line, or wrapped in `wrapWidth`; zero without
 // a font or text.

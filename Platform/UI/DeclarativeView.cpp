@@ -6,61 +6,13 @@
 
 namespace platform {
 
-namespace {
-
-void tellSubtree(View& view)
-{
-    if (auto* declarative = dynamic_cast<DeclarativeView*>(&view)) {
-        declarative->environmentDidChange();
-        declarative->setNeedsDisplay(true);
-    }
-    for (const auto& subview : view.subviews())
-        tellSubtree(*subview);
-}
-
-} // namespace
-
 DeclarativeView::DeclarativeView(Rect frame)
     : View(frame)
 {
 }
 
-ViewEnvironment DeclarativeView::environment() const
+void DeclarativeView::viewEnvironmentDidChange()
 {
-    ViewEnvironment inherited;
-    if (m_rootEnvironment) {
-        inherited = *m_rootEnvironment;
-    } else {
-        // The nearest declarative ancestor already holds everything above it.
-        const View* ancestor = superview();
-        while (ancestor && !dynamic_cast<const DeclarativeView*>(ancestor))
-            ancestor = ancestor->superview();
-        if (ancestor)
-            inherited = static_cast<const DeclarativeView*>(ancestor)->environment();
-        else
-            inherited = ViewEnvironment::system(window() ? window()->backingScale() : 1);
-    }
-    return m_overrides.applied(std::move(inherited));
-}
-
-void DeclarativeView::setEnvironmentOverrides(EnvironmentOverrides overrides)
-{
-    if (overrides == m_overrides)
-        return;
-    m_overrides = std::move(overrides);
-    propagateEnvironmentChange();
-}
-
-void DeclarativeView::setRootEnvironment(std::optional<ViewEnvironment> environment)
-{
-    m_rootEnvironment = std::move(environment);
-    propagateEnvironmentChange();
-}
-
-void DeclarativeView::propagateEnvironmentChange()
-{
-    tellSubtree(*this);
-    // A direction change moves things; other values may change sizes.
     layout();
 }
 

@@ -19,30 +19,17 @@ struct ProposedSize {
 };
 
 // The base of the declarative pieces: a retained view that sizes itself to an
-// offer, places its subviews when its size changes, reads the environment
-// flowing down from its ancestors and can be pressed.
-//
-// Environment: a window's tree starts from ViewEnvironment::system() at the
-// window's backing scale; every declarative view on the way down may override
-// values for its subtree. Plain views pass the environment through unchanged.
+// offer, places its subviews when its size changes and can be pressed. It
+// reads the environment every view has (View::environment) and lays itself
+// out again when that changes.
 // [main thread]
 class HV_EXPORT DeclarativeView : public View {
 public:
     explicit DeclarativeView(Rect frame = {});
 
-    // --- Environment. ---
-    ViewEnvironment environment() const;
-    const EnvironmentOverrides& environmentOverrides() const { return m_overrides; }
-    // Every declarative view of the subtree hears environmentDidChange and
-    // is marked for display.
-    void setEnvironmentOverrides(EnvironmentOverrides overrides);
-    // Starts the tree from this environment instead of the system's (tests,
-    // and views drawn outside a window).
-    void setRootEnvironment(std::optional<ViewEnvironment> environment);
-    virtual void environmentDidChange() { }
-    // Tells the subtree that the environment above it changed (the desktop's
-    // settings, say). [main thread]
-    void propagateEnvironmentChange();
+    // Lays out again: a direction changes where things go, other values
+    // may change sizes. A subclass that overrides it calls it last.
+    void viewEnvironmentDidChange() override;
 
     // --- Layout. ---
     // The size this view takes when offered `proposal`. The base view takes
@@ -78,8 +65,6 @@ protected:
     void setPressed(bool pressed);
 
 private:
-    EnvironmentOverrides m_overrides;
-    std::optional<ViewEnvironment> m_rootEnvironment;
     bool m_pressed = false;
     bool m_enabled = true;
 };

@@ -18,8 +18,6 @@ constexpr double bezelInset = 4;
 Label::Label(Rect frame, std::string text)
     : Control(frame)
     , m_text(std::move(text))
-    , m_textColor(ControlDrawing::labelColor())
-    , m_backgroundColor(ControlDrawing::bezelColor())
 {
     setAccessibilityRole("staticText");
     setAccessibilityValue(m_text);
@@ -49,7 +47,7 @@ void Label::setStringValue(std::string text)
     setNeedsDisplay(true);
 }
 
-void Label::setTextColor(const Color& color)
+void Label::setTextColor(const DynamicColor& color)
 {
     m_textColor = color;
     setNeedsDisplay(true);
@@ -67,7 +65,7 @@ void Label::setDrawsBackground(bool on)
     setNeedsDisplay(true);
 }
 
-void Label::setBackgroundColor(const Color& color)
+void Label::setBackgroundColor(const DynamicColor& color)
 {
     m_backgroundColor = color;
     setNeedsDisplay(true);
@@ -92,7 +90,7 @@ Size Label::intrinsicContentSize() const
 
 Color Label::displayedTextColor() const
 {
-    return colorForState(m_textColor);
+    return textColorForState(m_textColor);
 }
 
 Rect Label::textRect() const
@@ -110,16 +108,15 @@ void Label::drawRect(Rect)
     auto* context = GraphicsContext::current();
     if (!context)
         return;
+    const Color background = m_drawsBackground ? m_backgroundColor.resolved(environment()) : Color::clear();
     if (m_bezeled) {
-        Color border = isEnabled() ? ControlDrawing::bezelBorderColor() : ControlDrawing::trackColor();
-        ControlDrawing::drawBezel(*context, bounds().insetBy(0.5, 0.5), 3, m_drawsBackground ? m_backgroundColor : Color::clear(), border);
+        ControlDrawing::drawBezel(*context, bounds().insetBy(0.5, 0.5), 3, background, colorForState(NamedColor::controlBorder));
     } else if (m_drawsBackground) {
         GraphicsStateSaver saver(*context);
-        context->setFillColor(m_backgroundColor);
+        context->setFillColor(background);
         context->fillRect(bounds());
     }
-    ControlDrawing::TextOptions options;
-    options.alignment = alignment();
+    ControlDrawing::TextOptions options = textOptions();
     options.wraps = m_wraps;
     // A field centres its single line; a label reads from its top.
     options.centredVertically = m_bezeled && !m_wraps;

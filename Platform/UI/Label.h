@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
-#include "Platform/Graphics/Color.h"
 #include "Platform/UI/Control.h"
+#include "Platform/UI/DynamicColor.h"
 
 #include <memory>
 #include <string>
@@ -30,15 +30,18 @@ public:
     const std::string& stringValue() const { return m_text; }
     void setStringValue(std::string text);
 
-    const Color& textColor() const { return m_textColor; }
-    void setTextColor(const Color& color);
+    // The label colour until a caller gives one: a fixed colour stays as
+    // given, a named one follows the environment.
+    const DynamicColor& textColor() const { return m_textColor; }
+    void setTextColor(const DynamicColor& color);
     bool wraps() const { return m_wraps; }
     void setWraps(bool wraps);
 
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool on);
-    const Color& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color);
+    // The control background until a caller gives one.
+    const DynamicColor& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const DynamicColor& color);
     bool isBezeled() const { return m_bezeled; }
     void setBezeled(bool on);
 
@@ -61,8 +64,8 @@ protected:
 
 private:
     std::string m_text;
-    Color m_textColor;
-    Color m_backgroundColor;
+    DynamicColor m_textColor = NamedColor::label;
+    DynamicColor m_backgroundColor = NamedColor::controlBackground;
     bool m_wraps = false;
     bool m_drawsBackground = false;
     bool m_bezeled = false;

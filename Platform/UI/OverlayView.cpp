@@ -90,24 +90,34 @@ void OverlayView::layout()
 FrameView::FrameView(std::shared_ptr<View> child, Limits limits)
     : m_limits(limits)
 {
-    m_limits.padding = std::isfinite(m_limits.padding) ? std::max(m_limits.padding, 0.0) : 0;
+    const auto nonNegative = [](double length) { return std::isfinite(length) ? std::max(length, 0.0) : 0; };
+    m_limits.padding = nonNegative(m_limits.padding);
+    auto& insets = m_limits.insets;
+    insets = { nonNegative(insets.top), nonNegative(insets.leading), nonNegative(insets.bottom), nonNegative(insets.trailing) };
     if (child)
         addSubview(std::move(child));
     sizeToFit(ProposedSize::ideal());
 }
 
+DirectionalEdgeInsets FrameView::room() const
+{
+    const double pad = m_limits.padding;
+    const auto& insets = m_limits.insets;
+    return { insets.top + pad, insets.leading + pad, insets.bottom + pad, insets.trailing + pad };
+}
+
 Size FrameView::sizeThatFits(ProposedSize proposal) const
 {
-    const double inset = 2 * m_limits.padding;
+    const DirectionalEdgeInsets room = this->room();
     const Size content = child() ? fittingSize(*child(), ProposedSize::ideal()) : Size {};
     // Offered less than its content wants, the frame offers its child what is
     // left inside the padding, so a child that can shrink does.
-    const auto inside = [&](std::optional<double> offered) -> std::optional<double> {
+    const auto inside = [&](std::optional<double> offered, double inset) -> std::optional<double> {
         return offered ? std::optional(std::max(*offered - inset, 0.0)) : std::nullopt;
     };
-    const Size offeredContent = child() ? fittingSize(*child(), { inside(proposal.width), inside(proposal.height) }) : Size {};
+    const Size offeredContent = child() ? fittingSize(*child(), { inside(proposal.width, room.horizontal()), inside(proposal.height, room.vertical()) }) : Size {};
     const auto axis = [&](std::optional<double> fixed, std::optional<double> low, std::optional<double> high,
-                          std::optional<double> offered, double ideal, double fitted) {
+                          std::optional<double> offered, double ideal, double fitted, double inset) {
         if (fixed)
             return clampLength(*fixed, 0.0, std::nullopt);
         // A frame with an infinite maximum takes the whole offer.
@@ -116,8 +126,8 @@ Size FrameView::sizeThatFits(ProposedSize proposal) const
             wanted = std::min(fitted, ideal) + inset;
         return clampLength(wanted, low, high && std::isinf(*high) ? std::nullopt : high);
     };
-    return { axis(m_limits.width, m_limits.minWidth, m_limits.maxWidth, proposal.width, content.width, offeredContent.width),
-        axis(m_limits.height, m_limits.minHeight, m_limits.maxHeight, proposal.height, content.height, offeredContent.height) };
+    return { axis(m_limits.width, m_limits.minWidth, m_limits.maxWidth, proposal.width, content.width, offeredContent.width, room.horizontal()),
+        axis(m_limits.height, m_limits.minHeight, m_limits.maxHeight, proposal.height, content.height, offeredContent.height, room.vertical()) };
 }
 
 bool FrameView::isFlexible(bool horizontal) const
@@ -132,16 +142,15 @@ void FrameView::layout()
     auto* content = child();
     if (!content)
         return;
-    const double pad = m_limits.padding;
-    const Rect area = bounds();
-    const Rect inner { area.minX() + pad, area.minY() + pad, std::max(area.width() - 2 * pad, 0.0), std::max(area.height() - 2 * pad, 0.0) };
+    const bool rightToLeft = environment().isRightToLeft();
+    const Rect inner = room().inset(bounds(), rightToLeft);
     Size size = fittingSize(*content, ProposedSize::of(inner.size));
     if (platform::isFlexible(*content, true))
         size.width = inner.width();
     if (platform::isFlexible(*content, false))
         size.height = inner.height();
     size = { std::min(size.width, inner.width()), std::min(size.height, inner.height()) };
-    content->setFrame(alignedRect(size, inner, m_limits.alignment, environment().isRightToLeft()));
+    content->setFrame(alignedRect(size, inner, m_limits.alignment, rightToLeft));
 }
 
 } // namespace platform

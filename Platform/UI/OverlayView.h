@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/DeclarativeView.h"
+#include "Platform/UI/DirectionalEdgeInsets.h"
 
 #include <memory>
 #include <vector>
@@ -47,8 +48,10 @@ private:
 };
 
 // A view in a frame of its own: fixed, or limited to a range, along each
-// axis, with padding around the child and an alignment within. A maximum of
-// infinity makes the frame fill what its container offers. [main thread]
+// axis, with padding around the child (the same on every edge, and insets
+// by edge that follow the reading direction) and an alignment within. A
+// maximum of infinity makes the frame fill what its container offers.
+// [main thread]
 class HV_EXPORT FrameView : public DeclarativeView {
 public:
     static constexpr const char* className = "HVFrameView";
@@ -61,6 +64,7 @@ public:
         std::optional<double> minHeight;
         std::optional<double> maxHeight;
         double padding = 0;
+        DirectionalEdgeInsets insets;
         Alignment alignment;
     };
 
@@ -74,6 +78,8 @@ public:
 
 private:
     View* child() const { return subviews().empty() ? nullptr : subviews().front().get(); }
+    // The padding and the insets together.
+    DirectionalEdgeInsets room() const;
 
     Limits m_limits;
 };

@@ -4,7 +4,7 @@
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/ControlDrawing.h"
-#include "Platform/UI/ControlPalette.h"
+#include "Platform/UI/ControlCanvas.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/ShapeView.h"
 
@@ -29,11 +29,9 @@ double widestItem(const std::vector<std::string>& items)
     return widest;
 }
 
-void drawTitle(GraphicsContext& context, const std::string& title, const Color& color, const Rect& rect, TextAlignment alignment)
+void drawTitle(const ControlCanvas& canvas, const std::string& title, const Color& color, const Rect& rect, TextAlignment alignment)
 {
-    ControlDrawing::TextOptions options;
-    options.alignment = alignment;
-    ControlDrawing::drawText(context, title, controlFont(), color, rect, options);
+    ControlDrawing::drawText(canvas.context, title, controlFont(), color, rect, canvas.textOptions(alignment));
 }
 
 // Covers the window's content while a menu is open: a click outside the
@@ -126,21 +124,20 @@ void SegmentedPicker::drawRect(Rect)
 {
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
-        const auto& palette = canvas.palette;
-        ShapeStyle frame = ShapeStyle::filled(palette.track.withAlpha(0.6));
-        frame.strokeColor = palette.border;
+        ShapeStyle frame = ShapeStyle::filled(canvas.color(NamedColor::controlTrack).withAlpha(0.6));
+        frame.strokeColor = canvas.color(NamedColor::controlBorder);
         frame.strokeWidth = 0.5;
-        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), frame);
+        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), frame, canvas.environment);
         for (std::size_t index = 0; index < m_items.size(); ++index) {
             const Rect segment = segmentFrame(index);
             const bool selected = selection() == index;
             if (selected) {
                 const Rect lit { segment.minX() + 2, segment.minY() + 2, segment.width() - 4, segment.height() - 4 };
-                ShapeStyle style = ShapeStyle::filled(isPressed() ? palette.bezelPressed : palette.bezel);
-                style.shadow = Shadow { { 0, -1 }, 2, Color::black(0.2) };
-                drawShape(*context, continuousRoundedRectPath(lit, cornerRadius - 2), lit, style);
+                ShapeStyle style = ShapeStyle::filled(isPressed() ? NamedColor::controlFacePressed : NamedColor::controlFace);
+                style.shadow = Shadow { { 0, -1 }, 2, canvas.color(NamedColor::shadow) };
+                drawShape(*context, continuousRoundedRectPath(lit, cornerRadius - 2), lit, style, canvas.environment);
             }
-            drawTitle(*context, m_items[index], selected ? palette.label : palette.secondaryLabel, segment, TextAlignment::center);
+            drawTitle(canvas, m_items[index], canvas.color(selected ? NamedColor::label : NamedColor::secondaryLabel), segment, TextAlignment::center);
         }
     });
 }
@@ -179,18 +176,17 @@ void ListPicker::drawRect(Rect)
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
         const auto& environment = canvas.environment;
-        const auto& palette = canvas.palette;
-        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), ShapeStyle::filled(palette.bezel));
+        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), ShapeStyle::filled(canvas.color(NamedColor::controlFace)), canvas.environment);
         const auto alignment = environment.isRightToLeft() ? TextAlignment::right : TextAlignment::left;
         for (std::size_t index = 0; index < m_items.size(); ++index) {
             const Rect row = rowFrame(index);
             const bool selected = selection() == index;
             if (selected) {
                 const Rect lit { row.minX() + 3, row.minY() + 1, row.width() - 6, row.height() - 2 };
-                drawShape(*context, continuousRoundedRectPath(lit, 4), lit, ShapeStyle::filled(palette.accent));
+                drawShape(*context, continuousRoundedRectPath(lit, 4), lit, ShapeStyle::filled(NamedColor::selectedContentBackground), canvas.environment);
             }
             const Rect text { row.minX() + segmentPadding, row.minY(), row.width() - 2 * segmentPadding, row.height() };
-            drawTitle(*context, m_items[index], selected ? palette.onAccent : palette.label, text, alignment);
+            drawTitle(canvas, m_items[index], canvas.color(selected ? NamedColor::selectedContentText : NamedColor::label), text, alignment);
         }
     });
 }
@@ -261,11 +257,10 @@ void MenuPicker::drawRect(Rect)
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
         const auto& environment = canvas.environment;
-        const auto& palette = canvas.palette;
-        ShapeStyle style = ShapeStyle::filled(isPressed() ? palette.bezelPressed : palette.bezel);
-        style.strokeColor = palette.border;
+        ShapeStyle style = ShapeStyle::filled(isPressed() ? NamedColor::controlFacePressed : NamedColor::controlFace);
+        style.strokeColor = canvas.color(NamedColor::controlBorder);
         style.strokeWidth = 0.5;
-        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), style);
+        drawShape(*context, continuousRoundedRectPath(bounds(), cornerRadius), bounds(), style, canvas.environment);
         const Rect area = bounds();
         const bool rightToLeft = environment.isRightToLeft();
         // The chevron sits on the trailing side.
@@ -274,13 +269,13 @@ void MenuPicker::drawRect(Rect)
         chevron.moveTo({ chevronX - 3.5, area.midY() + 1 });
         chevron.lineTo({ chevronX, area.midY() - 2.5 });
         chevron.lineTo({ chevronX + 3.5, area.midY() + 1 });
-        context->setStrokeColor(palette.label);
+        context->setStrokeColor(canvas.color(NamedColor::label));
         context->setLineWidth(1.5);
         context->strokePath(chevron);
         const Rect text = rightToLeft ? Rect { area.minX() + 20, area.minY(), area.width() - 20 - segmentPadding, area.height() }
                                       : Rect { area.minX() + segmentPadding, area.minY(), area.width() - 20 - segmentPadding, area.height() };
         if (const auto index = selection())
-            drawTitle(*context, m_items[*index], palette.label, text, rightToLeft ? TextAlignment::right : TextAlignment::left);
+            drawTitle(canvas, m_items[*index], canvas.color(NamedColor::label), text, rightToLeft ? TextAlignment::right : TextAlignment::left);
     });
 }
 

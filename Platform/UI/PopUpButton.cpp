@@ -143,10 +143,11 @@ void PopUpButton::drawRect(Rect)
         return;
     Rect b = bounds();
     Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
-    ControlDrawing::drawBezel(*context, bezel, 5, ControlDrawing::bezelColor(), colorForState(ControlDrawing::bezelBorderColor()));
+    ControlDrawing::drawBezel(*context, bezel, 5, colorForState(NamedColor::controlFace), colorForState(NamedColor::controlBorder));
 
     // The indicator: a small double chevron in the trailing end.
-    double cx = bezel.maxX() - indicatorWidth / 2;
+    const bool rightToLeft = environment().isRightToLeft();
+    double cx = rightToLeft ? bezel.minX() + indicatorWidth / 2 : bezel.maxX() - indicatorWidth / 2;
     double cy = bezel.midY();
     Path chevrons;
     chevrons.moveTo({ cx - 3.5, cy + 1.5 });
@@ -157,7 +158,7 @@ void PopUpButton::drawRect(Rect)
     chevrons.lineTo({ cx + 3.5, cy - 1.5 });
     {
         GraphicsStateSaver saver(*context);
-        context->setStrokeColor(colorForState(ControlDrawing::labelColor()));
+        context->setStrokeColor(colorForState(NamedColor::controlText));
         context->setLineWidth(1.5);
         context->strokePath(chevrons);
     }
@@ -167,10 +168,11 @@ void PopUpButton::drawRect(Rect)
         title = m_items.front();
     if (!title)
         return;
-    Rect titleRect { bezel.minX() + titleMargin, bezel.minY(), std::max(0.0, bezel.width() - titleMargin - indicatorWidth), bezel.height() };
-    ControlDrawing::TextOptions options;
-    options.alignment = alignment();
-    ControlDrawing::drawText(*context, *title, font(), colorForState(ControlDrawing::labelColor()), titleRect, options);
+    // The title from the leading margin to the indicator.
+    const double titleWidth = std::max(0.0, bezel.width() - titleMargin - indicatorWidth);
+    Rect titleRect { rightToLeft ? bezel.maxX() - titleMargin - titleWidth : bezel.minX() + titleMargin, bezel.minY(), titleWidth, bezel.height() };
+    ControlDrawing::TextOptions options = textOptions();
+    ControlDrawing::drawText(*context, *title, font(), textColorForState(NamedColor::controlText), titleRect, options);
 }
 
 } // namespace platform

@@ -2,7 +2,7 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
 
 namespace platform {
 
@@ -80,10 +80,10 @@ void PopoverFrameView::drawRect(Rect)
     }
     tip.closePath();
     GraphicsStateSaver saver(*context);
-    context->setFillColor(Color::grey(0.96));
+    context->setFillColor(resolvedColor(NamedColor::popoverBackground, environment()));
     context->fillPath(shape);
     context->fillPath(tip);
-    context->setStrokeColor(ControlDrawing::bezelBorderColor());
+    context->setStrokeColor(resolvedColor(NamedColor::controlBorder, environment()));
     context->setLineWidth(1);
     context->strokePath(shape);
 }

@@ -30,8 +30,8 @@ double shiftIntoView(double low, double high, double visibleLow, double visibleH
 
 } // namespace
 
-// The overlay scroller: a knob along the trailing edge that shows which part
-// of the document is visible. It takes no clicks.
+// The overlay scroller: a knob on a faint track along the trailing edge that
+// shows which part of the document is visible. It takes no clicks.
 class ScrollView::Scroller final : public View {
 public:
     explicit Scroller(const ScrollView& owner) : m_owner(owner) { setHitTestingDisabled(true); }
@@ -51,10 +51,15 @@ public:
         length = std::min(length, b.height());
         double travel = b.height() - length;
         double f = std::clamp(visible.minY() / (documentHeight - visible.height()), 0.0, 1.0);
+        const double radius = b.width() / 2;
+        Path track;
+        track.addRoundedRect(b, radius, radius);
         Path knob;
-        knob.addRoundedRect({ b.minX(), b.minY() + f * travel, b.width(), length }, b.width() / 2, b.width() / 2);
+        knob.addRoundedRect({ b.minX(), b.minY() + f * travel, b.width(), length }, radius, radius);
         GraphicsStateSaver saver(*context);
-        context->setFillColor(Color::black(0.35));
+        context->setFillColor(resolvedColor(NamedColor::scrollerTrack, environment()));
+        context->fillPath(track);
+        context->setFillColor(resolvedColor(NamedColor::scrollerKnob, environment()));
         context->fillPath(knob);
     }
 
@@ -66,7 +71,6 @@ ScrollView::ScrollView(Rect frame)
     : View(frame)
     , m_clipView(std::make_shared<View>(Rect { 0, 0, frame.width(), frame.height() }))
     , m_scroller(std::make_shared<Scroller>(*this))
-    , m_backgroundColor(Color::white())
 {
     m_clipView->setAutoresizingMask(AutoresizingMask::widthSizable | AutoresizingMask::heightSizable);
     // The clip view places the document itself, by the scroll point.
@@ -128,12 +132,15 @@ void ScrollView::tile()
 {
     Point most = maximumScrollPoint();
     m_scrollPoint = { std::clamp(m_scrollPoint.x, 0.0, most.x), std::clamp(m_scrollPoint.y, 0.0, most.y) };
+    const bool rightToLeft = environment().isRightToLeft();
     // Scrolling moves the document under the clip view rather than the clip
     // view's bounds, so drawing and hit testing need no bounds offsets.
-    if (m_documentView)
-        m_documentView->setFrameOrigin({ -m_scrollPoint.x, -m_scrollPoint.y });
+    if (m_documentView) {
+        const double room = contentSize().width - m_documentView->frame().width();
+        m_documentView->setFrameOrigin({ rightToLeft && room > 0 ? room : -m_scrollPoint.x, -m_scrollPoint.y });
+    }
     Rect b = bounds();
-    m_scroller->setFrame({ b.maxX() - scrollerWidth - 1, b.minY(), scrollerWidth, b.height() });
+    m_scroller->setFrame({ rightToLeft ? b.minX() + 1 : b.maxX() - scrollerWidth - 1, b.minY(), scrollerWidth, b.height() });
     m_scroller->setHidden(!m_hasVerticalScroller || !(most.y > 0));
     setNeedsDisplay(true);
     m_scroller->setNeedsDisplay(true);
@@ -151,7 +158,7 @@ void ScrollView::setDrawsBackground(bool on)
     setNeedsDisplay(true);
 }
 
-void ScrollView::setBackgroundColor(const Color& color)
+void ScrollView::setBackgroundColor(const DynamicColor& color)
 {
     m_backgroundColor = color;
     setNeedsDisplay(true);
@@ -192,13 +199,18 @@ bool ScrollView::scrollWheel(const MouseEvent& event)
     return true;
 }
 
+void ScrollView::viewEnvironmentDidChange()
+{
+    tile();
+}
+
 void ScrollView::drawRect(Rect)
 {
     auto* context = GraphicsContext::current();
     if (!context || !m_drawsBackground)
         return;
     GraphicsStateSaver saver(*context);
-    context->setFillColor(m_backgroundColor);
+    context->setFillColor(m_backgroundColor.resolved(environment()));
     context->fillRect(bounds());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Export.h"
-#include "Platform/Graphics/Color.h"
+#include "Platform/UI/DynamicColor.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
@@ -12,7 +12,10 @@ namespace platform {
 // scroll view. The scroll point is the document point shown at the clip
 // view's bottom-left corner; it always stays within the document (0, 0 when
 // the document is no larger than the clip). Scrollers are overlays: they take
-// no room from the content.
+// no room from the content. The vertical scroller runs along the trailing
+// edge: the right, or the left in a right-to-left environment, where a
+// document narrower than the clip sits at the right, so the room it leaves
+// lies under the scroller there as it does in left to right.
 //
 // Ownership: the scroll view owns its clip view, which owns the document view.
 // [main thread]
@@ -46,10 +49,13 @@ public:
     void setHasVerticalScroller(bool on);
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool on);
-    const Color& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color);
+    // The control background until a caller gives one.
+    const DynamicColor& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const DynamicColor& color);
 
     void resizeSubviewsWithOldSize(Size oldSize) override;
+    // A changed direction moves the scroller and the document.
+    void viewEnvironmentDidChange() override;
     void drawRect(Rect dirtyRect) override;
 
     // Scrolls the document so the rectangle (in this view's bounds, as a
@@ -72,7 +78,7 @@ private:
     Point m_scrollPoint;
     bool m_hasVerticalScroller = false;
     bool m_drawsBackground = true;
-    Color m_backgroundColor;
+    DynamicColor m_backgroundColor = NamedColor::controlBackground;
 };
 
 } // namespace platform

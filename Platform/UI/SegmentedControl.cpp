@@ -88,13 +88,14 @@ void SegmentedControl::drawRect(Rect)
     auto* context = GraphicsContext::current();
     if (!context || m_labels.empty())
         return;
-    ControlDrawing::drawBezel(*context, bounds().insetBy(0.5, 0.5), cornerRadius, ControlDrawing::bezelColor(), ControlDrawing::bezelBorderColor());
+    ControlDrawing::drawBezel(*context, bounds().insetBy(0.5, 0.5), cornerRadius, colorForState(NamedColor::controlFace), colorForState(NamedColor::controlBorder));
     const Rect selected = segmentRect(m_selected).insetBy(2, 2);
-    ControlDrawing::drawBezel(*context, selected, cornerRadius - 2, colorForState(ControlDrawing::accentColor()), Color::clear());
-    ControlDrawing::TextOptions options;
+    const Color lit = colorForState(NamedColor::selectedContentBackground);
+    ControlDrawing::drawBezel(*context, selected, cornerRadius - 2, lit, lit);
+    ControlDrawing::TextOptions options = textOptions();
     options.alignment = TextAlignment::center;
     for (std::size_t index = 0; index < m_labels.size(); ++index) {
-        const Color color = index == m_selected ? Color::white() : colorForState(ControlDrawing::labelColor());
+        const Color color = index == m_selected ? colorForState(NamedColor::selectedContentText) : textColorForState(NamedColor::controlText);
         ControlDrawing::drawText(*context, m_labels[index], font(), color, segmentRect(index).insetBy(4, 0), options);
     }
 }

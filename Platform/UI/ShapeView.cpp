@@ -25,10 +25,10 @@ void drawOutsideShadow(GraphicsContext& context, const Path& path, const Rect& b
     fillPathWithShadow(context, path, shadow);
 }
 
-void fill(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeFill& shapeFill)
+void fill(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeFill& shapeFill, const ViewEnvironment& environment)
 {
-    if (const auto* color = std::get_if<Color>(&shapeFill)) {
-        context.setFillColor(*color);
+    if (const auto* color = std::get_if<DynamicColor>(&shapeFill)) {
+        context.setFillColor(color->resolved(environment));
         context.fillPath(path);
     } else if (const auto* linear = std::get_if<LinearFill>(&shapeFill)) {
         GraphicsStateSaver saver(context);
@@ -64,21 +64,21 @@ Path Shape::path(const Rect& in) const
     return Path::rect(in);
 }
 
-void drawShape(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeStyle& style)
+void drawShape(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeStyle& style, const ViewEnvironment& environment)
 {
     if (path.isEmpty())
         return;
     if (style.shadow)
         drawOutsideShadow(context, path, bounds, *style.shadow);
     if (style.glowColor && std::isfinite(style.glowRadius) && style.glowRadius > 0)
-        drawOutsideShadow(context, path, bounds, Shadow { {}, style.glowRadius, *style.glowColor });
-    fill(context, path, bounds, style.fill);
+        drawOutsideShadow(context, path, bounds, Shadow { {}, style.glowRadius, style.glowColor->resolved(environment) });
+    fill(context, path, bounds, style.fill, environment);
     if (style.strokeColor && std::isfinite(style.strokeWidth) && style.strokeWidth > 0) {
         // Twice the width, clipped to the outline: the stroke's outer half
         // is cut away and what stays lies inside.
         GraphicsStateSaver saver(context);
         context.clipToPath(path);
-        context.setStrokeColor(*style.strokeColor);
+        context.setStrokeColor(style.strokeColor->resolved(environment));
         context.setLineWidth(2 * style.strokeWidth);
         context.strokePath(path);
     }
@@ -107,7 +107,7 @@ void ShapeView::drawRect(Rect)
     if (!context || area.width() <= 2 * room || area.height() <= 2 * room)
         return;
     const Rect outline { area.minX() + room, area.minY() + room, area.width() - 2 * room, area.height() - 2 * room };
-    drawShape(*context, m_shape.path(outline), outline, m_style);
+    drawShape(*context, m_shape.path(outline), outline, m_style, environment());
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Shadow.h"
 #include "Platform/UI/DeclarativeView.h"
+#include "Platform/UI/DynamicColor.h"
 
 #include <optional>
 #include <variant>
@@ -35,16 +36,17 @@ struct LinearFill {
     friend bool operator==(const LinearFill&, const LinearFill&) = default;
 };
 
-// What fills a shape: nothing, a colour or a gradient.
-using ShapeFill = std::variant<std::monostate, Color, LinearFill>;
+// What fills a shape: nothing, a colour (fixed, or named and resolved from
+// the environment when drawn) or a gradient.
+using ShapeFill = std::variant<std::monostate, DynamicColor, LinearFill>;
 
 // How a shape view draws: fill, a stroke that stays inside the outline, a
 // blurred glow of the outline around it and a drop shadow under it.
 struct ShapeStyle {
     ShapeFill fill;
-    std::optional<Color> strokeColor;
+    std::optional<DynamicColor> strokeColor;
     double strokeWidth = 1;
-    std::optional<Color> glowColor;
+    std::optional<DynamicColor> glowColor;
     double glowRadius = 0;
     std::optional<Shadow> shadow;
 
@@ -81,8 +83,8 @@ private:
 };
 
 // Draws `path` with `style` into `context`: shadow and glow outside the
-// outline, the fill, then the inside stroke. Shared by views that draw
-// their own shapes.
-HV_EXPORT void drawShape(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeStyle& style);
+// outline, the fill, then the inside stroke, named colours resolved for
+// `environment`. Shared by views that draw their own shapes.
+HV_EXPORT void drawShape(GraphicsContext& context, const Path& path, const Rect& bounds, const ShapeStyle& style, const ViewEnvironment& environment);
 
 } // namespace platform

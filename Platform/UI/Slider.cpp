@@ -157,14 +157,21 @@ double Slider::valueForPosition(double x) const
     if (!(track.width() > 0) || !std::isfinite(x))
         return m_minValue;
     double f = std::clamp((x - track.minX()) / track.width(), 0.0, 1.0);
+    if (environment().isRightToLeft())
+        f = 1 - f;
     return clampedValue(m_minValue + f * (m_maxValue - m_minValue));
+}
+
+double Slider::positionOf(double fraction) const
+{
+    const Rect track = trackRect();
+    return environment().isRightToLeft() ? track.maxX() - fraction * track.width() : track.minX() + fraction * track.width();
 }
 
 Rect Slider::knobRect() const
 {
-    Rect track = trackRect();
     double side = std::min(knobDiameter, bounds().height());
-    double centre = track.minX() + fraction() * track.width();
+    double centre = positionOf(fraction());
     return { centre - side / 2, bounds().midY() - side / 2, side, side };
 }
 
@@ -175,14 +182,17 @@ void Slider::drawRect(Rect)
         return;
     Rect track = trackRect();
     Rect knob = knobRect();
-    ControlDrawing::drawBezel(*context, track, trackThickness / 2, ControlDrawing::trackColor(), ControlDrawing::trackColor());
-    Rect filled { track.minX(), track.minY(), std::max(0.0, knob.midX() - track.minX()), track.height() };
-    Color accent = colorForState(ControlDrawing::accentColor());
+    const Color unfilled = colorForState(NamedColor::controlTrack);
+    ControlDrawing::drawBezel(*context, track, trackThickness / 2, unfilled, unfilled);
+    // From the minimum's end to the knob.
+    const double start = positionOf(0);
+    Rect filled { std::min(start, knob.midX()), track.minY(), std::abs(knob.midX() - start), track.height() };
+    const Color accent = colorForState(NamedColor::accent);
     ControlDrawing::drawBezel(*context, filled, trackThickness / 2, accent, accent);
     GraphicsStateSaver saver(*context);
-    context->setFillColor(ControlDrawing::bezelColor());
+    context->setFillColor(resolvedColor(NamedColor::controlFace, environment()));
     context->fillEllipse(knob.insetBy(0.5, 0.5));
-    context->setStrokeColor(colorForState(ControlDrawing::bezelBorderColor()));
+    context->setStrokeColor(colorForState(NamedColor::controlBorder));
     context->setLineWidth(1);
     context->strokeEllipse(knob.insetBy(0.5, 0.5));
 }

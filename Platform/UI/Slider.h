@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// A horizontal slider over minValue...maxValue. The value always lies in the
-// range (a value beyond it is clamped; one that is not finite becomes the
-// minimum). A continuous slider sends its action at every move of the knob
+// A horizontal slider over minValue...maxValue, filled from the leading
+// edge: the minimum is at the left, or at the right in a right-to-left
+// environment. The value always lies in the range (a value beyond it is
+// clamped; one that is not finite becomes the minimum). A continuous slider sends its action at every move of the knob
 // while it is dragged; any slider sends it when the drag ends.
 // [main thread]
 class HV_EXPORT Slider : public Control {
@@ -65,6 +66,8 @@ private:
     double clampedValue(double value) const;
     double fraction() const;
     Rect trackRect() const;
+    // Where along the track `fraction` of the range lies, from the minimum's end.
+    double positionOf(double fraction) const;
 
     double m_value;
     double m_minValue;

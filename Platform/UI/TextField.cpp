@@ -121,7 +121,7 @@ const std::string& TextField::displayedText() const
 
 Color TextField::displayedTextColor() const
 {
-    return stringValue().empty() ? colorForState(ControlDrawing::secondaryLabelColor()) : Label::displayedTextColor();
+    return stringValue().empty() ? textColorForState(NamedColor::secondaryLabel) : Label::displayedTextColor();
 }
 
 void TextField::drawRect(Rect dirtyRect)
@@ -132,7 +132,7 @@ void TextField::drawRect(Rect dirtyRect)
         return;
     // The focus ring of the field being edited.
     GraphicsStateSaver saver(*context);
-    context->setStrokeColor(ControlDrawing::accentColor().withAlpha(0.6));
+    context->setStrokeColor(resolvedColor(NamedColor::focusRing, environment()));
     context->setLineWidth(2);
     context->strokeRect(bounds().insetBy(1, 1));
 }

@@ -2,19 +2,29 @@
 
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Text/AttributedString.h"
+#include "Platform/UI/DynamicColor.h"
 #include "Platform/UI/View.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class TextLayout;
+
 // A read-only block of styled text wrapped to the view's width, with live
 // links: each link is a byte range of the text and its destination.
 // Activating one hands the destination to the link handler, or else to the
 // URL rule (URLOpener). A selectable view gives its text to copy.
+//
+// The text takes its fonts and paragraph from the string and its colours
+// from the view: the label colour, and the link colour for the links, both
+// resolved from the environment when drawn, until a caller gives others.
+// With none the string's own colours show. A string whose paragraph
+// direction is natural is set in the environment's direction.
 // [main thread]
 class HV_EXPORT TextView : public View {
 public:
@@ -42,6 +52,11 @@ public:
     // The text a copy takes: all of it when selectable, else nothing.
     std::optional<std::string> copyText() const;
 
+    const std::optional<DynamicColor>& textColor() const { return m_textColor; }
+    void setTextColor(std::optional<DynamicColor> color);
+    const std::optional<DynamicColor>& linkColor() const { return m_linkColor; }
+    void setLinkColor(std::optional<DynamicColor> color);
+
     void setLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
     // Opens link `index`: false for an index outside the links or a link
     // that neither the handler nor the URL rule accepts.
@@ -54,11 +69,22 @@ public:
 
     void drawRect(Rect dirtyRect) override;
 
+    struct DrawnLayout;
+
 private:
+    // The string in the colours and paragraph direction of `environment`.
+    AttributedString displayedText(const ViewEnvironment& environment) const;
+    // The layout last drawn, set again only when the width or a resolved
+    // colour changed: a redraw in the same look costs no new layout.
+    const TextLayout& layoutFor(double width) const;
+
     AttributedString m_text;
     std::vector<Link> m_links;
     bool m_selectable = false;
+    std::optional<DynamicColor> m_textColor = DynamicColor(NamedColor::label);
+    std::optional<DynamicColor> m_linkColor = DynamicColor(NamedColor::link);
     LinkHandler m_linkHandler;
+    mutable std::shared_ptr<const DrawnLayout> m_drawn;
 };
 
 } // namespace platform

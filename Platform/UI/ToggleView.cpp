@@ -4,7 +4,7 @@
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/ControlDrawing.h"
-#include "Platform/UI/ControlPalette.h"
+#include "Platform/UI/ControlCanvas.h"
 #include "Platform/UI/MouseEvent.h"
 #include "Platform/UI/ShapeView.h"
 
@@ -67,33 +67,30 @@ void ToggleView::drawRect(Rect)
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
         const auto& environment = canvas.environment;
-        const auto& palette = canvas.palette;
         const Rect area = bounds();
         const bool rightToLeft = environment.isRightToLeft();
         // The switch sits on the trailing side, the label before it.
         const double switchX = rightToLeft ? area.minX() : area.maxX() - switchWidth;
         const Rect track { switchX, area.midY() - switchHeight / 2, switchWidth, switchHeight };
         ShapeStyle trackStyle;
-        trackStyle.fill = m_on ? palette.accent : palette.track;
+        trackStyle.fill = canvas.color(m_on ? NamedColor::accent : NamedColor::controlTrack);
         if (environment.increaseContrast)
-            trackStyle.strokeColor = palette.border;
-        drawShape(*context, capsulePath(track), track, trackStyle);
+            trackStyle.strokeColor = canvas.color(NamedColor::controlBorder);
+        drawShape(*context, capsulePath(track), track, trackStyle, canvas.environment);
         const double knob = switchHeight - 2 * knobInset;
         // The knob's "on" end is the trailing one.
         const bool knobAtRight = m_on != rightToLeft;
         const Rect knobRect { knobAtRight ? track.maxX() - knobInset - knob : track.minX() + knobInset, track.minY() + knobInset, knob, knob };
         ShapeStyle knobStyle;
-        knobStyle.fill = isPressed() ? palette.bezelPressed : palette.onAccent;
-        knobStyle.strokeColor = palette.border.withAlpha(0.5);
+        knobStyle.fill = canvas.color(isPressed() ? NamedColor::controlFacePressed : NamedColor::selectedContentText);
+        knobStyle.strokeColor = canvas.color(NamedColor::controlBorder).withAlpha(0.5);
         knobStyle.strokeWidth = 0.5;
-        drawShape(*context, circlePath(knobRect), knobRect, knobStyle);
+        drawShape(*context, circlePath(knobRect), knobRect, knobStyle, canvas.environment);
         if (m_label.empty())
             return;
         const Rect labelRect = rightToLeft ? Rect { track.maxX() + labelGap, area.minY(), area.maxX() - track.maxX() - labelGap, area.height() }
                                            : Rect { area.minX(), area.minY(), track.minX() - labelGap - area.minX(), area.height() };
-        ControlDrawing::TextOptions options;
-        options.alignment = rightToLeft ? TextAlignment::right : TextAlignment::left;
-        ControlDrawing::drawText(*context, m_label, controlFont(), palette.label, labelRect, options);
+        ControlDrawing::drawText(*context, m_label, controlFont(), canvas.color(NamedColor::label), labelRect, canvas.textOptions(TextAlignment::natural));
     });
 }
 
@@ -161,24 +158,23 @@ void SliderView::drawRect(Rect)
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
         const auto& environment = canvas.environment;
-        const auto& palette = canvas.palette;
         const Rect area = bounds();
         const double knob = ToggleView::switchHeight - 2;
         const double usable = std::max(area.width() - knob, 0.0);
         const double at = environment.isRightToLeft() ? 1 - fraction() : fraction();
         const double knobX = area.minX() + at * usable;
         const Rect track { area.minX() + knob / 2, area.midY() - 2, usable, 4 };
-        drawShape(*context, capsulePath(track), track, ShapeStyle::filled(palette.track));
+        drawShape(*context, capsulePath(track), track, ShapeStyle::filled(canvas.color(NamedColor::controlTrack)), canvas.environment);
         // The filled part runs from the minimum's end to the knob.
         const Rect filled = environment.isRightToLeft() ? Rect { knobX + knob / 2, track.minY(), track.maxX() - knobX - knob / 2, 4 }
                                                         : Rect { track.minX(), track.minY(), knobX - area.minX(), 4 };
-        drawShape(*context, capsulePath(filled), filled, ShapeStyle::filled(palette.accent));
+        drawShape(*context, capsulePath(filled), filled, ShapeStyle::filled(canvas.color(NamedColor::accent)), canvas.environment);
         const Rect knobRect { knobX, area.midY() - knob / 2, knob, knob };
         ShapeStyle knobStyle;
-        knobStyle.fill = isPressed() ? palette.bezelPressed : palette.bezel;
-        knobStyle.strokeColor = palette.border;
+        knobStyle.fill = canvas.color(isPressed() ? NamedColor::controlFacePressed : NamedColor::controlFace);
+        knobStyle.strokeColor = canvas.color(NamedColor::controlBorder);
         knobStyle.strokeWidth = 0.5;
-        drawShape(*context, circlePath(knobRect), knobRect, knobStyle);
+        drawShape(*context, circlePath(knobRect), knobRect, knobStyle, canvas.environment);
     });
 }
 

@@ -4,7 +4,7 @@
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/ControlDrawing.h"
-#include "Platform/UI/ControlPalette.h"
+#include "Platform/UI/ControlCanvas.h"
 #include "Platform/UI/ShapeView.h"
 
 #include <cmath>
@@ -39,18 +39,17 @@ void ToolTipView::drawRect(Rect)
 {
     drawControl(*this, [&](const ControlCanvas& canvas) {
         auto* context = &canvas.context;
-        const auto& palette = canvas.palette;
         const Rect area = bounds();
         const Rect bubble { area.minX() + shadowRoom, area.minY() + shadowRoom, area.width() - 2 * shadowRoom, area.height() - 2 * shadowRoom };
-        ShapeStyle style = ShapeStyle::filled(palette.tooltipBackground);
-        style.strokeColor = palette.border.withAlpha(0.6);
+        ShapeStyle style = ShapeStyle::filled(canvas.color(NamedColor::tooltipBackground));
+        style.strokeColor = canvas.color(NamedColor::controlBorder).withAlpha(0.6);
         style.strokeWidth = 0.5;
-        style.shadow = Shadow { { 0, -1 }, 3, Color::black(0.25) };
-        drawShape(*context, continuousRoundedRectPath(bubble, 5), bubble, style);
-        ControlDrawing::TextOptions options;
+        style.shadow = Shadow { { 0, -1 }, 3, canvas.color(NamedColor::shadow) };
+        drawShape(*context, continuousRoundedRectPath(bubble, 5), bubble, style, canvas.environment);
+        ControlDrawing::TextOptions options = canvas.textOptions(TextAlignment::natural);
         options.wraps = true;
         const Rect text { bubble.minX() + padding, bubble.minY() + padding, bubble.width() - 2 * padding, bubble.height() - 2 * padding };
-        ControlDrawing::drawText(*context, m_text, tipFont(), palette.label, text, options);
+        ControlDrawing::drawText(*context, m_text, tipFont(), canvas.color(NamedColor::label), text, options);
     });
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Platform/UI/LayoutDirection.h"
+
 namespace platform {
 
-// The reading direction a view lays its content out for (View's
-// userInterfaceLayoutDirection).
-enum class UserInterfaceLayoutDirection {
-    leftToRight,
-    rightToLeft,
-};
+// The platform's name for a view's reading direction (View's
+// userInterfaceLayoutDirection): the direction of its environment.
+using UserInterfaceLayoutDirection = LayoutDirection;
 
 } // namespace platform

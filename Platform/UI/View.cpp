@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -174,6 +175,7 @@ void View::addSubview(std::shared_ptr<View> view)
     if (view->m_window != m_window)
         view->moveToWindow(m_window);
     setNeedsDisplayInRect(view->m_frame);
+    view->environmentMayHaveChanged();
 }
 
 std::shared_ptr<View> View::detachFromSuperview()
@@ -214,6 +216,85 @@ void View::moveToWindow(Window* window)
             subview->moveToWindow(window);
     }
     viewDidMoveToWindow();
+}
+
+const ViewEnvironment& View::environment() const
+{
+    if (!m_environment)
+        m_environment = m_environmentOverrides.applied(inheritedEnvironment());
+    return *m_environment;
+}
+
+ViewEnvironment View::inheritedEnvironment() const
+{
+    if (m_rootEnvironment)
+        return *m_rootEnvironment;
+    if (m_superview)
+        return m_superview->environment();
+    if (m_window)
+        return m_window->environment();
+    return ViewEnvironment::system(1);
+}
+
+void View::setEnvironmentOverrides(EnvironmentOverrides overrides)
+{
+    if (overrides == m_environmentOverrides)
+        return;
+    m_environmentOverrides = std::move(overrides);
+    environmentMayHaveChanged();
+}
+
+void View::setRootEnvironment(std::optional<ViewEnvironment> environment)
+{
+    if (environment == m_rootEnvironment)
+        return;
+    m_rootEnvironment = std::move(environment);
+    environmentMayHaveChanged();
+}
+
+void View::setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction)
+{
+    EnvironmentOverrides overrides = m_environmentOverrides;
+    overrides.layoutDirection = direction;
+    setEnvironmentOverrides(std::move(overrides));
+}
+
+void View::environmentMayHaveChanged()
+{
+    if (refreshEnvironment())
+        announceEnvironmentChange();
+}
+
+bool View::refreshEnvironment()
+{
+    // Nobody read it here, so nobody below did either: each reads afresh.
+    if (!m_environment)
+        return false;
+    ViewEnvironment fresh = m_environmentOverrides.applied(inheritedEnvironment());
+    if (fresh == *m_environment)
+        return false;
+    m_environment = std::move(fresh);
+    // Kept until announced: a change made while another is being announced
+    // must not hide that one from a view that has not heard it yet.
+    m_environmentChangePending = true;
+    for (const auto& subview : m_subviews)
+        subview->refreshEnvironment();
+    return true;
+}
+
+void View::announceEnvironmentChange()
+{
+    if (!std::exchange(m_environmentChangePending, false))
+        return;
+    setNeedsDisplay(true);
+    viewEnvironmentDidChange();
+    // A copy, taken after the call: a view may build its subviews again there,
+    // and the new ones already read the new values.
+    const auto subviews = m_subviews;
+    for (const auto& subview : subviews) {
+        if (subview->m_superview == this)
+            subview->announceEnvironmentChange();
+    }
 }
 
 void View::setNeedsDisplay(bool needed)

@@ -6,8 +6,10 @@
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/Cursor.h"
 #include "Platform/UI/UserInterfaceLayoutDirection.h"
+#include "Platform/UI/ViewEnvironment.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,11 +123,39 @@ public:
     // they do a subview. Clears needs-display in the whole tree.
     void display(GraphicsContext& context);
 
+    // --- Environment. ---
+    // What the view draws and lays out by: its window's environment (the
+    // desktop's settings, followed while the window is open, with the
+    // window's own appearance), or the environment given to a view on the
+    // way up (setRootEnvironment), with the overrides of every view on the
+    // way down to this one, its own last. Outside any window, without a
+    // given environment, the desktop's settings at scale 1 as they were when
+    // first read. A view taken out of its tree keeps what it last read until
+    // it joins another. Read it when drawing or laying out and keep no copy:
+    // it is kept here until one of its values changes, so reading it is cheap.
+    const ViewEnvironment& environment() const;
+    const EnvironmentOverrides& environmentOverrides() const { return m_environmentOverrides; }
+    // Forces values for this view and everything under it (a well that is
+    // always dark, a sheet that reads right to left); unset ones are
+    // inherited. A subview's own overrides win over this view's.
+    void setEnvironmentOverrides(EnvironmentOverrides overrides);
+    // Starts this view's subtree from `environment` instead of what it
+    // inherits (tests, and trees drawn outside a window); none inherits again.
+    void setRootEnvironment(std::optional<ViewEnvironment> environment);
+    // Called once on every view whose environment changed, parents before
+    // their subviews, after the whole subtree has its new values, when the
+    // desktop's settings or a window's appearance or scale change, when
+    // overrides are set here or above, and when the view joins another
+    // window or superview. The view is marked for display first. A view that
+    // built subviews from the old values builds them again here (the new
+    // ones read the new values; they do not hear this change). [main thread]
+    virtual void viewEnvironmentDidChange() { }
+
     // --- Reading direction. ---
-    // The direction the view lays its content out for: left to right until
-    // one is set. Not inherited: each view keeps its own.
-    UserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return m_layoutDirection; }
-    void setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction) { m_layoutDirection = direction; }
+    // The direction the view lays its content out for: its environment's.
+    UserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return environment().layoutDirection; }
+    // Overrides the direction for this view and its subtree.
+    void setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction);
 
     // --- Events. ---
     // A view with hit testing disabled (an overlay) is never hit, nor are its
@@ -214,6 +244,16 @@ private:
     void notifyHiddenChange(bool hidden);
     // Clips to the rounded corners of `area` when the view has them.
     void clipToCorners(GraphicsContext& context, const Rect& area) const;
+    // What this view's environment is made from, before its own overrides.
+    ViewEnvironment inheritedEnvironment() const;
+    // After something this view inherits from may have changed: brings the
+    // kept environments of the subtree up to date and tells the views whose
+    // values changed, once each.
+    void environmentMayHaveChanged();
+    // The two halves of that: the new values everywhere first (true when this
+    // view's changed), then the calls.
+    bool refreshEnvironment();
+    void announceEnvironmentChange();
 
     Rect m_frame;
     Point m_boundsOrigin;
@@ -225,7 +265,11 @@ private:
     bool m_needsDisplay = true;
     Rect m_dirtyRect; // the marked part while not the whole bounds
     bool m_wholeDirty = true;
-    UserInterfaceLayoutDirection m_layoutDirection = UserInterfaceLayoutDirection::leftToRight;
+    // Kept once read; a view that never read it has no subview that did.
+    mutable std::optional<ViewEnvironment> m_environment;
+    EnvironmentOverrides m_environmentOverrides;
+    std::optional<ViewEnvironment> m_rootEnvironment;
+    bool m_environmentChangePending = false; // changed, not yet announced
     bool m_hidden = false;
     double m_alphaValue = 1;
     double m_clipCornerRadius = 0;

@@ -3,22 +3,16 @@
 #include "Platform/Foundation/Export.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/UI/ColorScheme.h"
+#include "Platform/UI/LayoutDirection.h"
 
 #include <optional>
 
 namespace platform {
 
-// Which way a row of views reads: leading is left in left-to-right scripts
-// and right in right-to-left ones.
-enum class LayoutDirection {
-    leftToRight,
-    rightToLeft,
-};
-
-// What a declarative view draws and lays out by: the desktop's appearance
-// and accessibility settings, the display's scale and the reader's locale.
-// A window's tree starts from system() and any view may override a value
-// for itself and everything under it (tests set them directly).
+// What a view draws and lays out by: the desktop's appearance and
+// accessibility settings, the display's scale and the reader's locale. A
+// window starts from system() and any view may override a value for itself
+// and everything under it (View::environment; tests set them directly).
 struct HV_EXPORT ViewEnvironment {
     ColorScheme colorScheme = ColorScheme::light;
     bool increaseContrast = false;
@@ -38,14 +32,16 @@ struct HV_EXPORT ViewEnvironment {
 };
 
 // Values a view sets for its subtree; unset ones come from above.
+// (Each has an initializer, so a caller names only the ones it sets:
+// `{ .colorScheme = ColorScheme::dark }`.)
 struct EnvironmentOverrides {
-    std::optional<ColorScheme> colorScheme;
-    std::optional<bool> increaseContrast;
-    std::optional<bool> reduceMotion;
-    std::optional<bool> reduceTransparency;
-    std::optional<double> displayScale;
-    std::optional<LayoutDirection> layoutDirection;
-    std::optional<Locale> locale;
+    std::optional<ColorScheme> colorScheme {};
+    std::optional<bool> increaseContrast {};
+    std::optional<bool> reduceMotion {};
+    std::optional<bool> reduceTransparency {};
+    std::optional<double> displayScale {};
+    std::optional<LayoutDirection> layoutDirection {};
+    std::optional<Locale> locale {};
 
     bool isEmpty() const { return *this == EnvironmentOverrides {}; }
     // `inherited` with these values in place of its own.

@@ -70,6 +70,12 @@ Window::Window(Rect contentRect, double backingScale)
     : m_contentRect(contentRect)
     , m_backingScale(sanitizedScale(backingScale))
     , m_pointer(std::make_unique<PointerTracker>(*this))
+    , m_environment(
+          [this] { return EnvironmentOverrides { .colorScheme = m_appearance }.applied(ViewEnvironment::system(m_backingScale)); },
+          [this] {
+              if (m_contentView)
+                  m_contentView->environmentMayHaveChanged();
+          })
 {
 }
 
@@ -110,9 +116,17 @@ void Window::setBackingScale(double scale)
 {
     const double old = m_backingScale;
     m_backingScale = sanitizedScale(scale);
-    if (m_backingScale != old)
-        NotificationCenter::defaultCenter().post(WindowNotification::didChangeBackingProperties, this,
-            { { WindowNotification::oldScaleFactorKey, old } });
+    if (m_backingScale == old)
+        return;
+    m_environment.update();
+    NotificationCenter::defaultCenter().post(WindowNotification::didChangeBackingProperties, this,
+        { { WindowNotification::oldScaleFactorKey, old } });
+}
+
+void Window::setAppearance(std::optional<ColorScheme> appearance)
+{
+    m_appearance = appearance;
+    m_environment.update();
 }
 
 void Window::setScreenNumber(int screen)
@@ -292,6 +306,7 @@ void Window::setContentView(std::shared_ptr<View> view)
     m_contentView = view;
     view->setFrame({ { 0, 0 }, m_contentRect.size });
     view->moveToWindow(this);
+    view->environmentMayHaveChanged();
 }
 
 void Window::beginSheet(std::shared_ptr<Window> sheet)

@@ -6,6 +6,7 @@
 #include "Platform/UI/ColorScheme.h"
 #include "Platform/UI/Cursor.h"
 #include "Platform/UI/ScreenWindowEvent.h"
+#include "Platform/UI/WindowEnvironment.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,9 +59,16 @@ public:
     void setContentMinSize(Size size) { m_contentMinSize = size; }
     std::optional<Size> contentMaxSize() const { return m_contentMaxSize; }
     void setContentMaxSize(std::optional<Size> size) { m_contentMaxSize = size; }
-    // The window's own light or dark appearance; none follows the desktop.
+    // The window's own light or dark appearance, over the desktop's; none
+    // follows the desktop.
     std::optional<ColorScheme> appearance() const { return m_appearance; }
-    void setAppearance(std::optional<ColorScheme> appearance) { m_appearance = appearance; }
+    void setAppearance(std::optional<ColorScheme> appearance);
+    // What the window's views start from (View::environment): the desktop's
+    // settings, followed while the window lives, at the window's backing
+    // scale, with its own appearance.
+    const ViewEnvironment& environment() const { return m_environment.current(); }
+    // The appearance its views draw in: its own, else the desktop's.
+    ColorScheme effectiveAppearance() const { return environment().colorScheme; }
     double backingScale() const { return m_backingScale; }
     // A positive finite scale; a change posts did-change-backing-properties
     // with the old scale under oldScaleFactorKey.
@@ -217,6 +225,7 @@ private:
     std::optional<ColorScheme> m_appearance;
     std::string m_identifier;
     std::unique_ptr<PointerTracker> m_pointer;
+    WindowEnvironment m_environment; // last: made from the members above
 };
 
 } // namespace platform

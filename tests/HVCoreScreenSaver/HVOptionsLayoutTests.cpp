@@ -2,8 +2,10 @@
 #include "HVCoreScreenSaver/Options/HVOptionsLayout.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Locale.h"
+#include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/Graphics/Text/Font.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextField.h"
@@ -142,6 +144,36 @@ TEST_F(OptionsLayoutTest, SheetButtonTitlesShrinkToFitAndOthersKeepTheirFont)
             EXPECT_GT(size, 11);
             EXPECT_DOUBLE_EQ(HVOptionsLayout::fittingFontSize(c.title, c.width), size);
         }
+    }
+}
+
+// A title the font fitting lets through (narrower than the button's width
+// less 16) is drawn on one line: the button's title area is that wide.
+TEST_F(OptionsLayoutTest, AFittedTitleIsDrawnOnOneLine)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "en", "Revert to Defaults" },
+        { "he", "חזרה לברירות המחדל" },
+        { "he", "אודות…" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto context = contextIn(c.language);
+        auto row = actionsRow();
+        auto* button = static_cast<platform::Button*>(row->findViewWithIdentifier("options.revertDefaults"));
+        button->setTitle(c.title);
+        HVOptionsLayout::localize(*row, context);
+        ASSERT_TRUE(button->font());
+        ASSERT_LE(platform::ControlDrawing::measureText(c.title, button->font()).width, button->bounds().width() - HVOptionsLayout::titleMargin);
+        platform::RecordingGraphicsContext drawing(button->bounds().size);
+        button->display(drawing);
+        const auto texts = drawing.operations(platform::RecordedOperation::Kind::text);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_LT(texts.front().rect.height(), 1.5 * button->font()->lineHeight());
     }
 }
 

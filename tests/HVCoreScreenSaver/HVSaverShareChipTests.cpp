@@ -351,7 +351,7 @@ TEST_F(ShareChipTest, ARightToLeftSaverMirrorsTheCheckboxes)
     auto chip = showInWindow(HVSaverShareChip::make(*HVSaverContext::make(bundle), std::nullopt, registry));
     platform::UITestDriver driver(*window);
     ASSERT_TRUE(driver.click("options.share"));
-    EXPECT_TRUE(driver.find<platform::Button>("sharing.link")->isRightToLeft());
+    EXPECT_TRUE(driver.find<platform::Button>("sharing.link")->environment().isRightToLeft());
 }
 
 TEST_F(ShareChipTest, OnlyASharingPrototypeGetsAChipAndABrokenManifestSendsOneEvent)

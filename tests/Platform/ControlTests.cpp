@@ -1,9 +1,17 @@
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/PopUpButton.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
 
 namespace ControlTests {
 
@@ -107,6 +115,136 @@ TEST(Button, APushButtonDrawsItsBezelAndTitle)
     Rect where = texts.front().transformedRect();
     EXPECT_NEAR(where.midX(), 62, 2);
     EXPECT_NEAR(where.midY(), 16, 3);
+}
+
+// The pieces that lead sit on the leading side: a checkbox's box, and a
+// pop-up button's title before its indicator.
+TEST(Control, LeadingPiecesSitOnTheLeadingSide)
+{
+    for (const auto direction : { LayoutDirection::leftToRight, LayoutDirection::rightToLeft }) {
+        SCOPED_TRACE(direction == LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        const bool rightToLeft = direction == LayoutDirection::rightToLeft;
+        auto checkbox = Button::checkbox("Classic tile size");
+        checkbox->setFrameSize({ 200, 22 });
+        checkbox->setState(ControlStateValue::on);
+        checkbox->setUserInterfaceLayoutDirection(direction);
+        RecordingGraphicsContext boxContext({ 200, 22 });
+        checkbox->display(boxContext);
+        const auto fills = boxContext.operations(RecordedOperation::Kind::fillPath);
+        ASSERT_FALSE(fills.empty());
+        const Rect box = fills.front().transformedRect();
+        const Rect title = boxContext.operations(RecordedOperation::Kind::text).front().transformedRect();
+        EXPECT_EQ(box.midX() > title.midX(), rightToLeft);
+
+        PopUpButton popUp({ 0, 0, 200, 28 });
+        popUp.addItemsWithTitles({ "Aurora" });
+        popUp.setUserInterfaceLayoutDirection(direction);
+        RecordingGraphicsContext popUpContext({ 200, 28 });
+        popUp.display(popUpContext);
+        const Rect indicator = popUpContext.operations(RecordedOperation::Kind::strokePath).back().transformedRect();
+        const Rect text = popUpContext.operations(RecordedOperation::Kind::text).front().transformedRect();
+        EXPECT_EQ(indicator.midX() < text.midX(), rightToLeft);
+    }
+}
+
+// The ink of a title drawn at scale 2: how tall it reaches within its first
+// and last 8 points, left to right (an ellipsis is wider than that).
+struct InkEnds {
+    int leftHeight = 0;
+    int rightHeight = 0;
+};
+
+InkEnds inkEnds(const BitmapContext& bitmap, int left, int top, int right, int bottom)
+{
+    const auto isInk = [&](int x, int y) {
+        const PixelRGBA8 pixel = bitmap.pixelAt(x, y);
+        return pixel.a > 128 && pixel.r + pixel.g + pixel.b < 3 * 110;
+    };
+    std::optional<int> first, last;
+    for (int x = left; x < right; ++x) {
+        for (int y = top; y < bottom; ++y) {
+            if (isInk(x, y)) {
+                first = first.value_or(x);
+                last = x;
+                break;
+            }
+        }
+    }
+    InkEnds ends;
+    if (!first)
+        return ends;
+    const auto height = [&](int from, int to) {
+        int low = bottom, high = top - 1;
+        for (int x = from; x <= to; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (isInk(x, y)) {
+                    low = std::min(low, y);
+                    high = std::max(high, y);
+                }
+        return high - low + 1;
+    };
+    ends.leftHeight = height(*first, *first + 15);
+    ends.rightHeight = height(*last - 15, *last);
+    return ends;
+}
+
+// A push button sets its title in its width less 8 points on either side: a
+// title narrower than that stays on one line, a wider one breaks at a word.
+TEST(Button, AWrappingTitleKeepsOneLineWhenNarrowerThanTheWidthLessSixteen)
+{
+    const std::string title = "Revert to Defaults";
+    const double measured = ControlDrawing::measureText(title, Font::systemFont(Font::systemFontSize())).width;
+    struct Case {
+        double width;
+        bool oneLine;
+    };
+    for (const auto& c : { Case { std::ceil(measured) + 16, true }, Case { std::floor(measured) + 12, false } }) {
+        SCOPED_TRACE(c.width);
+        Button button({ 0, 0, c.width, 32 });
+        button.setTitle(title);
+        button.setWraps(true);
+        RecordingGraphicsContext context({ c.width, 32 });
+        button.display(context);
+        const auto texts = context.operations(RecordedOperation::Kind::text);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front().rect.height() < 1.5 * button.font()->lineHeight(), c.oneLine);
+    }
+}
+
+// A title's trailing "…" stands at the end it reads towards: the right in
+// left to right, the left in right to left, Latin or not.
+TEST(Button, ATrailingEllipsisStandsOnTheReadingEnd)
+{
+    struct Case {
+        const char* title;
+        LayoutDirection direction;
+        bool ellipsisOnTheLeft;
+    };
+    const Case cases[] = {
+        { "About…", LayoutDirection::leftToRight, false },
+        { "About…", LayoutDirection::rightToLeft, true },
+        { "حول…", LayoutDirection::leftToRight, false },
+        { "حول…", LayoutDirection::rightToLeft, true },
+        { "אודות…", LayoutDirection::rightToLeft, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.direction == LayoutDirection::rightToLeft ? ", right to left" : ", left to right"));
+        Button button({ 0, 0, 124, 32 });
+        button.setTitle(c.title);
+        button.setWraps(true); // as the options sheet's buttons
+        ViewEnvironment light; // dark text on a light face, whatever the desktop's
+        light.layoutDirection = c.direction;
+        button.setRootEnvironment(light);
+        auto bitmap = BitmapContext::make(248, 64, 2);
+        ASSERT_TRUE(bitmap);
+        button.display(*bitmap);
+        const InkEnds ends = inkEnds(*bitmap, 20, 12, 228, 52);
+        ASSERT_GT(ends.leftHeight, 0);
+        // The dots are a small fraction of a letter's height.
+        const int dots = c.ellipsisOnTheLeft ? ends.leftHeight : ends.rightHeight;
+        const int letters = c.ellipsisOnTheLeft ? ends.rightHeight : ends.leftHeight;
+        EXPECT_LT(2 * dots, letters);
+    }
 }
 
 } // namespace

@@ -196,6 +196,26 @@ TEST(OverlayView, ABackgroundTakesTheSizeOfItsContentAndAFramePadsAndAligns)
     EXPECT_EQ(child->frame(), (Rect { 36, 26, 10, 10 }));
 }
 
+// Insets by edge follow the reading direction.
+TEST(FrameView, LeadingAndTrailingInsetsSwapInRightToLeft)
+{
+    for (const auto direction : { LayoutDirection::leftToRight, LayoutDirection::rightToLeft }) {
+        SCOPED_TRACE(direction == LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        FrameView::Limits inner;
+        inner.width = 40;
+        inner.height = 10;
+        FrameView::Limits outer;
+        outer.insets = { .top = 1, .leading = 12, .bottom = 3, .trailing = 4 };
+        outer.alignment.horizontal = HorizontalAlignment::leading;
+        auto child = std::make_shared<FrameView>(nullptr, inner);
+        FrameView frame(child, outer);
+        EXPECT_EQ(frame.frame().size, (Size { 56, 14 }));
+        frame.setRootEnvironment(environmentWith(direction));
+        frame.setFrameSize({ 100, 14 });
+        EXPECT_EQ(child->frame(), (Rect { direction == LayoutDirection::rightToLeft ? 48.0 : 12.0, 3, 40, 10 }));
+    }
+}
+
 TEST(ViewEnvironment, FlowsDownThroughEveryViewWithOverridesForASubtree)
 {
     auto leaf = std::make_shared<ToggleView>("Motion", true);

@@ -35,6 +35,8 @@ std::shared_ptr<ScrollView> makeForm(double documentHeight)
     return scroll;
 }
 
+const PixelRGBA8 red { 255, 0, 0, 255 };
+
 TEST(ScrollView, TheScrollPointStaysWithinTheDocument)
 {
     struct Case {
@@ -86,6 +88,56 @@ TEST(ScrollView, ANewDocumentStartsAtTheOrigin)
     scroll->setDocumentView(std::make_shared<View>(Rect { 0, 0, 490, 400 }));
     EXPECT_EQ(scroll->scrollPoint(), (Point { 0, 0 }));
     EXPECT_EQ(scroll->documentView()->frame().origin, (Point { 0, 0 }));
+}
+
+// The options form's shape over a document that is red all over.
+TEST(ScrollView, TheScrollerIsOnTheTrailingEdgeAndTheDocumentClearOfIt)
+{
+    struct Case {
+        LayoutDirection direction;
+        double scrollerX;
+        double documentX;
+        int knobColumn;     // a pixel column the scroller's knob covers
+        int emptyColumn;    // between the scroller and the document
+        int documentColumn; // the document's first columns
+    };
+    const Case cases[] = {
+        { LayoutDirection::leftToRight, 504, 0, 507, 497, 4 },
+        { LayoutDirection::rightToLeft, 1, 22, 4, 15, 30 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction == LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        Window window({ 0, 0, 512, 225 });
+        auto scroll = makeForm(400);
+        scroll->setDrawsBackground(false);
+        scroll->setDocumentView(std::make_shared<Swatch>(Rect { 0, 0, 490, 400 }, Color::rgb(1, 0, 0)));
+        scroll->setUserInterfaceLayoutDirection(c.direction);
+        window.setContentView(scroll);
+        scroll->scrollToPoint({ 0, 175 }); // the knob at the top
+        ASSERT_TRUE(window.display());
+        const auto& bitmap = *window.bitmap();
+        const auto scroller = std::find_if(scroll->subviews().begin(), scroll->subviews().end(), [&](const auto& view) { return view.get() != &scroll->contentView(); });
+        ASSERT_NE(scroller, scroll->subviews().end());
+        EXPECT_EQ((*scroller)->frame().minX(), c.scrollerX);
+        EXPECT_EQ(scroll->documentView()->frame().minX(), c.documentX);
+        // The knob shows where the scroller is, with nothing of the document
+        // under it: the room the document leaves lies on the scroller's side.
+        EXPECT_NE(bitmap.pixelAt(c.knobColumn, 10), red);
+        EXPECT_GT(bitmap.pixelAt(c.knobColumn, 10).a, 0);
+        EXPECT_EQ(bitmap.pixelAt(c.emptyColumn, 10).a, 0);
+        EXPECT_EQ(bitmap.pixelAt(c.documentColumn, 10), red);
+    }
+}
+
+TEST(ScrollView, AChangedDirectionMovesTheScrollerAndTheDocument)
+{
+    Window window({ 0, 0, 512, 225 });
+    auto scroll = makeForm(400);
+    window.setContentView(scroll);
+    EXPECT_EQ(scroll->documentView()->frame().minX(), 0);
+    window.contentView()->setUserInterfaceLayoutDirection(LayoutDirection::rightToLeft);
+    EXPECT_EQ(scroll->documentView()->frame().minX(), 22);
+    EXPECT_TRUE(scroll->needsDisplay());
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/Slider.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,28 @@ TEST(Slider, SettingTheValueFromCodeOrWhileDisabledSendsNothing)
     f.slider.setEnabled(false);
     f.drag({ 80 });
     EXPECT_TRUE(f.sent.empty());
+}
+
+// The filled part of the track runs from the minimum, at the leading edge.
+TEST(Slider, FillsFromTheLeadingEdge)
+{
+    for (const auto direction : { LayoutDirection::leftToRight, LayoutDirection::rightToLeft }) {
+        SCOPED_TRACE(direction == LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        const bool rightToLeft = direction == LayoutDirection::rightToLeft;
+        Slider slider({ 0, 0, 200, 28 }, 25, 0, 100);
+        slider.setUserInterfaceLayoutDirection(direction);
+        EXPECT_NEAR(slider.knobRect().midX(), rightToLeft ? 145 : 55, 1e-9);
+        EXPECT_NEAR(slider.valueForPosition(rightToLeft ? 190 : 10), 0, 1e-9);
+        EXPECT_NEAR(slider.valueForPosition(rightToLeft ? 10 : 190), 100, 1e-9);
+        auto bitmap = BitmapContext::make(200, 28, 1);
+        ASSERT_TRUE(bitmap);
+        slider.display(*bitmap);
+        const Color accent = resolvedColor(NamedColor::accent, slider.environment());
+        const auto isAccent = [&](PixelRGBA8 pixel) { return std::abs(pixel.b - accent.blue() * 255) < 8 && std::abs(pixel.r - accent.red() * 255) < 8 && pixel.a > 240; };
+        // The track's row: accent between the minimum's end and the knob only.
+        EXPECT_TRUE(isAccent(bitmap->pixelAt(rightToLeft ? 180 : 20, 14)));
+        EXPECT_FALSE(isAccent(bitmap->pixelAt(rightToLeft ? 20 : 180, 14)));
+    }
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void HVAboutLink::drawRect(platform::Rect)
         return;
     }
     // Without a URL the mark is plain text, not a disabled link.
-    const auto color = m_url ? colorForState(linkColor()) : platform::ControlDrawing::labelColor();
+    const auto color = m_url ? colorForState(linkColor()) : textColorForState(platform::NamedColor::label);
     platform::ControlDrawing::drawText(*context, title(), font(), color, area, { alignment(), false, true });
 }
 

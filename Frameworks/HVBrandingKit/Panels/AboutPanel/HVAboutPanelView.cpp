@@ -12,6 +12,8 @@
 #include "Platform/Graphics/Text/RoundedSystemFont.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
+#include "Platform/UI/ViewEnvironment.h"
 #include "Platform/UI/ImageView.h"
 
 #include <algorithm>
@@ -194,8 +196,8 @@ std::shared_ptr<platform::View> HVAboutPanelView::makeDeveloperIdentity()
 void HVAboutPanelView::layoutBottomColumn(platform::View& column, bool dark)
 {
     const double width = column.bounds().width();
-    const auto secondary = dark ? platform::Color::white(0.6) : platform::ControlDrawing::secondaryLabelColor();
-    const auto primary = dark ? platform::Color::white() : platform::ControlDrawing::labelColor();
+    const auto secondary = dark ? platform::Color::white(0.6) : platform::resolvedColor(platform::NamedColor::secondaryLabel, platform::ViewEnvironment {});
+    const auto primary = dark ? platform::Color::white() : platform::resolvedColor(platform::NamedColor::label, platform::ViewEnvironment {});
     double y = 0;
 
     // The action row: buttons at the leading edge, links at the trailing edge.

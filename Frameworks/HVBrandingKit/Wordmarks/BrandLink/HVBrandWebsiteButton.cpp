@@ -7,6 +7,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/Panel.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ void HVBrandWebsiteButton::drawRect(platform::Rect)
     if (!context)
         return;
     platform::GraphicsStateSaver saver(*context);
-    context->setStrokeColor(platform::ControlDrawing::accentColor().withAlpha(0.6));
+    context->setStrokeColor(platform::resolvedColor(platform::NamedColor::focusRing, environment()));
     context->setLineWidth(3);
     context->strokePath(focusRingPath());
 }

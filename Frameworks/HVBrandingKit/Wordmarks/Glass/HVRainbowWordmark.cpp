@@ -4,6 +4,8 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Text/RoundedSystemFont.h"
 #include "Platform/UI/ControlDrawing.h"
+#include "Platform/UI/NamedColor.h"
+#include "Platform/UI/ViewEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +99,7 @@ void HVRainbowWordmark::drawFallbackText(platform::GraphicsContext& context, con
     const double width = platform::ControlDrawing::measureText(text, font).width;
     const double factor = width > rect.width() ? std::max(rect.width() / width, fallbackMinimumScale) : 1;
     const auto drawnFont = factor < 1 ? fallbackFont(fallbackFontSize * factor) : font;
-    const auto color = dark ? platform::Color::white() : platform::ControlDrawing::labelColor();
+    const auto color = dark ? platform::Color::white() : platform::resolvedColor(platform::NamedColor::label, platform::ViewEnvironment {});
     platform::ControlDrawing::drawText(context, text, drawnFont, color, rect, { platform::TextAlignment::center, false, true });
 }
 
