@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace host {
 
@@ -27,6 +28,13 @@ std::optional<double> parseNumber(std::string_view text)
     if (text.empty() || error != std::errc() || next != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::string numberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::optional<bool> parseSwitch(std::string_view text)
@@ -96,10 +104,13 @@ bool SheetDriver::set(std::string_view identifier, std::string_view value)
     if (!view)
         return fail("the options sheet has no control " + quoted(identifier) + "; its controls are " + controlList());
     scrollIntoView(*view);
-    if (dynamic_cast<platform::Slider*>(view)) {
+    if (auto* slider = dynamic_cast<platform::Slider*>(view)) {
         const auto number = parseNumber(value);
-        if (!number)
-            return fail(quoted(identifier) + " is a slider and wants a number, got " + quoted(value));
+        // A knob stops at the slider's ends; a number past them is refused
+        // rather than quietly taken as the end.
+        if (!number || *number < slider->minValue() || *number > slider->maxValue())
+            return fail(quoted(identifier) + " is a slider and wants a number from " + numberText(slider->minValue()) + " to "
+                + numberText(slider->maxValue()) + ", got " + quoted(value));
         return fromDriver(m_driver.dragSlider(identifier, *number));
     }
     if (auto* button = dynamic_cast<platform::Button*>(view); button && button->buttonType() == platform::ButtonType::checkbox) {

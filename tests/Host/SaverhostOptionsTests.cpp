@@ -171,7 +171,8 @@ TEST(SaverhostOptions, StepsAPersonCannotTakeFail)
     TemporaryDirectory directory;
     for (const auto& c : std::vector<Case> {
              { { "--set", "NoSuchControl=1" }, "its controls are StarfoldStarCount, StarfoldSpeed, StarfoldFrameRate" },
-             { { "--set", "StarfoldSpeed=fast" }, "is a slider and wants a number, got 'fast'" },
+             { { "--set", "StarfoldSpeed=fast" }, "is a slider and wants a number from 25 to 200, got 'fast'" },
+             { { "--set", "StarfoldSpeed=1000" }, "is a slider and wants a number from 25 to 200, got '1000'" },
              { { "--set", "StarfoldSpeed=x" + longValue }, "(102401 bytes)" },
              { { "--press", "done", "--press", "done" }, "the options sheet is closed" },
          }) {
@@ -283,6 +284,31 @@ TEST(SaverhostOptions, ABadOutChangesNoSetting)
         EXPECT_NE(result.err.find(out), std::string::npos) << result.err;
         EXPECT_EQ(textOf(file), old) << out;
         EXPECT_EQ(result.out, "") << "the sheet was opened: " << result.out;
+    }
+}
+
+// saverabout checks what it is asked before it draws: a press it does not
+// know, a place its picture cannot go and a misspelt saver end it with
+// nothing written.
+TEST(SaverhostOptions, TheAboutSheetProgramChecksItsArgumentsFirst)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    TemporaryDirectory directory;
+    fs::create_directory(directory.path() / "folder");
+    for (const auto& c : std::vector<Case> {
+             { { "Starfold", "--press", "foo", "--out", "x.png" }, 64, "--press takes done, return or escape, got 'foo'" },
+             { { "Starfold", "--out", "folder" }, 1, "\"folder\" is a directory" },
+             { { "Starfoldd", "--out", "x.png" }, 2, "did you mean Starfold?" },
+         }) {
+        const auto result = runSaverabout(c.arguments, directory.path());
+        EXPECT_EQ(result.exitStatus, c.status) << c.arguments[0];
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(directory.path() / "x.png"));
+        EXPECT_EQ(result.out, "");
     }
 }
 
