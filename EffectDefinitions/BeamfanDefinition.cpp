@@ -47,7 +47,7 @@ const BeamfanSettings& BeamfanSettings::defaults()
     return shared;
 }
 
-bool BeamfanSettings::save(platform::UserDefaults& to) const
+platform::ErrorOrSuccess BeamfanSettings::save(platform::UserDefaults& to) const
 {
     to.setInteger(frameRate, rateKey);
     to.setInteger(resetFrames, eraseKey);
@@ -59,7 +59,7 @@ bool BeamfanSettings::save(platform::UserDefaults& to) const
     to.setInteger(rainbowWidth, rainbowWidthKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
         return screenSaverDefaults->synchronize();
-    return true;
+    return platform::Success {};
 }
 
 RainbowBeamfanTuning BeamfanSettings::rainbowTuning() const

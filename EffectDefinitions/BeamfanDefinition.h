@@ -2,6 +2,7 @@
 
 #include "EffectDefinitions/RainbowBeamfanTuning.h"
 #include "HVCoreScreenSaver/Runtime/HVStoredValue.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -68,8 +69,8 @@ struct BeamfanSettings {
     static const BeamfanSettings& defaults();
 
     // Writes the eight fields as they stand; synchronizes screen-saver defaults.
-    // False when their file could not be written.
-    bool save(platform::UserDefaults& to) const;
+    // The error when their file could not be written.
+    [[nodiscard]] platform::ErrorOrSuccess save(platform::UserDefaults& to) const;
 
     // The production tuning with this record's channel count and width.
     RainbowBeamfanTuning rainbowTuning() const;

@@ -31,7 +31,7 @@ const CellfallSettings& CellfallSettings::defaults()
     return shared;
 }
 
-bool CellfallSettings::save(platform::UserDefaults& to) const
+platform::ErrorOrSuccess CellfallSettings::save(platform::UserDefaults& to) const
 {
     to.setInteger(density, densityKey);
     to.setInteger(eraseFrequency, eraseKey);
@@ -39,7 +39,7 @@ bool CellfallSettings::save(platform::UserDefaults& to) const
     to.setBool(classicSize, classicKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
         return screenSaverDefaults->synchronize();
-    return true;
+    return platform::Success {};
 }
 
 } // namespace hv

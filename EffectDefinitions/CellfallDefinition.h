@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCoreScreenSaver/Runtime/HVStoredValue.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -52,8 +53,8 @@ struct CellfallSettings {
     static const CellfallSettings& defaults();
 
     // Writes the four values as they are; synchronizes screen-saver defaults.
-    // False when their file could not be written.
-    bool save(platform::UserDefaults& to) const;
+    // The error when their file could not be written.
+    [[nodiscard]] platform::ErrorOrSuccess save(platform::UserDefaults& to) const;
 
     friend bool operator==(const CellfallSettings&, const CellfallSettings&) = default;
 };

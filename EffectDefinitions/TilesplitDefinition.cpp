@@ -96,13 +96,13 @@ void TilesplitSettings::setSliderPosition(double position)
     setPatternInterval(std::pow(10.0, decades * p + std::log10(TilesplitDefinition::intervalMinimum)));
 }
 
-bool TilesplitSettings::save(platform::UserDefaults& to) const
+platform::ErrorOrSuccess TilesplitSettings::save(platform::UserDefaults& to) const
 {
     to.setDouble(patternInterval(), intervalKey);
     to.setBool(classicScale, classicKey);
     if (auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to))
         return screenSaverDefaults->synchronize();
-    return true;
+    return platform::Success {};
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -51,8 +52,8 @@ struct TilesplitSettings {
     void setSliderPosition(double position);
 
     // Writes both settings; synchronizes screen-saver defaults.
-    // False when their file could not be written.
-    bool save(platform::UserDefaults& to) const;
+    // The error when their file could not be written.
+    [[nodiscard]] platform::ErrorOrSuccess save(platform::UserDefaults& to) const;
 
     friend bool operator==(const TilesplitSettings&, const TilesplitSettings&) = default;
 };

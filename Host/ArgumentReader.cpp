@@ -1,5 +1,7 @@
 #include "Host/ArgumentReader.h"
 
+#include "Host/QuotedText.h"
+
 namespace host {
 
 platform::Error usageError(std::string description)
@@ -25,7 +27,7 @@ platform::ErrorOr<std::string> ArgumentReader::readSaverAndOptions(std::string_v
             continue;
         }
         if (saver || argument.empty())
-            return usageError(std::string(command) + ": unexpected argument '" + std::string(argument) + "'");
+            return usageError(std::string(command) + ": unexpected argument " + quoted(argument));
         saver = std::string(argument);
     }
     if (!saver)
@@ -49,7 +51,7 @@ OptionProblem ArgumentReader::readSize(platform::Size& size)
         return value.error();
     auto parsed = parseSize(*value);
     if (!parsed)
-        return usageError("--size wants WxH, each side 1 to " + std::to_string(maximumSide) + ", got '" + std::string(*value) + "'");
+        return usageError("--size wants " + sizeRule() + ", got " + quoted(*value));
     size = *parsed;
     return std::nullopt;
 }

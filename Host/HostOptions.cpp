@@ -2,6 +2,7 @@
 
 #include "Host/ArgumentReader.h"
 #include "Host/ProbeArguments.h"
+#include "Host/QuotedText.h"
 #include "Host/SheetArguments.h"
 #include "Platform/Graphics/Image.h"
 
@@ -28,7 +29,7 @@ platform::ErrorOr<Command> parseList(ArgumentReader& reader)
     while (!reader.atEnd()) {
         auto argument = reader.next();
         if (argument != "--savers")
-            return usageError("list: unexpected argument '" + std::string(argument) + "'");
+            return usageError("list: unexpected argument " + quoted(argument));
         if (auto problem = reader.readSaversDirectory(options.saversDirectory))
             return *problem;
     }
@@ -55,7 +56,7 @@ OptionProblem applyRunOption(RunOptions& options, std::string_view option, Argum
     if (option == "--size")
         return reader.readSize(options.size);
     if (option != "--out" && option != "--seconds")
-        return usageError("run: unknown option '" + std::string(option) + "'");
+        return usageError("run: unknown option " + quoted(option));
     auto value = reader.valueOf(option);
     if (!value)
         return value.error();
@@ -65,7 +66,7 @@ OptionProblem applyRunOption(RunOptions& options, std::string_view option, Argum
     }
     options.seconds = parseSeconds(*value);
     if (!options.seconds)
-        return usageError("--seconds wants a number above 0 and at most " + std::to_string(int(maximumSeconds)) + ", got '" + std::string(*value) + "'");
+        return usageError("--seconds wants a number above 0 and at most " + std::to_string(int(maximumSeconds)) + ", got " + quoted(*value));
     return std::nullopt;
 }
 
@@ -89,6 +90,13 @@ std::optional<platform::Size> parseSize(std::string_view text)
     if (!width || !height || !platform::Image::sizeIsAllowed(*width, *height))
         return std::nullopt;
     return platform::Size { double(*width), double(*height) };
+}
+
+std::string sizeRule()
+{
+    const auto pixels = platform::Image::maxBytes / 4;
+    return "WxH, each side 1 to " + std::to_string(maximumSide) + " and at most " + std::to_string(pixels) + " pixels in all (as "
+        + std::to_string(maximumSide) + "x" + std::to_string(pixels / maximumSide) + ")";
 }
 
 std::optional<double> parseSeconds(std::string_view text)
@@ -119,7 +127,7 @@ platform::ErrorOr<Command> parseCommand(std::span<const std::string_view> argume
         return parseSheet(reader);
     if (command == "help" || command == "--help" || command == "-h")
         return Command(HelpRequest {});
-    return usageError("unknown command '" + std::string(command) + "'");
+    return usageError("unknown command " + quoted(command));
 }
 
 std::string usageText()
@@ -150,12 +158,14 @@ std::string usageText()
            "         KEY the VALUE (slider number, checkbox on/off, pop-up item index or title, text) and\n"
            "         --press presses a button, in the order given, as a person would; --out writes the\n"
            "         sheet as a PNG (as it stood before Done); --values prints the controls' values as JSON.\n"
+           "         Every change is saved at once; one that could not be saved is reported, with the\n"
+           "         system's reason, when the command ends, and the command exits 1.\n"
            "\n"
            "--out replaces a file whole once the output is complete, writes through a FIFO or a device\n"
            "(/dev/null, /dev/stdout) and refuses a folder.\n"
            "The savers folder is --savers, else $HV_SAVERS_DIR, else the build's Savers folder.\n"
-           "Exit status: 0 done, 1 output not written or shown (or capture refused), 2 saver not usable,\n"
-           "64 bad arguments.\n";
+           "Exit status: 0 done, 1 output not written or shown, settings not saved (or capture refused),\n"
+           "2 saver not usable, 64 bad arguments (or nothing to do).\n";
 }
 
 } // namespace host

@@ -100,6 +100,9 @@ inline constexpr int maximumSide = 16384;
 
 // "WxH" with whole numbers from 1 to maximumSide whose pixels an image can hold.
 std::optional<platform::Size> parseSize(std::string_view text);
+// What parseSize takes, as a message states it: both limits, the sides and
+// the pixels of the whole picture.
+std::string sizeRule();
 // A finite number of seconds above 0 and at most maximumSeconds.
 std::optional<double> parseSeconds(std::string_view text);
 

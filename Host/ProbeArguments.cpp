@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/Capture/HVCaptureRequest.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverProtocol.h"
 #include "Host/ArgumentReader.h"
+#include "Host/QuotedText.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,7 @@ OptionProblem applyProbeOption(ProbeOptions& options, std::string_view option, A
         return reader.readSaversDirectory(options.saversDirectory);
     if (option == "--size")
         return reader.readSize(options.size);
-    return usageError("probe: unknown option '" + std::string(option) + "'");
+    return usageError("probe: unknown option " + quoted(option));
 }
 
 // The capture options whose values are request numbers, by option name.
@@ -49,7 +50,7 @@ OptionProblem applyCaptureOption(CaptureOptions& options, std::string_view optio
         return reader.readSaversDirectory(options.saversDirectory);
     const auto number = numberOptions().find(option);
     if (number == numberOptions().end() && option != "--seed" && option != "--watermark" && option != "--out")
-        return usageError("capture: unknown option '" + std::string(option) + "'");
+        return usageError("capture: unknown option " + quoted(option));
     auto value = reader.valueOf(option);
     if (!value)
         return value.error();
@@ -63,7 +64,7 @@ OptionProblem applyCaptureOption(CaptureOptions& options, std::string_view optio
     }
     auto parsed = parseRequestNumber(*value);
     if (!parsed)
-        return usageError(std::string(option) + " wants a number, got '" + std::string(*value) + "'");
+        return usageError(std::string(option) + " wants a number, got " + quoted(*value));
     if (option == "--seed")
         options.seed = std::string(*value);
     else

@@ -31,8 +31,10 @@ platform::ErrorOr<std::shared_ptr<platform::Bundle>> openSaverBundle(const std::
     if (!directory.has_filename())
         directory = directory.parent_path();
     std::error_code error;
-    if (directory.extension() != ".saver" || !fs::is_directory(directory, error))
-        return saverError(SaverFailure::notASaver, path + " is not a saver bundle");
+    if (directory.extension() != ".saver")
+        return saverError(SaverFailure::notASaver, path + " is not a saver bundle (a saver bundle is a folder named NAME.saver)");
+    if (!fs::is_directory(directory, error))
+        return saverError(SaverFailure::notASaver, path + " is not a saver bundle (" + (fs::exists(directory, error) ? "not a folder" : "no such folder") + ")");
     auto bundle = platform::Bundle::open(directory.string());
     const auto* info = bundle ? bundle->infoDictionary().dictionary() : nullptr;
     if (!isFile(directory / "Contents/Info.plist") || !info || info->empty())
@@ -101,7 +103,12 @@ platform::ErrorOr<LoadedSaver> SaverLoader::load(const std::string& bundlePath)
 
 platform::ErrorOr<LoadedSaver> SaverLoader::loadNamed(std::string_view nameOrPath, const std::optional<std::string>& directory)
 {
-    return load(saverBundlePath(nameOrPath, saversDirectory(directory)));
+    const auto folder = saversDirectory(directory);
+    const auto path = saverBundlePath(nameOrPath, folder);
+    std::error_code error;
+    if (isSaverName(nameOrPath) && !fs::exists(path, error))
+        return saverError(SaverFailure::notASaver, unknownSaverMessage(nameOrPath, folder));
+    return load(path);
 }
 
 platform::ErrorOr<std::shared_ptr<platform::ScreenSaverView>> SaverLoader::makeView(

@@ -1,6 +1,7 @@
 #include "Host/SheetArguments.h"
 
 #include "Host/ArgumentReader.h"
+#include "Host/QuotedText.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ OptionProblem applySheetOption(SheetOptions& options, std::string_view option, A
     if (option == "--savers")
         return reader.readSaversDirectory(options.saversDirectory);
     if (option != "--out" && option != "--set" && option != "--press")
-        return usageError("options: unknown option '" + std::string(option) + "'");
+        return usageError("options: unknown option " + quoted(option));
     auto value = reader.valueOf(option);
     if (!value)
         return value.error();
@@ -29,13 +30,13 @@ OptionProblem applySheetOption(SheetOptions& options, std::string_view option, A
     }
     if (option == "--press") {
         if (*value != "done" && *value != "revert" && *value != "about")
-            return usageError("--press wants done, revert or about, got '" + std::string(*value) + "'");
+            return usageError("--press wants done, revert or about, got " + quoted(*value));
         options.steps.push_back({ SheetStep::Kind::press, std::string(*value), {} });
         return std::nullopt;
     }
     const auto separator = value->find('=');
     if (separator == std::string_view::npos || separator == 0)
-        return usageError("--set wants KEY=VALUE, got '" + std::string(*value) + "'");
+        return usageError("--set wants KEY=VALUE, got " + quoted(*value));
     options.steps.push_back({ SheetStep::Kind::set, std::string(value->substr(0, separator)), std::string(value->substr(separator + 1)) });
     return std::nullopt;
 }

@@ -3,8 +3,10 @@
 #include "Host/AttachedSaver.h"
 #include "Host/HostCommands.h"
 #include "Host/SaverRun.h"
+#include "Host/SettingsSaveWatch.h"
 #include "Host/SheetDriver.h"
 #include "Host/ValueJSON.h"
+#include "Platform/Foundation/OutputFile.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
@@ -24,14 +26,14 @@ constexpr double headlessSettleSeconds = 3;
 
 bool isOpen(const platform::Window& sheet) { return sheet.sheetParent() != nullptr; }
 
-int writeSheet(const platform::Image& image, const std::string& what, const std::string& path, std::ostream& out, std::ostream& err)
+int writeSheet(const platform::Image& image, const std::string& what, platform::OutputFile& output, std::ostream& out, std::ostream& err)
 {
-    if (auto written = platform::ImageIO::writePNGFile(path, image); !written) {
-        reportFailure(err, "cannot write " + path + ": " + written.error().description);
+    if (auto written = platform::ImageIO::writePNG(output, image); !written) {
+        reportFailure(err, "cannot write " + output.path() + ": " + written.error().description);
         return exitOutputFailed;
     }
     std::error_code ignored;
-    out << "saverhost: wrote the " << what << " to " << std::filesystem::absolute(path, ignored).string() << '\n';
+    out << "saverhost: wrote the " << what << " to " << std::filesystem::absolute(output.path(), ignored).string() << '\n';
     return exitSuccess;
 }
 
@@ -67,13 +69,10 @@ int showInWindow(platform::Window& sheet, platform::ScreenPresenter& presenter, 
     return exitSuccess;
 }
 
-} // namespace
-
-int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& err)
+// Opens the saver's sheet and shows it in a window or takes the steps, the
+// picture and the values of a headless run; `picture` is where --out goes.
+int showSheet(const SheetOptions& options, bool wantsWindow, std::optional<platform::OutputFile>& picture, std::ostream& out, std::ostream& err)
 {
-    const bool wantsWindow = options.presentation == Presentation::window
-        || (options.presentation == Presentation::automatic && options.steps.empty() && !options.outputPath
-            && platform::ScreenPresenter::displayAvailable());
     std::optional<VirtualTimeScope> virtualTime;
     if (!wantsWindow)
         virtualTime.emplace(); // before the saver, so it sees only scripted time
@@ -102,16 +101,16 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
     driver.presentSynchronously();
     const auto drawSheet = [&] { sheet->displayIfNeeded(); };
     runSheet(headlessSettleSeconds, drawSheet, nullptr);
-    std::optional<platform::Image> picture;
+    std::optional<platform::Image> image;
     std::string pictured = "options sheet";
     std::optional<platform::Value> values;
     // The picture is of what a person sees in front: the about sheet while
     // About… has it shown over the options, else the options sheet.
     const auto takePicture = [&] {
-        if (options.outputPath) {
+        if (picture) {
             auto* about = sheet->attachedSheet();
             pictured = about ? "about sheet" : "options sheet";
-            picture = about ? about->renderToImage() : sheet->renderToImage();
+            image = about ? about->renderToImage() : sheet->renderToImage();
         }
         values = driver.values();
     };
@@ -133,14 +132,46 @@ int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& e
         takePicture();
     if (options.printValues && values)
         out << valueJSON(*values) << '\n';
-    if (options.outputPath) {
-        if (!picture) {
+    if (picture) {
+        if (!image) {
             reportFailure(err, "the options sheet could not be drawn");
             return exitOutputFailed;
         }
-        return writeSheet(*picture, pictured, *options.outputPath, out, err);
+        return writeSheet(*image, pictured, *picture, out, err);
     }
     return exitSuccess;
+}
+
+// Without a window, a run that pictures nothing, prints nothing and takes no
+// step would do nothing at all.
+bool asksForHeadlessWork(const SheetOptions& options) { return options.outputPath || options.printValues || !options.steps.empty(); }
+
+} // namespace
+
+int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool wantsWindow = options.presentation == Presentation::window
+        || (options.presentation == Presentation::automatic && options.steps.empty() && !options.outputPath
+            && platform::ScreenPresenter::displayAvailable());
+    if (!wantsWindow && !asksForHeadlessWork(options)) {
+        const char* why = options.presentation == Presentation::headless ? "options --headless does nothing by itself" : "options: there is no display to show the sheet on";
+        reportFailure(err, std::string(why) + "; give --out FILE.png to picture the sheet, --values to print its settings, or --set/--press to change them");
+        return exitUsage;
+    }
+    // Checked before the saver opens, so that a bad --out changes no setting.
+    std::optional<platform::OutputFile> picture;
+    if (options.outputPath && !wantsWindow) {
+        auto output = platform::OutputFile::open(*options.outputPath);
+        if (!output) {
+            reportFailure(err, output.error().description);
+            return exitOutputFailed;
+        }
+        picture.emplace(std::move(*output));
+    }
+    const SettingsSaveWatch saves;
+    const int status = showSheet(options, wantsWindow, picture, out, err);
+    // A change that did not reach the settings file is never passed over.
+    return saves.reportUnsaved(err) && status == exitSuccess ? int(exitOutputFailed) : status;
 }
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include "Host/SheetDriver.h"
 
+#include "Host/QuotedText.h"
 #include "Platform/GPU/GPUSurfaceView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Panel.h"
@@ -12,6 +13,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <sstream>
 
 namespace host {
 
@@ -25,6 +28,13 @@ std::optional<double> parseNumber(std::string_view text)
     if (text.empty() || error != std::errc() || next != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::string numberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::optional<bool> parseSwitch(std::string_view text)
@@ -41,6 +51,21 @@ void forEachView(platform::View& view, const std::function<void(platform::View&)
     visit(view);
     for (const auto& subview : view.subviews())
         forEachView(*subview, visit);
+}
+
+// The value a person can give `view`, for a control that takes one: a
+// slider's number, a checkbox's state, a pop-up's index, an editable text.
+std::optional<platform::Value> settableValue(platform::View& view)
+{
+    if (auto* slider = dynamic_cast<platform::Slider*>(&view))
+        return platform::Value(slider->doubleValue());
+    if (auto* button = dynamic_cast<platform::Button*>(&view); button && button->buttonType() == platform::ButtonType::checkbox)
+        return platform::Value(button->state() == platform::ControlStateValue::on);
+    if (auto* popUp = dynamic_cast<platform::PopUpButton*>(&view))
+        return platform::Value(static_cast<long long>(popUp->indexOfSelectedItem()));
+    if (auto* field = dynamic_cast<platform::TextField*>(&view); field && field->isEditable())
+        return platform::Value(field->stringValue());
+    return std::nullopt;
 }
 
 // Scrolls every scroll view around `view` so that the view's frame shows.
@@ -77,18 +102,21 @@ bool SheetDriver::set(std::string_view identifier, std::string_view value)
 {
     auto* view = m_driver.find(identifier);
     if (!view)
-        return fail("the options sheet has no control '" + std::string(identifier) + "'");
+        return fail("the options sheet has no control " + quoted(identifier) + "; its controls are " + controlList());
     scrollIntoView(*view);
-    if (dynamic_cast<platform::Slider*>(view)) {
+    if (auto* slider = dynamic_cast<platform::Slider*>(view)) {
         const auto number = parseNumber(value);
-        if (!number)
-            return fail("'" + std::string(identifier) + "' is a slider and wants a number, got '" + std::string(value) + "'");
+        // A knob stops at the slider's ends; a number past them is refused
+        // rather than quietly taken as the end.
+        if (!number || *number < slider->minValue() || *number > slider->maxValue())
+            return fail(quoted(identifier) + " is a slider and wants a number from " + numberText(slider->minValue()) + " to "
+                + numberText(slider->maxValue()) + ", got " + quoted(value));
         return fromDriver(m_driver.dragSlider(identifier, *number));
     }
     if (auto* button = dynamic_cast<platform::Button*>(view); button && button->buttonType() == platform::ButtonType::checkbox) {
         const auto on = parseSwitch(value);
         if (!on)
-            return fail("'" + std::string(identifier) + "' is a checkbox and wants on or off, got '" + std::string(value) + "'");
+            return fail(quoted(identifier) + " is a checkbox and wants on or off, got " + quoted(value));
         if ((button->state() == platform::ControlStateValue::on) == *on)
             return true;
         return fromDriver(m_driver.toggle(identifier));
@@ -101,7 +129,7 @@ bool SheetDriver::set(std::string_view identifier, std::string_view value)
         }
         const auto number = parseNumber(value);
         if (!number || *number != std::floor(*number) || *number < 0 || *number >= double(titles.size()))
-            return fail("'" + std::string(identifier) + "' has no item '" + std::string(value) + "'");
+            return fail(quoted(identifier) + " has no item " + quoted(value));
         return fromDriver(m_driver.selectPopUpItem(identifier, std::int64_t(*number)));
     }
     if (auto* field = dynamic_cast<platform::TextField*>(view); field && field->isEditable()) {
@@ -112,7 +140,7 @@ bool SheetDriver::set(std::string_view identifier, std::string_view value)
         }
         return fromDriver(m_driver.type(identifier, value));
     }
-    return fail("'" + std::string(identifier) + "' takes no value");
+    return fail(quoted(identifier) + " takes no value");
 }
 
 bool SheetDriver::press(std::string_view button)
@@ -121,24 +149,30 @@ bool SheetDriver::press(std::string_view button)
     return fromDriver(m_driver.click(identifier));
 }
 
-platform::Value SheetDriver::values() const
+void SheetDriver::forEachSettable(const std::function<void(const std::string&, platform::Value)>& visit) const
 {
-    platform::Value::Dictionary result;
     if (!m_sheet.contentView())
-        return platform::Value(result);
+        return;
     forEachView(*m_sheet.contentView(), [&](platform::View& view) {
         if (view.identifier().empty())
             return;
-        if (auto* slider = dynamic_cast<platform::Slider*>(&view))
-            result[view.identifier()] = platform::Value(slider->doubleValue());
-        else if (auto* button = dynamic_cast<platform::Button*>(&view); button && button->buttonType() == platform::ButtonType::checkbox)
-            result[view.identifier()] = platform::Value(button->state() == platform::ControlStateValue::on);
-        else if (auto* popUp = dynamic_cast<platform::PopUpButton*>(&view))
-            result[view.identifier()] = platform::Value(static_cast<long long>(popUp->indexOfSelectedItem()));
-        else if (auto* field = dynamic_cast<platform::TextField*>(&view); field && field->isEditable())
-            result[view.identifier()] = platform::Value(field->stringValue());
+        if (auto value = settableValue(view))
+            visit(view.identifier(), std::move(*value));
     });
+}
+
+platform::Value SheetDriver::values() const
+{
+    platform::Value::Dictionary result;
+    forEachSettable([&](const std::string& identifier, platform::Value value) { result[identifier] = std::move(value); });
     return platform::Value(result);
+}
+
+std::string SheetDriver::controlList() const
+{
+    std::string list;
+    forEachSettable([&](const std::string& identifier, const platform::Value&) { list += (list.empty() ? "" : ", ") + identifier; });
+    return list.empty() ? "none" : list;
 }
 
 void SheetDriver::presentSynchronously()

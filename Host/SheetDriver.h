@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/UITestDriver.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ public:
 
 private:
     bool fail(std::string message);
+    // Each control a person can give a value, in the sheet's order.
+    void forEachSettable(const std::function<void(const std::string& identifier, platform::Value value)>& visit) const;
+    // Their identifiers, for a message.
+    std::string controlList() const;
     bool fromDriver(bool done);
 
     platform::Window& m_sheet;

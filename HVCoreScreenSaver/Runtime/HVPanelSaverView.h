@@ -11,7 +11,7 @@ namespace hv {
 
 // The principal view of an effect that keeps its own settings record and
 // builds its own option panel. `Settings` is a value with a default
-// constructor and save(UserDefaults&); `Renderer` offers settings() and
+// constructor and save(UserDefaults&) returning an ErrorOrSuccess; `Renderer` offers settings() and
 // setSettings(Settings); `Options` is the panel, made from (Settings,
 // HVSaverContext, change function) and answering settings(). The live
 // renderer takes the panel's settings on every change, and they are saved at
@@ -40,9 +40,9 @@ public:
             return;
         const Settings settings = m_controls->settings();
         m_liveRenderer->setSettings(settings);
-        if (!settings.save(*m_defaults)) {
+        if (auto saved = settings.save(*m_defaults); !saved) {
             const auto* screenSaverDefaults = dynamic_cast<const platform::ScreenSaverDefaults*>(m_defaults.get());
-            HVPreferences::reportSaveFailure(context().bundle(), screenSaverDefaults ? screenSaverDefaults->moduleName() : std::string());
+            HVPreferences::reportSaveFailure(context().bundle(), screenSaverDefaults ? screenSaverDefaults->moduleName() : std::string(), saved.error());
         }
     }
     void closeOptions() override

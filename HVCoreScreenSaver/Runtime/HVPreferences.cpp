@@ -100,21 +100,23 @@ void HVPreferences::save(platform::UserDefaults& to, const std::shared_ptr<platf
     for (const auto& [key, text] : m_strings)
         (void)to.setObject(platform::Value(text), key); // a text is always storable
     auto* screenSaverDefaults = dynamic_cast<platform::ScreenSaverDefaults*>(&to);
-    if (!screenSaverDefaults || screenSaverDefaults->synchronize())
+    if (!screenSaverDefaults)
         return;
-    reportSaveFailure(reportingBundle, screenSaverDefaults->moduleName());
+    if (auto synchronized = screenSaverDefaults->synchronize(); !synchronized)
+        reportSaveFailure(reportingBundle, screenSaverDefaults->moduleName(), synchronized.error());
 }
 
-void HVPreferences::reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain)
+void HVPreferences::reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain, const platform::Error& error)
 {
     if (!bundle)
         return;
+    // No detail of our own: the event's detail is the system's reason.
     HVDiagnostics::failure(bundle, {
         .category = "resources",
         .reason = "settingsSaveFailed",
         .resource = domain,
         .action = "keep-unsaved-settings",
-        .detail = "The saver's settings could not be written to its screen-saver defaults.",
+        .error = error,
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AboutContent/Shared/HVControl.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Foundation/Value.h"
 
@@ -58,8 +59,9 @@ public:
     // the user just chose would otherwise be lost without a trace.
     void save(platform::UserDefaults& to, const std::shared_ptr<platform::Bundle>& reportingBundle = nullptr) const;
     // The failure event of settings that could not be written to `domain`,
-    // for the saver of `bundle` (nothing without a bundle).
-    static void reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain);
+    // for the saver of `bundle` (nothing without a bundle): the error's
+    // domain, code and description go with it.
+    static void reportSaveFailure(const std::shared_ptr<platform::Bundle>& bundle, const std::string& domain, const platform::Error& error);
 
     // Every text as a text value and every number as an integer value; a key
     // in both maps keeps its number.

@@ -6,7 +6,10 @@
 #include "HVCoreScreenSaver/About/HVSaverAboutPresenter.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Host/HostOptions.h"
+#include "Host/QuotedText.h"
+#include "Host/SaverDirectory.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/OutputFile.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
@@ -80,10 +83,14 @@ std::optional<Options> parse(const std::vector<std::string_view>& arguments, std
         err << "saverabout: name a saver\n";
         return std::nullopt;
     }
+    if (options.press && *options.press != "done" && *options.press != "return" && *options.press != "escape") {
+        err << "saverabout: --press takes done, return or escape, got " << host::quoted(*options.press) << '\n';
+        return std::nullopt;
+    }
     return options;
 }
 
-int writePNG(platform::Window& sheet, double scale, const std::string& path, std::ostream& out, std::ostream& err)
+int writePNG(platform::Window& sheet, double scale, platform::OutputFile& output, std::ostream& out, std::ostream& err)
 {
     const auto size = sheet.contentSize();
     auto context = platform::BitmapContext::make(int(size.width * scale), int(size.height * scale), scale);
@@ -92,12 +99,12 @@ int writePNG(platform::Window& sheet, double scale, const std::string& path, std
         return host::exitOutputFailed;
     }
     sheet.contentView()->display(*context);
-    const auto written = platform::ImageIO::writePNGFile(path, *context);
+    const auto written = platform::ImageIO::writePNG(output, *context);
     if (!written) {
-        err << "saverabout: cannot write " << path << ": " << written.error().description << '\n';
+        err << "saverabout: cannot write " << output.path() << ": " << written.error().description << '\n';
         return host::exitOutputFailed;
     }
-    out << "saverabout: wrote " << path << '\n';
+    out << "saverabout: wrote " << output.path() << '\n';
     return host::exitSuccess;
 }
 
@@ -116,7 +123,18 @@ int main(int argc, char** argv)
         std::cerr << usage;
         return host::exitUsage;
     }
+    // A path that cannot take the picture is refused before any work.
+    auto output = platform::OutputFile::open(options->out);
+    if (!output) {
+        std::cerr << "saverabout: " << output.error().description << '\n';
+        return host::exitOutputFailed;
+    }
     const auto path = std::filesystem::path(options->saversDirectory) / (options->saver + ".saver");
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        std::cerr << "saverabout: " << host::unknownSaverMessage(options->saver, options->saversDirectory) << '\n';
+        return host::exitSaverFailed;
+    }
     const auto bundle = platform::Bundle::open(path.string());
     const auto context = bundle ? hv::HVSaverContext::make(bundle) : std::nullopt;
     if (!context) {
@@ -159,7 +177,7 @@ int main(int argc, char** argv)
             return host::exitOutputFailed;
         }
     }
-    const int status = writePNG(*sheet, options->scale, options->out, std::cout, std::cerr);
+    const int status = writePNG(*sheet, options->scale, *output, std::cout, std::cerr);
     if (!options->press)
         return status;
     bool pressed = false;
@@ -167,12 +185,8 @@ int main(int argc, char** argv)
         pressed = driver.click(hv::HVSaverAboutPresenter::doneIdentifier);
     else if (*options->press == "return")
         pressed = driver.pressKey(platform::Key::returnKey);
-    else if (*options->press == "escape")
+    else
         pressed = driver.pressKey(platform::Key::escape);
-    else {
-        std::cerr << "saverabout: --press takes done, return or escape\n";
-        return host::exitUsage;
-    }
     std::cout << "saverabout: " << *options->press << (pressed && closed && !presenter.panel() ? " closed the sheet" : " left the sheet open")
               << '\n';
     return closed ? status : host::exitOutputFailed;

@@ -128,6 +128,23 @@ int renameWithoutReplacing(int directory, const std::string& from, const std::st
     return ::renameat(directory, from.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
 }
 
+// The permissions the file at `name` hands on to the file that replaces it;
+// none when no regular file is there to give them. A file that nobody may
+// write was made read-only on purpose, and replacing it by a rename would go
+// round that, so it is refused, as an editor refuses to write it; so is one
+// this user may not write.
+ErrorOr<std::optional<mode_t>> permissionsToKeep(int directory, const std::string& name, const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::fstatat(directory, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+        return std::optional<mode_t>();
+    if ((status.st_mode & 0222) == 0)
+        return posixError(EACCES, "Not replacing the read-only defaults file", path);
+    if (::faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0)
+        return posixError(errno, "Cannot write the defaults file", path);
+    return std::optional<mode_t>(status.st_mode & 0777);
+}
+
 struct TemporaryFile {
     FileDescriptor file;
     std::string name;
@@ -197,6 +214,12 @@ ErrorOrSuccess JSONFileDefaultsStore::save(const Value::Dictionary& values)
     if (!directory.valid())
         return posixError(errno, "Could not open the defaults folder", folder);
 
+    // The file as it stands decides what may replace it, before anything changes.
+    const auto permissions = permissionsToKeep(directory.get(), name, m_path);
+    if (!permissions)
+        return permissions.error();
+    const std::optional<mode_t>& kept = permissions.value();
+
     if (m_mustMoveAside) {
         auto moved = moveUnreadableFileAside(directory.get());
         if (!moved)
@@ -214,6 +237,8 @@ ErrorOrSuccess JSONFileDefaultsStore::save(const Value::Dictionary& values)
         ::unlinkat(directory.get(), temporary.name.c_str(), 0);
         return posixError(code, what, m_path);
     };
+    if (kept && ::fchmod(temporary.file.get(), *kept) != 0)
+        return abandon(errno, "Could not give the old file's permissions to the new one for");
     if (!writeAll(temporary.file.get(), encoded.value()))
         return abandon(errno ? errno : EIO, "Could not write");
     if (::fsync(temporary.file.get()) != 0)

@@ -14,6 +14,9 @@ namespace platform {
 // Saving replaces the file atomically: the new contents go to a temporary
 // file in the same folder, which is flushed to disk and renamed over the old
 // file, and then the folder is flushed; the folder is created when missing.
+// The new file keeps the old one's permissions (0600 for a first file); an
+// old file that is read-only, or that this user may not write, is not
+// replaced and the save fails. Nothing is left behind by a failed save.
 // A file that exists but cannot be read or parsed loads as empty and is moved
 // aside to "<name>.corrupt-<time>" before the first save, never overwritten
 // unseen. [any thread]

@@ -68,10 +68,10 @@ void UserDefaults::removeObjectForKey(std::string_view key)
         m_values.erase(found);
 }
 
-bool UserDefaults::synchronize()
+ErrorOrSuccess UserDefaults::synchronize()
 {
     std::lock_guard guard(m_mutex);
-    return m_store->save(m_values).hasValue();
+    return m_store->save(m_values);
 }
 
 Value::Dictionary UserDefaults::dictionaryRepresentation() const

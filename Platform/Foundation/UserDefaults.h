@@ -38,8 +38,10 @@ public:
     [[nodiscard]] bool setObject(Value value, std::string_view key);
     void removeObjectForKey(std::string_view key);
 
-    // Writes the current values to the store; false when that failed.
-    virtual bool synchronize();
+    // Writes the current values to the store, or says why it could not (the
+    // store's error: its domain, code and the system's reason); the values
+    // stay here either way, for a later try.
+    virtual ErrorOrSuccess synchronize();
 
     Value::Dictionary dictionaryRepresentation() const;
 

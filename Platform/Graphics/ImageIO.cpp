@@ -26,17 +26,26 @@ ErrorOr<std::vector<std::uint8_t>> readFileBounded(const std::string& path, std:
     return makeImageIOError(code, error.description);
 }
 
+namespace {
+
+ErrorOrSuccess writeAndCommit(OutputFile& output, std::span<const std::uint8_t> bytes)
+{
+    auto written = output.append(bytes);
+    if (written)
+        written = output.commit();
+    if (!written)
+        return makeImageIOError(ImageIOError::writeFailed, written.error().description);
+    return Success {};
+}
+
+} // namespace
+
 ErrorOrSuccess writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     auto output = OutputFile::open(path);
     if (!output)
         return makeImageIOError(ImageIOError::writeFailed, output.error().description);
-    auto written = output->append(bytes);
-    if (written)
-        written = output->commit();
-    if (!written)
-        return makeImageIOError(ImageIOError::writeFailed, written.error().description);
-    return Success {};
+    return writeAndCommit(*output, bytes);
 }
 
 namespace {
@@ -46,6 +55,13 @@ ErrorOrSuccess writeEncoded(const std::string& path, const ErrorOr<std::vector<s
     if (!png)
         return png.error();
     return writeFile(path, *png);
+}
+
+ErrorOrSuccess writeEncoded(OutputFile& output, const ErrorOr<std::vector<std::uint8_t>>& png)
+{
+    if (!png)
+        return png.error();
+    return writeAndCommit(output, *png);
 }
 
 } // namespace
@@ -58,6 +74,16 @@ ErrorOrSuccess writePNGFile(const std::string& path, const Image& image)
 ErrorOrSuccess writePNGFile(const std::string& path, const BitmapContext& bitmap)
 {
     return writeEncoded(path, PNGCodec::encode(bitmap));
+}
+
+ErrorOrSuccess writePNG(OutputFile& output, const Image& image)
+{
+    return writeEncoded(output, PNGCodec::encode(image));
+}
+
+ErrorOrSuccess writePNG(OutputFile& output, const BitmapContext& bitmap)
+{
+    return writeEncoded(output, PNGCodec::encode(bitmap));
 }
 
 ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)

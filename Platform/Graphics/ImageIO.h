@@ -13,6 +13,7 @@
 namespace platform {
 
 class BitmapContext;
+class OutputFile;
 
 inline constexpr const char* imageIOErrorDomain = "com.halvorn.platform.ImageIO";
 
@@ -46,6 +47,10 @@ inline constexpr std::size_t maxFileBytes = 256u * 1024 * 1024;
 // whether encoding or writing failed.
 [[nodiscard]] ErrorOrSuccess writePNGFile(const std::string& path, const Image& image);
 [[nodiscard]] ErrorOrSuccess writePNGFile(const std::string& path, const BitmapContext& bitmap);
+// The same into an output opened beforehand (a program checks the path a
+// person named before it does the work), which it commits.
+[[nodiscard]] ErrorOrSuccess writePNG(OutputFile& output, const Image& image);
+[[nodiscard]] ErrorOrSuccess writePNG(OutputFile& output, const BitmapContext& bitmap);
 
 // PNG or TIFF, told apart by their signatures; the first image of the file.
 // A picture larger than `limit` is refused (imageTooLarge) before its pixels

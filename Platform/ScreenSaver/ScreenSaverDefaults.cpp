@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/InMemoryDefaultsStore.h"
 #include "Platform/Foundation/JSONFileDefaultsStore.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 #include <cstdlib>
 
@@ -52,6 +53,18 @@ ScreenSaverDefaults::ScreenSaverDefaults(std::string moduleName, std::shared_ptr
     : UserDefaults(std::move(store))
     , m_moduleName(std::move(moduleName))
 {
+}
+
+ErrorOrSuccess ScreenSaverDefaults::synchronize()
+{
+    auto synchronized = UserDefaults::synchronize();
+    Value::Dictionary outcome { { "module", Value(m_moduleName) }, { "saved", Value(synchronized.hasValue()) } };
+    if (!synchronized) {
+        const Error& error = synchronized.error();
+        outcome.insert({ { "domain", Value(error.domain) }, { "code", Value(error.code) }, { "description", Value(error.description) } });
+    }
+    NotificationCenter::defaultCenter().post(didSynchronizeNotification, this, std::move(outcome));
+    return synchronized;
 }
 
 std::string ScreenSaverDefaults::fileNameForModuleName(std::string_view name)

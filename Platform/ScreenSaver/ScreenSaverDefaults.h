@@ -27,6 +27,17 @@ public:
 
     const std::string& moduleName() const { return m_moduleName; }
 
+    // Writes the values as UserDefaults does, then tells the engine how that
+    // went (didSynchronizeNotification): a saver that cannot save its
+    // settings has no one to tell but the engine that runs it.
+    ErrorOrSuccess synchronize() override;
+
+    // Posted on the default centre after every synchronize(), with these
+    // defaults as the sender. userInfo: "module" (text) and "saved"
+    // (Boolean); when not saved, also the error's "domain" (text), "code"
+    // (integer) and "description" (text).
+    static constexpr const char* didSynchronizeNotification = "ScreenSaverDefaultsDidSynchronizeNotification";
+
     // The folder that holds every module's file; empty when neither variable
     // gives a usable path.
     static std::optional<std::filesystem::path> modulesDirectory();

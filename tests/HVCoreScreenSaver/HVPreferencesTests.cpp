@@ -226,6 +226,10 @@ TEST(HVPreferencesSave, AFailedSynchronizeIsReportedForTheSaver)
     EXPECT_EQ(*event.find("reason"), Value("settingsSaveFailed"));
     EXPECT_EQ(*event.find("resource"), Value("com.test.save"));
     EXPECT_EQ(*event.find("action"), Value("keep-unsaved-settings"));
+    // The system's own word on it: the store's domain, code and reason.
+    EXPECT_EQ(*event.find("domain"), Value(platform::posixErrorDomain));
+    EXPECT_EQ(*event.find("code"), Value(5));
+    EXPECT_EQ(*event.find("detail"), Value("Saving to the in-memory defaults store was set to fail."));
 
     // The values stay in the defaults object for a later synchronize.
     EXPECT_EQ(defaults.objectForKey("SampleRate"), Value(30));

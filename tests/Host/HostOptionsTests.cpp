@@ -72,6 +72,28 @@ TEST(HostOptions, SizesAndSecondsStayWithinTheirLimits)
     EXPECT_EQ(parseSeconds("86400"), 86400);
 }
 
+// A refusal states the limit that was broken, and shows a long value cut.
+TEST(HostOptions, RefusalsStateTheLimitAndCutLongValues)
+{
+    const std::string longValue(100 * 1024, 'k');
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string message;
+    };
+    for (const auto& c : std::vector<Case> {
+             { { "run", "A", "--size", "16384x16384" }, "at most 134217728 pixels in all (as 16384x8192), got '16384x16384'" },
+             { { "run", "A", "--size", "16385x10" }, "each side 1 to 16384" },
+             { { "run", "A", "--seconds", "1e9" }, "at most 86400, got '1e9'" },
+             { { "options", "A", "--set", longValue }, "(102400 bytes)" },
+             { { "run", "A", longValue }, "(102400 bytes)" },
+         }) {
+        auto command = parse(c.arguments);
+        ASSERT_FALSE(command) << c.message;
+        EXPECT_NE(command.error().description.find(c.message), std::string::npos) << command.error().description.substr(0, 300);
+        EXPECT_LT(command.error().description.size(), 300u);
+    }
+}
+
 TEST(RunRecorder, DelaysKeepCommonFrameRatesExactAndClampLongOnes)
 {
     struct Case {

@@ -84,7 +84,13 @@ std::filesystem::path errPath(const std::filesystem::path& workingDirectory) { r
 pid_t startSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
     const std::map<std::string, std::string>& environment)
 {
-    std::vector<std::string> argv { HV_SAVERHOST };
+    return startProgram(HV_SAVERHOST, arguments, workingDirectory, environment);
+}
+
+pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+    const std::map<std::string, std::string>& environment)
+{
+    std::vector<std::string> argv { program };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto envp = childEnvironment(environment);
 
@@ -110,7 +116,7 @@ pid_t startSaverhost(const std::vector<std::string>& arguments, const std::files
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error("cannot start saverhost");
+        throw std::runtime_error("cannot start " + program);
     return pid;
 }
 
@@ -129,6 +135,11 @@ ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std:
     const std::map<std::string, std::string>& environment)
 {
     return waitForSaverhost(startSaverhost(arguments, workingDirectory, environment), workingDirectory);
+}
+
+ProgramResult runSaverabout(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory)
+{
+    return waitForSaverhost(startProgram(HV_SAVERABOUT, arguments, workingDirectory, {}), workingDirectory);
 }
 
 std::optional<AnimatedPNG> readAnimatedPNG(const std::vector<std::uint8_t>& bytes)

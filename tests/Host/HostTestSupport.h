@@ -30,6 +30,11 @@ ProgramResult runSaverhost(const std::vector<std::string>& arguments, const std:
 pid_t startSaverhost(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
     const std::map<std::string, std::string>& environment = {});
 ProgramResult waitForSaverhost(pid_t process, const std::filesystem::path& workingDirectory);
+// Any program of the build, started as saverhost is.
+pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+    const std::map<std::string, std::string>& environment);
+// saverabout, run as saverhost is.
+ProgramResult runSaverabout(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory);
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);

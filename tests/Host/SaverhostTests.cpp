@@ -212,6 +212,26 @@ TEST(Saverhost, UnusableSaversEndWithOneLineAndStatus2)
     EXPECT_TRUE(isOneLine(notABundle.err)) << notABundle.err;
 }
 
+// A saver named with a slip of typing or in another case is not found, and
+// the message names the saver that was probably meant.
+TEST(Saverhost, AMisspeltSaverNamesTheClosestOne)
+{
+    const std::string savers = fs::path(fixtureSaver).parent_path().string();
+    struct Case {
+        std::string typed;
+        std::string suggestion; // empty: none is near enough
+    };
+    TemporaryDirectory directory;
+    for (const auto& c : std::vector<Case> { { "Fixtuer", "Fixture" }, { "fixture", "Fixture" }, { "Fixturee", "Fixture" }, { "Starfield", "" } }) {
+        auto result = runSaverhost({ "run", c.typed, "--savers", savers, "--headless" }, directory.path());
+        EXPECT_EQ(result.exitStatus, 2) << c.typed;
+        EXPECT_TRUE(isOneLine(result.err)) << result.err;
+        EXPECT_NE(result.err.find("no saver named '" + c.typed + "'"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("did you mean " + c.suggestion + "?") != std::string::npos, !c.suggestion.empty()) << result.err;
+        EXPECT_NE(result.err.find("'saverhost list'"), std::string::npos) << result.err;
+    }
+}
+
 TEST(Saverhost, BadArgumentsPrintUsageAndExit64)
 {
     TemporaryDirectory directory;

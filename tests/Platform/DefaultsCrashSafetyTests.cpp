@@ -7,6 +7,7 @@
 
 #include "ScopedEnvironment.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <random>
-#include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -53,7 +52,7 @@ bool saveSettings(ScreenSaverDefaults& defaults, const Value::Dictionary& values
         if (!defaults.setObject(value, key))
             return false;
     }
-    return defaults.synchronize();
+    return defaults.synchronize().hasValue();
 }
 
 std::optional<std::string> readWhole(const fs::path& path)
@@ -213,12 +212,11 @@ TEST_F(DefaultsCrashSafety, AFullDiskFailsTheSaveAndLeavesThePreviousFile)
     // process, so nothing outside the child sees it.
     const fs::path folder = m_folder.path();
     const auto result = hv::test::runInChildProcess([&]() -> nlohmann::json {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return { { "skip", std::string("no mount namespace: ") + std::strerror(errno) } };
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return { { "skip", std::string("cannot make mounts private: ") + std::strerror(errno) } };
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k,mode=0700") != 0)
-            return { { "skip", std::string("cannot mount a small tmpfs: ") + std::strerror(errno) } };
+        auto unavailable = hv::test::enterPrivateMounts();
+        if (!unavailable)
+            unavailable = hv::test::mountSmallFileSystem(folder, 128 * 1024);
+        if (unavailable)
+            return { { "skip", *unavailable } };
 
         auto defaults = ScreenSaverDefaults::defaultsForModuleWithName(moduleName);
         nlohmann::json out;
@@ -233,7 +231,7 @@ TEST_F(DefaultsCrashSafety, AFullDiskFailsTheSaveAndLeavesThePreviousFile)
         out["filesLeft"] = left;
         // With room again, saving works.
         defaults->removeObjectForKey("CrashSafetyBlob");
-        out["savedAfterwards"] = defaults->synchronize();
+        out["savedAfterwards"] = defaults->synchronize().hasValue();
         ::umount(folder.c_str());
         return out;
     });

@@ -1,13 +1,16 @@
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 
 #include "Platform/Foundation/JSONFileDefaultsStore.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 #include "ScopedEnvironment.h"
 #include "tests/Platform/FoundationFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -151,6 +154,66 @@ TEST_F(ScreenSaverDefaultsTests, UnwritableFolderMakesSynchronizeFail)
     auto defaults = ScreenSaverDefaults::defaultsForModuleWithName(moduleName);
     defaults->setInteger(1, "n");
     EXPECT_FALSE(defaults->synchronize());
+}
+
+// The engine hears how every save went, with the system's word on a failure.
+TEST_F(ScreenSaverDefaultsTests, EverySynchronizeTellsTheEngineHowItWent)
+{
+    std::vector<Value::Dictionary> heard;
+    auto& center = NotificationCenter::defaultCenter();
+    ScopedObservation observation(center,
+        center.addObserver(ScreenSaverDefaults::didSynchronizeNotification, nullptr, [&](const Notification& n) { heard.push_back(n.userInfo); }));
+    ASSERT_TRUE(ScreenSaverDefaults::defaultsForModuleWithName(moduleName)->synchronize());
+    writeFile(root / "blocker", "file");
+    ScopedEnvironment blocked("XDG_CONFIG_HOME", (root / "blocker").string());
+    const auto failed = ScreenSaverDefaults::defaultsForModuleWithName(moduleName)->synchronize();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().domain, posixErrorDomain);
+    EXPECT_EQ(failed.error().code, ENOTDIR);
+    EXPECT_NE(failed.error().description.find(std::strerror(ENOTDIR)), std::string::npos) << failed.error().description;
+
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], (Value::Dictionary { { "module", Value(moduleName) }, { "saved", Value(true) } }));
+    EXPECT_EQ(heard[1], (Value::Dictionary { { "module", Value(moduleName) }, { "saved", Value(false) }, { "domain", Value(posixErrorDomain) },
+                            { "code", Value(ENOTDIR) }, { "description", Value(failed.error().description) } }));
+}
+
+// The new file keeps the old one's permissions. A file made read-only is not
+// replaced, as an editor would not write it: the save fails and the file
+// stays as it was, for root too.
+TEST_F(ScreenSaverDefaultsTests, TheOldFilesPermissionsAreKeptAndAReadOnlyFileIsNotReplaced)
+{
+    struct Case {
+        std::optional<fs::perms> old; // none: no file yet
+        fs::perms after;
+        bool saves;
+    };
+    const std::string oldContents = R"({"format":1,"values":{"n":{"integer":1}}})";
+    for (const Case& c : {
+             Case { std::nullopt, fs::perms(0600), true },
+             Case { fs::perms(0644), fs::perms(0644), true },
+             Case { fs::perms(0640), fs::perms(0640), true },
+             Case { fs::perms(0444), fs::perms(0444), false },
+             Case { fs::perms(0400), fs::perms(0400), false },
+         }) {
+        SCOPED_TRACE(c.old ? static_cast<int>(*c.old) : -1);
+        fs::remove_all(modules());
+        if (c.old) {
+            writeFile(moduleFile(), oldContents);
+            fs::permissions(moduleFile(), *c.old);
+        }
+        auto defaults = ScreenSaverDefaults::defaultsForModuleWithName(moduleName);
+        defaults->setInteger(2, "n");
+        const auto saved = defaults->synchronize();
+        EXPECT_EQ(saved.hasValue(), c.saves);
+        EXPECT_EQ(fs::status(moduleFile()).permissions() & fs::perms::all, c.after);
+        EXPECT_EQ(filesInModules(), std::set<std::string> { moduleName + ".json" });
+        if (c.saves)
+            continue;
+        EXPECT_EQ(saved.error().code, EACCES);
+        EXPECT_NE(saved.error().description.find("read-only"), std::string::npos) << saved.error().description;
+        EXPECT_EQ(readFile(moduleFile()), oldContents);
+    }
 }
 
 TEST_F(ScreenSaverDefaultsTests, CrashBeforeReplaceLeavesTheOldFileWhole)

@@ -91,7 +91,7 @@ TEST(BeamfanSettings, SavesAllEightAsTheyStand)
     settings.appearance = BeamfanAppearance::classic;
     settings.frameRate = 500; // written unclamped
     settings.classicStyle = true;
-    settings.save(*defaults);
+    ASSERT_TRUE(settings.save(*defaults));
     EXPECT_EQ(defaults->objectForKey("BeamfanAppearance"), platform::Value("classic"));
     EXPECT_EQ(defaults->objectForKey("BeamfanFrameRate"), platform::Value(std::int64_t { 500 }));
     EXPECT_EQ(defaults->objectForKey("BeamfanClassicStyle"), platform::Value(true));

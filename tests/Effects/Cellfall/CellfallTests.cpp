@@ -85,7 +85,7 @@ TEST(CellfallSettings, SavesAsGivenAndReadsBack)
     settings.eraseFrequency = 2000;
     settings.frameRate = 60;
     settings.classicSize = true;
-    settings.save(*defaults);
+    ASSERT_TRUE(settings.save(*defaults));
     EXPECT_EQ(defaults->objectForKey(CellfallSettings::eraseKey), platform::Value(std::int64_t { 2000 }));
     EXPECT_EQ(defaults->objectForKey(CellfallSettings::classicKey), platform::Value(true));
     EXPECT_EQ(CellfallSettings([&](const std::string& key) { return defaults->objectForKey(key); }), settings);

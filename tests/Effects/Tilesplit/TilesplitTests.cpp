@@ -119,7 +119,7 @@ TEST(TilesplitSettings, SavesSecondsAndTheSwitchAndSynchronizes)
     TilesplitSettings settings;
     settings.milliseconds = 1235;
     settings.classicScale = true;
-    settings.save(*defaults);
+    ASSERT_TRUE(settings.save(*defaults));
     EXPECT_EQ(defaults->objectForKey(TilesplitSettings::intervalKey), platform::Value(1.235));
     EXPECT_EQ(defaults->objectForKey(TilesplitSettings::classicKey), platform::Value(true));
     EXPECT_EQ(TilesplitSettings([&](const std::string& key) { return defaults->objectForKey(key); }), settings);
