@@ -307,6 +307,38 @@ TEST_F(TextLayoutTest, RunsKeepTheirOwnFontsAndColours)
     EXPECT_LT(fills[0].path.boundingBox().maxX(), fills[1].path.boundingBox().minX());
 }
 
+// Drawn as outlines too, a struck run's line runs in its colour through the
+// gap between two letters, between the baseline and the x-height.
+TEST_F(TextLayoutTest, StruckTextKeepsItsLineInTheRecordingContext)
+{
+    TextStyle struck = style(40, Color::rgb(0, 0, 1));
+    struck.strikethrough = true;
+    const auto filled = [](const TextStyle& s) {
+        RecordingGraphicsContext context({ 400, 100 });
+        TextLayout(AttributedString("mm", s)).draw(context, Point { 0, 0 });
+        const auto fills = context.operations(RecordedOperation::Kind::fillPath);
+        EXPECT_EQ(fills.size(), 1u);
+        return fills.empty() ? RecordedOperation {} : fills.front();
+    };
+    const TextLayout layout(AttributedString("mm", struck));
+    const auto glyphs = layout.glyphOutlines();
+    ASSERT_EQ(glyphs.size(), 2u);
+    const double gap = (glyphs[0].path.boundingBox().maxX() + glyphs[1].origin.x) / 2;
+    const double baseline = layout.lines().front().baseline;
+    const double xHeight = struck.font.xHeight();
+    const auto crosses = [&](const Path& path) {
+        for (double y = baseline; y <= baseline + xHeight; y += 0.5) {
+            if (path.contains({ gap, y }))
+                return true;
+        }
+        return false;
+    };
+    const RecordedOperation line = filled(struck);
+    EXPECT_EQ(line.fillColor, Color::rgb(0, 0, 1));
+    EXPECT_TRUE(crosses(line.path));
+    EXPECT_FALSE(crosses(filled(style(40)).path));
+}
+
 TEST_F(TextLayoutTest, DrawingInARectStartsAtItsTop)
 {
     RecordingGraphicsContext context({ 300, 300 });

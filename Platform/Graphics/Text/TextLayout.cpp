@@ -111,6 +111,8 @@ PangoAttrList* makeAttributes(const AttributedString& string, const TextRange& r
         insert(list, pango_attr_foreground_alpha_new(toAlpha16(style.color.alpha() * alphaFactor)), run);
         if (style.kerning != 0)
             insert(list, pango_attr_letter_spacing_new(toPangoUnits(style.kerning)), run);
+        if (style.strikethrough)
+            insert(list, pango_attr_strikethrough_new(TRUE), run);
         if (!style.language.empty())
             insert(list, pango_attr_language_new(pango_language_from_string(style.language.c_str())), run);
         if (style.font.hasMonospacedDigits())
@@ -227,6 +229,16 @@ PangoRectangle united(const PangoRectangle& a, const PangoRectangle& b)
 
 bool isEmpty(const PangoRectangle& r) { return r.width <= 0 || r.height <= 0; }
 
+bool isStruck(const PangoItem& item)
+{
+    for (GSList* attribute = item.analysis.extra_attrs; attribute; attribute = attribute->next) {
+        const auto* value = static_cast<const PangoAttribute*>(attribute->data);
+        if (value->klass->type == PANGO_ATTR_STRIKETHROUGH && reinterpret_cast<const PangoAttrInt*>(value)->value)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct TextLayout::Impl {
@@ -277,31 +289,56 @@ struct TextLayout::Impl {
     }
     double height() const { return toPoints(logical.height); }
 
-    // Visits every glyph of every run: (run font, glyph, origin in layout space, text index).
+    // Visits every run of every line: (piece, iterator at the run, run).
     template<typename Visit>
-    void forEachGlyph(Visit visit) const
+    void forEachRun(Visit visit) const
     {
         for (const LayoutPiece& piece : pieces) {
             PangoLayoutIter* iter = pango_layout_get_iter(piece.layout);
             do {
-                PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-                if (!run)
-                    continue;
-                PangoRectangle runLogical;
-                pango_layout_iter_get_run_extents(iter, nullptr, &runLogical);
-                int x = runLogical.x;
-                int baseline = pango_layout_iter_get_baseline(iter) + piece.top;
-                for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-                    const PangoGlyphInfo& info = run->glyphs->glyphs[i];
-                    Point origin { toPoints(x + info.geometry.x_offset), upY(baseline + info.geometry.y_offset) };
-                    std::size_t textIndex = piece.range.start + static_cast<std::size_t>(run->item->offset)
-                        + static_cast<std::size_t>(std::max(run->glyphs->log_clusters[i], 0));
-                    visit(run->item->analysis.font, info.glyph, origin, textIndex);
-                    x += info.geometry.width;
-                }
+                if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+                    visit(piece, iter, run);
             } while (pango_layout_iter_next_run(iter));
             pango_layout_iter_free(iter);
         }
+    }
+
+    // Visits every glyph of every run: (run font, glyph, origin in layout space, text index).
+    template<typename Visit>
+    void forEachGlyph(Visit visit) const
+    {
+        forEachRun([&](const LayoutPiece& piece, PangoLayoutIter* iter, PangoLayoutRun* run) {
+            PangoRectangle runLogical;
+            pango_layout_iter_get_run_extents(iter, nullptr, &runLogical);
+            int x = runLogical.x;
+            int baseline = pango_layout_iter_get_baseline(iter) + piece.top;
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+                Point origin { toPoints(x + info.geometry.x_offset), upY(baseline + info.geometry.y_offset) };
+                std::size_t textIndex = piece.range.start + static_cast<std::size_t>(run->item->offset)
+                    + static_cast<std::size_t>(std::max(run->glyphs->log_clusters[i], 0));
+                visit(run->item->analysis.font, info.glyph, origin, textIndex);
+                x += info.geometry.width;
+            }
+        });
+    }
+
+    // Visits the line through every struck run, where Pango draws it:
+    // (rectangle in layout space, text index of the run's start).
+    template<typename Visit>
+    void forEachStrikethrough(Visit visit) const
+    {
+        forEachRun([&](const LayoutPiece& piece, PangoLayoutIter* iter, PangoLayoutRun* run) {
+            if (!isStruck(*run->item) || !run->item->analysis.font)
+                return;
+            PangoRectangle line;
+            pango_layout_iter_get_run_extents(iter, nullptr, &line);
+            PangoFontMetrics* metrics = pango_font_get_metrics(run->item->analysis.font, run->item->analysis.language);
+            line.y = pango_layout_iter_get_baseline(iter) + piece.top - pango_font_metrics_get_strikethrough_position(metrics);
+            line.height = pango_font_metrics_get_strikethrough_thickness(metrics);
+            pango_font_metrics_unref(metrics);
+            visit(upRect(line), piece.range.start + static_cast<std::size_t>(std::max(run->item->offset, 0)));
+        });
     }
 };
 
@@ -444,18 +481,26 @@ const AttributedString::Run* runAt(const AttributedString& string, std::size_t i
     return string.runs().empty() ? nullptr : &string.runs().back();
 }
 
-// For contexts without cairo: fill the outlines run by run in the run's
-// colour, and tell the context what text was drawn.
-void drawAsOutlines(const TextLayout& layout, GraphicsContext& context, Point origin)
+// For contexts without cairo: fill the outlines and the lines through
+// struck text run by run in the run's colour, and tell the context what
+// text was drawn.
+void drawAsOutlines(const TextLayout& layout, const TextLayout::Impl& impl, GraphicsContext& context, Point origin)
 {
     const AttributedString& string = layout.string();
     AffineTransform move = AffineTransform::makeTranslation(origin.x, origin.y);
     std::vector<Path> paths(string.runs().size());
+    const auto pathAt = [&](std::size_t textIndex) -> Path* {
+        const AttributedString::Run* run = runAt(string, textIndex);
+        return run ? &paths[static_cast<std::size_t>(run - string.runs().data())] : nullptr;
+    };
     for (const GlyphOutline& glyph : layout.glyphOutlines()) {
-        const AttributedString::Run* run = runAt(string, glyph.textIndex);
-        if (run)
-            paths[static_cast<std::size_t>(run - string.runs().data())].addPath(glyph.path.transformed(move));
+        if (Path* path = pathAt(glyph.textIndex))
+            path->addPath(glyph.path.transformed(move));
     }
+    impl.forEachStrikethrough([&](Rect line, std::size_t textIndex) {
+        if (Path* path = pathAt(textIndex))
+            path->addRect({ line.minX() + origin.x, line.minY() + origin.y, line.width(), line.height() });
+    });
     Rect box = layout.bounds();
     box.origin = { box.origin.x + origin.x, box.origin.y + origin.y };
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -479,7 +524,7 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
         drawWithCairo(*m_impl, *access, origin);
         return;
     }
-    drawAsOutlines(*this, context, origin);
+    drawAsOutlines(*this, *m_impl, context, origin);
 }
 
 void TextLayout::draw(GraphicsContext& context, const Rect& in) const
