@@ -51,23 +51,25 @@ namespace {
         return result;
     }
 
-    // A run's look: weight for strong emphasis, an oblique face for
-    // emphasis when one is installed, the monospaced design for code and
-    // the accent colour for links.
+    // A run's look: weight for strong emphasis, the monospaced design for
+    // code, the family's slanted face for emphasis (whether the family calls
+    // it italic or oblique), a line through struck text and the accent
+    // colour for links.
     TextStyle runStyle(const TextStyle& base, const TextKind& kind, const platform::InlineMarkdown::Run& run)
     {
         using Intent = platform::InlineMarkdown::Intent;
         TextStyle result = base;
         const FontWeight weight = (run.intent & Intent::stronglyEmphasized) ? FontWeight::bold : kind.weight;
         result.font = *Font::systemFont(kind.size, weight);
-        if (run.intent & Intent::emphasized) {
-            if (auto oblique = Font::named(result.font.familyName() + " Italic", kind.size); oblique && !oblique->isSubstitute())
-                result.font = *oblique;
-        }
         if (run.intent & Intent::code) {
             if (auto monospaced = result.font.withDesign(platform::FontDesign::monospaced))
                 result.font = *monospaced;
         }
+        if (run.intent & Intent::emphasized) {
+            if (auto slanted = result.font.italic())
+                result.font = *slanted;
+        }
+        result.strikethrough = (run.intent & Intent::strikethrough) != 0;
         if (run.link)
             result.color = platform::ControlDrawing::accentColor();
         return result;
