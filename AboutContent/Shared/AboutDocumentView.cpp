@@ -4,6 +4,7 @@
 #include "Platform/Foundation/InlineMarkdown.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Graphics/Text/Font.h"
+#include "Platform/Graphics/Text/TextLayout.h"
 #include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/TextView.h"
 
@@ -107,6 +108,31 @@ namespace {
         return text.frame().height();
     }
 
+    // A bullet row: the sign at the leading edge in the sheet's direction and
+    // the text beside it, `bulletSpacing` away, as wide as its lines need, so
+    // that it stands by the sign whichever way the text itself runs (an
+    // English fallback in an Arabic sheet too).
+    double layOutBullet(platform::View& row, double width, bool sheetRightToLeft)
+    {
+        auto& sign = *row.subviews()[0];
+        auto& text = static_cast<TextView&>(*row.subviews()[1]);
+        const double signWidth = std::ceil(AttributedString(bulletSign, style(body, false)).size().width);
+        sign.setFrameSize({ signWidth, fitText(sign, signWidth) });
+        const double available = std::max(1.0, width - signWidth - bulletSpacing);
+        const double textHeight = fitText(text, available);
+        // Rounded up to whole points, as the sign's width is: the frame then
+        // starts on a whole point and the glyphs fall on the pixels they
+        // would at the column's edge.
+        const double textWidth = std::clamp(std::ceil(platform::TextLayout(text.attributedString(), available).size().width), 1.0, available);
+        text.setFrameSize({ textWidth, textHeight });
+        const double height = std::max(textHeight, sign.frame().height());
+        // Both start on the first line, so the sign sits on its baseline.
+        sign.setFrameOrigin({ sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
+        text.setFrameOrigin({ sheetRightToLeft ? width - signWidth - bulletSpacing - textWidth : signWidth + bulletSpacing, height - textHeight });
+        row.setFrameSize({ width, height });
+        return height;
+    }
+
     // Children stacked top down in a container of the width, `spacing` apart.
     double stack(platform::View& container, double width, double spacing, const std::function<double(platform::View&, double)>& fit)
     {
@@ -174,19 +200,7 @@ void AboutDocumentView::build()
                 text->setSelectable(true);
                 row->addSubview(sign);
                 row->addSubview(text);
-                m_rows.push_back({ row, [sheetRightToLeft](platform::View& view, double width) {
-                                      auto& sign = *view.subviews()[0];
-                                      auto& text = *view.subviews()[1];
-                                      const double signWidth = std::ceil(platform::AttributedString(bulletSign, style(body, false)).size().width);
-                                      sign.setFrameSize({ signWidth, fitText(sign, signWidth) });
-                                      const double textWidth = std::max(1.0, width - signWidth - bulletSpacing);
-                                      const double height = std::max(fitText(text, textWidth), sign.frame().height());
-                                      // Both start on the first line, so the sign sits on its baseline.
-                                      sign.setFrameOrigin({ sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
-                                      text.setFrameOrigin({ sheetRightToLeft ? 0 : signWidth + bulletSpacing, height - text.frame().height() });
-                                      view.setFrameSize({ width, height });
-                                      return height;
-                                  } });
+                m_rows.push_back({ row, [sheetRightToLeft](platform::View& view, double width) { return layOutBullet(view, width, sheetRightToLeft); } });
             } else if (const auto* setting = std::get_if<AboutBlock::Setting>(&block.kind)) {
                 const auto line = AboutSettings::fact(setting->id, m_document.saver, m_resources, m_strings);
                 if (!line) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace hv::AboutDocumentViewTests {
 namespace {
@@ -166,6 +167,66 @@ TEST(AboutDocumentView, StruckTextIsCrossedThroughItsMiddle)
         EXPECT_LT(y, bottom - quarter) << "row " << y;
     }
     EXPECT_GT(lineRows, 0);
+}
+
+// The columns, in points, that hold ink of a view drawn at two pixels a
+// point; empty when it drew nothing.
+std::optional<std::pair<double, double>> inkColumns(const platform::BitmapContext& bitmap, const platform::Rect& frame)
+{
+    std::optional<std::pair<double, double>> columns;
+    for (int y = static_cast<int>(2 * (bitmap.size().height - frame.maxY())); y < static_cast<int>(2 * (bitmap.size().height - frame.minY())); ++y) {
+        for (int x = static_cast<int>(2 * frame.minX()); x < static_cast<int>(2 * frame.maxX()); ++x) {
+            if (!inked(bitmap, x, y))
+                continue;
+            const double left = x / 2.0, right = (x + 1) / 2.0;
+            columns = columns ? std::pair { std::min(columns->first, left), std::max(columns->second, right) } : std::pair { left, right };
+        }
+    }
+    return columns;
+}
+
+// A bullet's text stands 10 points from its sign (give or take the letters'
+// own side bearings and the text's width rounded up to whole points), on
+// the sign's trailing side in the sheet's direction,
+// whichever way the text itself runs: short or wrapped, in its own
+// language's sheet or as an English fallback in an Arabic one.
+TEST(AboutDocumentView, ABulletsTextStandsTenPointsFromItsSign)
+{
+    const std::string longEnglish = "Choose the look, the number of beams and, for the rainbow, their speed and width.";
+    const std::string longArabic = "اختر المظهر وعدد الأشعة، وللقوس سرعتها وعرضها، ثم شاهد الشاشة وهي تتغير أمامك ببطء.";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* language;
+        bool fallback;
+        const char* sheet;
+    } cases[] = {
+        { "English", "Short.", "en", false, "en" },
+        { "English, wrapped", longEnglish, "en", false, "en" },
+        { "Arabic", "قصير.", "ar", false, "ar" },
+        { "Arabic, wrapped", longArabic, "ar", false, "ar" },
+        { "English in an Arabic sheet", "Short.", "en", true, "ar" },
+        { "English in an Arabic sheet, wrapped", longEnglish, "en", true, "ar" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AboutDocumentView view({ { { 0, Block::Bullet {}, c.text } }, c.language, c.fallback, false, "Starfold" }, "/nonexistent", strings(c.sheet));
+        view.layoutForWidth(300);
+        auto bitmap = platform::BitmapContext::make(600, static_cast<int>(std::ceil(view.frame().height())) * 2, 2);
+        view.display(*bitmap);
+        const auto& row = *view.rows().back();
+        const auto inView = [&](const platform::View& part) {
+            return platform::Rect { row.frame().minX() + part.frame().minX(), row.frame().minY() + part.frame().minY(), part.frame().width(),
+                part.frame().height() };
+        };
+        const auto sign = inkColumns(*bitmap, inView(*row.subviews()[0]));
+        const auto text = inkColumns(*bitmap, inView(*row.subviews()[1]));
+        ASSERT_TRUE(sign && text);
+        const bool rightToLeft = std::string(c.sheet) == "ar";
+        const double gap = rightToLeft ? sign->first - text->second : text->first - sign->second;
+        EXPECT_GE(gap, 10);
+        EXPECT_LE(gap, 15);
+    }
 }
 
 } // namespace
