@@ -170,7 +170,6 @@ void applyParagraphStyle(PangoLayout* layout, const ParagraphStyle& paragraph, s
     }
 }
 
-
 // One Pango layout of the text, or of one piece of it. The lines of a text
 // are set in one layout, except where a stretch without a place to break runs
 // over many lines: each full line of it ends a piece of its own, so that no
@@ -263,6 +262,9 @@ struct TextLayout::Impl {
     void setPieces(const std::vector<TextRange>& ranges)
     {
         const int spacing = toPangoUnits(std::max(string.firstStyle().paragraph.lineSpacing, 0.0));
+        // Pango's positions are ints: no piece goes lower than half their
+        // range, about a million points down.
+        constexpr long long lowestTop = INT_MAX / 2;
         int top = 0;
         for (const TextRange& range : ranges) {
             LayoutPiece piece { makePangoLayout(string, range, width, rightToLeft), range, top };
@@ -276,7 +278,7 @@ struct TextLayout::Impl {
                 if (!isEmpty(pieceInk))
                     ink = isEmpty(ink) ? moved(pieceInk, top) : united(ink, moved(pieceInk, top));
             }
-            top += pieceLogical.y + pieceLogical.height + spacing;
+            top = static_cast<int>(std::clamp(static_cast<long long>(top) + pieceLogical.y + pieceLogical.height + spacing, 0LL, lowestTop));
             pieces.push_back(piece);
         }
     }
