@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace hv {
 
@@ -108,27 +109,44 @@ namespace {
         return text.frame().height();
     }
 
+    // A bullet sign's size, the same for every bullet: as wide as its
+    // advance in whole points and as high as its line.
+    platform::Size signSize(const TextView& sign)
+    {
+        const double width = std::ceil(sign.attributedString().size().width);
+        return { width, sign.heightForWidth(width) };
+    }
+
+    // What every bullet of a document is laid out with.
+    struct BulletLayout {
+        platform::Size signSize;
+        bool sheetRightToLeft = false;
+        bool textRunsTheOtherWay = false; // than the sheet
+    };
+
     // A bullet row: the sign at the leading edge in the sheet's direction and
-    // the text beside it, `bulletSpacing` away, as wide as its lines need, so
-    // that it stands by the sign whichever way the text itself runs (an
-    // English fallback in an Arabic sheet too).
-    double layOutBullet(platform::View& row, double width, bool sheetRightToLeft)
+    // the text beside it, `bulletSpacing` away. A text that runs the other
+    // way (an English fallback in an Arabic sheet) starts at the far side of
+    // its frame, so that frame is made as narrow as its lines: the text then
+    // ends by the sign.
+    double layOutBullet(platform::View& row, double width, const BulletLayout& bullet)
     {
         auto& sign = *row.subviews()[0];
         auto& text = static_cast<TextView&>(*row.subviews()[1]);
-        const double signWidth = std::ceil(AttributedString(bulletSign, style(body, false)).size().width);
-        sign.setFrameSize({ signWidth, fitText(sign, signWidth) });
+        const double signWidth = bullet.signSize.width;
+        sign.setFrameSize(bullet.signSize);
         const double available = std::max(1.0, width - signWidth - bulletSpacing);
         const double textHeight = fitText(text, available);
         // Rounded up to whole points, as the sign's width is: the frame then
-        // starts on a whole point and the glyphs fall on the pixels they
-        // would at the column's edge.
-        const double textWidth = std::clamp(std::ceil(platform::TextLayout(text.attributedString(), available).size().width), 1.0, available);
+        // starts on a whole point.
+        const double textWidth = bullet.textRunsTheOtherWay
+            ? std::clamp(std::ceil(platform::TextLayout(text.attributedString(), available).size().width), 1.0, available)
+            : available;
         text.setFrameSize({ textWidth, textHeight });
         const double height = std::max(textHeight, sign.frame().height());
         // Both start on the first line, so the sign sits on its baseline.
-        sign.setFrameOrigin({ sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
-        text.setFrameOrigin({ sheetRightToLeft ? width - signWidth - bulletSpacing - textWidth : signWidth + bulletSpacing, height - textHeight });
+        sign.setFrameOrigin({ bullet.sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
+        text.setFrameOrigin({ bullet.sheetRightToLeft ? width - signWidth - bulletSpacing - textWidth : signWidth + bulletSpacing, height - textHeight });
         row.setFrameSize({ width, height });
         return height;
     }
@@ -179,6 +197,8 @@ void AboutDocumentView::build()
         m_rows.push_back({ view, fitText });
     };
 
+    std::optional<platform::Size> bulletSignSize;
+
     if (m_document.unavailable) {
         addText(plainView(m_strings.text("Content is unavailable."), bodySecondary, sheetRightToLeft), "about.unavailable");
     } else {
@@ -196,11 +216,14 @@ void AboutDocumentView::build()
                 auto row = std::make_shared<platform::View>();
                 row->setIdentifier(identifier);
                 auto sign = plainView(bulletSign, body, sheetRightToLeft);
+                if (!bulletSignSize)
+                    bulletSignSize = signSize(*sign);
                 auto text = inlineView(block.text, body, documentRightToLeft);
                 text->setSelectable(true);
                 row->addSubview(sign);
                 row->addSubview(text);
-                m_rows.push_back({ row, [sheetRightToLeft](platform::View& view, double width) { return layOutBullet(view, width, sheetRightToLeft); } });
+                const BulletLayout bullet { *bulletSignSize, sheetRightToLeft, documentRightToLeft != sheetRightToLeft };
+                m_rows.push_back({ row, [bullet](platform::View& view, double width) { return layOutBullet(view, width, bullet); } });
             } else if (const auto* setting = std::get_if<AboutBlock::Setting>(&block.kind)) {
                 const auto line = AboutSettings::fact(setting->id, m_document.saver, m_resources, m_strings);
                 if (!line) {
