@@ -4,11 +4,13 @@
 #include "Platform/Foundation/InlineMarkdown.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Graphics/Text/Font.h"
+#include "Platform/Graphics/Text/TextLayout.h"
 #include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/TextView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace hv {
 
@@ -51,23 +53,25 @@ namespace {
         return result;
     }
 
-    // A run's look: weight for strong emphasis, an oblique face for
-    // emphasis when one is installed and the monospaced design for code;
-    // links take the view's link colour.
+    // A run's look: weight for strong emphasis, the monospaced design for
+    // code, the family's slanted face for emphasis (whether the family calls
+    // it italic or oblique) and a line through struck text; links take the
+    // view's link colour.
     TextStyle runStyle(const TextStyle& base, const TextKind& kind, const platform::InlineMarkdown::Run& run)
     {
         using Intent = platform::InlineMarkdown::Intent;
         TextStyle result = base;
         const FontWeight weight = (run.intent & Intent::stronglyEmphasized) ? FontWeight::bold : kind.weight;
         result.font = *Font::systemFont(kind.size, weight);
-        if (run.intent & Intent::emphasized) {
-            if (auto oblique = Font::named(result.font.familyName() + " Italic", kind.size); oblique && !oblique->isSubstitute())
-                result.font = *oblique;
-        }
         if (run.intent & Intent::code) {
             if (auto monospaced = result.font.withDesign(platform::FontDesign::monospaced))
                 result.font = *monospaced;
         }
+        if (run.intent & Intent::emphasized) {
+            if (auto slanted = result.font.italic())
+                result.font = *slanted;
+        }
+        result.strikethrough = (run.intent & Intent::strikethrough) != 0;
         return result;
     }
 
@@ -107,6 +111,48 @@ namespace {
         auto& text = static_cast<TextView&>(view);
         text.sizeToFitWidth(width);
         return text.frame().height();
+    }
+
+    // A bullet sign's size, the same for every bullet: as wide as its
+    // advance in whole points and as high as its line.
+    platform::Size signSize(const TextView& sign)
+    {
+        const double width = std::ceil(sign.attributedString().size().width);
+        return { width, sign.heightForWidth(width) };
+    }
+
+    // What every bullet of a document is laid out with.
+    struct BulletLayout {
+        platform::Size signSize;
+        bool sheetRightToLeft = false;
+        bool textRunsTheOtherWay = false; // than the sheet
+    };
+
+    // A bullet row: the sign at the leading edge in the sheet's direction and
+    // the text beside it, `bulletSpacing` away. A text that runs the other
+    // way (an English fallback in an Arabic sheet) starts at the far side of
+    // its frame, so that frame is made as narrow as its lines: the text then
+    // ends by the sign.
+    double layOutBullet(platform::View& row, double width, const BulletLayout& bullet)
+    {
+        auto& sign = *row.subviews()[0];
+        auto& text = static_cast<TextView&>(*row.subviews()[1]);
+        const double signWidth = bullet.signSize.width;
+        sign.setFrameSize(bullet.signSize);
+        const double available = std::max(1.0, width - signWidth - bulletSpacing);
+        const double textHeight = fitText(text, available);
+        // Rounded up to whole points, as the sign's width is: the frame then
+        // starts on a whole point.
+        const double textWidth = bullet.textRunsTheOtherWay
+            ? std::clamp(std::ceil(platform::TextLayout(text.attributedString(), available).size().width), 1.0, available)
+            : available;
+        text.setFrameSize({ textWidth, textHeight });
+        const double height = std::max(textHeight, sign.frame().height());
+        // Both start on the first line, so the sign sits on its baseline.
+        sign.setFrameOrigin({ bullet.sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
+        text.setFrameOrigin({ bullet.sheetRightToLeft ? width - signWidth - bulletSpacing - textWidth : signWidth + bulletSpacing, height - textHeight });
+        row.setFrameSize({ width, height });
+        return height;
     }
 
     // Children stacked top down in a container of the width, `spacing` apart.
@@ -155,6 +201,8 @@ void AboutDocumentView::build()
         m_rows.push_back({ view, fitText });
     };
 
+    std::optional<platform::Size> bulletSignSize;
+
     if (m_document.unavailable) {
         addText(plainView(m_strings.text("Content is unavailable."), bodySecondary, sheetRightToLeft), "about.unavailable");
     } else {
@@ -172,23 +220,14 @@ void AboutDocumentView::build()
                 auto row = std::make_shared<platform::View>();
                 row->setIdentifier(identifier);
                 auto sign = plainView(bulletSign, body, sheetRightToLeft);
+                if (!bulletSignSize)
+                    bulletSignSize = signSize(*sign);
                 auto text = inlineView(block.text, body, documentRightToLeft);
                 text->setSelectable(true);
                 row->addSubview(sign);
                 row->addSubview(text);
-                m_rows.push_back({ row, [sheetRightToLeft](platform::View& view, double width) {
-                                      auto& sign = *view.subviews()[0];
-                                      auto& text = *view.subviews()[1];
-                                      const double signWidth = std::ceil(platform::AttributedString(bulletSign, style(body, false)).size().width);
-                                      sign.setFrameSize({ signWidth, fitText(sign, signWidth) });
-                                      const double textWidth = std::max(1.0, width - signWidth - bulletSpacing);
-                                      const double height = std::max(fitText(text, textWidth), sign.frame().height());
-                                      // Both start on the first line, so the sign sits on its baseline.
-                                      sign.setFrameOrigin({ sheetRightToLeft ? width - signWidth : 0, height - sign.frame().height() });
-                                      text.setFrameOrigin({ sheetRightToLeft ? 0 : signWidth + bulletSpacing, height - text.frame().height() });
-                                      view.setFrameSize({ width, height });
-                                      return height;
-                                  } });
+                const BulletLayout bullet { *bulletSignSize, sheetRightToLeft, documentRightToLeft != sheetRightToLeft };
+                m_rows.push_back({ row, [bullet](platform::View& view, double width) { return layOutBullet(view, width, bullet); } });
             } else if (const auto* setting = std::get_if<AboutBlock::Setting>(&block.kind)) {
                 const auto line = AboutSettings::fact(setting->id, m_document.saver, m_resources, m_strings);
                 if (!line) {

@@ -18,7 +18,8 @@ namespace hv {
 // paragraphs, bullets and settings lines, 16 points apart. Inline Markdown is
 // styled and its links are live. The document's own text runs in the
 // direction of its language; the notes, bullet signs and settings lines in
-// the sheet's. [main thread]
+// the sheet's, and a bullet's text stands by its sign either way.
+// [main thread]
 class HV_EXPORT AboutDocumentView : public platform::View {
 public:
     static constexpr const char* className = "AboutDocumentView";

@@ -564,10 +564,16 @@ static void drawCovered(cairo_t* cr, const GraphicsState& state, const AffineTra
             cairo_paint(cr);
     };
 
-    // The common case: cairo draws it directly.
+    // The common case: cairo draws it directly. A painted shape limits the
+    // paint with a clip of its own, which must not outlive this drawing.
     if (!isUnbounded(op) && !strokeClip && (colorSource || alpha >= 1)) {
+        const bool clips = kind == ShapeKind::paint;
+        if (clips)
+            cairo_save(cr);
         setSource(cr, source, alpha);
         emitShape();
+        if (clips)
+            cairo_restore(cr);
         return;
     }
 

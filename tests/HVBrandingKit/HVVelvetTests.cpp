@@ -245,6 +245,74 @@ TEST(HVVelvetWithoutDevice, ThePlainClothStandsIn)
     platform::GPUDevice::resetSystemDefault();
 }
 
+// The mean colour of a column of pixels (rows 20 % to 80 % down) as 0…255 channels.
+std::array<double, 3> columnColour(const platform::BitmapContext& bitmap, int x)
+{
+    std::array<double, 3> sum {};
+    const int top = bitmap.pixelHeight() / 5, bottom = bitmap.pixelHeight() * 4 / 5;
+    for (int y = top; y < bottom; ++y) {
+        const auto pixel = bitmap.pixelAt(x, y);
+        sum[0] += pixel.r, sum[1] += pixel.g, sum[2] += pixel.b;
+    }
+    for (double& channel : sum)
+        channel /= bottom - top;
+    return sum;
+}
+
+// Which stripe's pigment (the mean of its three colours) lies nearest a colour.
+std::size_t nearestStripe(const std::array<double, 3>& colour)
+{
+    const auto& stripes = HVVelvetFlagLayout::stripes();
+    std::size_t best = 0;
+    double bestDistance = INFINITY;
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        const VelvetPigment pigment(stripes[i]);
+        const std::array<double, 3> mean {
+            (pigment.shade.red() + pigment.base.red() + pigment.sheen.red()) * 255 / 3,
+            (pigment.shade.green() + pigment.base.green() + pigment.sheen.green()) * 255 / 3,
+            (pigment.shade.blue() + pigment.base.blue() + pigment.sheen.blue()) * 255 / 3,
+        };
+        double distance = 0;
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            distance += (colour[channel] - mean[channel]) * (colour[channel] - mean[channel]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Without shaders the stripes are plain cloths side by side, drawn into the
+// real context one after another: each shows its own colour, not only the first.
+TEST(HVVelvetWithoutDevice, EveryStripeShowsItsOwnColour)
+{
+    ScopedEnvironment none("HV_GPU_DEVICE", "none");
+    platform::GPUDevice::resetSystemDefault();
+    HVVelvetBundle::reset();
+    const platform::Rect area { 0, 0, 120, 100 };
+    const struct {
+        HVVelvetBackdropMaterial material;
+        platform::Rect stripes; // where the six stripes stand in the area
+    } cases[] = {
+        { HVVelvetBackdropMaterial::rainbowFlag, { 30, 0, 60, 100 } },
+        { HVVelvetBackdropMaterial::rainbowWave, area },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.material));
+        auto bitmap = platform::BitmapContext::make(120, 100);
+        ASSERT_TRUE(bitmap);
+        HVVelvetBackdrop(c.material, 0, true, false, area).draw(*bitmap, area);
+        const double width = c.stripes.width() / 6;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const int x = int(c.stripes.minX() + width * (double(i) + 0.5));
+            EXPECT_EQ(nearestStripe(columnColour(*bitmap, x)), i) << "stripe " << i;
+        }
+    }
+    HVVelvetBundle::reset();
+    platform::GPUDevice::resetSystemDefault();
+}
+
 class HVVelvetOnTheGPU : public GPUTest {
 protected:
     void SetUp() override

@@ -110,6 +110,39 @@ TEST_F(FontTest, RoundedDesignIsARoundedFaceOrMissing)
     EXPECT_EQ(require(heavy.withDesign(FontDesign::standard)), heavy);
 }
 
+// The slanted face is found by its slant: DejaVu Sans calls it "Oblique",
+// DejaVu Serif and Liberation Sans "Italic".
+TEST_F(FontTest, ItalicIsTheFamilysSlantedFaceWhateverItIsCalled)
+{
+    const struct {
+        std::optional<Font> font;
+        const char* slanted; // null: the family has no slanted face
+    } cases[] = {
+        { Font::systemFont(13), "DejaVuSans-Oblique" },
+        { Font::boldSystemFont(13), "DejaVuSans-BoldOblique" },
+        { Font::systemFont(13)->withDesign(FontDesign::monospaced), "DejaVuSansMono-Oblique" },
+        { Font::named("DejaVu Serif", 13), "DejaVuSerif-Italic" },
+        { Font::named("Helvetica", 13), "LiberationSans-Italic" },
+        { Font::named("DejaVuSans-Oblique", 13), "DejaVuSans-Oblique" },
+        { Font::named("Noto Sans Arabic", 13), nullptr },
+    };
+    for (const auto& c : cases) {
+        const Font font = require(c.font);
+        SCOPED_TRACE(font.postScriptName());
+        const std::optional<Font> slanted = font.italic();
+        if (!c.slanted) {
+            EXPECT_FALSE(slanted);
+            continue;
+        }
+        ASSERT_TRUE(slanted);
+        EXPECT_EQ(slanted->postScriptName(), c.slanted);
+        EXPECT_EQ(slanted->familyName(), font.familyName());
+        EXPECT_EQ(slanted->weight(), font.weight());
+        EXPECT_EQ(slanted->pointSize(), 13);
+        EXPECT_FALSE(slanted->isSubstitute());
+    }
+}
+
 TEST_F(FontTest, MetricsScaleWithTheSize)
 {
     Font large = require(Font::named("DejaVu Sans", 100));

@@ -223,6 +223,35 @@ TEST(BitmapContext, RadialGradientRunsFromCentreToRim)
     EXPECT_EQ(context->pixelAt(0, 0), transparent); // outside the end circle
 }
 
+// A gradient painted only over its own area (a band, a circle, a mesh's
+// rectangle) limits itself to that area for itself alone: what is drawn
+// next anywhere else still shows.
+TEST(BitmapContext, AGradientsOwnAreaDoesNotLimitWhatComesNext)
+{
+    const Gradient whiteToBlack(Color::white(), Color::black());
+    MeshGradient mesh;
+    mesh.width = 2;
+    mesh.height = 2;
+    mesh.points = { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } };
+    mesh.colors = { Color::white(), Color::black(), Color::black(), Color::white() };
+    const struct {
+        const char* name;
+        std::function<void(GraphicsContext&)> paint; // in the left half of 20 × 10
+    } cases[] = {
+        { "linear band", [&](GraphicsContext& c) { c.drawLinearGradient(whiteToBlack, { 2, 0 }, { 8, 0 }); } },
+        { "radial circle", [&](GraphicsContext& c) { c.drawRadialGradient(whiteToBlack, { 5, 5 }, 1, { 5, 5 }, 4); } },
+        { "mesh rectangle", [&](GraphicsContext& c) { c.drawMeshGradient(mesh, { 0, 0, 10, 10 }); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = makeContext(20, 10);
+        c.paint(*context);
+        context->setFillColor(Color::rgb(1, 0, 0));
+        context->fillRect({ 10, 0, 10, 10 });
+        EXPECT_EQ(context->pixelAt(15, 5), opaqueRed);
+    }
+}
+
 TEST(BitmapContext, TransparencyLayerCompositesAsAWhole)
 {
     auto context = makeContext(10, 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace TextLayoutTests {
@@ -109,6 +111,77 @@ TEST_F(TextLayoutTest, AWordWiderThanTheWidthBreaksBetweenCharacters)
     TextLayout layout(AttributedString("Incomprehensibilities", style()), 60);
     EXPECT_GT(layout.lineCount(), 2u);
     EXPECT_LE(layout.size().width, 60.01);
+}
+
+// Text no line may break in for many lines wraps as a short word does:
+// every line as full as the width allows and spaced as any other, the text
+// after it going on in its last line, each glyph on the line that holds its
+// character, ink on every line.
+TEST_F(TextLayoutTest, AStretchWithoutBreaksFillsLineAfterLine)
+{
+    std::string latin;
+    for (int i = 0; i < 1500; ++i)
+        latin += char('a' + i % 26);
+    std::string arabic;
+    for (int i = 0; i < 400; ++i)
+        arabic += "\u0628\u0633";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t stretchStart; // where the unbreakable stretch begins
+        std::size_t stretchEnd;
+    } cases[] = {
+        { "a long word", latin, 0, latin.size() },
+        { "a long Arabic word", arabic, 0, arabic.size() },
+        { "brackets", std::string(1200, '['), 0, 1200 },
+        { "a long word among words", "Some words before " + latin + " and after", 18, 18 + latin.size() },
+    };
+    constexpr double width = 300;
+    TextStyle spaced = style(20);
+    spaced.paragraph.lineSpacing = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout(AttributedString(c.text, spaced), width);
+        const std::vector<TextLine> lines = layout.lines();
+        ASSERT_EQ(lines.size(), layout.lineCount());
+        ASSERT_GT(lines.size(), 10u);
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i].start, next);
+            next = lines[i].start + lines[i].length;
+            EXPECT_LE(lines[i].frame.width(), width + 0.01);
+            if (i > 0) {
+                EXPECT_NEAR(lines[i - 1].frame.minY() - lines[i].frame.maxY(), 4, 0.01);
+            }
+            // A line that ends inside the stretch is full: no 20-point
+            // character more would have fitted.
+            if (next > c.stretchStart && next < c.stretchEnd) {
+                EXPECT_GT(lines[i].frame.width(), width - 3 * 20);
+            }
+        }
+        EXPECT_EQ(next, c.text.size());
+        // The stretch starts a line, and what follows it shares its last line.
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const TextLine& line) { return line.start == c.stretchStart; }), 1);
+        EXPECT_LT(lines.back().start, c.stretchEnd);
+        EXPECT_NEAR(layout.size().height, lines.front().frame.maxY() - lines.back().frame.minY(), 0.01);
+
+        for (const GlyphOutline& glyph : layout.glyphOutlines()) {
+            const auto line = std::ranges::find_if(lines, [&](const TextLine& l) { return glyph.textIndex >= l.start && glyph.textIndex < l.start + l.length; });
+            ASSERT_NE(line, lines.end());
+            ASSERT_NEAR(glyph.origin.y, line->baseline, 0.01) << glyph.textIndex;
+        }
+
+        const int height = static_cast<int>(std::ceil(layout.size().height));
+        auto bitmap = BitmapContext::make(static_cast<int>(width), height);
+        ASSERT_TRUE(bitmap);
+        layout.draw(*bitmap, Point { 0, 0 });
+        for (const TextLine& line : lines) {
+            const int top = height - static_cast<int>(std::ceil(line.frame.maxY()));
+            const int bottom = height - static_cast<int>(std::floor(line.frame.minY()));
+            EXPECT_GT(inkIn(*bitmap, 0, std::max(top, 0), static_cast<int>(width), std::min(bottom, height)), 50) << line.start;
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, LineSpacingAddsToTheHeight)
@@ -232,6 +305,38 @@ TEST_F(TextLayoutTest, RunsKeepTheirOwnFontsAndColours)
     EXPECT_EQ(fills[0].fillColor, Color::rgb(1, 0, 0));
     EXPECT_EQ(fills[1].fillColor, Color::rgb(0, 0, 1));
     EXPECT_LT(fills[0].path.boundingBox().maxX(), fills[1].path.boundingBox().minX());
+}
+
+// Drawn as outlines too, a struck run's line runs in its colour through the
+// gap between two letters, between the baseline and the x-height.
+TEST_F(TextLayoutTest, StruckTextKeepsItsLineInTheRecordingContext)
+{
+    TextStyle struck = style(40, Color::rgb(0, 0, 1));
+    struck.strikethrough = true;
+    const auto filled = [](const TextStyle& s) {
+        RecordingGraphicsContext context({ 400, 100 });
+        TextLayout(AttributedString("mm", s)).draw(context, Point { 0, 0 });
+        const auto fills = context.operations(RecordedOperation::Kind::fillPath);
+        EXPECT_EQ(fills.size(), 1u);
+        return fills.empty() ? RecordedOperation {} : fills.front();
+    };
+    const TextLayout layout(AttributedString("mm", struck));
+    const auto glyphs = layout.glyphOutlines();
+    ASSERT_EQ(glyphs.size(), 2u);
+    const double gap = (glyphs[0].path.boundingBox().maxX() + glyphs[1].origin.x) / 2;
+    const double baseline = layout.lines().front().baseline;
+    const double xHeight = struck.font.xHeight();
+    const auto crosses = [&](const Path& path) {
+        for (double y = baseline; y <= baseline + xHeight; y += 0.5) {
+            if (path.contains({ gap, y }))
+                return true;
+        }
+        return false;
+    };
+    const RecordedOperation line = filled(struck);
+    EXPECT_EQ(line.fillColor, Color::rgb(0, 0, 1));
+    EXPECT_TRUE(crosses(line.path));
+    EXPECT_FALSE(crosses(filled(style(40)).path));
 }
 
 TEST_F(TextLayoutTest, DrawingInARectStartsAtItsTop)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace platform {
 
@@ -179,6 +180,54 @@ Match matchName(FcConfig* config, const std::string& name)
     return matchFamily(config, name, std::nullopt);
 }
 
+double patternNumber(const FcPattern* pattern, const char* object, double fallback)
+{
+    double value = fallback;
+    FcPatternGetDouble(pattern, object, 0, &value);
+    return value;
+}
+
+int patternInteger(const FcPattern* pattern, const char* object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(pattern, object, 0, &value);
+    return value;
+}
+
+// The installed face of `face`'s family with a slant, nearest to it in
+// weight and then in width (by file for the same answer on every run).
+Match matchSlanted(FcConfig* config, const FcPattern* face)
+{
+    const std::string family = patternString(face, FC_FAMILY);
+    if (family.empty())
+        return {};
+    PatternPointer query = adoptPattern(FcPatternCreate());
+    FcPatternAddString(query.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = FcFontList(config, query.get(), objects);
+    FcObjectSetDestroy(objects);
+    const double weight = patternNumber(face, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    const double width = patternNumber(face, FC_WIDTH, FC_WIDTH_NORMAL);
+    const auto distance = [&](const FcPattern* candidate) {
+        return std::make_tuple(std::fabs(patternNumber(candidate, FC_WEIGHT, FC_WEIGHT_REGULAR) - weight),
+            std::fabs(patternNumber(candidate, FC_WIDTH, FC_WIDTH_NORMAL) - width), patternString(candidate, FC_FILE));
+    };
+    FcPattern* best = nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* candidate = set->fonts[i];
+        if (patternInteger(candidate, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN && (!best || distance(candidate) < distance(best)))
+            best = candidate;
+    }
+    Match match;
+    if (best) {
+        FcPatternReference(best);
+        match = { adoptPattern(best), true };
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    return match;
+}
+
 // Look-ups through the font set's cache.
 Match cachedNameMatch(const std::string& name)
 {
@@ -197,6 +246,16 @@ Match cachedFamilyMatch(const std::string& family, FontWeight weight)
     auto it = library.resolvedFaces.find(key);
     if (it == library.resolvedFaces.end())
         it = library.resolvedFaces.emplace(key, matchFamily(library.config, family, weight)).first;
+    return it->second;
+}
+
+Match cachedSlantedMatch(const FcPattern* face)
+{
+    FontLibraryBackend& library = fontLibraryBackend();
+    std::string key = "slanted:" + patternString(face, FC_FILE) + ":" + std::to_string(patternInteger(face, FC_INDEX, 0));
+    auto it = library.resolvedFaces.find(key);
+    if (it == library.resolvedFaces.end())
+        it = library.resolvedFaces.emplace(key, matchSlanted(library.config, face)).first;
     return it->second;
 }
 
@@ -337,6 +396,14 @@ std::optional<Font> Font::withDesign(FontDesign design) const
     if (!match.exact)
         return std::nullopt;
     return FontFactory::fromMatch(match, pointSize(), { {}, false, hasMonospacedDigits() });
+}
+
+std::optional<Font> Font::italic() const
+{
+    if (!PANGO_IS_FC_FONT(m_data->font))
+        return std::nullopt;
+    return FontFactory::fromMatch(cachedSlantedMatch(pango_fc_font_get_pattern(PANGO_FC_FONT(m_data->font))), pointSize(),
+        { {}, false, hasMonospacedDigits() });
 }
 
 const std::string& Font::requestedName() const { return m_data->requestedName; }

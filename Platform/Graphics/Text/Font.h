@@ -45,6 +45,10 @@ public:
     // This font's size and weight in the given design of the system font;
     // empty when no face of that design is installed.
     std::optional<Font> withDesign(FontDesign design) const;
+    // This font's size in its family's slanted face nearest in weight and
+    // width: the face with an italic or oblique slant, whatever its style is
+    // called ("Italic", "Oblique"). Empty when the family has none.
+    std::optional<Font> italic() const;
 
     // The name asked for (the family for system and fallback fonts).
     const std::string& requestedName() const;

@@ -38,6 +38,8 @@ struct TextStyle {
     ParagraphStyle paragraph;
     // Extra space after every character, in points (0: the font's own spacing).
     double kerning = 0;
+    // A line through the middle of the text, in its colour.
+    bool strikethrough = false;
     // BCP 47 language of the text; it picks fallback faces and shaping.
     std::string language = "en";
 
