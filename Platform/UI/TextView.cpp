@@ -56,7 +56,8 @@ double TextView::heightForWidth(double width) const
 {
     if (m_text.text().empty())
         return std::ceil(m_text.firstStyle().font.lineHeight());
-    const TextLayout layout(displayedText(environment()), std::max(1.0, width));
+    // The layout measured here is the one drawn at that width next: keep it.
+    const TextLayout& layout = layoutFor(std::max(1.0, width));
     return std::ceil(std::max(layout.size().height, m_text.firstStyle().font.lineHeight()));
 }
 
