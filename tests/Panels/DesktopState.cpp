@@ -12,11 +12,6 @@ std::string DesktopState::name() const
         + (rightToLeft ? "-rtl" : "-ltr");
 }
 
-platform::Color DesktopState::windowBackground() const
-{
-    return platform::Color::grey(scheme == platform::ColorScheme::dark ? 0.16 : 0.93);
-}
-
 const std::vector<DesktopState>& allDesktopStates()
 {
     static const std::vector<DesktopState> states = [] {

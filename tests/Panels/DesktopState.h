@@ -2,7 +2,6 @@
 
 #include "tests/Platform/ScopedEnvironment.h"
 
-#include "Platform/Graphics/Color.h"
 #include "Platform/UI/ColorScheme.h"
 
 #include <string>
@@ -21,9 +20,6 @@ struct DesktopState {
     std::string name() const;
     // The language the person reads: Arabic or English.
     const char* language() const { return rightToLeft ? "ar" : "en"; }
-    // What a window shows where its content draws nothing: the window
-    // background of the appearance, which the window system lays under it.
-    platform::Color windowBackground() const;
     // The same desktop read left to right.
     DesktopState leftToRight() const { return { scheme, increaseContrast, false }; }
 

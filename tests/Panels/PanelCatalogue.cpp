@@ -22,6 +22,7 @@
 #include "Platform/ScreenSaver/ScreenSaverDefaults.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/DeclarativeView.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/UITestDriver.h"
 #include "Platform/UI/Window.h"
 #include "Stonefly/StoneflyView.h"
@@ -107,14 +108,13 @@ void restartRandomSequence()
 template<typename View>
 using SaverMaker = std::shared_ptr<View> (*)(platform::Rect, bool, const HVSaverContext&, std::shared_ptr<platform::UserDefaults>);
 
-// A person clicks a view: the press goes to the window at the view's centre.
+// A person clicks a button: a press and a release through the window at
+// its centre.
 void click(platform::Window& window, const std::string& identifier)
 {
-    auto* view = findView(window, identifier);
-    if (!view)
-        throw std::runtime_error("no " + identifier + " to click");
-    const platform::Rect frame = frameInWindow(*view);
-    window.mouseDown({ frame.midX(), frame.midY() });
+    platform::UITestDriver driver(window);
+    if (!driver.click(identifier))
+        throw std::runtime_error("cannot click " + identifier + ": " + driver.lastError());
     settle();
 }
 
@@ -152,12 +152,10 @@ ShownPanel aboutSheet(const ScratchSavers& savers, AboutTab tab)
         throw std::runtime_error("About… opened no sheet");
     auto& content = dynamic_cast<HVSaverAboutContent&>(*findView(*sheet, HVSaverAboutPresenter::contentIdentifier));
     const auto tabs = content.pickerTabs();
-    const auto index = std::size_t(std::find(tabs.begin(), tabs.end(), tab) - tabs.begin());
-    // The window passes presses only to buttons: the segment is chosen as
-    // the driver chooses it, through the control's own action.
-    platform::UITestDriver driver(*sheet);
-    if (!driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, index))
-        throw std::runtime_error(driver.lastError());
+    const auto index = double(std::find(tabs.begin(), tabs.end(), tab) - tabs.begin());
+    // The picker's segments are equally wide: a click at the tab's middle.
+    const platform::Rect picker = frameInWindow(*findView(*sheet, HVSaverAboutContent::pickerIdentifier));
+    platform::UITestDriver(*sheet).clickAt({ picker.minX() + (index + 0.5) * picker.width() / double(tabs.size()), picker.midY() });
     settle();
     ShownPanel shown;
     shown.owners = std::move(options.owners);
@@ -328,6 +326,11 @@ platform::Rect frameInWindow(const platform::View& view)
 {
     const platform::Point origin = platform::convertToRoot(view, view.bounds().origin);
     return { origin, view.frame().size };
+}
+
+platform::Color windowBackdrop(const platform::Window& window)
+{
+    return platform::resolvedColor(platform::NamedColor::windowBackground, window.environment());
 }
 
 } // namespace hv::panels::test

@@ -3,6 +3,7 @@
 #include "tests/Platform/FoundationFixtures.h"
 #include "tests/Platform/ScopedEnvironment.h"
 
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <filesystem>
@@ -93,5 +94,8 @@ void settle();
 platform::View* findView(platform::Window& window, const std::string& identifier);
 // Where a view of the window's tree lies, in the window's content (points, y up).
 platform::Rect frameInWindow(const platform::View& view);
+// What shows where the window's content draws nothing: the window
+// background of its environment, which the window system lays under it.
+platform::Color windowBackdrop(const platform::Window& window);
 
 } // namespace hv::panels::test

@@ -35,23 +35,17 @@ namespace {
 // test until its entry is taken out; every panel and state not named must
 // pass.
 const KnownFaults knownIllegibleText({
-    // A checkbox's title stays near-black on the dark velvet.
-    { "CellfallOptions", { "dark-ltr", "dark-contrast-ltr", "dark-rtl", "dark-contrast-rtl" } },
-    { "StoneflyOptions", { "dark-ltr", "dark-contrast-ltr", "dark-rtl", "dark-contrast-rtl" } },
-    // Right to left the scroller stays on the right, over the column's text.
-    { "AboutOverview", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
-    // The heading and label near-black on dark; the note too faint in light.
-    { "VelvetSettings",
-        { "light-ltr", "light-contrast-ltr", "dark-ltr", "dark-contrast-ltr", "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
+    // The note under the preview, in light grey on the light window.
+    { "VelvetSettings", { "light-ltr", "light-contrast-ltr", "light-rtl", "light-contrast-rtl" } },
 });
 
 const KnownFaults knownMisplacedSides({
-    // A checkbox keeps its box on the left.
-    { "CellfallOptions", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
-    { "StoneflyOptions", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
-    // Laid out left to right whatever the language.
+    // Laid out left to right whatever the language: the action row and the
+    // developer's mark.
     { "AboutPanel", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
+    // The form's rows and the pane's buttons.
     { "SkinSettings", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
+    // The picker after its label.
     { "VelvetSettings", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
 });
 
@@ -152,15 +146,16 @@ protected:
         ShownPanel shown = show();
         const platform::Image behind = pictureWithoutText(*shown.window);
         const auto texts = textsOf(*shown.window, *shown.root);
-        auto marks = checkTexts(state, *shown.root, texts, behind);
-        m_sheet.add(state.name(), *shown.window->renderToImage(), state.windowBackground(), std::move(marks));
+        const platform::Color backdrop = windowBackdrop(*shown.window);
+        auto marks = checkTexts(state, *shown.root, texts, behind, backdrop);
+        m_sheet.add(state.name(), *shown.window->renderToImage(), backdrop, std::move(marks));
         return sight(shown, texts);
     }
 
-    // Notes every run that does not stand out from `behind` or that
-    // something hides, faint ones aside; where they are.
+    // Notes every run that does not stand out from `behind` (over
+    // `backdrop`) or that something hides, faint ones aside; where they are.
     std::vector<Rect> checkTexts(const DesktopState& state, const platform::View& root, const std::vector<DrawnText>& texts,
-        const platform::Image& behind)
+        const platform::Image& behind, const platform::Color& backdrop)
     {
         std::vector<Rect> faint;
         collectFaintAreas(root, faint);
@@ -168,7 +163,7 @@ protected:
         for (const auto& text : texts) {
             if (isInside(text.bounds, faint))
                 continue;
-            const double ratio = legibility(text, behind, state.windowBackground());
+            const double ratio = legibility(text, behind, backdrop);
             if (ratio >= leastContrast && !text.covered)
                 continue;
             std::ostringstream what;

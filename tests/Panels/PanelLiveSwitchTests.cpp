@@ -36,9 +36,10 @@ const std::vector<DesktopState> switches {
 // checked to fail still, so a fix fails the test until its entry is taken
 // out.
 const KnownFaults knownUnfollowedSwitches({
-    // The controls keep the colours and the direction they were built with.
-    { "CellfallOptions", { "dark-ltr", "dark-contrast-ltr", "light-rtl" } },
-    { "StoneflyOptions", { "dark-ltr", "dark-contrast-ltr", "light-rtl" } },
+    // The controls keep their ordinary look when contrast increases, and
+    // the sheet keeps the direction it was built with.
+    { "CellfallOptions", { "dark-contrast-ltr", "light-rtl" } },
+    { "StoneflyOptions", { "dark-contrast-ltr", "light-rtl" } },
     // The sheet keeps the direction it was built with.
     { "AboutOverview", { "light-rtl" } },
     { "AboutSettings", { "light-rtl" } },
@@ -99,8 +100,8 @@ TEST_P(PanelSwitches, APanelSwitchedLiveDrawsAsOneBuiltInTheNewState)
         ShownPanel built = show();
         (void)built.window->renderToImage();
         const platform::Image fresh = secondPicture(*built.window);
-        sheet.add("switched to " + state.name(), switched, state.windowBackground(), {});
-        sheet.add("built " + state.name(), fresh, state.windowBackground(), {});
+        sheet.add("switched to " + state.name(), switched, windowBackdrop(*open.window), {});
+        sheet.add("built " + state.name(), fresh, windowBackdrop(*built.window), {});
         if (auto what = difference(switched, fresh))
             differences[state.name()] = *what;
     }

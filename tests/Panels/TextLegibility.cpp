@@ -1,5 +1,7 @@
 #include "tests/Panels/TextLegibility.h"
 
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ColorContrast.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/DirtyRects.h"
 
@@ -101,29 +103,54 @@ bool hasSomethingToSee(const std::string& text)
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
 }
 
-double linear(double component)
-{
-    return component <= 0.04045 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const platform::Color& color)
-{
-    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
-}
-
-platform::Color over(const platform::Color& top, const platform::Color& bottom)
-{
-    const double a = top.alpha();
-    return platform::Color::rgb(top.red() * a + bottom.red() * (1 - a), top.green() * a + bottom.green() * (1 - a),
-        top.blue() * a + bottom.blue() * (1 - a));
-}
-
 // A premultiplied pixel of the picture over the backdrop.
 platform::Color shown(const platform::PixelRGBA8& pixel, const platform::Color& backdrop)
 {
     const double a = pixel.a / 255.0;
     return platform::Color::rgb(pixel.r / 255.0 + backdrop.red() * (1 - a), pixel.g / 255.0 + backdrop.green() * (1 - a),
         pixel.b / 255.0 + backdrop.blue() * (1 - a));
+}
+
+// The picture's pixels (columns and rows from its top-left corner) that a
+// rectangle of points covers.
+struct PixelArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    PixelArea(const platform::Rect& rect, const platform::Image& picture)
+    {
+        const double scale = picture.pixelWidth() / std::max(1.0, picture.pointSize().width);
+        const double height = picture.pointSize().height;
+        left = std::max(0, int(std::floor(rect.minX() * scale)));
+        right = std::min(picture.pixelWidth(), int(std::ceil(rect.maxX() * scale)));
+        top = std::max(0, int(std::floor((height - rect.maxY()) * scale)));
+        bottom = std::min(picture.pixelHeight(), int(std::ceil((height - rect.minY()) * scale)));
+    }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+};
+
+// Where the glyphs cover at least half of a pixel of `area` (any of it,
+// for glyphs too thin to), as a mask of its size (row 0 on top); every
+// pixel when there are no glyphs.
+std::vector<bool> glyphMask(const DrawnText& text, const PixelArea& area, const platform::Image& picture)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    std::vector<bool> mask(std::size_t(width) * std::size_t(height), true);
+    const double scale = picture.pixelWidth() / std::max(1.0, picture.pointSize().width);
+    auto bitmap = text.glyphs.isEmpty() ? nullptr : platform::BitmapContext::make(width, height, scale);
+    if (!bitmap)
+        return mask;
+    bitmap->translate(-area.left / scale, -(picture.pixelHeight() - area.bottom) / scale);
+    bitmap->setFillColor(platform::Color::white());
+    bitmap->fillPath(text.glyphs);
+    for (const int least : { 128, 1 }) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                mask[std::size_t(y) * std::size_t(width) + std::size_t(x)] = bitmap->pixelAt(x, y).a >= least;
+        }
+        if (std::find(mask.begin(), mask.end(), true) != mask.end())
+            break;
+    }
+    return mask;
 }
 
 } // namespace
@@ -141,31 +168,25 @@ std::vector<DrawnText> drawnTexts(const std::vector<platform::RecordedOperation>
             continue;
         const bool hasGlyphs = i > 0 && isGlyphFill(operations, i - 1);
         const platform::Rect ink = hasGlyphs ? visiblePart(op, operations[i - 1].transformedRect(), area) : bounds;
-        texts.push_back({ op.text, bounds, op.textColor.withAlpha(op.textColor.alpha() * op.alpha * opacities[i]),
-            coverOf(operations, opacities, i, ink) });
+        texts.push_back({ op.text, bounds, hasGlyphs ? operations[i - 1].path.transformed(op.transform) : platform::Path {},
+            op.textColor.withAlpha(op.textColor.alpha() * op.alpha * opacities[i]), coverOf(operations, opacities, i, ink) });
     }
     return texts;
 }
 
-double contrastRatio(const platform::Color& a, const platform::Color& b)
-{
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 double legibility(const DrawnText& text, const platform::Image& behind, const platform::Color& backdrop)
 {
-    const double scale = behind.pixelWidth() / std::max(1.0, behind.pointSize().width);
-    const double height = behind.pointSize().height;
-    const int left = std::max(0, int(std::floor(text.bounds.minX() * scale)));
-    const int right = std::min(behind.pixelWidth(), int(std::ceil(text.bounds.maxX() * scale)));
-    const int top = std::max(0, int(std::floor((height - text.bounds.maxY()) * scale)));
-    const int bottom = std::min(behind.pixelHeight(), int(std::ceil((height - text.bounds.minY()) * scale)));
+    const PixelArea area(text.bounds, behind);
+    if (area.isEmpty())
+        return 21;
+    const auto mask = glyphMask(text, area, behind);
     std::vector<double> ratios;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (!mask[std::size_t(y - area.top) * std::size_t(area.right - area.left) + std::size_t(x - area.left)])
+                continue;
             const platform::Color under = shown(behind.pixelAt(x, y), backdrop);
-            ratios.push_back(contrastRatio(over(text.color, under), under));
+            ratios.push_back(platform::contrastRatio(platform::composited(text.color, under), under));
         }
     }
     if (ratios.empty())

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/RecordedOperation.h"
 
 #include <optional>
@@ -15,13 +16,15 @@ class Image;
 namespace hv::panels::test {
 
 // One run of text as it reached the screen: what it says, where it shows
-// (in the drawing's points, y up, cut to the clip it was drawn in), the
-// colour it was laid down with (its alpha times the opacity of the drawing
-// and of every layer around it), and the part of its ink that something
-// drawn later hides, if any.
+// (in the drawing's points, y up, cut to the clip it was drawn in), its
+// glyphs' outlines there (empty when the drawing filled none), the colour
+// it was laid down with (its alpha times the opacity of the drawing and of
+// every layer around it), and the part of its ink that something drawn
+// later hides, if any.
 struct DrawnText {
     std::string text;
     platform::Rect bounds;
+    platform::Path glyphs;
     platform::Color color;
     std::optional<platform::Rect> covered;
 };
@@ -33,15 +36,11 @@ struct DrawnText {
 // colour (an underline), lands on its glyphs' box.
 std::vector<DrawnText> drawnTexts(const std::vector<platform::RecordedOperation>& operations, const platform::Rect& area);
 
-// The contrast ratio of two opaque colours as the web's accessibility
-// guidelines define it, from their relative luminance: 1 for equal
-// colours, 21 for black on white.
-double contrastRatio(const platform::Color& a, const platform::Color& b);
-
 // How well a run stands out from the picture behind it, `behind` being the
 // drawing without its text (pixels it leaves see-through show `backdrop`):
-// the run's colour is laid over each pixel under its bounds and compared
-// with that pixel, and the worst tenth decides, so a busy background is
+// the run's colour is laid over each pixel its glyphs cover (within its
+// bounds; all of them when it has no glyphs) and its contrast ratio with
+// that pixel taken, and the worst tenth decides, so a busy background is
 // judged by its parts closest to the text's colour.
 double legibility(const DrawnText& text, const platform::Image& behind, const platform::Color& backdrop);
 
