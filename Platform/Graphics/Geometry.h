@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -39,6 +40,17 @@ struct Rect {
     bool isEmpty() const { return !(width() > 0) || !(height() > 0); }
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     Rect insetBy(double dx, double dy) const { return { minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy }; }
+    // The part both rectangles cover; empty (at the origin) when none.
+    Rect intersection(const Rect& other) const
+    {
+        const double left = std::max(minX(), other.minX());
+        const double bottom = std::max(minY(), other.minY());
+        const double right = std::min(maxX(), other.maxX());
+        const double top = std::min(maxY(), other.maxY());
+        if (!(right > left) || !(top > bottom))
+            return {};
+        return { left, bottom, right - left, top - bottom };
+    }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };

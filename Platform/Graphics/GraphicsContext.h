@@ -143,6 +143,11 @@ public:
     virtual CairoSurfaceAccess* backend([[maybe_unused]] std::optional<Rect> reach = std::nullopt) { return nullptr; }
     // Tells the context that text was drawn; only a recording context keeps it.
     virtual void recordText(const std::string& text, const std::string& fontName, double pointSize, Rect bounds, const Color& color) { }
+    // Whether text is drawn at all; on by default. A picture drawn with it
+    // off shows what lies behind each run of text (where a test measures
+    // how well the text stands out from it). Not part of the saved state.
+    bool drawsText() const { return m_drawsText; }
+    void setDrawsText(bool on) { m_drawsText = on; }
 
 protected:
     GraphicsContext() = default;
@@ -163,6 +168,7 @@ private:
     std::vector<GraphicsState> m_stack;
     std::vector<std::size_t> m_layerMarks; // stack index of each open layer's entry
     int m_layerDepth = 0;
+    bool m_drawsText = true;
 };
 
 // Saves the state now and restores it when it goes out of scope.

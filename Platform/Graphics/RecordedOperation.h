@@ -9,6 +9,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/StrokeStyle.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ struct RecordedOperation {
     double alpha = 1;
     CompositingOperation compositingOperation = CompositingOperation::sourceOver;
     AffineTransform transform;
+    // The bounding box of the clip in force, in the context's own space
+    // (after every transform): where the operation can show at most. None
+    // while nothing clips.
+    std::optional<Rect> clipBounds;
     bool antialias = true;
 
     // drawImage

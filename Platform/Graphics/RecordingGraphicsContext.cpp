@@ -18,6 +18,7 @@ RecordedOperation RecordingGraphicsContext::makeRecord(Kind kind) const
     op.alpha = alpha();
     op.compositingOperation = compositingOperation();
     op.transform = currentTransform();
+    op.clipBounds = m_clipBounds;
     op.antialias = shouldAntialias();
     return op;
 }
@@ -121,18 +122,41 @@ void RecordingGraphicsContext::drawImage(const Image& image, const Rect& dest, c
 void RecordingGraphicsContext::clipToRect(const Rect& r)
 {
     recordShape(Kind::clip, r, Path::rect(r));
+    narrowClip(r);
 }
 
 void RecordingGraphicsContext::clipToPath(const Path& path, FillRule rule)
 {
     recordShape(Kind::clip, path.boundingBox(), path);
     m_operations.back().fillRule = rule;
+    narrowClip(path.boundingBox());
 }
 
 void RecordingGraphicsContext::clipToStrokedPath(const Path& path, const StrokeStyle& style)
 {
     recordShape(Kind::clip, path.boundingBox(), path);
     m_operations.back().strokeStyle = style;
+    const double half = style.lineWidth / 2;
+    narrowClip(path.boundingBox().insetBy(-half, -half));
+}
+
+void RecordingGraphicsContext::narrowClip(const Rect& area)
+{
+    const Rect mapped = currentTransform().apply(area);
+    m_clipBounds = m_clipBounds ? m_clipBounds->intersection(mapped) : mapped;
+}
+
+void RecordingGraphicsContext::didSave()
+{
+    m_savedClipBounds.push_back(m_clipBounds);
+}
+
+void RecordingGraphicsContext::didRestore()
+{
+    if (m_savedClipBounds.empty())
+        return;
+    m_clipBounds = m_savedClipBounds.back();
+    m_savedClipBounds.pop_back();
 }
 
 void RecordingGraphicsContext::beginTransparencyLayer(double layerAlpha)

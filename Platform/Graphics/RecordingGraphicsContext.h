@@ -40,12 +40,21 @@ public:
     void endTransparencyLayer() override;
     void recordText(const std::string& text, const std::string& fontName, double pointSize, Rect bounds, const Color& color) override;
 
+protected:
+    void didSave() override;
+    void didRestore() override;
+
 private:
     RecordedOperation makeRecord(RecordedOperation::Kind kind) const;
     void recordShape(RecordedOperation::Kind kind, const Rect& rect, Path path);
+    // Narrows the clip to `area` (user space), after the clip was recorded.
+    void narrowClip(const Rect& area);
 
     Size m_size;
     std::vector<RecordedOperation> m_operations;
+    // The clip's bounding box in the context's space, kept with save/restore.
+    std::optional<Rect> m_clipBounds;
+    std::vector<std::optional<Rect>> m_savedClipBounds;
 };
 
 } // namespace platform

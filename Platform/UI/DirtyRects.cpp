@@ -8,13 +8,7 @@ namespace platform {
 
 Rect intersectRects(const Rect& a, const Rect& b)
 {
-    const double left = std::max(a.minX(), b.minX());
-    const double bottom = std::max(a.minY(), b.minY());
-    const double right = std::min(a.maxX(), b.maxX());
-    const double top = std::min(a.maxY(), b.maxY());
-    if (!(right > left) || !(top > bottom))
-        return {};
-    return { left, bottom, right - left, top - bottom };
+    return a.intersection(b);
 }
 
 Rect uniteRects(const Rect& a, const Rect& b)

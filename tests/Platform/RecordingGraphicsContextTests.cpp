@@ -121,6 +121,34 @@ TEST(RecordingGraphicsContext, TracksStateLikeARealContext)
     EXPECT_EQ(context.count(Kind::endTransparencyLayer), 1u);
 }
 
+TEST(RecordingGraphicsContext, KeepsWhereTheClipLetsDrawingShow)
+{
+    RecordingGraphicsContext context({ 200, 100 });
+    context.fillRect({ 0, 0, 5, 5 });
+    context.save();
+    context.translate(100, 10);
+    context.clipToRect({ 0, 0, 50, 40 });
+    context.save();
+    context.scale(2, 2);
+    context.clipToPath(Path::oval({ 10, 0, 40, 10 }));
+    context.fillRect({ 0, 0, 5, 5 });
+    context.restore();
+    context.fillRect({ 0, 0, 5, 5 });
+    context.restore();
+    StrokeStyle wide;
+    wide.lineWidth = 4;
+    context.clipToStrokedPath(Path::line({ 0, 50 }, { 100, 50 }), wide);
+    context.fillRect({ 0, 0, 5, 5 });
+
+    const auto fills = context.operations(Kind::fillRect);
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(fills[0].clipBounds, std::nullopt);
+    // Each clip in the context's own space, narrowed by the clips before it.
+    EXPECT_EQ(fills[1].clipBounds, (Rect { 120, 10, 30, 20 }));
+    EXPECT_EQ(fills[2].clipBounds, (Rect { 100, 10, 50, 40 }));
+    EXPECT_EQ(fills[3].clipBounds, (Rect { -2, 48, 104, 4 })); // half the line width all round
+}
+
 } // namespace
 
 } // namespace RecordingGraphicsContextTests

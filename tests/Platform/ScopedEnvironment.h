@@ -19,6 +19,9 @@ public:
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
+    // Changes the value while the object lives; the old one still comes back.
+    void set(const std::optional<std::string>& value) { apply(value); }
+
 private:
     void apply(const std::optional<std::string>& value)
     {

@@ -393,4 +393,24 @@ TEST_F(TextLayoutTest, BitmapDrawingHonoursTheColourAlphaAndIsRepeatable)
         ASSERT_EQ(pixels[i], 0);
 }
 
+TEST_F(TextLayoutTest, AContextThatDrawsNoTextGetsNeitherInkNorARecord)
+{
+    TextLayout layout(AttributedString("Ag", style(30)));
+    auto bitmap = BitmapContext::make(120, 60);
+    bitmap->setDrawsText(false);
+    layout.draw(*bitmap, Point { 5, 10 });
+    EXPECT_EQ(inkIn(*bitmap, 0, 0, 120, 60), 0);
+    // The rest of the drawing still lands.
+    bitmap->fillRect({ 0, 0, 10, 10 });
+    EXPECT_GT(inkIn(*bitmap, 0, 0, 120, 60), 50);
+
+    RecordingGraphicsContext recording({ 120, 60 });
+    recording.setDrawsText(false);
+    layout.draw(recording, Rect { 0, 0, 120, 60 });
+    EXPECT_TRUE(recording.operations().empty());
+    recording.setDrawsText(true);
+    layout.draw(recording, Point { 5, 10 });
+    EXPECT_EQ(recording.count(RecordedOperation::Kind::text), 1u);
+}
+
 } // namespace TextLayoutTests

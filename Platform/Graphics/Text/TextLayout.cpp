@@ -520,6 +520,8 @@ void drawAsOutlines(const TextLayout& layout, const TextLayout::Impl& impl, Grap
 
 void TextLayout::draw(GraphicsContext& context, Point origin) const
 {
+    if (!context.drawsText())
+        return;
     Rect ink = inkBounds();
     ink.origin = { ink.origin.x + origin.x, ink.origin.y + origin.y };
     if (CairoSurfaceAccess* access = context.backend(ink.insetBy(-1, -1)); access && access->cairo) {

@@ -71,7 +71,8 @@ public:
     Path glyphPath() const;
 
     // Draws upright with the layout box's bottom-left corner at `origin`,
-    // in the context's current state (transform, clip, alpha, operation).
+    // in the context's current state (transform, clip, alpha, operation);
+    // nothing in a context that draws no text.
     void draw(GraphicsContext& context, Point origin) const;
     // Draws laid out in the rectangle's width, the first line at its top;
     // lines that run below the rectangle are drawn too (clip to cut them).
