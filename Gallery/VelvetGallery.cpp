@@ -82,7 +82,9 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
             return host::exitOutputFailed;
         }
         hv::HVVelvetSurface surface([=] { return choiceOf(material, start); }, false, false, bitmap->bounds());
-        surface.setEnvironment({ options.scale, false, false });
+        // Drawn outside any window: the picture's scale, and the sway held
+        // at the phase asked for.
+        surface.setEnvironmentOverrides({ .reduceMotion = false, .displayScale = options.scale });
         surface.display(*bitmap);
         const auto path = directory / ("velvet-" + hv::rawValue(material) + ".png");
         if (const auto written = platform::ImageIO::writePNGFile(path.string(), *bitmap); !written) {
@@ -94,6 +96,7 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
     // The settings view over defaults kept in memory, on the gallery's dark desk.
     auto model = hv::HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), velvetKeys, anyOf);
     hv::HVVelvetSettingsView settings(*model, false, { 0, 0, settingsWidth, 200 });
+    settings.setEnvironmentOverrides({ .displayScale = options.scale });
     auto bitmap = platform::BitmapContext::make(int(settingsWidth) + 24, int(settings.frame().height()) + 24, options.scale);
     const auto settingsPath = directory / "velvet-settings.png";
     if (bitmap) {

@@ -104,9 +104,9 @@ TEST_F(HVSkinSettingsTest, PickersWriteThePreferenceAsAPersonChoosesIt)
     EXPECT_EQ(changes, 3);
 
     // The preview follows the scheme for "Follow System" only.
-    view.setColorScheme(platform::ColorScheme::dark);
+    view.setEnvironmentOverrides({ .colorScheme = platform::ColorScheme::dark });
     EXPECT_EQ(view.previewStyle().requestedFinish(), HVSkinFinish::auroraRainbowDark);
-    view.setColorScheme(platform::ColorScheme::light);
+    view.setEnvironmentOverrides({ .colorScheme = platform::ColorScheme::light });
     EXPECT_EQ(view.previewStyle().requestedFinish(), HVSkinFinish::auroraRainbowLight);
     ASSERT_TRUE(driver.selectPopUpItem("tintshell.appearance", 2));
     EXPECT_EQ(view.previewStyle().requestedFinish(), HVSkinFinish::auroraRainbowDark);
@@ -151,7 +151,7 @@ TEST_F(HVSkinSettingsTest, TheTabsRestoreTheModelBeforeTheHostAndCloseWithReturn
     ASSERT_TRUE(driver.click("tintshell.restoreDefaults")) << driver.lastError();
     EXPECT_EQ(written.size(), 6u);
     ASSERT_TRUE(driver.pressKey(platform::Key::returnKey));
-    tabs->cancelOperation();
+    ASSERT_TRUE(driver.pressKey(platform::Key::escape));
     EXPECT_EQ(calls, (std::vector<std::string> { "host reset, family chrome", "done", "done" }));
 }
 

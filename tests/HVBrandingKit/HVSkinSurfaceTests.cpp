@@ -69,12 +69,13 @@ TEST(HVSkinSurface, LayersByFinishAndAccommodation)
         EXPECT_EQ(c.style.showsAurora(), c.aurora);
         EXPECT_FALSE(surface.animatesAurora()) << "motion is off";
     }
-    // The aurora finishes move only with motion on and reduce motion off.
+    // The aurora finishes move only with motion on and the environment's
+    // reduce motion off.
     HVSkinSurface moving(styleOf(F::auroraRainbowDark), 1, 10, 0, { true, true, false }, HVSkinWindowBackground::none(), { 0, 0, 300, 200 });
-    moving.setReduceMotion(false);
+    moving.setEnvironmentOverrides({ .reduceMotion = false });
     EXPECT_TRUE(moving.animatesAurora());
     EXPECT_NE(moving.auroraView(), nullptr);
-    moving.setReduceMotion(true);
+    moving.setEnvironmentOverrides({ .reduceMotion = true });
     EXPECT_FALSE(moving.animatesAurora());
     EXPECT_EQ(moving.auroraView(), nullptr);
 }

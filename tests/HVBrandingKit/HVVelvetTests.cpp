@@ -6,10 +6,12 @@
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetSurface.h"
 #include "Frameworks/HVBrandingKit/Velvet/VelvetPigment.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/ScopedEnvironment.h"
 #include "tests/Support/GPUTestSupport.h"
@@ -181,14 +183,17 @@ TEST(HVVelvetSurface, TheTimelineRunsOnlyOnScreenAndWithMotion)
     HVVelvetBundle::reset();
     const platform::Rect area { 0, 0, 60, 40 };
     const auto model = [] { return HVVelvetChoice { HVVelvetMaterial::rainbowWave, HVRainbowGlassFinish::ice, 0 }; };
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
     auto moving = std::make_shared<HVVelvetSurface>(model, false, false, area);
     EXPECT_FALSE(moving->isAnimating()) << "not on screen";
     platform::Window window(area);
     window.setContentView(moving);
     EXPECT_TRUE(moving->isAnimating());
-    moving->setEnvironment({ 1, false, true });
-    EXPECT_FALSE(moving->isAnimating()) << "the system asks to reduce motion";
-    moving->setEnvironment({ 1, false, false });
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    EXPECT_FALSE(moving->isAnimating()) << "the desktop asks to reduce motion";
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
     EXPECT_TRUE(moving->isAnimating());
     moving->setHidden(true);
     EXPECT_FALSE(moving->isAnimating());
@@ -206,6 +211,7 @@ TEST(HVVelvetSurface, TheTimelineRunsOnlyOnScreenAndWithMotion)
     ASSERT_EQ(borders.size(), 1u);
     EXPECT_EQ(borders[0].strokeColor, platform::Color::black(0.23));
     EXPECT_EQ(borders[0].rect, (platform::Rect { 0.5, 0.5, 59, 39 }));
+    platform::AccessibilityDisplayOptions::resetOverrides();
     HVVelvetBundle::reset();
     platform::GPUDevice::resetSystemDefault();
 }
