@@ -3,10 +3,13 @@
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetCloth.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetFlagLayout.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetMaterial.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetSettingsView.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetSurface.h"
 #include "Frameworks/HVBrandingKit/Velvet/VelvetPigment.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 
 namespace HVVelvetTests {
@@ -332,6 +336,31 @@ protected:
         GPUTest::TearDown();
     }
 };
+
+// The settings' still preview is shaded at the pixels of the window it is
+// shown in, also when the window moves to a display of another scale.
+TEST_F(HVVelvetOnTheGPU, TheSettingsPreviewIsShadedAtItsWindowsScale)
+{
+    auto model = HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), { "Velvet", "VelvetLast" },
+        [](std::span<const HVRainbowGlassFinish> finishes) { return finishes.front(); });
+    auto settings = std::make_shared<HVVelvetSettingsView>(*model, false);
+    const auto preview = settings->preview().frame().size;
+    platform::Window window(settings->frame(), 2);
+    window.setContentView(settings);
+    const auto pictureSizes = [&] {
+        platform::RecordingGraphicsContext recording(settings->frame().size);
+        settings->display(recording);
+        std::vector<platform::Size> sizes;
+        for (const auto& operation : recording.operations(RecordedOperation::Kind::drawImage))
+            sizes.push_back(operation.imagePixelSize);
+        return sizes;
+    };
+    for (const double scale : { 2.0, 1.0, 3.0 }) {
+        SCOPED_TRACE(scale);
+        window.setBackingScale(scale);
+        EXPECT_EQ(pictureSizes(), (std::vector<platform::Size> { { preview.width * scale, preview.height * scale } }));
+    }
+}
 
 TEST_F(HVVelvetOnTheGPU, TheShadersFinishTheClothAndTheWave)
 {
