@@ -99,7 +99,10 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
     auto model = hv::HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), velvetKeys, anyOf);
     hv::HVVelvetSettingsView settings(*model, false, { 0, 0, settingsWidth, 200 });
     settings.setEnvironmentOverrides({ .displayScale = options.scale });
-    auto bitmap = platform::BitmapContext::make(int(settingsWidth) + 24, int(settings.frame().height()) + 24, options.scale);
+    // The picture holds the settings and their margin at the asked scale
+    // (at most 4, so its sides stay small).
+    const platform::Size framed { settingsWidth + 24, settings.frame().height() + 24 };
+    auto bitmap = platform::BitmapContext::make(int(std::lround(framed.width * options.scale)), int(std::lround(framed.height * options.scale)), options.scale);
     const auto settingsPath = directory / "velvet-settings.png";
     if (bitmap) {
         bitmap->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, settings.environment()));
@@ -151,7 +154,8 @@ public:
             m_root->addSubview(surface);
             m_root->addSubview(label);
         }
-        m_settings = std::make_shared<hv::HVVelvetSettingsView>(*m_model, false, platform::Rect { 0, 0, settingsWidth - 2 * gap, 200 });
+        // The card keeps a gap around the settings on every side.
+        m_settings = std::make_shared<hv::HVVelvetSettingsView>(*m_model, false, platform::Rect { 0, 0, settingsWidth - 3 * gap, 200 });
         m_card = std::make_shared<SettingsCard>();
         m_card->addSubview(m_settings);
         m_root->addSubview(m_card);
