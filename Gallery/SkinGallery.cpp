@@ -9,13 +9,13 @@
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryRecording.h"
 #include "Gallery/GalleryRun.h"
+#include "Gallery/GallerySceneRoot.h"
 #include "Gallery/SkinSamplePanel.h"
 #include "Host/HostOptions.h"
 #include "Host/SaverRun.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/GPU/GPUSurfaceView.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NamedColor.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -132,7 +132,8 @@ int writeFinishes(const SkinOptions& options, std::ostream& out, std::ostream& e
 constexpr double settingsWidth = hv::HVSkinSettingsView::defaultWidth;
 
 // The skin settings over the gallery's defaults beside a live preview of
-// the chosen skin, which follows every change.
+// the chosen skin, which follows every change, the desktop's appearance
+// included; the settings stand at the leading side.
 class SkinSettingsScene {
 public:
     explicit SkinSettingsScene(const SkinOptions& options)
@@ -140,22 +141,25 @@ public:
         , m_model(hv::HVSkinPreferencesModel::make(galleryDefaults(), false, hv::HVSkinSelection::blackChrome(), std::nullopt))
         , m_window(platform::Rect { 0, 0, settingsWidth + canvasSize(options).width, sceneHeight(options) })
     {
-        auto root = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, m_window.contentSize() });
+        m_root = std::make_shared<GallerySceneRoot>(platform::Rect { { 0, 0 }, m_window.contentSize() });
         m_settings = std::make_shared<hv::HVSkinSettingsView>(*m_model, nullptr, platform::Rect { 0, 0, settingsWidth, sceneHeight(options) });
-        root->addSubview(m_settings);
-        m_root = root;
+        m_root->addSubview(m_settings);
         m_window.setTitle("Skins");
         m_window.makeKeyAndOrderFront();
-        m_window.setContentView(root);
+        m_window.setContentView(m_root);
         m_model->valuePublisher().add([this](const hv::HVSkinPreferences&) { showPreview(); });
         m_model->systemPublisher().add([this](const hv::HVSkinDisplayOptions&) { showPreview(); });
+        m_root->onEnvironmentChange = [this] {
+            if (style() != m_preview->style())
+                showPreview();
+            arrange();
+        };
         showPreview();
     }
 
     static double sceneHeight(const SkinOptions& options) { return std::max(560.0, canvasSize(options).height); }
 
     platform::Window& window() { return m_window; }
-    const std::shared_ptr<platform::View>& root() const { return m_root; }
     hv::HVSkinPreferencesModel& model() { return *m_model; }
 
     std::string describe() const
@@ -166,9 +170,10 @@ public:
     }
 
 private:
+    // The finish of the window's appearance, as the settings' own preview shows it.
     hv::HVSkinStyle style() const
     {
-        return m_model->style(platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark);
+        return m_model->style(m_root->environment().colorScheme == platform::ColorScheme::dark);
     }
 
     void showPreview()
@@ -178,15 +183,23 @@ private:
         const auto canvas = canvasSize(m_options);
         const auto& value = m_model->value();
         const bool moves = value.animateAurora && !m_model->display().reduceMotion;
-        m_preview = std::make_shared<SkinSamplePanel>(platform::Rect { settingsWidth, sceneHeight(m_options) - canvas.height, canvas.width, canvas.height },
-            style(), m_options.scale, hv::HVSkinMotion { moves, true, false });
+        m_preview = std::make_shared<SkinSamplePanel>(platform::Rect { { 0, 0 }, canvas }, style(), m_options.scale, hv::HVSkinMotion { moves, true, false });
         m_root->addSubview(m_preview);
+        arrange();
+    }
+
+    // The settings at the leading side, the preview beside them at the top.
+    void arrange()
+    {
+        const auto canvas = canvasSize(m_options);
+        m_settings->setFrame(m_root->leadingFrame({ 0, 0, settingsWidth, sceneHeight(m_options) }));
+        m_preview->setFrame(m_root->leadingFrame({ settingsWidth, sceneHeight(m_options) - canvas.height, canvas.width, canvas.height }));
     }
 
     SkinOptions m_options;
     std::unique_ptr<hv::HVSkinPreferencesModel> m_model;
     platform::Window m_window;
-    std::shared_ptr<platform::View> m_root;
+    std::shared_ptr<GallerySceneRoot> m_root;
     std::shared_ptr<hv::HVSkinSettingsView> m_settings;
     std::shared_ptr<SkinSamplePanel> m_preview;
 };

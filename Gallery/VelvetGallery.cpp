@@ -9,6 +9,7 @@
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryDefaults.h"
 #include "Gallery/GalleryRun.h"
+#include "Gallery/GallerySceneRoot.h"
 #include "Host/HostOptions.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SystemRandomNumberGenerator.h"
@@ -18,6 +19,7 @@
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NamedColor.h"
+#include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
@@ -82,7 +84,9 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
             return host::exitOutputFailed;
         }
         hv::HVVelvetSurface surface([=] { return choiceOf(material, start); }, false, false, bitmap->bounds());
-        surface.setEnvironment({ options.scale, false, false });
+        // Drawn outside any window: the picture's scale, and the sway held
+        // at the phase asked for.
+        surface.setEnvironmentOverrides({ .reduceMotion = false, .displayScale = options.scale });
         surface.display(*bitmap);
         const auto path = directory / ("velvet-" + hv::rawValue(material) + ".png");
         if (const auto written = platform::ImageIO::writePNGFile(path.string(), *bitmap); !written) {
@@ -94,7 +98,11 @@ int writeStills(const VelvetOptions& options, std::ostream& out, std::ostream& e
     // The settings view over defaults kept in memory, on the gallery's dark desk.
     auto model = hv::HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), velvetKeys, anyOf);
     hv::HVVelvetSettingsView settings(*model, false, { 0, 0, settingsWidth, 200 });
-    auto bitmap = platform::BitmapContext::make(int(settingsWidth) + 24, int(settings.frame().height()) + 24, options.scale);
+    settings.setEnvironmentOverrides({ .displayScale = options.scale });
+    // The picture holds the settings and their margin at the asked scale
+    // (at most 4, so its sides stay small).
+    const platform::Size framed { settingsWidth + 24, settings.frame().height() + 24 };
+    auto bitmap = platform::BitmapContext::make(int(std::lround(framed.width * options.scale)), int(std::lround(framed.height * options.scale)), options.scale);
     const auto settingsPath = directory / "velvet-settings.png";
     if (bitmap) {
         bitmap->setFillColor(platform::resolvedColor(platform::NamedColor::windowBackground, settings.environment()));
@@ -126,40 +134,36 @@ public:
     }
 };
 
-// Every material in a tile with its name under it, and the velvet settings
-// over the gallery's defaults beside them.
+// Every material in a tile with its name under it, from the leading edge,
+// and the velvet settings over the gallery's defaults beside them.
 class VelvetScene {
 public:
     VelvetScene()
         : m_model(hv::HVVelvetPreferencesModel::make(galleryDefaults(), velvetKeys, anyOf))
         , m_window(platform::Rect { { 0, 0 }, sceneSize() })
     {
-        auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, sceneSize() });
+        const platform::Rect area { { 0, 0 }, sceneSize() };
+        m_root = std::make_shared<GallerySceneRoot>(area);
+        m_root->addSubview(std::make_shared<GalleryBackdrop>(area));
         const double start = platform::RunLoop::main().now();
-        const auto& materials = hv::HVVelvetMaterialCases::allCases();
-        const int rows = int((materials.size() + columns - 1) / columns);
-        for (std::size_t i = 0; i < materials.size(); ++i) {
-            const auto material = materials[i];
-            const int column = int(i % columns), row = int(i / columns);
-            const double x = gap + column * (tile.width + gap);
-            const double y = gap + (rows - 1 - row) * (tile.height + labelHeight + gap);
-            auto surface = std::make_shared<hv::HVVelvetSurface>([=] { return choiceOf(material, start); }, false, false,
-                platform::Rect { x, y + labelHeight, tile.width, tile.height });
-            backdrop->addSubview(surface);
-            auto label = std::make_shared<platform::Label>(platform::Rect { x, y, tile.width, labelHeight }, hv::displayNameKey(material));
+        for (const auto material : hv::HVVelvetMaterialCases::allCases()) {
+            auto surface = std::make_shared<hv::HVVelvetSurface>([=] { return choiceOf(material, start); }, false, false);
+            auto label = std::make_shared<platform::Label>(platform::Rect {}, hv::displayNameKey(material));
             label->setTextColor(platform::Color::white(0.85));
-            backdrop->addSubview(label);
+            m_tiles.push_back({ surface, label });
+            m_root->addSubview(surface);
+            m_root->addSubview(label);
         }
-        const auto size = sceneSize();
-        auto settings = std::make_shared<hv::HVVelvetSettingsView>(*m_model, false, platform::Rect { 0, 0, settingsWidth - 2 * gap, 200 });
-        const auto card = std::make_shared<SettingsCard>(platform::Rect { size.width - settingsWidth, size.height - gap - settings->frame().height() - 2 * gap,
-            settingsWidth - gap, settings->frame().height() + 2 * gap });
-        settings->setFrameOrigin({ gap, gap });
-        card->addSubview(settings);
-        backdrop->addSubview(card);
+        // The card keeps a gap around the settings on every side.
+        m_settings = std::make_shared<hv::HVVelvetSettingsView>(*m_model, false, platform::Rect { 0, 0, settingsWidth - 3 * gap, 200 });
+        m_card = std::make_shared<SettingsCard>();
+        m_card->addSubview(m_settings);
+        m_root->addSubview(m_card);
+        m_root->onEnvironmentChange = [this] { arrange(); };
+        arrange();
         m_window.setTitle("Velvet");
         m_window.makeKeyAndOrderFront();
-        m_window.setContentView(backdrop);
+        m_window.setContentView(m_root);
     }
 
     static platform::Size sceneSize()
@@ -171,15 +175,45 @@ public:
     platform::Window& window() { return m_window; }
 
 private:
+    struct Tile {
+        std::shared_ptr<hv::HVVelvetSurface> surface;
+        std::shared_ptr<platform::Label> label;
+    };
+
+    // The tiles row by row from the leading edge, the settings card at the
+    // trailing side.
+    void arrange()
+    {
+        const int rows = int((m_tiles.size() + columns - 1) / columns);
+        for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+            const int column = int(i % columns), row = int(i / columns);
+            const double x = gap + column * (tile.width + gap);
+            const double y = gap + (rows - 1 - row) * (tile.height + labelHeight + gap);
+            m_tiles[i].surface->setFrame(m_root->leadingFrame({ x, y + labelHeight, tile.width, tile.height }));
+            m_tiles[i].label->setFrame(m_root->leadingFrame({ x, y, tile.width, labelHeight }));
+        }
+        const auto size = sceneSize();
+        const double height = m_settings->frame().height();
+        m_card->setFrame(m_root->leadingFrame({ size.width - settingsWidth, size.height - height - 3 * gap, settingsWidth - gap, height + 2 * gap }));
+        m_settings->setFrameOrigin({ gap, gap });
+    }
+
     std::unique_ptr<hv::HVVelvetPreferencesModel> m_model;
     platform::Window m_window;
+    std::shared_ptr<GallerySceneRoot> m_root;
+    std::vector<Tile> m_tiles;
+    std::shared_ptr<hv::HVVelvetSettingsView> m_settings;
+    std::shared_ptr<SettingsCard> m_card;
 };
 
 int runInWindow(const VelvetOptions& options, platform::ScreenPresenter& presenter, std::ostream& out, std::ostream& err)
 {
     VelvetScene scene;
     reportFallback(err);
-    out << "brandinggallery: every velvet material and backdrop (Escape quit)\n";
+    // The settings' picker takes clicks through the window, as a person
+    // makes them.
+    platform::ScreenEventFeed feed(presenter, scene.window());
+    out << "brandinggallery: every velvet material and backdrop, and the velvet settings (Escape quit)\n";
     const auto frames = runWindow(
         scene.window(), options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },
         [&] {

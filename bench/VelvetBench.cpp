@@ -7,16 +7,20 @@
 // beside them the plain mesh alone (what the panel draws without a GPU).
 // The moving cases change the phase every frame, as the velvet surface's
 // timeline does; the still ones draw what the branded panel draws behind
-// every frame of its water (phase 0, nothing changing).
+// every frame of its water (phase 0, nothing changing). Last, a frame of a
+// moving velvet surface in a window, as its timeline asks for one.
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetBundle.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetCloth.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetSurface.h"
+#include "Platform/UI/Window.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -58,6 +62,26 @@ void panelVelvet(benchmark::State& state, Velvet velvet, double scale, bool effe
     }
 }
 
+// One frame of a moving velvet surface on screen (a settings preview or a
+// host's play field, 400 × 240 points at scale 1): what the surface reads
+// of its environment and the backdrop it draws, every frame of its timeline.
+void surfaceFrame(benchmark::State& state, hv::HVVelvetMaterial material)
+{
+    ::setenv("HV_GPU_DEVICE", "software", 0);
+    const platform::Rect area { 0, 0, 400, 240 };
+    auto surface = std::make_shared<hv::HVVelvetSurface>([=] { return hv::HVVelvetChoice { material, hv::HVRainbowGlassFinish::ice, 0 }; }, false,
+        false, area);
+    platform::Window window(area);
+    window.setContentView(surface);
+    auto bitmap = platform::BitmapContext::make(400, 240, 1);
+    for (auto _ : state) {
+        surface->display(*bitmap);
+        benchmark::DoNotOptimize(bitmap->premultipliedPixels().rows);
+    }
+}
+
+BENCHMARK_CAPTURE(surfaceFrame, BlackSurface, hv::HVVelvetMaterial::black)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(surfaceFrame, IceSurface, hv::HVVelvetMaterial::ice)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, BlackScale1, Velvet::black, 1.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, BlackScale2, Velvet::black, 2.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(panelVelvet, IceScale1, Velvet::ice, 1.0, true)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,21 @@ Button* findButton(View& view, std::string_view key)
     return nullptr;
 }
 
+// Offers the cancel gesture to the shown views of the tree, depth first;
+// each level's list is copied, as the view that takes it may close it.
+bool offerCancel(View& view)
+{
+    if (view.isHidden())
+        return false;
+    if (view.cancelOperation())
+        return true;
+    for (const auto& subview : std::vector(view.subviews())) {
+        if (offerCancel(*subview))
+            return true;
+    }
+    return false;
+}
+
 // The controls a person can focus, in the order of the tree.
 void collectKeyViews(View& view, std::vector<Control*>& loop)
 {
@@ -108,6 +123,9 @@ bool Panel::handleNamedKey(Key key)
     case Key::escape:
         if (auto* button = cancelButton())
             return button->performClick();
+        // Held here: what the gesture closes may take the content away.
+        if (const auto content = contentView(); content && offerCancel(*content))
+            return true;
         cancelOperation();
         return true;
     case Key::tab:

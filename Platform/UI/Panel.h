@@ -61,9 +61,10 @@ public:
     // is in front): the focused control has it first (a focused button
     // takes Space, a field the text); then Return clicks the default
     // button, or else ends the editing of the focused field; Escape clicks
-    // the cancel button, or else calls cancelOperation(); Tab moves the
-    // focus to the next control that takes it. True when something handled
-    // the key.
+    // the cancel button, or else goes to the first shown view of the
+    // content view's tree (depth first) whose cancelOperation() takes it,
+    // or else to the panel's cancelOperation(); Tab moves the focus to the
+    // next control that takes it. True when something handled the key.
     bool keyDown(const KeyEvent& event) override;
     // The named key alone, as keyDown takes it.
     bool sendKey(Key key) { return keyDown(KeyEvent::named(key)); }

@@ -181,6 +181,10 @@ public:
     // Whether the press this view takes also drags its window with the
     // pointer (a window background that moves the window).
     virtual bool mouseDownCanMoveWindow() const { return false; }
+    // The cancel gesture (Escape) that no control and no cancel button of
+    // the panel took: a view that closes what it shows acts and answers
+    // true; the base view passes it on.
+    virtual bool cancelOperation() { return false; }
 
     // Cursor rectangles: before the window picks the cursor under the
     // pointer it asks the views there to declare theirs again

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/UI/UITestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/HVBrandingKit/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,27 @@ TEST(HVSkinControlRun, LaysOutControlsInOrderAtTheirFixedSize)
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[2]->identifier(), "c");
     EXPECT_EQ(buttons[2]->frame(), (platform::Rect { 112, 0, 48, 36 }));
+}
+
+// A person reading right to left finds the run's first control at its
+// right end, and at its left end again once the desktop reads left to right.
+TEST(HVSkinControlRun, RunsFromTheLeadingEdge)
+{
+    std::vector<std::string> clicked;
+    const auto control = [&](const char* id) { return actionControl(id, [&clicked, id] { clicked.push_back(id); }); };
+    desktoptest::Desktop desktop({ .rightToLeft = true });
+    auto run = std::make_shared<HVSkinControlRun>(shareChipStyle(), 1, std::vector { control("first"), control("second"), control("third") });
+    platform::Window window({ { 0, 0 }, run->frame().size });
+    window.setContentView(run);
+    window.makeKeyAndOrderFront();
+    platform::UITestDriver person(window);
+    const platform::Point leftEnd { 24, 18 }, rightEnd { 136, 18 };
+    person.clickAt(rightEnd);
+    person.clickAt(leftEnd);
+    desktop.change({});
+    person.clickAt(rightEnd);
+    person.clickAt(leftEnd);
+    EXPECT_EQ(clicked, (std::vector<std::string> { "first", "third", "third", "first" }));
 }
 
 TEST(HVSkinControlRun, ScaleTwoDoublesEverythingButTheBorder)

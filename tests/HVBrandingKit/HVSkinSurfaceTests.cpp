@@ -1,13 +1,23 @@
 #include "Frameworks/HVBrandingKit/Skins/HVSkinBrushedGrain.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinChip.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinControlRun.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinWell.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinSurface.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinWindowDragLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ColorContrast.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/Window.h"
+#include "tests/HVBrandingKit/DesktopTestSupport.h"
 
 #include "Platform/UI/UITestDriver.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 #include "tests/Support/NonFinite.h"
 
 namespace HVSkinSurfaceTests {
@@ -69,12 +79,13 @@ TEST(HVSkinSurface, LayersByFinishAndAccommodation)
         EXPECT_EQ(c.style.showsAurora(), c.aurora);
         EXPECT_FALSE(surface.animatesAurora()) << "motion is off";
     }
-    // The aurora finishes move only with motion on and reduce motion off.
+    // The aurora finishes move only with motion on and the environment's
+    // reduce motion off.
     HVSkinSurface moving(styleOf(F::auroraRainbowDark), 1, 10, 0, { true, true, false }, HVSkinWindowBackground::none(), { 0, 0, 300, 200 });
-    moving.setReduceMotion(false);
+    moving.setEnvironmentOverrides({ .reduceMotion = false });
     EXPECT_TRUE(moving.animatesAurora());
     EXPECT_NE(moving.auroraView(), nullptr);
-    moving.setReduceMotion(true);
+    moving.setEnvironmentOverrides({ .reduceMotion = true });
     EXPECT_FALSE(moving.animatesAurora());
     EXPECT_EQ(moving.auroraView(), nullptr);
 }
@@ -137,6 +148,162 @@ TEST(HVSkinBrushedGrain, LinesAreSpacedAndCountedWithinTheirLimit)
     }
     // The same every time.
     EXPECT_EQ(HVSkinBrushedGrain::strokes({ 80, 60 }, 2).highlights.elements(), HVSkinBrushedGrain::strokes({ 80, 60 }, 2).highlights.elements());
+}
+
+// A skinned panel as a host builds it: a surface, a well holding a label,
+// a chip holding a label and a run of two controls, in a key window.
+struct SkinnedPanel {
+    std::unique_ptr<platform::Window> window;
+    std::shared_ptr<platform::View> root;
+    std::shared_ptr<HVSkinSurface> surface;
+    std::shared_ptr<platform::Label> wellText;
+    std::shared_ptr<platform::Label> chipText;
+};
+
+SkinnedPanel skinnedPanel(HVSkinStyle style, HVSkinMotion motion = { false, true, false }, const char* wellText = "12,345",
+    const char* chipText = "Ready")
+{
+    const platform::Rect area { 0, 0, 320, 200 };
+    SkinnedPanel panel;
+    panel.root = std::make_shared<platform::View>(area);
+    panel.surface = std::make_shared<HVSkinSurface>(style, 1, 12, 12, motion, HVSkinWindowBackground::none(), area);
+    panel.root->addSubview(panel.surface);
+    panel.wellText = platform::Label::labelWithString(wellText);
+    panel.root->addSubview(std::make_shared<HVSkinWell>(style, 3, platform::DirectionalEdgeInsets { 8, 14, 8, 40 }, false, panel.wellText,
+        platform::Rect { 24, 120, 272, 42 }));
+    panel.chipText = platform::Label::labelWithString(chipText);
+    panel.root->addSubview(std::make_shared<HVSkinChip>(style, 1, panel.chipText, platform::Rect { 24, 70, 120, 30 }));
+    auto run = std::make_shared<HVSkinControlRun>(style, 1,
+        std::vector<HVSkinControl> { { "first", "info.circle", "About", std::nullopt, true, [] { } },
+            { "second", "checkmark", "Done", std::nullopt, true, [] { } } });
+    run->setFrameOrigin({ 160, 64 });
+    panel.root->addSubview(run);
+    panel.window = std::make_unique<platform::Window>(area);
+    panel.window->setContentView(panel.root);
+    panel.window->makeKeyAndOrderFront();
+    return panel;
+}
+
+// How strongly a label's text stands out from what lies under it: the
+// window drawn with the text and with none, the strongest contrast between
+// the two at one pixel.
+double inkContrast(SkinnedPanel& panel, platform::Label& label)
+{
+    const auto text = label.stringValue();
+    const auto with = desktoptest::pictureOf(*panel.window);
+    label.setStringValue("");
+    const auto without = desktoptest::pictureOf(*panel.window);
+    label.setStringValue(text);
+    const auto box = desktoptest::boxOf(label, with, 1);
+    const auto background = platform::resolvedColor(platform::NamedColor::windowBackground, panel.window->environment());
+    double strongest = 1;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, with.pixelHeight()); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, with.pixelWidth()); ++x)
+            strongest = std::max(strongest,
+                platform::contrastRatio(desktoptest::colorAt(with, x, y, background), desktoptest::colorAt(without, x, y, background)));
+    }
+    return strongest;
+}
+
+// A well's content always reads light on its dark fill, and a chip's in
+// the scheme of its finish, whatever the desktop's appearance.
+TEST(HVSkinRecesses, ContentReadsInTheSchemeOfItsRecess)
+{
+    using platform::ColorScheme;
+    const struct {
+        HVSkinFinish finish;
+        ColorScheme desktop;
+    } cases[] {
+        { HVSkinFinish::silverChrome, ColorScheme::light },
+        { HVSkinFinish::silverChrome, ColorScheme::dark },
+        { HVSkinFinish::blackChrome, ColorScheme::light },
+        { HVSkinFinish::brushedMetalLight, ColorScheme::dark },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.finish) + (c.desktop == ColorScheme::dark ? " on a dark desktop" : " on a light desktop"));
+        desktoptest::Desktop desktop({ .scheme = c.desktop });
+        auto panel = skinnedPanel(styleOf(c.finish));
+        EXPECT_GE(inkContrast(panel, *panel.wellText), 4.5);
+        EXPECT_GE(inkContrast(panel, *panel.chipText), 3);
+    }
+}
+
+// The aurora stills as soon as the desktop asks to reduce motion while the
+// surface is shown, and moves again when it stops asking; still, it draws
+// as a surface built while motion was reduced.
+TEST(HVSkinSurface, FollowsReduceMotionWhileShown)
+{
+    desktoptest::Desktop desktop;
+    auto panel = skinnedPanel(styleOf(HVSkinFinish::auroraRainbowDark), { true, true, false });
+    ASSERT_TRUE(panel.surface->animatesAurora());
+    ASSERT_NE(panel.surface->auroraView(), nullptr);
+
+    desktop.change({ .reduceMotion = true });
+    EXPECT_FALSE(panel.surface->animatesAurora());
+    EXPECT_EQ(panel.surface->auroraView(), nullptr);
+    auto built = skinnedPanel(styleOf(HVSkinFinish::auroraRainbowDark), { true, true, false });
+    EXPECT_EQ(desktoptest::differenceBetween(desktoptest::pictureOf(*panel.window), desktoptest::pictureOf(*built.window)), std::nullopt);
+
+    desktop.change({ .reduceMotion = false });
+    EXPECT_TRUE(panel.surface->animatesAurora());
+    EXPECT_NE(panel.surface->auroraView(), nullptr);
+}
+
+// The finish's light falls from the top-leading corner and the underglow
+// runs leading to trailing: in right to left, a surface and the bevel of a
+// well draw the mirror image of themselves in left to right.
+TEST(HVSkinSurface, RightToLeftDrawsTheMirrorImage)
+{
+    for (const auto finish : { HVSkinFinish::blackChrome, HVSkinFinish::silverChrome, HVSkinFinish::brushedMetalLight }) {
+        SCOPED_TRACE(rawValue(finish));
+        // No texts and no symbols, which read the same way in either direction.
+        const auto picture = [&](bool rightToLeft) {
+            desktoptest::Desktop desktop({ .rightToLeft = rightToLeft });
+            const platform::Rect area { 0, 0, 240, 160 };
+            auto root = std::make_shared<platform::View>(area);
+            const auto style = styleOf(finish, finish == HVSkinFinish::brushedMetalLight); // contrast leaves out the grain
+            root->addSubview(std::make_shared<HVSkinSurface>(style, 1, 12, 12, HVSkinMotion { false, true, false }, HVSkinWindowBackground::none(), area));
+            root->addSubview(std::make_shared<HVSkinWell>(style, 3, platform::DirectionalEdgeInsets {}, true, nullptr, platform::Rect { 20, 60, 200, 50 }));
+            platform::Window window(area);
+            window.setContentView(root);
+            return desktoptest::pictureOf(window);
+        };
+        const auto leftToRight = picture(false);
+        const auto rightToLeft = picture(true);
+        EXPECT_NE(desktoptest::differenceBetween(leftToRight, rightToLeft), std::nullopt) << "the light comes from the other side";
+        // Rows clear of the slab's rounded corners, whose curves are not
+        // traced symmetrically to the last bit of their edge's shading.
+        int worst = 0;
+        for (int y = 16; y < 130; ++y) {
+            for (int x = 0; x < leftToRight.pixelWidth(); ++x) {
+                const auto a = leftToRight.pixelAt(x, y), b = rightToLeft.pixelAt(leftToRight.pixelWidth() - 1 - x, y);
+                worst = std::max({ worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a) });
+            }
+        }
+        EXPECT_LE(worst, 2);
+    }
+}
+
+// Built light and left to right, then the desktop changes: the panel draws
+// as one built in the new state.
+TEST(HVSkinSurface, APanelSwitchedLiveDrawsAsOneBuiltInTheNewState)
+{
+    using platform::ColorScheme;
+    const desktoptest::DesktopState switches[] {
+        { ColorScheme::dark }, { ColorScheme::dark, true }, { ColorScheme::light, false, true }, { ColorScheme::light }, { .reduceMotion = true },
+    };
+    for (const auto finish : { HVSkinFinish::silverChrome, HVSkinFinish::auroraRainbowDark }) {
+        desktoptest::Desktop desktop;
+        auto open = skinnedPanel(styleOf(finish));
+        (void)desktoptest::pictureOf(*open.window);
+        for (const auto& state : switches) {
+            SCOPED_TRACE(rawValue(finish) + " switched to " + state.name());
+            desktop.change(state);
+            const auto switched = desktoptest::pictureOf(*open.window);
+            auto built = skinnedPanel(styleOf(finish));
+            EXPECT_EQ(desktoptest::differenceBetween(switched, desktoptest::pictureOf(*built.window)), std::nullopt);
+        }
+    }
 }
 
 } // namespace

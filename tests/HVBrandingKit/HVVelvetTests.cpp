@@ -3,13 +3,18 @@
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetCloth.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetFlagLayout.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetMaterial.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetPreferencesModel.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetSettingsView.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetSurface.h"
 #include "Frameworks/HVBrandingKit/Velvet/VelvetPigment.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassPalette.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/ScopedEnvironment.h"
 #include "tests/Support/GPUTestSupport.h"
@@ -18,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 
 namespace HVVelvetTests {
@@ -181,14 +187,17 @@ TEST(HVVelvetSurface, TheTimelineRunsOnlyOnScreenAndWithMotion)
     HVVelvetBundle::reset();
     const platform::Rect area { 0, 0, 60, 40 };
     const auto model = [] { return HVVelvetChoice { HVVelvetMaterial::rainbowWave, HVRainbowGlassFinish::ice, 0 }; };
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
     auto moving = std::make_shared<HVVelvetSurface>(model, false, false, area);
     EXPECT_FALSE(moving->isAnimating()) << "not on screen";
     platform::Window window(area);
     window.setContentView(moving);
     EXPECT_TRUE(moving->isAnimating());
-    moving->setEnvironment({ 1, false, true });
-    EXPECT_FALSE(moving->isAnimating()) << "the system asks to reduce motion";
-    moving->setEnvironment({ 1, false, false });
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    EXPECT_FALSE(moving->isAnimating()) << "the desktop asks to reduce motion";
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
     EXPECT_TRUE(moving->isAnimating());
     moving->setHidden(true);
     EXPECT_FALSE(moving->isAnimating());
@@ -206,6 +215,7 @@ TEST(HVVelvetSurface, TheTimelineRunsOnlyOnScreenAndWithMotion)
     ASSERT_EQ(borders.size(), 1u);
     EXPECT_EQ(borders[0].strokeColor, platform::Color::black(0.23));
     EXPECT_EQ(borders[0].rect, (platform::Rect { 0.5, 0.5, 59, 39 }));
+    platform::AccessibilityDisplayOptions::resetOverrides();
     HVVelvetBundle::reset();
     platform::GPUDevice::resetSystemDefault();
 }
@@ -326,6 +336,31 @@ protected:
         GPUTest::TearDown();
     }
 };
+
+// The settings' still preview is shaded at the pixels of the window it is
+// shown in, also when the window moves to a display of another scale.
+TEST_F(HVVelvetOnTheGPU, TheSettingsPreviewIsShadedAtItsWindowsScale)
+{
+    auto model = HVVelvetPreferencesModel::make(platform::UserDefaults::makeInMemory(), { "Velvet", "VelvetLast" },
+        [](std::span<const HVRainbowGlassFinish> finishes) { return finishes.front(); });
+    auto settings = std::make_shared<HVVelvetSettingsView>(*model, false);
+    const auto preview = settings->preview().frame().size;
+    platform::Window window(settings->frame(), 2);
+    window.setContentView(settings);
+    const auto pictureSizes = [&] {
+        platform::RecordingGraphicsContext recording(settings->frame().size);
+        settings->display(recording);
+        std::vector<platform::Size> sizes;
+        for (const auto& operation : recording.operations(RecordedOperation::Kind::drawImage))
+            sizes.push_back(operation.imagePixelSize);
+        return sizes;
+    };
+    for (const double scale : { 2.0, 1.0, 3.0 }) {
+        SCOPED_TRACE(scale);
+        window.setBackingScale(scale);
+        EXPECT_EQ(pictureSizes(), (std::vector<platform::Size> { { preview.width * scale, preview.height * scale } }));
+    }
+}
 
 TEST_F(HVVelvetOnTheGPU, TheShadersFinishTheClothAndTheWave)
 {

@@ -378,12 +378,19 @@ TEST_F(WaterViewTest, TheSurfaceHostsAStartedViewWhileItIsInAWindow)
     EXPECT_FALSE(view->surfaceView().isPaused());
     EXPECT_EQ(view->configuration(), HVWaterConfiguration::pebblerun());
 
+    // The desktop asks to reduce motion while the surface is shown, and
+    // stops asking.
+    const auto desktopChanges = [] {
+        platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    };
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
-    surface->environmentDidChange();
+    desktopChanges();
     EXPECT_TRUE(view->surfaceView().isHidden());
+    EXPECT_FALSE(view->isAnimationEnabled());
     platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
-    surface->environmentDidChange();
+    desktopChanges();
     EXPECT_FALSE(view->surfaceView().isPaused());
+    EXPECT_TRUE(view->isAnimationEnabled());
 
     auto configuration = surface->configuration();
     configuration.colorRamp = HVWaterColorRamp::vividRainbow();
@@ -394,6 +401,28 @@ TEST_F(WaterViewTest, TheSurfaceHostsAStartedViewWhileItIsInAWindow)
     EXPECT_FALSE(surface->waterView());
     EXPECT_FALSE(view->isAnimationRequested());
     EXPECT_EQ(view->superview(), nullptr);
+}
+
+// A host may ask for reduced motion for one part of its window only: the
+// surface hears its own environment change, which the desktop never posts.
+TEST_F(WaterViewTest, TheSurfaceFollowsReduceMotionSetAboveItWhileShown)
+{
+    auto host = std::make_shared<platform::View>(viewRect);
+    auto surface = std::make_shared<HVWaterSurface>(HVWaterConfiguration::pebblerun(), false, viewRect);
+    host->addSubview(surface);
+    window->setContentView(host);
+    auto view = surface->waterView();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->surfaceView().isPaused());
+
+    host->setEnvironmentOverrides({ .reduceMotion = true });
+    EXPECT_FALSE(view->isAnimationEnabled());
+    EXPECT_TRUE(view->surfaceView().isPaused());
+    EXPECT_TRUE(view->surfaceView().isHidden());
+    host->setEnvironmentOverrides({});
+    EXPECT_TRUE(view->isAnimationEnabled());
+    EXPECT_FALSE(view->surfaceView().isPaused());
+    EXPECT_FALSE(view->surfaceView().isHidden());
 }
 
 } // namespace

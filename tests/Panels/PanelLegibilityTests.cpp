@@ -35,18 +35,12 @@ namespace {
 // test until its entry is taken out; every panel and state not named must
 // pass.
 const KnownFaults knownIllegibleText({
-    // The note under the preview, in light grey on the light window.
-    { "VelvetSettings", { "light-ltr", "light-contrast-ltr", "light-rtl", "light-contrast-rtl" } },
 });
 
 const KnownFaults knownMisplacedSides({
     // Laid out left to right whatever the language: the action row and the
     // developer's mark.
     { "AboutPanel", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
-    // The form's rows and the pane's buttons.
-    { "SkinSettings", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
-    // The picker after its label.
-    { "VelvetSettings", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
 });
 
 // Text is legible when it stands out at least this much from what lies

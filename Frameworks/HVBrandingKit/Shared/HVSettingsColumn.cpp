@@ -3,6 +3,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/PopUpButton.h"
 
 #include <algorithm>
@@ -17,15 +18,18 @@ public:
     void drawRect(platform::Rect) override
     {
         if (auto* context = platform::GraphicsContext::current()) {
-            context->setFillColor(platform::Color::grey(0.5, 0.35));
+            context->setFillColor(platform::resolvedColor(platform::NamedColor::separator, environment()));
             context->fillRect({ 0, 0, bounds().width(), 1 });
         }
     }
 };
 
+// A row keeps the size its view was given (a pop-up fitted with room to
+// spare); a control nobody sized takes its intrinsic size.
 platform::Size fittingSize(const platform::View& view)
 {
-    if (const auto* control = dynamic_cast<const platform::Control*>(&view))
+    const auto* control = dynamic_cast<const platform::Control*>(&view);
+    if (control && view.frame().isEmpty())
         return control->intrinsicContentSize();
     return view.frame().size;
 }
@@ -81,11 +85,19 @@ void HVSettingsColumn::addDivider()
 
 double HVSettingsColumn::finish(double minimumHeight)
 {
-    const double total = std::max(m_top + m_padding, minimumHeight);
-    m_container.setFrameSize({ m_width, total });
-    for (const auto& placed : m_placed)
-        placed.view->setFrame({ placed.x, total - placed.top - placed.height, placed.width, placed.height });
-    return total;
+    m_height = std::max(m_top + m_padding, minimumHeight);
+    m_container.setFrameSize({ m_width, m_height });
+    place();
+    return m_height;
+}
+
+void HVSettingsColumn::place() const
+{
+    const bool rightToLeft = m_container.environment().isRightToLeft();
+    for (const auto& placed : m_placed) {
+        const double x = rightToLeft ? m_width - placed.x - placed.width : placed.x;
+        placed.view->setFrame({ x, m_height - placed.top - placed.height, placed.width, placed.height });
+    }
 }
 
 void HVSettingsColumn::fitPopUp(platform::PopUpButton& popUp)
@@ -106,7 +118,7 @@ std::shared_ptr<platform::Label> HVSettingsColumn::note(const std::string& text,
 {
     auto label = platform::Label::wrappingLabelWithString(text);
     label->setFont(std::move(font));
-    label->setTextColor(platform::Color::grey(0.55));
+    label->setTextColor(platform::NamedColor::secondaryLabel);
     label->setFrameSize({ width, 0 });
     label->setFrameSize({ width, label->intrinsicContentSize().height });
     return label;

@@ -18,7 +18,9 @@ namespace hv {
 
 // Lays views out top to bottom in a container, as a leading-aligned vertical
 // stack with padding and spacing: each row is placed by its height, then
-// finish() sizes the container and turns the rows into y-up frames.
+// finish() sizes the container and turns the rows into y-up frames, leading
+// to trailing by the container's reading direction. The container's owner
+// keeps the column and places it again when that direction changes.
 // [main thread]
 class HVSettingsColumn {
 public:
@@ -37,10 +39,16 @@ public:
     // Sizes the container to its rows (at least `minimumHeight`) and places
     // them from its top; the height.
     double finish(double minimumHeight = 0);
-    // Widens a pop-up button to its widest item.
+    // Places the rows for the container's reading direction now: in right
+    // to left the leading views stand at the right and a row's trailing
+    // view at the left.
+    void place() const;
+    // Widens a pop-up button to its widest item, with room to spare, so no
+    // title is ever cut by the arrows.
     static void fitPopUp(platform::PopUpButton& popUp);
 
-    // A text in a font and secondary colour, wrapped in the content width.
+    // A text in a font and the secondary label colour of its environment,
+    // wrapped in the content width.
     static std::shared_ptr<platform::Label> note(const std::string& text, std::optional<platform::Font> font, double width);
 
 private:
@@ -57,6 +65,7 @@ private:
     double m_padding;
     double m_spacing;
     double m_top;
+    double m_height = 0;
     std::vector<Placed> m_placed;
 };
 

@@ -1,5 +1,6 @@
 #include "Frameworks/HVBrandingKit/Skins/HVSkinBevel.h"
 
+#include "Frameworks/HVBrandingKit/Skins/HVSkinDiagonal.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 
@@ -31,7 +32,8 @@ HVSkinBevel::HVSkinBevel(HVSkinStyle style, double width, bool focused, platform
     setAccessibilityElement(false);
 }
 
-void HVSkinBevel::draw(platform::GraphicsContext& context, const platform::Rect& area, const HVSkinStyle& style, double width, bool focused)
+void HVSkinBevel::draw(platform::GraphicsContext& context, const platform::Rect& area, const HVSkinStyle& style, double width, bool focused,
+    platform::LayoutDirection direction)
 {
     if (area.isEmpty())
         return;
@@ -44,8 +46,8 @@ void HVSkinBevel::draw(platform::GraphicsContext& context, const platform::Rect&
         if (!inside.isEmpty())
             outer.addRect(inside);
         context.clipToPath(outer, platform::FillRule::evenOdd);
-        context.drawLinearGradient(platform::Gradient::evenlySpaced(style.bevelColors()), { area.minX(), area.maxY() },
-            { area.maxX(), area.minY() });
+        const auto diagonal = HVSkinDiagonal::topLeadingToBottomTrailing(area, direction);
+        context.drawLinearGradient(platform::Gradient::evenlySpaced(style.bevelColors()), diagonal.from, diagonal.to);
     }
     context.setStrokeColor(platform::Color::black(0.6));
     strokeInside(context, area, 0.6);
@@ -63,7 +65,7 @@ void HVSkinBevel::draw(platform::GraphicsContext& context, const platform::Rect&
 void HVSkinBevel::drawRect(platform::Rect)
 {
     if (auto* context = platform::GraphicsContext::current())
-        draw(*context, bounds(), m_style, m_width, m_focused);
+        draw(*context, bounds(), m_style, m_width, m_focused, userInterfaceLayoutDirection());
 }
 
 } // namespace hv

@@ -6,9 +6,10 @@
 
 namespace hv {
 
-// A square bevel ring: the style's bevel gradient and a thin black ring, with
-// a focus ring when focused or when contrast is increased. It takes no
-// clicks and is hidden from accessibility. [main thread]
+// A square bevel ring: the style's bevel gradient, lit from the top-leading
+// corner, and a thin black ring, with a focus ring when focused or when
+// contrast is increased. It takes no clicks and is hidden from
+// accessibility. [main thread]
 class HV_EXPORT HVSkinBevel : public platform::View {
 public:
     HVSkinBevel(HVSkinStyle style, double width, bool focused, platform::Rect frame = {});
@@ -17,7 +18,8 @@ public:
     double width() const { return m_width; }
     bool focused() const { return m_focused; }
 
-    static void draw(platform::GraphicsContext& context, const platform::Rect& area, const HVSkinStyle& style, double width, bool focused);
+    static void draw(platform::GraphicsContext& context, const platform::Rect& area, const HVSkinStyle& style, double width, bool focused,
+        platform::LayoutDirection direction);
     void drawRect(platform::Rect dirtyRect) override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace hv {
 
@@ -14,8 +15,13 @@ HVSkinChip::HVSkinChip(HVSkinStyle style, double scale, std::shared_ptr<platform
     , m_scale(std::isfinite(scale) && scale > 0 ? scale : 1)
     , m_content(std::move(content))
 {
-    if (m_content)
+    if (m_content) {
+        // The host's own overrides stay; only the scheme is the finish's.
+        auto overrides = m_content->environmentOverrides();
+        overrides.colorScheme = contentColorScheme();
+        m_content->setEnvironmentOverrides(std::move(overrides));
         addSubview(m_content);
+    }
     layoutContent();
 }
 

@@ -9,8 +9,9 @@
 namespace hv {
 
 // A rounded outline around content (a status caption): no fill of its own,
-// the content padded by 4 × scale at the sides, the border in the style's
-// chip colour and width. Hosts colour the caption from the style. [main thread]
+// the content padded by 4 × scale at the sides and living in the finish's
+// colour scheme (renderedColorScheme), the border in the style's chip colour
+// and width. Hosts colour the caption from the style. [main thread]
 class HV_EXPORT HVSkinChip : public platform::View {
 public:
     HVSkinChip(HVSkinStyle style, double scale, std::shared_ptr<platform::View> content, platform::Rect frame = {});

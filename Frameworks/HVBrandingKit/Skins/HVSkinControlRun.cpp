@@ -34,15 +34,9 @@ HVSkinControlRun::HVSkinControlRun(HVSkinStyle style, double scale, std::vector<
 {
     setFrameSize(idealSize());
     const HVSkinButtonStyle buttonStyle(m_style, m_scale);
-    const double step = (HVSkinShellMetrics::controlSize.width + HVSkinShellMetrics::controlGap) * m_scale;
-    double x = 0;
-    for (const auto& control : m_controls) {
-        auto button = std::make_shared<HVSkinControlButton>(control, buttonStyle, opener);
-        const auto size = button->frame().size;
-        button->setFrameOrigin({ x, (frame().size.height - size.height) / 2 });
-        addSubview(std::move(button));
-        x += step;
-    }
+    for (const auto& control : m_controls)
+        addSubview(std::make_shared<HVSkinControlButton>(control, buttonStyle, opener));
+    placeButtons();
 }
 
 HVSkinControlRun::~HVSkinControlRun() = default;
@@ -54,6 +48,25 @@ std::vector<HVSkinControlButton*> HVSkinControlRun::buttons() const
         if (auto* button = dynamic_cast<HVSkinControlButton*>(subview.get()))
             list.push_back(button);
     return list;
+}
+
+void HVSkinControlRun::placeButtons()
+{
+    const double step = (HVSkinShellMetrics::controlSize.width + HVSkinShellMetrics::controlGap) * m_scale;
+    const bool rightToLeft = environment().isRightToLeft();
+    const double width = frame().size.width;
+    double leading = 0;
+    for (auto* button : buttons()) {
+        const auto size = button->frame().size;
+        const double x = rightToLeft ? width - leading - size.width : leading;
+        button->setFrameOrigin({ x, (frame().size.height - size.height) / 2 });
+        leading += step;
+    }
+}
+
+void HVSkinControlRun::viewEnvironmentDidChange()
+{
+    placeButtons();
 }
 
 platform::Size HVSkinControlRun::idealSize() const

@@ -13,7 +13,8 @@ namespace hv {
 
 class HVSkinControlButton;
 
-// A row of skinned controls in list order, 8 × scale points apart and
+// A row of skinned controls in list order from the leading edge (so from
+// the right in a right-to-left environment), 8 × scale points apart and
 // centred vertically, at its own fixed size: runWidth(count) × scale wide and
 // 36 × scale high. It never stretches; a host places it by its frame origin.
 // [main thread]
@@ -31,7 +32,12 @@ public:
 
     platform::Size idealSize() const;
 
+    // A changed reading direction turns the row around.
+    void viewEnvironmentDidChange() override;
+
 private:
+    void placeButtons();
+
     HVSkinStyle m_style;
     double m_scale;
     std::vector<HVSkinControl> m_controls;

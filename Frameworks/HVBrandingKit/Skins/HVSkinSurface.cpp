@@ -4,13 +4,13 @@
 #include "Frameworks/HVBrandingKit/Skins/Aurora/HVSkinAuroraView.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinBlurredDrawing.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinBrushedGrain.h"
+#include "Frameworks/HVBrandingKit/Skins/HVSkinDiagonal.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinWindowDragLayer.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/ShapePaths.h"
 #include "Platform/Graphics/Shadow.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +77,6 @@ HVSkinSurface::HVSkinSurface(HVSkinStyle style, double scale, double cornerRadiu
     , m_bottomInset(nonNegative(bottomInset))
     , m_motion(motion)
     , m_windowBackground(std::move(windowBackground))
-    , m_reduceMotion(platform::AccessibilityDisplayOptions::reduceMotion())
 {
     setAccessibilityElement(false);
     m_border = std::make_shared<SurfaceBorder>(m_style, scaledCornerRadius());
@@ -99,15 +98,15 @@ HVSkinSurface::~HVSkinSurface()
         m_aurora->dismantle();
 }
 
-void HVSkinSurface::setReduceMotion(bool reduceMotion)
+void HVSkinSurface::viewEnvironmentDidChange()
 {
-    if (reduceMotion == m_reduceMotion)
-        return;
-    m_reduceMotion = reduceMotion;
-    m_drawn.reset();
+    const bool moved = m_aurora != nullptr;
     updateAuroraLayer();
+    if (moved == (m_aurora != nullptr))
+        return;
+    // The still aurora is part of the kept slab only while none moves.
+    m_drawn.reset();
     layoutLayers();
-    setNeedsDisplay(true);
 }
 
 platform::Rect HVSkinSurface::slabRect() const
@@ -137,7 +136,7 @@ bool HVSkinSurface::showsUnderglow() const
 
 bool HVSkinSurface::animatesAurora() const
 {
-    return m_style.showsAurora() && isAnimated(m_style.requestedFinish()) && m_motion.enabled && !m_reduceMotion;
+    return m_style.showsAurora() && isAnimated(m_style.requestedFinish()) && m_motion.enabled && !reduceMotion();
 }
 
 void HVSkinSurface::updateAuroraLayer()
@@ -193,7 +192,8 @@ void HVSkinSurface::drawRect(platform::Rect)
         return;
     const auto area = bounds();
     const double scale = context->backingScale();
-    if (!m_drawn || m_drawn->size != area.size || m_drawn->backingScale != scale) {
+    const auto direction = userInterfaceLayoutDirection();
+    if (!m_drawn || m_drawn->size != area.size || m_drawn->backingScale != scale || m_drawn->direction != direction) {
         m_drawn.reset();
         const double width = std::ceil(area.width() * scale), height = std::ceil(area.height() * scale);
         // Sides beyond what a bitmap holds draw directly, as before.
@@ -201,17 +201,17 @@ void HVSkinSurface::drawRect(platform::Rect)
             ? platform::BitmapContext::make(int(width), int(height), scale)
             : nullptr;
         if (!bitmap) {
-            drawSlab(*context);
+            drawSlab(*context, direction);
             return;
         }
         bitmap->translate(-area.minX(), -area.minY());
-        drawSlab(*bitmap);
-        m_drawn = DrawnSlab { area.size, scale, bitmap->makeImage() };
+        drawSlab(*bitmap, direction);
+        m_drawn = DrawnSlab { area.size, scale, direction, bitmap->makeImage() };
     }
     context->drawImage(m_drawn->image, { area.origin, { m_drawn->image.pixelWidth() / scale, m_drawn->image.pixelHeight() / scale } });
 }
 
-void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const
+void HVSkinSurface::drawSlab(platform::GraphicsContext& context, platform::LayoutDirection direction) const
 {
     const auto slab = slabRect();
     if (slab.isEmpty())
@@ -226,8 +226,8 @@ void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const
         drawBlurred(context, moved, 4 * m_scale, [&](platform::GraphicsContext& layer) {
             platform::GraphicsStateSaver inner(layer);
             layer.clipToPath(platform::continuousRoundedRectPath(moved, r));
-            layer.drawLinearGradient(platform::Gradient::evenlySpaced(m_style.rainbowUnderglow()), { moved.minX(), moved.midY() },
-                { moved.maxX(), moved.midY() });
+            const auto across = HVSkinDiagonal::leadingToTrailing(moved, direction);
+            layer.drawLinearGradient(platform::Gradient::evenlySpaced(m_style.rainbowUnderglow()), across.from, across.to);
         });
     }
     const auto glow = m_style.glow();
@@ -238,7 +238,8 @@ void HVSkinSurface::drawSlab(platform::GraphicsContext& context) const
     }
     platform::GraphicsStateSaver saver(context);
     context.clipToPath(path);
-    context.drawLinearGradient(platform::Gradient(m_style.surfaceStops()), { slab.minX(), slab.maxY() }, { slab.maxX(), slab.minY() });
+    const auto diagonal = HVSkinDiagonal::topLeadingToBottomTrailing(slab, direction);
+    context.drawLinearGradient(platform::Gradient(m_style.surfaceStops()), diagonal.from, diagonal.to);
     if (showsGrain())
         HVSkinBrushedGrain::draw(context, slab, m_scale, m_style.requestedFinish() == HVSkinFinish::brushedMetalLight);
     if (m_style.showsAurora() && !m_aurora)

@@ -17,7 +17,7 @@ class HVSkinWindowDragLayer;
 
 // A skinned panel body filling its frame: a rounded slab, as high as the
 // frame less the bottom inset and aligned to the top, filled with the
-// finish's gradient, with brushed grain on brushed metal and the aurora on
+// finish's gradient from the top-leading corner, with brushed grain on brushed metal and the aurora on
 // rainbow finishes (moving only behind the aurora-rainbow finishes, when
 // motion is on and reduce motion is off), a hairline border, and the glow
 // or the rainbow underglow beneath. A draggable surface moves its window;
@@ -34,9 +34,9 @@ public:
     double bottomInset() const { return m_bottomInset; }
     const HVSkinMotion& motion() const { return m_motion; }
     const HVSkinWindowBackground& windowBackground() const { return m_windowBackground; }
-    // The environment's reduce-motion value (the system's when made).
-    bool reduceMotion() const { return m_reduceMotion; }
-    void setReduceMotion(bool reduceMotion);
+    // The environment's reduce-motion value, followed while the surface is
+    // shown: turning it on stills a moving aurora at once.
+    bool reduceMotion() const { return environment().reduceMotion; }
 
     // The slab in the view's bounds: full width, h = max(0, H − inset × scale), at the top.
     platform::Rect slabRect() const;
@@ -50,12 +50,13 @@ public:
 
     void drawRect(platform::Rect dirtyRect) override;
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+    void viewEnvironmentDidChange() override;
     View* hitTest(platform::Point pointInSuperview) override;
 
 private:
     void layoutLayers();
     void updateAuroraLayer();
-    void drawSlab(platform::GraphicsContext& context) const;
+    void drawSlab(platform::GraphicsContext& context, platform::LayoutDirection direction) const;
 
     HVSkinStyle m_style;
     double m_scale;
@@ -63,7 +64,6 @@ private:
     double m_bottomInset;
     HVSkinMotion m_motion;
     HVSkinWindowBackground m_windowBackground;
-    bool m_reduceMotion;
     // The slab as last drawn, at the context's backing scale: the blurred
     // glow and underglow cost far more than drawing the picture again, and
     // the aurora above the slab redraws 15 times a second. Dropped whenever
@@ -71,6 +71,7 @@ private:
     struct DrawnSlab {
         platform::Size size;
         double backingScale = 0;
+        platform::LayoutDirection direction = platform::LayoutDirection::leftToRight;
         platform::Image image;
     };
     std::optional<DrawnSlab> m_drawn;

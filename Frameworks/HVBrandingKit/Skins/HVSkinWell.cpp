@@ -4,11 +4,9 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/AutoresizingMask.h"
 
-#include <algorithm>
-
 namespace hv {
 
-HVSkinWell::HVSkinWell(HVSkinStyle style, double bevelWidth, HVSkinEdgeInsets contentInsets, bool focused,
+HVSkinWell::HVSkinWell(HVSkinStyle style, double bevelWidth, platform::DirectionalEdgeInsets contentInsets, bool focused,
     std::shared_ptr<platform::View> content, platform::Rect frame)
     : View(frame)
     , m_style(style)
@@ -19,6 +17,7 @@ HVSkinWell::HVSkinWell(HVSkinStyle style, double bevelWidth, HVSkinEdgeInsets co
     , m_content(std::move(content))
     , m_bevel(std::make_shared<HVSkinBevel>(style, bevelWidth, focused))
 {
+    m_clip->setEnvironmentOverrides({ .colorScheme = contentColorScheme() });
     addSubview(m_clip);
     if (m_content) {
         m_content->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
@@ -33,16 +32,18 @@ void HVSkinWell::layoutContent()
     const auto area = bounds();
     m_bevel->setFrame(area);
     m_clip->setFrame(area);
-    if (m_content) {
-        const double width = std::max(0.0, area.width() - m_contentInsets.leading - m_contentInsets.trailing);
-        const double height = std::max(0.0, area.height() - m_contentInsets.top - m_contentInsets.bottom);
-        m_content->setFrame({ m_contentInsets.leading, m_contentInsets.bottom, width, height });
-    }
+    if (m_content)
+        m_content->setFrame(m_contentInsets.inset(area, environment().isRightToLeft()));
 }
 
 void HVSkinWell::resizeSubviewsWithOldSize(platform::Size oldSize)
 {
     View::resizeSubviewsWithOldSize(oldSize);
+    layoutContent();
+}
+
+void HVSkinWell::viewEnvironmentDidChange()
+{
     layoutContent();
 }
 

@@ -35,10 +35,7 @@ HVVelvetBackdrop::HVVelvetBackdrop(HVVelvetBackdropMaterial material, float phas
 
 void HVVelvetBackdrop::setEnvironment(const HVVelvetEnvironment& environment)
 {
-    if (environment == m_environment)
-        return;
-    m_environment = environment;
-    setNeedsDisplay(true);
+    setEnvironmentOverrides(environment.overrides());
 }
 
 bool HVVelvetBackdrop::shadersAllowed() const
@@ -48,25 +45,31 @@ bool HVVelvetBackdrop::shadersAllowed() const
 
 HVVelvetCloth::Values HVVelvetBackdrop::clothValues(std::optional<HVRainbowGlassFinish> finish) const
 {
+    return clothValues(finish, velvetEnvironment());
+}
+
+HVVelvetCloth::Values HVVelvetBackdrop::clothValues(std::optional<HVRainbowGlassFinish> finish, const HVVelvetEnvironment& environment) const
+{
     return {
         finish,
-        m_environment.reduceMotion ? 0.0f : m_phase,
-        m_environment.displayScale,
-        contrastIncreased(),
+        environment.reduceMotion ? 0.0f : m_phase,
+        environment.displayScale,
+        contrastIncreased(environment),
         shadersAllowed(),
     };
 }
 
 std::vector<float> HVVelvetBackdrop::waveArguments(platform::Rect bounds) const
 {
+    const auto environment = velvetEnvironment();
     return {
         float(bounds.origin.x), float(bounds.origin.y), float(bounds.size.width), float(bounds.size.height),
-        m_environment.reduceMotion ? 0.0f : m_phase,
-        contrastIncreased() ? 0.65f : 1.0f,
+        environment.reduceMotion ? 0.0f : m_phase,
+        contrastIncreased(environment) ? 0.65f : 1.0f,
     };
 }
 
-void HVVelvetBackdrop::drawStripes(platform::GraphicsContext& context, const platform::Rect& rect) const
+void HVVelvetBackdrop::drawStripes(platform::GraphicsContext& context, const platform::Rect& rect, const HVVelvetEnvironment& environment) const
 {
     const auto& stripes = HVVelvetFlagLayout::stripes();
     const double width = rect.size.width / double(stripes.size());
@@ -75,7 +78,7 @@ void HVVelvetBackdrop::drawStripes(platform::GraphicsContext& context, const pla
         // background shows where two meet between pixels.
         const double reach = i + 1 < stripes.size() ? stripeOverlap : 0;
         const platform::Rect stripe { rect.origin.x + width * double(i), rect.origin.y, width + reach, rect.size.height };
-        HVVelvetCloth::draw(context, stripe, clothValues(stripes[i]));
+        HVVelvetCloth::draw(context, stripe, clothValues(stripes[i], environment));
     }
 }
 
@@ -83,30 +86,31 @@ void HVVelvetBackdrop::draw(platform::GraphicsContext& context, const platform::
 {
     if (!(rect.size.width > 0) || !(rect.size.height > 0))
         return;
+    const auto environment = velvetEnvironment();
     platform::GraphicsStateSaver saved(context);
     context.clipToRect(rect);
     switch (m_material) {
     case HVVelvetBackdropMaterial::black:
-        HVVelvetCloth::draw(context, rect, clothValues(std::nullopt));
+        HVVelvetCloth::draw(context, rect, clothValues(std::nullopt, environment));
         return;
     case HVVelvetBackdropMaterial::rainbowFlag: {
-        HVVelvetCloth::draw(context, rect, clothValues(std::nullopt));
+        HVVelvetCloth::draw(context, rect, clothValues(std::nullopt, environment));
         const platform::Size flag = HVVelvetFlagLayout::size(rect.size);
         const platform::Rect placed { rect.origin.x + (rect.size.width - flag.width) / 2, rect.origin.y + (rect.size.height - flag.height) / 2,
             flag.width, flag.height };
         if (flag.width > 0)
-            drawStripes(context, placed);
+            drawStripes(context, placed, environment);
         return;
     }
     case HVVelvetBackdropMaterial::rainbowWave: {
         if (shadersAllowed()) {
             const platform::Rect own { { 0, 0 }, rect.size };
             if (HVVelvetBundle::drawEffect("hvVelvetRainbowWave", platform::GPUShaderEffect::Kind::layer, waveArguments(own),
-                    { rect.size.width * waveReachAcross, rect.size.height * waveReachUpDown }, rect.size, m_environment.displayScale,
-                    [&](platform::GraphicsContext& layer) { drawStripes(layer, own); }, context, rect, 0, "rainbow stripes"))
+                    { rect.size.width * waveReachAcross, rect.size.height * waveReachUpDown }, rect.size, environment.displayScale,
+                    [&](platform::GraphicsContext& layer) { drawStripes(layer, own, environment); }, context, rect, 0, "rainbow stripes"))
                 return;
         }
-        drawStripes(context, rect);
+        drawStripes(context, rect, environment);
         return;
     }
     }

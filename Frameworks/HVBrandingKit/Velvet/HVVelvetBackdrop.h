@@ -17,8 +17,9 @@ namespace hv {
 // The three velvets that are not one colour, each made of velvet cloths:
 // black velvet; six stripe cloths standing as a 3:5 flag on black velvet;
 // or the six stripes filling the view, bent by the library's
-// "hvVelvetRainbowWave" layer effect. Takes no input and is hidden from
-// accessibility. [main thread]
+// "hvVelvetRainbowWave" layer effect. The display scale, contrast and
+// reduce motion come from the view's environment, read when it draws.
+// Takes no input and is hidden from accessibility. [main thread]
 class HV_EXPORT HVVelvetBackdrop : public platform::View {
 public:
     static constexpr float fullTurn = 6.283185f;
@@ -32,7 +33,9 @@ public:
     bool effectsEnabled() const { return m_effectsEnabled; }
     bool increaseContrast() const { return m_increaseContrast; }
 
-    const HVVelvetEnvironment& environment() const { return m_environment; }
+    HVVelvetEnvironment velvetEnvironment() const { return HVVelvetEnvironment::of(environment()); }
+    // Forces these values for a backdrop drawn outside any window (a
+    // snapshot, a still picture); one in a window reads its window's.
     void setEnvironment(const HVVelvetEnvironment& environment);
 
     void drawRect(platform::Rect dirtyRect) override;
@@ -50,14 +53,14 @@ public:
     void draw(platform::GraphicsContext& context, const platform::Rect& rect) const;
 
 private:
-    bool contrastIncreased() const { return m_environment.increasedContrast || m_increaseContrast; }
-    void drawStripes(platform::GraphicsContext& context, const platform::Rect& rect) const;
+    bool contrastIncreased(const HVVelvetEnvironment& environment) const { return environment.increasedContrast || m_increaseContrast; }
+    void drawStripes(platform::GraphicsContext& context, const platform::Rect& rect, const HVVelvetEnvironment& environment) const;
+    HVVelvetCloth::Values clothValues(std::optional<HVRainbowGlassFinish> finish, const HVVelvetEnvironment& environment) const;
 
     HVVelvetBackdropMaterial m_material;
     float m_phase = 0;
     bool m_effectsEnabled = true;
     bool m_increaseContrast = false;
-    HVVelvetEnvironment m_environment;
 };
 
 } // namespace hv

@@ -30,9 +30,10 @@ HVVelvetSettingsView::HVVelvetSettingsView(HVVelvetPreferencesModel& model, bool
     : View(frame)
     , m_model(model)
     , m_increaseContrast(increaseContrast)
+    , m_column(std::make_unique<HVSettingsColumn>(*this, frame.width(), 0, 10))
 {
     const HVTintshellStrings strings;
-    HVSettingsColumn column(*this, frame.width(), 0, 10);
+    auto& column = *m_column;
     auto heading = platform::Label::labelWithString(strings.text("Playfield Velvet"));
     heading->setFont(platform::Font::boldSystemFont(13));
     heading->sizeToFit();
@@ -75,6 +76,11 @@ HVVelvetSettingsView::~HVVelvetSettingsView()
     m_model.selectionPublisher().remove(m_selectionToken);
     m_model.materialPublisher().remove(m_materialToken);
     m_model.finishPublisher().remove(m_finishToken);
+}
+
+void HVVelvetSettingsView::viewEnvironmentDidChange()
+{
+    m_column->place();
 }
 
 void HVVelvetSettingsView::syncFromModel()

@@ -2,6 +2,7 @@
 
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetBackdrop.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetCloth.h"
+#include "Frameworks/HVBrandingKit/Velvet/HVVelvetEnvironment.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -40,15 +41,6 @@ float HVVelvetSurface::phaseAt(double date, double lightingStart)
     return float(std::fmod(t, cycleSeconds) / cycleSeconds * 2 * std::numbers::pi);
 }
 
-void HVVelvetSurface::setEnvironment(const HVVelvetEnvironment& environment)
-{
-    if (environment == m_environment)
-        return;
-    m_environment = environment;
-    updateTimeline();
-    setNeedsDisplay(true);
-}
-
 void HVVelvetSurface::viewDidMoveToWindow()
 {
     View::viewDidMoveToWindow();
@@ -74,15 +66,18 @@ void HVVelvetSurface::updateTimeline()
 void HVVelvetSurface::drawMaterial(platform::GraphicsContext& context, float phase) const
 {
     const HVVelvetChoice choice = m_model ? m_model() : HVVelvetChoice {};
-    const bool contrast = m_environment.increasedContrast || m_increaseContrast;
+    const auto environment = HVVelvetEnvironment::of(this->environment());
+    const bool contrast = environment.increasedContrast || m_increaseContrast;
     if (const auto material = backdrop(choice.material)) {
+        // Drawn here rather than placed as a subview: it takes this
+        // surface's values.
         HVVelvetBackdrop drawn(*material, HVVelvetBackdrop::reducedPhase(phase), true, contrast);
-        drawn.setEnvironment(m_environment);
+        drawn.setEnvironment(environment);
         drawn.draw(context, bounds());
         return;
     }
     // The model decides the finish, not the material's own colour.
-    HVVelvetCloth::draw(context, bounds(), { choice.finish, phase, m_environment.displayScale, contrast, true });
+    HVVelvetCloth::draw(context, bounds(), { choice.finish, phase, environment.displayScale, contrast, true });
 }
 
 void HVVelvetSurface::drawRect(platform::Rect)

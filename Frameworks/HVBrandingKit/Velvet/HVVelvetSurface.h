@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Frameworks/HVBrandingKit/Velvet/HVVelvetEnvironment.h"
 #include "Frameworks/HVBrandingKit/Velvet/HVVelvetMaterial.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassFinish.h"
 #include "Platform/Foundation/Export.h"
@@ -27,8 +26,9 @@ struct HVVelvetChoice {
 
 // Shows a velvet choice: the chosen colour as a cloth or the chosen backdrop,
 // swaying with a 48-second cycle (at most 30 frames a second) unless motion
-// is reduced, framed by a thin dark border. The owner tells it when the
-// choice changed. [main thread]
+// is reduced, framed by a thin dark border. The display scale, contrast and
+// reduce motion are the environment's, followed while it is shown. The owner
+// tells it when the choice changed. [main thread]
 class HV_EXPORT HVVelvetSurface : public platform::View {
 public:
     using Model = std::function<HVVelvetChoice()>;
@@ -40,14 +40,12 @@ public:
 
     bool increaseContrast() const { return m_increaseContrast; }
     bool reduceMotionOverride() const { return m_reduceMotionOverride; }
-    const HVVelvetEnvironment& environment() const { return m_environment; }
-    void setEnvironment(const HVVelvetEnvironment& environment);
     // The model published a change: draw again.
     void modelDidChange() { setNeedsDisplay(true); }
 
-    // Whether the sway is frozen at phase 0 (reduced motion, from the system
-    // or the override).
-    bool isStill() const { return m_environment.reduceMotion || m_reduceMotionOverride; }
+    // Whether the sway is frozen at phase 0 (reduced motion, from the
+    // environment or the override).
+    bool isStill() const { return environment().reduceMotion || m_reduceMotionOverride; }
     // Whether the timeline runs (on screen and not still).
     bool isAnimating() const { return m_timer != nullptr; }
     // The phase at `date`: ((t mod 48) / 48) × 2π with t = date − lightingStart,
@@ -58,6 +56,7 @@ public:
     void viewDidMoveToWindow() override;
     void viewDidHide() override { updateTimeline(); }
     void viewDidUnhide() override { updateTimeline(); }
+    void viewEnvironmentDidChange() override { updateTimeline(); }
 
 private:
     void updateTimeline();
@@ -66,7 +65,6 @@ private:
     Model m_model;
     bool m_increaseContrast;
     bool m_reduceMotionOverride;
-    HVVelvetEnvironment m_environment;
     std::shared_ptr<platform::Timer> m_timer;
 };
 

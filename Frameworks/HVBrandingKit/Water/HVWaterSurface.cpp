@@ -1,7 +1,6 @@
 #include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
 
 #include "Platform/GPU/GPUDevice.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
 
 namespace hv {
@@ -37,7 +36,7 @@ void HVWaterSurface::setDiagnosticHandler(HVWaterView::DiagnosticHandler handler
     updateWaterView();
 }
 
-void HVWaterSurface::environmentDidChange()
+void HVWaterSurface::viewEnvironmentDidChange()
 {
     updateWaterView();
 }
@@ -57,7 +56,7 @@ void HVWaterSurface::makeWaterView()
     m_waterView->setFrame(bounds());
     m_waterView->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     addSubview(m_waterView);
-    m_waterView->setAnimationEnabled(!platform::AccessibilityDisplayOptions::reduceMotion());
+    m_waterView->setAnimationEnabled(!environment().reduceMotion);
     m_waterView->start();
 }
 
@@ -68,7 +67,7 @@ void HVWaterSurface::updateWaterView()
     m_waterView->setDiagnosticHandler(m_diagnosticHandler);
     m_waterView->setConfiguration(m_configuration);
     m_waterView->setMouseDropEnabled(m_isMouseDropEnabled);
-    m_waterView->setAnimationEnabled(!platform::AccessibilityDisplayOptions::reduceMotion());
+    m_waterView->setAnimationEnabled(!environment().reduceMotion);
 }
 
 void HVWaterSurface::dismantleWaterView()

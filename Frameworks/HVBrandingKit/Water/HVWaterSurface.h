@@ -13,7 +13,8 @@ namespace hv {
 // in a window it hosts one water view filling it, started when it arrives and
 // stopped when it leaves, and it keeps that view's configuration, mouse-drop
 // flag and handler in step with its own. Reduce motion (the environment's
-// setting) turns the water's animation off. [main thread]
+// setting, followed while the surface is shown) turns the water's animation
+// off. [main thread]
 class HV_EXPORT HVWaterSurface : public platform::View {
 public:
     HVWaterSurface(HVWaterConfiguration configuration, bool isMouseDropEnabled, platform::Rect frame = {});
@@ -25,13 +26,14 @@ public:
     void setMouseDropEnabled(bool enabled);
     const HVWaterView::DiagnosticHandler& diagnosticHandler() const { return m_diagnosticHandler; }
     void setDiagnosticHandler(HVWaterView::DiagnosticHandler handler);
-    // The environment changed (reduce motion): the water view follows.
-    void environmentDidChange();
 
     // The hosted water view while the surface is in a window; null otherwise.
     const std::shared_ptr<HVWaterView>& waterView() const { return m_waterView; }
 
     void viewDidMoveToWindow() override;
+    // The water view is updated as for any change of the surface's inputs:
+    // reduce motion may have changed.
+    void viewEnvironmentDidChange() override;
 
 private:
     void makeWaterView();

@@ -85,9 +85,10 @@ void HVSkinSettingsTabs::layoutPane()
     const auto picker = m_picker->frame().size;
     const auto restore = m_restore->frame().size;
     const auto done = m_doneButton->frame().size;
+    const bool rightToLeft = environment().isRightToLeft();
     m_picker->setFrameOrigin({ (area.width() - picker.width) / 2, area.maxY() - picker.height });
-    m_restore->setFrameOrigin({ 0, 0 });
-    m_doneButton->setFrameOrigin({ area.width() - done.width, 0 });
+    m_restore->setFrameOrigin({ rightToLeft ? area.width() - restore.width : 0, 0 });
+    m_doneButton->setFrameOrigin({ rightToLeft ? 0 : area.width() - done.width, 0 });
     const double bottom = std::max(restore.height, done.height) + spacing;
     m_box->setFrame({ 0, bottom, area.width(), std::max(0.0, area.height() - picker.height - spacing - bottom) });
 }
@@ -97,6 +98,11 @@ void HVSkinSettingsTabs::resizeSubviewsWithOldSize(platform::Size oldSize)
     View::resizeSubviewsWithOldSize(oldSize);
     layoutPane();
     showTab();
+}
+
+void HVSkinSettingsTabs::viewEnvironmentDidChange()
+{
+    layoutPane();
 }
 
 void HVSkinSettingsTabs::selectTab(int tab)
@@ -127,10 +133,11 @@ HVSkinSettingsView* HVSkinSettingsTabs::skinSettingsView() const
     return dynamic_cast<HVSkinSettingsView*>(m_box->subviews().front().get());
 }
 
-void HVSkinSettingsTabs::cancelOperation()
+bool HVSkinSettingsTabs::cancelOperation()
 {
     if (m_done)
         m_done();
+    return true;
 }
 
 } // namespace hv

@@ -19,9 +19,9 @@ class HVSkinSettingsView;
 // A settings pane of three tabs ("tintshell.tabs": Skins, Sounds, Other):
 // the skin settings form, then the host's sound and other views, with
 // "Restore to Defaults" ("tintshell.restoreDefaults": the model's reset,
-// then the host's) and "Done" ("tintshell.done", the default button) below.
-// Escape (cancelOperation) is Done too. The model outlives the pane.
-// [main thread]
+// then the host's) at the leading side and "Done" ("tintshell.done", the
+// default button) at the trailing side below. Escape in its window is Done
+// too. The model outlives the pane. [main thread]
 class HV_EXPORT HVSkinSettingsTabs : public platform::View {
 public:
     HVSkinSettingsTabs(HVSkinPreferencesModel& model, std::function<void()> reset, std::function<void()> done,
@@ -33,10 +33,12 @@ public:
     void selectTab(int tab);
     // The form of the Skins tab while it shows.
     HVSkinSettingsView* skinSettingsView() const;
-    // The platform's cancel gesture.
-    void cancelOperation();
 
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+    // A changed reading direction swaps the buttons' sides.
+    void viewEnvironmentDidChange() override;
+    // The window's cancel gesture (Escape): closes the settings as Done does.
+    bool cancelOperation() override;
 
 private:
     void layoutPane();

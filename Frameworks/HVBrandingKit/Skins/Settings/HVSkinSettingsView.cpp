@@ -5,10 +5,10 @@
 #include "Frameworks/HVBrandingKit/Skins/HVSkinSurface.h"
 #include "Frameworks/HVBrandingKit/Skins/HVSkinWell.h"
 #include "Platform/Graphics/Text/Font.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NamedColor.h"
 #include "Platform/UI/PopUpButton.h"
 #include "Platform/UI/ScrollView.h"
 
@@ -52,15 +52,19 @@ public:
         addSubview(m_sample);
     }
 
-    void resizeSubviewsWithOldSize(platform::Size) override
+    void resizeSubviewsWithOldSize(platform::Size) override { layoutRow(); }
+    void viewEnvironmentDidChange() override { layoutRow(); }
+
+private:
+    void layoutRow()
     {
         const auto area = bounds();
         const auto title = m_title->frame().size, sample = m_sample->frame().size;
-        m_title->setFrameOrigin({ 0, (area.height() - title.height) / 2 });
-        m_sample->setFrameOrigin({ area.width() - sample.width, (area.height() - sample.height) / 2 });
+        const bool rightToLeft = environment().isRightToLeft();
+        m_title->setFrameOrigin({ rightToLeft ? area.width() - title.width : 0, (area.height() - title.height) / 2 });
+        m_sample->setFrameOrigin({ rightToLeft ? 0 : area.width() - sample.width, (area.height() - sample.height) / 2 });
     }
 
-private:
     std::shared_ptr<platform::Label> m_title;
     std::shared_ptr<platform::Label> m_sample;
 };
@@ -72,7 +76,6 @@ HVSkinSettingsView::HVSkinSettingsView(HVSkinPreferencesModel& model, std::share
     : View(frame)
     , m_model(model)
     , m_additionalControls(std::move(additionalControls))
-    , m_colorScheme(platform::AccessibilityDisplayOptions::colorScheme())
     , m_accommodations { {
           { "Increase contrast", "tintshell.increaseContrast", &HVSkinPreferences::increaseContrast, &HVSkinDisplayOptions::increaseContrast, {}, {} },
           { "Reduce transparency", "tintshell.reduceTransparency", &HVSkinPreferences::reduceTransparency,
@@ -95,7 +98,8 @@ void HVSkinSettingsView::build()
 {
     const HVTintshellStrings strings;
     auto document = std::make_shared<platform::View>();
-    HVSettingsColumn column(*document, bounds().width(), 18, 14);
+    m_column = std::make_unique<HVSettingsColumn>(*document, bounds().width(), 18, 14);
+    auto& column = *m_column;
     const double width = column.contentWidth();
 
     const auto picker = [&](const char* title, const char* identifier, const auto& titles, auto apply) {
@@ -154,7 +158,7 @@ void HVSkinSettingsView::build()
         row.toggle->setIdentifier(row.identifier);
         row.note = platform::Label::labelWithString(strings.text("Enabled by macOS"));
         row.note->setFont(platform::Font::systemFont(10));
-        row.note->setTextColor(platform::Color::grey(0.55));
+        row.note->setTextColor(platform::NamedColor::secondaryLabel);
         row.note->sizeToFit();
         column.addRow({ row.toggle }, row.note);
     }
@@ -170,30 +174,31 @@ void HVSkinSettingsView::build()
     syncFromModel();
 }
 
-void HVSkinSettingsView::setColorScheme(platform::ColorScheme scheme)
+void HVSkinSettingsView::viewEnvironmentDidChange()
 {
-    if (scheme == m_colorScheme)
-        return;
-    m_colorScheme = scheme;
+    m_column->place();
     rebuildPreview();
 }
 
 HVSkinStyle HVSkinSettingsView::previewStyle() const
 {
-    return m_model.style(m_colorScheme == platform::ColorScheme::dark);
+    return m_model.style(colorScheme() == platform::ColorScheme::dark);
 }
 
 void HVSkinSettingsView::rebuildPreview()
 {
+    const auto style = previewStyle();
+    if (style == m_previewShows)
+        return;
+    m_previewShows = style;
     for (const auto& old : std::vector(m_preview->subviews()))
         old->removeFromSuperview();
-    const auto style = previewStyle();
     const auto area = m_preview->bounds();
     // Still: the preview never moves, and it takes no clicks.
     auto surface = std::make_shared<HVSkinSurface>(style, 1, 12, 12, HVSkinMotion(false, true, false), HVSkinWindowBackground::none(), area);
     m_preview->addSubview(surface);
     auto row = std::make_shared<PreviewRow>(HVTintshellStrings().text("Preview"));
-    auto well = std::make_shared<HVSkinWell>(style, 3, HVSkinEdgeInsets { 8, 14, 8, 14 }, false, row,
+    auto well = std::make_shared<HVSkinWell>(style, 3, platform::DirectionalEdgeInsets { 8, 14, 8, 14 }, false, row,
         platform::Rect { wellMargin, (area.height() - wellHeight) / 2, std::max(0.0, area.width() - 2 * wellMargin), wellHeight });
     row->resizeSubviewsWithOldSize({});
     m_preview->addSubview(well);

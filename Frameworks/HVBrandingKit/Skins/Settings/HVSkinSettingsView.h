@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Button;
@@ -18,13 +19,17 @@ class ScrollView;
 
 namespace hv {
 
+class HVSettingsColumn;
+
 // A scrolling form over a skin preferences model: family and appearance
 // pickers ("tintshell.family", "tintshell.appearance"), a still preview of
 // the skin, the aurora switch ("tintshell.animateAurora"), optional host
 // controls, and the three accommodations ("tintshell.increaseContrast",
 // "tintshell.reduceTransparency", "tintshell.reduceMotion"), each on and
-// fixed while the system has it on. Every change goes into the model at
-// once. The model outlives the view. [main thread]
+// fixed while the system has it on. It reads from the leading edge, and the
+// preview shows the finish of the environment's colour scheme for "Follow
+// System", following a change while shown. Every change goes into the model
+// at once. The model outlives the view. [main thread]
 class HV_EXPORT HVSkinSettingsView : public platform::View {
 public:
     static constexpr double defaultWidth = 440;
@@ -34,11 +39,13 @@ public:
     ~HVSkinSettingsView() override;
 
     HVSkinPreferencesModel& model() const { return m_model; }
-    platform::ColorScheme colorScheme() const { return m_colorScheme; }
     // The environment's scheme: the preview follows it for "Follow System".
-    void setColorScheme(platform::ColorScheme scheme);
-    // The style the preview shows now.
+    platform::ColorScheme colorScheme() const { return environment().colorScheme; }
+    // The style the preview shows for the model and the scheme now.
     HVSkinStyle previewStyle() const;
+
+    // A new scheme may change the preview, a new direction the rows' sides.
+    void viewEnvironmentDidChange() override;
 
 private:
     struct Accommodation {
@@ -57,11 +64,12 @@ private:
 
     HVSkinPreferencesModel& m_model; // non-owning: the host owns the model
     std::shared_ptr<platform::View> m_additionalControls;
-    platform::ColorScheme m_colorScheme;
+    std::unique_ptr<HVSettingsColumn> m_column; // places the document's rows
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::PopUpButton> m_family;
     std::shared_ptr<platform::PopUpButton> m_appearance;
     std::shared_ptr<platform::View> m_preview;
+    std::optional<HVSkinStyle> m_previewShows; // the style the preview was built for
     std::shared_ptr<platform::Button> m_animateAurora;
     std::array<Accommodation, 3> m_accommodations;
     HVSkinPreferencesModel::ValueObservers::Token m_valueToken = 0;
