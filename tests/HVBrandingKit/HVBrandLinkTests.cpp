@@ -31,7 +31,7 @@ using namespace hv;
 namespace {
 
 constexpr HVSkinMotion stillMotion { true, true, false };
-constexpr HVEdgeInsets aboutInsets { 12, 18, 12, 18 };
+constexpr platform::DirectionalEdgeInsets aboutInsets { 12, 18, 12, 18 };
 
 std::string fileText(const std::filesystem::path& path)
 {
