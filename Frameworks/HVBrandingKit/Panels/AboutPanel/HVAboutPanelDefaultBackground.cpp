@@ -1,7 +1,6 @@
 #include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelDefaultBackground.h"
 
 #include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
-#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmark.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 #include <algorithm>
@@ -76,9 +75,7 @@ void HVAboutPanelDefaultBackground::drawRect(platform::Rect)
     if (!m_shown.image)
         return;
     const platform::Rect slot { area.midX() - artworkSize.width / 2, area.maxY() - artworkTop - artworkSize.height, artworkSize.width, artworkSize.height };
-    const auto destination = HVRainbowWordmark::fittedRect(m_shown.image->pointSize(), slot);
     platform::GraphicsStateSaver saver(*context);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
     switch (m_shown.layer) {
     case ArtworkLayer::dark:
         context->setAlpha(m_shown.opacity);
@@ -92,7 +89,9 @@ void HVAboutPanelDefaultBackground::drawRect(platform::Rect)
     case ArtworkLayer::none:
         return;
     }
-    context->drawImage(*m_shown.image, destination);
+    // The water over the background redraws it with every frame: the
+    // artwork is drawn from a copy made at the size it is shown at.
+    m_drawing.draw(*context, *m_shown.image, slot);
 }
 
 } // namespace hv

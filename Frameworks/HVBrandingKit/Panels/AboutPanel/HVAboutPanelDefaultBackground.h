@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingProfile.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/HVFittedImageDrawing.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/ColorScheme.h"
@@ -54,6 +55,7 @@ private:
     HVBrandingProfile m_profile;
     std::shared_ptr<HVWaterSurface> m_water; // also the only subview
     Artwork m_shown;
+    HVFittedImageDrawing m_drawing;
     platform::ColorScheme m_shownScheme = platform::ColorScheme::light; // the scheme m_shown was loaded for
 };
 

@@ -110,6 +110,8 @@ HVAboutPanelView::HVAboutPanelView(HVBrandingProfile profile, std::shared_ptr<pl
         m_background->setAccessibilityElement(false);
         addSubview(m_background);
     }
+    m_column->setIdentifier("about.column");
+    addSubview(m_column);
     if (m_wordmark)
         m_wordmark->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     rebuild();
@@ -137,7 +139,7 @@ void HVAboutPanelView::rebuild()
     // The new content joins before the old leaves, so a caller's wordmark
     // moves over without leaving the window.
     for (const auto& view : m_content.all())
-        addSubview(view);
+        m_column->addSubview(view);
     if (m_wordmark)
         m_content.identity->addSubview(m_wordmark);
     for (const auto& view : old.all()) {
@@ -236,12 +238,12 @@ void HVAboutPanelView::updateIcon()
     }
     if (m_iconButton) {
         m_iconButton->update(std::move(image), m_profile.productName, m_onIconPress, m_profile.iconAnimation, m_onAnimationBounce);
-    } else {
-        m_iconButton = std::make_shared<HVAboutIconButton>(std::move(image), m_profile.productName, m_onIconPress, m_profile.iconAnimation,
-            m_onAnimationBounce, m_burst);
-        m_iconButton->setIdentifier("about.icon");
+        return;
     }
-    // Above the new content; within the same window it keeps its burst.
+    // Above the column, whose content the builds replace.
+    m_iconButton = std::make_shared<HVAboutIconButton>(std::move(image), m_profile.productName, m_onIconPress, m_profile.iconAnimation,
+        m_onAnimationBounce, m_burst);
+    m_iconButton->setIdentifier("about.icon");
     addSubview(m_iconButton);
 }
 
@@ -270,21 +272,23 @@ void HVAboutPanelView::layout()
     const platform::Rect area { bounds.midX() - areaWidth / 2, bounds.midY() - height / 2, areaWidth, height };
     if (m_background)
         m_background->setFrame(area);
-    const double left = area.minX() + padding;
-    m_content.identity->setFrame({ left, area.maxY() - padding - identityHeight, width, identityHeight });
+    m_column->setFrame(area);
+    const auto column = m_column->bounds();
+    const double left = column.minX() + padding;
+    m_content.identity->setFrame({ left, column.maxY() - padding - identityHeight, width, identityHeight });
     if (m_wordmark)
         m_wordmark->setFrame(m_content.identity->bounds());
 
     // From the foot of the column up: the action row, the developer block,
     // the divider, the notice and the version line.
-    double y = area.minY() + padding;
+    double y = column.minY() + padding;
     const auto stack = [&](platform::View& view, double x, double gap) {
         view.setFrameOrigin({ x, y });
         y += view.frame().height() + gap;
     };
     stack(*m_content.actions, left, spacing);
     stack(*m_content.copyright, left, developerSpacing);
-    stack(*m_content.developer, area.midX() - markSize.width / 2, spacing);
+    stack(*m_content.developer, column.midX() - markSize.width / 2, spacing);
     stack(*m_content.divider, left, spacing);
     stack(*m_content.notice, left, spacing);
     stack(*m_content.version, left, 0);

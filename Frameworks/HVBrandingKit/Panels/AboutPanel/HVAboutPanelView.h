@@ -33,7 +33,7 @@ class HVRainbowWordmark;
 // trailing one, and the developer's mark sits at the leading side of its
 // frame.
 //
-// Identifiers: "about.productIdentity", "about.icon", "about.version",
+// Identifiers: "about.column", "about.productIdentity", "about.icon", "about.version",
 // "about.notice", "about.developer", "about.copyright", "about.actions",
 // "about.help", "about.credits", "about.website", "about.support".
 // [main thread]
@@ -110,6 +110,9 @@ private:
     Callback m_onCredits;
     Callback m_onIconPress;
     Callback m_onAnimationBounce;
+    // Holds the content of the current build, above the background and
+    // below the icon (and whatever the window lays over the panel).
+    std::shared_ptr<platform::View> m_column = std::make_shared<platform::View>();
     Content m_content;
     std::shared_ptr<HVRainbowWordmark> m_rainbowWordmark; // the panel's own, when it shows one
     std::shared_ptr<HVAboutIconButton> m_iconButton;
