@@ -61,9 +61,8 @@ std::shared_ptr<platform::Label> wrappedText(std::shared_ptr<platform::Label> la
 }
 
 // Sizes a wrapping text to `width` and the height its lines take there.
-double fitToWidth(platform::View& view, double width)
+double fitToWidth(platform::Label& label, double width)
 {
-    auto& label = static_cast<platform::Label&>(view);
     label.setFrameSize({ width, 0 });
     const double height = std::ceil(label.intrinsicContentSize().height);
     label.setFrameSize({ width, height });
@@ -71,7 +70,7 @@ double fitToWidth(platform::View& view, double width)
 }
 
 // `rect`, given as if its container read left to right, where it stands in
-// a container `width` wide that reads in `direction`.
+// a container `width` wide that reads right to left when `rightToLeft`.
 platform::Rect placedForDirection(const platform::Rect& rect, double width, bool rightToLeft)
 {
     if (!rightToLeft)

@@ -3,6 +3,7 @@
 #include "Frameworks/HVBrandingKit/Panels/Profile/HVBrandingProfile.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowGlassFinish.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/View.h"
 
 #include <functional>
@@ -79,11 +80,11 @@ private:
     // The views one build makes, top to bottom; each replaced by the next build.
     struct Content {
         std::shared_ptr<platform::View> identity;
-        std::shared_ptr<platform::View> version;
-        std::shared_ptr<platform::View> notice;
+        std::shared_ptr<platform::Label> version;
+        std::shared_ptr<platform::Label> notice;
         std::shared_ptr<platform::View> divider;
         std::shared_ptr<platform::View> developer;
-        std::shared_ptr<platform::View> copyright;
+        std::shared_ptr<platform::Label> copyright;
         std::shared_ptr<platform::View> actions;
         std::vector<std::shared_ptr<platform::View>> all() const;
     };
