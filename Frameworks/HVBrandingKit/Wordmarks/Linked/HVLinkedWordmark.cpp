@@ -21,25 +21,32 @@ HVLinkedWordmarkArtwork HVLinkedWordmark::artwork(const platform::ViewEnvironmen
 
 std::shared_ptr<HVBrandWebsiteButton> HVLinkedWordmark::makeNSView() const
 {
-    auto button = std::make_shared<HVBrandWebsiteButton>(platform::Rect {});
-    update(*button, std::nullopt);
-    return button;
+    return make(std::nullopt);
 }
 
 std::shared_ptr<HVBrandWebsiteButton> HVLinkedWordmark::makeNSView(const HVLinkedWordmarkEnvironment& forced) const
+{
+    return make(forced);
+}
+
+void HVLinkedWordmark::updateNSView(platform::View& view) const
+{
+    updateIfButton(view, std::nullopt);
+}
+
+void HVLinkedWordmark::updateNSView(platform::View& view, const HVLinkedWordmarkEnvironment& forced) const
+{
+    updateIfButton(view, forced);
+}
+
+std::shared_ptr<HVBrandWebsiteButton> HVLinkedWordmark::make(const std::optional<HVLinkedWordmarkEnvironment>& forced) const
 {
     auto button = std::make_shared<HVBrandWebsiteButton>(platform::Rect {});
     update(*button, forced);
     return button;
 }
 
-void HVLinkedWordmark::updateNSView(platform::View& view) const
-{
-    if (auto* button = dynamic_cast<HVBrandWebsiteButton*>(&view))
-        update(*button, std::nullopt);
-}
-
-void HVLinkedWordmark::updateNSView(platform::View& view, const HVLinkedWordmarkEnvironment& forced) const
+void HVLinkedWordmark::updateIfButton(platform::View& view, const std::optional<HVLinkedWordmarkEnvironment>& forced) const
 {
     if (auto* button = dynamic_cast<HVBrandWebsiteButton*>(&view))
         update(*button, forced);

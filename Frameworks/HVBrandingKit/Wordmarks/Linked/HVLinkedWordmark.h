@@ -48,6 +48,8 @@ struct HV_EXPORT HVLinkedWordmark {
     HVLinkedWordmarkArtwork artwork(const platform::ViewEnvironment& environment, bool enabled) const;
 
 private:
+    std::shared_ptr<HVBrandWebsiteButton> make(const std::optional<HVLinkedWordmarkEnvironment>& forced) const;
+    void updateIfButton(platform::View& view, const std::optional<HVLinkedWordmarkEnvironment>& forced) const;
     void update(HVBrandWebsiteButton& button, const std::optional<HVLinkedWordmarkEnvironment>& forced) const;
 };
 
