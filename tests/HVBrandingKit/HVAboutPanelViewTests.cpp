@@ -160,6 +160,11 @@ protected:
         platform::AccessibilityDisplayOptions::resetOverrides();
         platform::Locale::setPreferredLanguagesOverride(std::nullopt);
         hv::HVAboutLink::setOpenHandler(nullptr);
+        // What a test of the icon's burst sets up, put back even when it stops early.
+        platform::Screen::setMainOverride(std::nullopt);
+        platform::OverlayWindow::setDisplayEnabled(true);
+        platform::Application::resetForTesting();
+        platform::RunLoop::resetMain();
     }
 
     static void setDesktop(const Desktop& desktop)
@@ -334,26 +339,21 @@ TEST_F(AboutPanelOnTheDesktop, AnIconInFlightKeepsFlyingThroughAChangeOfLook)
     platform::Application::resetForTesting();
     platform::OverlayWindow::setDisplayEnabled(false);
     platform::Screen::setMainOverride(platform::Screen { { 0, 0, 1280, 800 }, { 0, 0, 1280, 776 } });
-    {
-        auto shown = show(profile());
-        auto* icon = shown.panel->iconButton();
-        ASSERT_NE(icon, nullptr);
-        platform::UITestDriver person(*shown.window);
-        ASSERT_TRUE(person.clickAt(platform::UITestDriver::centreInWindow(*icon)));
-        const auto& burst = *icon->coordinator().burst;
-        const auto flying = burst.particles().size();
-        ASSERT_GT(flying, 0u);
-        shown.window->setAppearance(platform::ColorScheme::dark);
-        shown.panel->setUserInterfaceLayoutDirection(platform::UserInterfaceLayoutDirection::rightToLeft);
-        platform::RunLoop::main().runUntil(platform::RunLoop::main().now() + 0.05);
-        EXPECT_EQ(shown.panel->iconButton(), icon);
-        EXPECT_TRUE(burst.isRunning());
-        EXPECT_EQ(burst.particles().size(), flying);
-        shown.window->close();
-    }
-    platform::Screen::setMainOverride(std::nullopt);
-    platform::OverlayWindow::setDisplayEnabled(true);
-    platform::RunLoop::resetMain();
+    auto shown = show(profile());
+    auto* icon = shown.panel->iconButton();
+    ASSERT_NE(icon, nullptr);
+    platform::UITestDriver person(*shown.window);
+    ASSERT_TRUE(person.clickAt(platform::UITestDriver::centreInWindow(*icon)));
+    const auto& burst = *icon->coordinator().burst;
+    const auto flying = burst.particles().size();
+    ASSERT_GT(flying, 0u);
+    shown.window->setAppearance(platform::ColorScheme::dark);
+    shown.panel->setUserInterfaceLayoutDirection(platform::UserInterfaceLayoutDirection::rightToLeft);
+    platform::RunLoop::main().runUntil(platform::RunLoop::main().now() + 0.05);
+    EXPECT_EQ(shown.panel->iconButton(), icon);
+    EXPECT_TRUE(burst.isRunning());
+    EXPECT_EQ(burst.particles().size(), flying);
+    shown.window->close();
 }
 
 // In a larger window the panel fills it: the icon and the column stay
