@@ -40,9 +40,6 @@ const KnownFaults knownIllegibleText({
 });
 
 const KnownFaults knownMisplacedSides({
-    // Laid out left to right whatever the language: the action row and the
-    // developer's mark.
-    { "AboutPanel", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
     // The form's rows and the pane's buttons.
     { "SkinSettings", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
     // The picker after its label.

@@ -44,8 +44,6 @@ const KnownFaults knownUnfollowedSwitches({
     { "AboutOverview", { "light-rtl" } },
     { "AboutSettings", { "light-rtl" } },
     { "AboutHistory", { "light-rtl" } },
-    // The panel keeps the dark text it was built with over its new black.
-    { "AboutPanel", { "dark-ltr", "dark-contrast-ltr" } },
     // The preview keeps the finish of the appearance it was built in.
     { "SkinSettings", { "dark-ltr", "dark-contrast-ltr" } },
     // The preview keeps the contrast the view was made with.
