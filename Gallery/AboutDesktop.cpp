@@ -1,6 +1,7 @@
 #include "Gallery/AboutDesktop.h"
 
 #include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutIconButton.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Shadow.h"
@@ -71,6 +72,31 @@ bool AboutDesktop::burstIsRunning() const
     return icon && icon->coordinator().burst->isRunning();
 }
 
+platform::Cursor AboutDesktop::sendPointer(platform::Point point, platform::MouseEventType type, int clickCount)
+{
+    auto& window = *m_controller->window();
+    if (!window.isVisible() || window.isMiniaturized())
+        return platform::Cursor::arrow;
+    const auto content = window.contentRect();
+    if (type == platform::MouseEventType::leftMouseDown)
+        m_pressInWindow = content.contains(point);
+    // A press outside the window, and what follows it, belong to the desktop.
+    const bool held = type == platform::MouseEventType::leftMouseDragged || type == platform::MouseEventType::leftMouseUp;
+    if ((held || type == platform::MouseEventType::leftMouseDown) && !m_pressInWindow)
+        return platform::Cursor::arrow;
+    platform::MouseEvent event;
+    event.locationInWindow = { point.x - content.minX(), point.y - content.minY() };
+    event.locationOnScreen = point;
+    event.timestamp = platform::RunLoop::main().now();
+    event.window = &window;
+    event.type = type;
+    event.clickCount = clickCount;
+    window.sendEvent(event);
+    if (type == platform::MouseEventType::leftMouseUp)
+        m_pressInWindow = false;
+    return content.contains(point) ? window.currentCursor() : platform::Cursor::arrow;
+}
+
 std::size_t AboutDesktop::particleCount() const
 {
     auto* icon = m_controller->panel()->iconButton();
@@ -84,7 +110,7 @@ const platform::BitmapContext& AboutDesktop::compose()
     drawDesktop(context, area);
     auto& window = *m_controller->window();
     if (window.isVisible() && !window.isMiniaturized()) {
-        if (!m_window)
+        if (!m_window || window.needsDisplay())
             m_window = window.renderToImage();
         const auto content = window.contentRect();
         drawWindowFrame(context, content, window.title());

@@ -2,6 +2,8 @@
 
 #include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelWindowController.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/Cursor.h"
+#include "Platform/UI/MouseEvent.h"
 
 #include <memory>
 
@@ -21,8 +23,14 @@ public:
     bool clickIcon();
     // The window drawn again (after a change of its content).
     void invalidateWindow() { m_window.reset(); }
+    // The pointer at `point` of the desktop (points, y up), as the window
+    // system hands it to the about window under it: the press, drags and
+    // release of a held button reach the window wherever they happen. The
+    // cursor the window then asks for.
+    platform::Cursor sendPointer(platform::Point point, platform::MouseEventType type, int clickCount);
 
-    // Draws the desktop now; the window's picture is kept between frames.
+    // Draws the desktop now; the window's picture is kept between frames
+    // while nothing of it needs display.
     const platform::BitmapContext& compose();
     bool burstIsRunning() const;
     std::size_t particleCount() const;
@@ -33,6 +41,7 @@ private:
     std::unique_ptr<hv::HVAboutPanelWindowController> m_controller;
     std::unique_ptr<platform::BitmapContext> m_frame;
     std::optional<platform::Image> m_window;
+    bool m_pressInWindow = false;
 };
 
 } // namespace gallery

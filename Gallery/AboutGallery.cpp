@@ -115,15 +115,42 @@ int runInWindow(const AboutOptions& options, platform::ScreenPresenter& presente
     auto desktop = AboutDesktop::make(chosenProfile(options, style), options.size, 1);
     if (!desktop)
         return host::exitOutputFailed;
+    // The pointer reaches the about window through its events, as the
+    // desktop hands them to it.
+    bool pressed = false;
+    int clicks = 0;
+    const auto pointer = [&](platform::Point fraction, platform::MouseEventType type, int clickCount) {
+        presenter.setCursor(desktop->sendPointer({ fraction.x * options.size.width, fraction.y * options.size.height }, type, clickCount));
+    };
+    presenter.setMouseButtonHandler([&](platform::Point fraction, bool down, int clickCount) {
+        pressed = down;
+        if (down)
+            clicks = clickCount;
+        pointer(fraction, down ? platform::MouseEventType::leftMouseDown : platform::MouseEventType::leftMouseUp, clicks);
+    });
+    presenter.setMouseMovedHandler([&](platform::Point fraction) {
+        pointer(fraction, pressed ? platform::MouseEventType::leftMouseDragged : platform::MouseEventType::mouseMoved, pressed ? clicks : 0);
+    });
     presenter.setKeyHandler([&](const std::string& key) {
-        if (key == "B") {
+        auto& window = *desktop->controller().window();
+        if (key == "A") {
+            // The other appearance, as when the person switches the desktop's.
+            const bool dark = window.effectiveAppearance() == platform::ColorScheme::dark;
+            window.setAppearance(dark ? platform::ColorScheme::light : platform::ColorScheme::dark);
+            out << "brandinggallery: " << (dark ? "light" : "dark") << " appearance\n";
+        } else if (key == "R") {
+            auto& panel = *desktop->controller().panel();
+            const bool rightToLeft = panel.environment().isRightToLeft();
+            panel.setUserInterfaceLayoutDirection(rightToLeft ? platform::UserInterfaceLayoutDirection::leftToRight
+                                                              : platform::UserInterfaceLayoutDirection::rightToLeft);
+            out << "brandinggallery: " << (rightToLeft ? "left to right" : "right to left") << "\n";
+        } else if (key == "B") {
             desktop->clickIcon();
         } else if (key == "N") {
             style = (style + 1) % hv::allAboutAnimationStyles.size();
             desktop = AboutDesktop::make(chosenProfile(options, style), options.size, 1);
             out << "brandinggallery: " << hv::aboutAnimationStyleName(hv::allAboutAnimationStyles[style]) << '\n';
         } else if (key == "C") {
-            auto& window = *desktop->controller().window();
             if (window.isVisible())
                 window.close();
             else
@@ -132,7 +159,8 @@ int runInWindow(const AboutOptions& options, platform::ScreenPresenter& presente
         }
     });
     out << "brandinggallery: " << hv::aboutAnimationStyleName(hv::allAboutAnimationStyles[style])
-        << " (B click the icon, N next style, C close or reopen, Escape quit)\n";
+        << " (click the panel; B click the icon, N next style, A the other appearance, R the other reading direction,"
+           " C close or reopen, Escape quit)\n";
     // A style asked for by name flies at once.
     if (options.burst)
         desktop->clickIcon();

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
 #include "Platform/UI/Window.h"
 
@@ -123,7 +124,11 @@ int runInWindow(const GameStatusOptions& options, platform::ScreenPresenter& pre
             platform::RunLoop::main().perform(say);
         });
     };
-    presenter.setKeyHandler([&](const std::string& key) {
+    // The window takes the pointer, its states and the other keys as an
+    // application's does; the feed asks for a turn after each, so a still
+    // board draws what a key changed.
+    platform::ScreenEventFeed feed(presenter, window);
+    feed.setKeyFilter([&](const std::string& key) {
         if (key == "T") {
             scene.overlay->setWordmark(hv::HVBoardWordmark::gameTitle(titles[nextTitle++ % titles.size()]));
             say();
@@ -135,9 +140,11 @@ int runInWindow(const GameStatusOptions& options, platform::ScreenPresenter& pre
             say();
         } else if (key == "H" || key == "M") {
             away(key == "M");
+        } else {
+            return false;
         }
+        return true;
     });
-    presenter.setWindowEventHandler([&](platform::ScreenWindowEvent event) { window.handleScreenEvent(event); });
     out << "brandinggallery: T next title, S status, C clear, H hide and show the window, M miniaturize and restore, Escape quit\n";
     runWindow(
         window, options.seconds, [&](const platform::BitmapContext& frame, double) { presenter.present(frame); },

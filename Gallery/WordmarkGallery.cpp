@@ -7,7 +7,6 @@
 #include "Frameworks/HVBrandingKit/Wordmarks/Collection/HVCollectionWordmark.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkState.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Linked/HVLinkedWordmark.h"
-#include "Gallery/GalleryBackdrop.h"
 #include "Gallery/GalleryPicture.h"
 #include "Gallery/GalleryPresentation.h"
 #include "Gallery/GalleryRecording.h"
@@ -20,6 +19,7 @@
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/ScreenEventFeed.h"
 #include "Platform/UI/ScreenPresenter.h"
+#include "Platform/UI/ShapeView.h"
 #include "Platform/UI/Window.h"
 
 #include <filesystem>
@@ -34,23 +34,29 @@ constexpr const char* productName = "Tilesplit";
 // One colour cycle of the aurora glass wordmark.
 constexpr double defaultAuroraSeconds = 7;
 
-// A wordmark over the backdrop, filling it with a margin.
-std::shared_ptr<GalleryBackdrop> onBackdrop(std::shared_ptr<platform::View> wordmark, platform::Size size)
+// What a host application lays its wordmarks on: its window's background,
+// light or dark as the desktop is.
+std::shared_ptr<platform::View> makeBackdrop(platform::Size size)
 {
-    auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, size });
+    return std::make_shared<platform::ShapeView>(platform::Shape::rectangle(), platform::ShapeStyle::filled(platform::NamedColor::windowBackground),
+        platform::Rect { { 0, 0 }, size });
+}
+
+// A wordmark over the backdrop, filling it with a margin.
+std::shared_ptr<platform::View> onBackdrop(std::shared_ptr<platform::View> wordmark, platform::Size size)
+{
+    auto backdrop = makeBackdrop(size);
     const double margin = size.height * 0.1;
     wordmark->setFrame({ margin, margin, size.width - 2 * margin, size.height - 2 * margin });
     backdrop->addSubview(std::move(wordmark));
     return backdrop;
 }
 
-// The maker's name in aurora glass as the about sheet tints it, in the dark.
+// The maker's name in aurora glass as the about sheet tints it.
 std::shared_ptr<hv::HVRainbowAuroraGlassWordmark> makeAuroraWordmark()
 {
-    auto wordmark = std::make_shared<hv::HVRainbowAuroraGlassWordmark>("Halvorn", hv::HVRainbowAuroraGlassConfiguration(7, 85),
+    return std::make_shared<hv::HVRainbowAuroraGlassWordmark>("Halvorn", hv::HVRainbowAuroraGlassConfiguration(7, 85),
         hv::HVSkinMotion(true, true, false), true);
-    wordmark->setAppearance({ .dark = true });
-    return wordmark;
 }
 
 // The aurora glass wordmark for `seconds` of scripted time as an animated
@@ -80,13 +86,12 @@ int recordAurora(const WordmarksOptions& options, double seconds, const std::fil
     return host::exitSuccess;
 }
 
-// The maker's website link as the about sheet places it, on the dark backdrop.
+// The maker's website link as the about sheet places it, following the
+// place it is shown in.
 std::shared_ptr<hv::HVBrandWebsiteButton> makeLinkedWordmark()
 {
     const hv::HVLinkedWordmark linked({}, { 7, 85 }, { true, true, false }, true, { 12, 18, 12, 18 });
-    hv::HVLinkedWordmarkEnvironment environment;
-    environment.colorScheme = platform::ColorScheme::dark;
-    return linked.makeNSView(environment);
+    return linked.makeNSView();
 }
 
 int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream& err)
@@ -96,11 +101,8 @@ int runHeadless(const WordmarksOptions& options, std::ostream& out, std::ostream
         return host::exitOutputFailed;
     const std::filesystem::path& folder = *made;
     auto state = std::make_shared<hv::HVRainbowWordmarkState>();
-    auto wordmark = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state);
-    wordmark->setAppearance({ .dark = true });
-    const auto rainbow = onBackdrop(wordmark, options.size);
+    const auto rainbow = onBackdrop(std::make_shared<hv::HVAboutRainbowWordmark>(productName, state), options.size);
     auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false);
-    collection->setAppearance({ .dark = true });
     const auto collectionScene = onBackdrop(collection, options.size);
     if (const int status = writeViewPicture(*rainbow, folder / "rainbow-wordmark.png", out, err); status != host::exitSuccess)
         return status;
@@ -164,16 +166,14 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
 {
     const platform::Size size { options.size.width, options.size.height * rows };
     platform::Panel window(platform::Rect { { 0, 0 }, size });
-    auto backdrop = std::make_shared<GalleryBackdrop>(platform::Rect { { 0, 0 }, size });
+    auto backdrop = makeBackdrop(size);
     const double margin = options.size.height * 0.1;
     const auto row = [&](int index) {
         return platform::Rect { margin, options.size.height * index + margin, size.width - 2 * margin, options.size.height - 2 * margin };
     };
     auto state = std::make_shared<hv::HVRainbowWordmarkState>();
     auto rainbow = std::make_shared<hv::HVAboutRainbowWordmark>(productName, state, row(3));
-    rainbow->setAppearance({ .dark = true });
     auto collection = std::make_shared<hv::HVCollectionWordmark>(productName, hv::HVRainbowGlassFinish::ice, false, row(2));
-    collection->setAppearance({ .dark = true });
     // The aurora glass wordmark: its clock runs only while it is visibly shown.
     auto aurora = makeAuroraWordmark();
     aurora->setFrame(row(1));
@@ -197,15 +197,24 @@ int runInWindow(const WordmarksOptions& options, platform::ScreenPresenter& pres
     // person's do; the rainbow row takes a click for the next finish.
     backdrop->addSubview(std::make_shared<PressArea>(row(3), nextFinish));
     platform::ScreenEventFeed feed(presenter, window);
+    // The other appearance, as when the person switches the desktop's: every
+    // wordmark follows at once.
+    const auto otherAppearance = [&] {
+        const bool dark = window.effectiveAppearance() == platform::ColorScheme::dark;
+        window.setAppearance(dark ? platform::ColorScheme::light : platform::ColorScheme::dark);
+        out << "brandinggallery: " << (dark ? "light" : "dark") << " appearance\n";
+    };
     feed.setKeyFilter([&](const std::string& key) {
         if (key == "N")
             nextFinish();
+        else if (key == "A")
+            otherAppearance();
         else if (key == "Escape")
             presenter.requestClose();
-        return key == "N" || key == "Escape";
+        return key == "N" || key == "A" || key == "Escape";
     });
     out << "brandinggallery: " << hv::rawValue(state->finish())
-        << " (N or a click next finish; click the link, or Tab then Space, to open the website; Escape quit)\n";
+        << " (N or a click next finish; A the other appearance; click the link, or Tab then Space, to open the website; Escape quit)\n";
     bool clockRunning = false;
     const double start = platform::RunLoop::main().now();
     const auto frames = runWindow(

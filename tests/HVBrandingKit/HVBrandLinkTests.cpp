@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/Panel.h"
 #include "Platform/UI/ScrollView.h"
@@ -31,7 +32,7 @@ using namespace hv;
 namespace {
 
 constexpr HVSkinMotion stillMotion { true, true, false };
-constexpr HVEdgeInsets aboutInsets { 12, 18, 12, 18 };
+constexpr platform::DirectionalEdgeInsets aboutInsets { 12, 18, 12, 18 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -318,6 +319,63 @@ TEST(HVBrandLinkText, MissingTablesFoldersAndKeysShowTheEnglishKey)
     EXPECT_EQ(HVBrandLinkText::text(HVBrandLinkText::labelKey(), std::nullopt), "Zur Website") << "the user's languages";
     platform::Locale::setPreferredLanguagesOverride(std::nullopt);
     HVBrandingResources::setResourceDirectoryOverride(std::nullopt);
+}
+
+// A link made to follow the place it is shown in takes that place's look,
+// contrast and reading direction, there and on every later change: shown
+// and then switched, it draws as a link shown in the new state from the
+// start. Its insets keep their leading and trailing sides.
+TEST(BrandLinkPlacement, TheLinkFollowsThePlaceItIsShownIn)
+{
+    platform::RunLoop::resetMain();
+    const platform::DirectionalEdgeInsets lopsided { 12, 30, 12, 6 };
+    const HVLinkedWordmark linked({}, { 7, 85 }, { false, true, false }, true, lopsided);
+    struct Place {
+        std::unique_ptr<platform::Panel> panel = std::make_unique<platform::Panel>(platform::Rect { 0, 0, 320, 120 });
+        std::shared_ptr<platform::View> content = std::make_shared<platform::View>();
+        std::shared_ptr<HVBrandWebsiteButton> button;
+        explicit Place(const HVLinkedWordmark& linked)
+            : button(linked.makeNSView())
+        {
+            button->setFrame({ 10, 10, 300, 100 });
+            content->addSubview(button);
+            panel->setContentView(content);
+            panel->makeKeyAndOrderFront();
+        }
+        std::vector<std::uint8_t> picture() const
+        {
+            panel->displayIfNeeded();
+            return panel->bitmap()->makeImage().pixels();
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Place&)> change;
+        const char* appearance;
+        bool rightToLeft;
+    };
+    const Case cases[] {
+        { "a dark window", [](Place& place) { place.panel->setAppearance(platform::ColorScheme::dark); }, "NSAppearanceNameDarkAqua", false },
+        { "increased contrast", [](Place& place) { place.content->setEnvironmentOverrides({ .increaseContrast = true }); }, "NSAppearanceNameAqua", false },
+        { "right to left", [](Place& place) { place.content->setUserInterfaceLayoutDirection(platform::UserInterfaceLayoutDirection::rightToLeft); },
+            "NSAppearanceNameAqua", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place live(linked);
+        const auto before = live.picture();
+        EXPECT_EQ(live.button->artwork()->wordmark()->frame().minX(), 30);
+        c.change(live);
+        const auto switched = live.picture();
+        Place fresh(linked);
+        c.change(fresh);
+        EXPECT_EQ(switched, fresh.picture());
+        EXPECT_NE(before, switched);
+        EXPECT_EQ(live.button->appearanceName(), c.appearance);
+        EXPECT_EQ(live.button->artwork()->rootView().environment, live.button->environment());
+        EXPECT_EQ(live.button->artwork()->wordmark()->frame().minX(), c.rightToLeft ? 6 : 30) << "the leading inset";
+    }
+    platform::RunLoop::resetMain();
 }
 
 } // namespace

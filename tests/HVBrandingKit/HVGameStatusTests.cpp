@@ -3,6 +3,7 @@
 #include "Frameworks/HVBrandingKit/Wordmarks/GameHeading/HVGameStatusWordmark.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/ImageDifference.h"
 #include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,67 @@ TEST_F(GameStatusTest, TheBoardViewDrawsOnAppearingChangingAndReturning)
     deliver();
     EXPECT_EQ(viewRule.draws, 3) << "a status keeps ice";
     EXPECT_EQ(view->heading().finish(), HVRainbowGlassFinish::ice);
+}
+
+// A heading over a board in a window of the given look.
+struct Scene {
+    std::unique_ptr<platform::Window> window;
+    std::shared_ptr<platform::View> board;
+
+    Scene(platform::ColorScheme scheme, const std::function<std::shared_ptr<platform::View>(platform::Rect)>& heading)
+        : window(std::make_unique<platform::Window>(platform::Rect { 0, 0, 576, 480 }))
+        , board(std::make_shared<platform::View>(platform::Rect { 0, 0, 576, 480 }))
+    {
+        window->setAppearance(scheme);
+        board->addSubview(heading(board->bounds()));
+        window->setContentView(board);
+        window->makeKeyAndOrderFront();
+    }
+    platform::Image picture() const
+    {
+        window->displayIfNeeded();
+        return window->bitmap()->makeImage();
+    }
+};
+
+bool samePicture(const platform::Image& a, const platform::Image& b)
+{
+    const auto changed = platform::changedPixels(a, b);
+    return changed && changed->isEmpty();
+}
+
+// Both forms of the heading draw their glass in the look of the window they
+// are shown in, and follow it when it changes while they are shown: the
+// switched heading draws as one made in the new look.
+TEST(GameHeadingLook, TheHeadingTakesItsWindowsLookAndFollowsAChange)
+{
+    platform::RunLoop::resetMain();
+    struct Case {
+        const char* form;
+        std::function<std::shared_ptr<platform::View>(platform::Rect)> heading;
+    };
+    const Case cases[] {
+        { "overlay", [](platform::Rect frame) {
+             auto overlay = std::make_shared<HVGameStatusOverlayView>(frame);
+             overlay->setWordmark(HVBoardWordmark::status("Game Over"));
+             return overlay;
+         } },
+        { "board view", [](platform::Rect frame) { return std::make_shared<HVBoardWordmarkView>(HVBoardWordmark::status("Game Over"), frame); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        for (const auto& [from, to] : { std::pair { platform::ColorScheme::light, platform::ColorScheme::dark },
+                 std::pair { platform::ColorScheme::dark, platform::ColorScheme::light } }) {
+            Scene live(from, c.heading);
+            const auto before = live.picture();
+            live.window->setAppearance(to);
+            const auto switched = live.picture();
+            const auto fresh = Scene(to, c.heading).picture();
+            EXPECT_TRUE(samePicture(switched, fresh));
+            EXPECT_FALSE(samePicture(before, fresh)) << "light and dark glass alike";
+        }
+    }
+    platform::RunLoop::resetMain();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassWordmark.h"
 
 #include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassClock.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/HVBrandingKit/AuroraGlassTestSupport.h"
 #include "tests/Platform/ScopedEnvironment.h"
@@ -51,6 +52,12 @@ protected:
     }
 
     void turn() { stage->turn(); }
+    // The person turns reduce motion on or off while the wordmark is shown.
+    static void desktopReducesMotion(bool on)
+    {
+        platform::AccessibilityDisplayOptions::setReduceMotionOverride(on);
+        platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    }
     void runFor(double seconds) { stage->runFor(seconds); }
 
     // What a view draws alone, at the footer's size.
@@ -97,6 +104,7 @@ TEST_F(AuroraWordmarkTest, TheClockRunsOnlyWhileTheWordmarkIsVisiblyShown)
         { "wordmark hidden", [&] { wordmark->setHidden(true); }, [&] { wordmark->setHidden(false); }, true },
         { "its holder hidden", [&] { content->setHidden(true); }, [&] { content->setHidden(false); }, true },
         { "reduce motion", [&] { wordmark->setReduceMotion(true); }, [&] { wordmark->setReduceMotion(false); }, true },
+        { "the desktop's reduce motion", [&] { desktopReducesMotion(true); }, [&] { desktopReducesMotion(false); }, true },
         { "motion disabled", [&] { wordmark->setMotion({ false, true, false }); }, [&] { wordmark->setMotion(moving); }, true },
         { "host not eligible", [&] { wordmark->setMotion({ true, false, false }); }, [&] { wordmark->setMotion(moving); }, true },
         { "forced static", [&] { wordmark->setMotion({ true, true, true }); }, [&] { wordmark->setMotion(moving); }, false },
@@ -213,6 +221,28 @@ TEST_F(AuroraWordmarkTest, WithoutAGPUTheStaticIceWordmarkAndOneLogLine)
     EXPECT_EQ(entries[0].category, "RainbowAuroraGlass");
     second->removeFromSuperview();
     platform::GPUDevice::resetSystemDefault();
+}
+
+// Turning the stronger light body on or off keeps the look the wordmark was
+// given (here dark): it draws as an ice wordmark made in that look with the
+// new flag, and the look follows a change after.
+TEST_F(AuroraWordmarkTest, TheLightContrastFlagKeepsTheLook)
+{
+    wordmark->setConfiguration({ 7, 0 }); // the plain ice wordmark, without the moving tint
+    const auto plain = [](bool enhances, bool dark) {
+        HVRainbowWordmark ice("Halvorn", HVRainbowGlassFinish::ice, enhances, { {}, footerFrame.size });
+        ice.setAppearance({ .dark = dark });
+        return picture(ice).pixels();
+    };
+    for (const bool enhances : { false, true, false }) {
+        SCOPED_TRACE(enhances);
+        wordmark->setEnhancesLightContrast(enhances);
+        EXPECT_TRUE(wordmark->appearance().dark);
+        EXPECT_EQ(picture(*wordmark).pixels(), plain(enhances, true));
+    }
+    ASSERT_NE(plain(false, true), plain(false, false));
+    wordmark->setAppearance({});
+    EXPECT_EQ(picture(*wordmark).pixels(), plain(false, false));
 }
 
 } // namespace

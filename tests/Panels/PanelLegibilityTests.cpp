@@ -38,9 +38,6 @@ const KnownFaults knownIllegibleText({
 });
 
 const KnownFaults knownMisplacedSides({
-    // Laid out left to right whatever the language: the action row and the
-    // developer's mark.
-    { "AboutPanel", { "light-rtl", "light-contrast-rtl", "dark-rtl", "dark-contrast-rtl" } },
 });
 
 // Text is legible when it stands out at least this much from what lies

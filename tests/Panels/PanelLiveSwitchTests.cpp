@@ -44,8 +44,6 @@ const KnownFaults knownUnfollowedSwitches({
     { "AboutOverview", { "light-rtl" } },
     { "AboutSettings", { "light-rtl" } },
     { "AboutHistory", { "light-rtl" } },
-    // The panel keeps the dark text it was built with over its new black.
-    { "AboutPanel", { "dark-ltr", "dark-contrast-ltr" } },
     // A switch closes the popover.
     { "SharePopover", { "light-ltr", "dark-ltr", "dark-contrast-ltr", "light-rtl" } },
 });

@@ -10,14 +10,23 @@ HVAboutIconButton::HVAboutIconButton(std::optional<platform::Image> image, std::
                                      HVAboutAnimationConfiguration configuration, std::function<void()> onBounce,
                                      std::shared_ptr<HVIconBurst> burst)
     : Button({}, platform::ButtonType::momentaryPushIn)
-    , m_image(std::move(image))
-    , m_coordinator { burst ? std::move(burst) : HVIconBurst::make(), std::move(onActivate), std::move(configuration) }
+    , m_coordinator { burst ? std::move(burst) : HVIconBurst::make(), nullptr, HVAboutAnimationConfiguration::standard() }
 {
+    update(std::move(image), std::move(productName), std::move(onActivate), std::move(configuration), std::move(onBounce));
+    setAction([this](platform::Control&) { activate(); });
+}
+
+void HVAboutIconButton::update(std::optional<platform::Image> image, std::string productName, std::function<void()> onActivate,
+                               HVAboutAnimationConfiguration configuration, std::function<void()> onBounce)
+{
+    m_image = std::move(image);
     const std::string name[] { std::move(productName) };
     setAccessibilityLabel(HVHostBundle::localizedFormat("%@ icon", name));
     setToolTip(HVHostBundle::localizedString("Click for a surprise"));
+    m_coordinator.onActivate = std::move(onActivate);
+    m_coordinator.configuration = std::move(configuration);
     m_coordinator.burst->onBounce = std::move(onBounce);
-    setAction([this](platform::Control&) { activate(); });
+    setNeedsDisplay(true);
 }
 
 HVAboutIconButton::~HVAboutIconButton()

@@ -37,6 +37,12 @@ public:
     const std::optional<platform::Image>& image() const { return m_image; }
     const Coordinator& coordinator() const { return m_coordinator; }
 
+    // What the panel shows now: the icon, the name its label gives, the
+    // callbacks and the burst's configuration. The burst and the icons in
+    // flight stay.
+    void update(std::optional<platform::Image> image, std::string productName, std::function<void()> onActivate,
+                HVAboutAnimationConfiguration configuration, std::function<void()> onBounce);
+
     // The button's action: nothing without an image.
     void activate();
 

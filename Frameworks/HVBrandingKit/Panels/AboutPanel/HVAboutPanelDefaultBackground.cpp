@@ -1,9 +1,7 @@
 #include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutPanelDefaultBackground.h"
 
 #include "Frameworks/HVBrandingKit/Water/HVWaterSurface.h"
-#include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmark.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +16,22 @@ HVAboutPanelDefaultBackground::HVAboutPanelDefaultBackground(HVBrandingProfile p
     m_water->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     m_water->setHitTestingDisabled(true);
     addSubview(m_water);
+    loadArtwork();
+}
+
+void HVAboutPanelDefaultBackground::loadArtwork()
+{
+    m_shownScheme = environment().colorScheme;
+    m_shown = artwork(m_shownScheme);
+    if (m_shown.layer == ArtworkLayer::lightInvertedScreen)
+        m_shown.image = inverted(*m_shown.image);
+}
+
+void HVAboutPanelDefaultBackground::viewEnvironmentDidChange()
+{
+    View::viewEnvironmentDidChange();
+    if (environment().colorScheme != m_shownScheme)
+        loadArtwork();
 }
 
 HVAboutPanelDefaultBackground::Artwork HVAboutPanelDefaultBackground::artwork(platform::ColorScheme scheme) const
@@ -55,32 +69,29 @@ void HVAboutPanelDefaultBackground::drawRect(platform::Rect)
     auto* context = platform::GraphicsContext::current();
     if (!context)
         return;
-    const auto scheme = platform::AccessibilityDisplayOptions::colorScheme();
     const auto area = bounds();
-    context->setFillColor(scheme == platform::ColorScheme::dark ? platform::Color::black() : platform::Color::white());
+    context->setFillColor(environment().colorScheme == platform::ColorScheme::dark ? platform::Color::black() : platform::Color::white());
     context->fillRect(area);
-    auto art = artwork(scheme);
-    if (!art.image)
+    if (!m_shown.image)
         return;
     const platform::Rect slot { area.midX() - artworkSize.width / 2, area.maxY() - artworkTop - artworkSize.height, artworkSize.width, artworkSize.height };
-    const auto destination = HVRainbowWordmark::fittedRect(art.image->pointSize(), slot);
     platform::GraphicsStateSaver saver(*context);
-    context->setInterpolationQuality(platform::InterpolationQuality::high);
-    switch (art.layer) {
+    switch (m_shown.layer) {
     case ArtworkLayer::dark:
-        context->setAlpha(art.opacity);
+        context->setAlpha(m_shown.opacity);
         break;
     case ArtworkLayer::lightMultiplied:
         context->setCompositingOperation(platform::CompositingOperation::multiply);
         break;
     case ArtworkLayer::lightInvertedScreen:
-        art.image = inverted(*art.image);
         context->setCompositingOperation(platform::CompositingOperation::screen);
         break;
     case ArtworkLayer::none:
         return;
     }
-    context->drawImage(*art.image, destination);
+    // The water over the background redraws it with every frame: the
+    // artwork is drawn from a copy made at the size it is shown at.
+    m_drawing.draw(*context, *m_shown.image, slot);
 }
 
 } // namespace hv

@@ -17,11 +17,6 @@ HVAboutLink::OpenHandler& openHandler()
     return handler;
 }
 
-platform::Color linkColor()
-{
-    return platform::Color::rgb(0.0, 0.40, 0.85);
-}
-
 } // namespace
 
 HVAboutLink::HVAboutLink(std::string title, std::optional<std::string> url)
@@ -65,15 +60,17 @@ void HVAboutLink::drawRect(platform::Rect)
     if (image) {
         const auto size = image->pointSize();
         const double scale = std::min(area.width() / size.width, area.height() / size.height);
-        const double height = size.height * scale;
+        const platform::Size drawn { size.width * scale, size.height * scale };
+        // At the leading edge: the right one when the panel reads right to left.
+        const double x = environment().isRightToLeft() ? area.maxX() - drawn.width : area.minX();
         platform::GraphicsStateSaver saver(*context);
         context->setInterpolationQuality(platform::InterpolationQuality::high);
-        context->drawImage(*image, { area.minX(), area.midY() - height / 2, size.width * scale, height });
+        context->drawImage(*image, { x, area.midY() - drawn.height / 2, drawn.width, drawn.height });
         return;
     }
     // Without a URL the mark is plain text, not a disabled link.
-    const auto color = m_url ? colorForState(linkColor()) : textColorForState(platform::NamedColor::label);
-    platform::ControlDrawing::drawText(*context, title(), font(), color, area, { alignment(), false, true });
+    const auto color = m_url ? colorForState(platform::NamedColor::link) : textColorForState(platform::NamedColor::label);
+    platform::ControlDrawing::drawText(*context, title(), font(), color, area, textOptions());
 }
 
 } // namespace hv

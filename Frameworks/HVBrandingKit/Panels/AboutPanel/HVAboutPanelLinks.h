@@ -10,7 +10,8 @@
 
 namespace hv {
 
-// A link of the about panel: its title in the link colour, no bezel; a click
+// A link of the about panel: its title in the environment's link colour, set
+// in its paragraph direction, no bezel; a click
 // hands its URL to the desktop's opener (the default browser for a web
 // address, the mail application for a mailto address) through the URL rule,
 // or to the host's handler when one is set. [main thread]
@@ -27,7 +28,7 @@ public:
 
     const std::optional<std::string>& url() const { return m_url; }
     // The mark shown instead of the title (the developer's logo); drawn
-    // fitted to the bounds at the leading edge.
+    // fitted to the bounds at the leading edge of the reading direction.
     std::optional<platform::Image> image;
 
     static void setOpenHandler(OpenHandler handler);

@@ -4,9 +4,11 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Shadow.h"
 #include "Platform/Graphics/Text/RoundedSystemFont.h"
+#include "Platform/Graphics/Text/TextLayout.h"
 #include "Platform/UI/ControlDrawing.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace hv {
 
@@ -36,7 +38,9 @@ void HVAboutFittedText::drawRect(platform::Rect)
     if (!context)
         return;
     const auto font = m_font(fittedSize());
-    platform::ControlDrawing::drawText(*context, m_text, font, textColor, bounds(), { platform::TextAlignment::center, !m_oneLine, true });
+    const auto& environment = this->environment();
+    platform::ControlDrawing::drawText(*context, m_text, font, textColor.resolved(environment), bounds(),
+        { platform::TextAlignment::center, !m_oneLine, true, platform::ControlDrawing::writingDirection(environment.layoutDirection) });
 }
 
 HVAboutIceTypeText::HVAboutIceTypeText(std::string text, platform::Rect frame)
@@ -44,30 +48,51 @@ HVAboutIceTypeText::HVAboutIceTypeText(std::string text, platform::Rect frame)
 {
 }
 
+HVAboutIceTypeText::Line HVAboutIceTypeText::layoutLine() const
+{
+    const auto font = m_font(fittedSize());
+    if (!font || m_text.empty())
+        return {};
+    const auto area = bounds();
+    platform::TextStyle style(*font);
+    style.paragraph.baseWritingDirection = platform::ControlDrawing::writingDirection(environment().layoutDirection);
+    const platform::AttributedString string(m_text, style);
+    // The whole line when it fits at the fitted size (it was shrunk to the
+    // width, give or take a rounding); else cut short at its end.
+    std::optional<platform::TextLayout> layout;
+    layout.emplace(string);
+    if (layout->size().width > area.width() + widthTolerance) {
+        style.paragraph.lineBreakMode = platform::LineBreakMode::byTruncatingTail;
+        layout.emplace(platform::AttributedString(m_text, style), std::max(area.width(), 0.0));
+    }
+    // Centred across, and on the line box (ascender to descender) up and
+    // down, so the shadows and the gradient sit as they do on any line.
+    const auto size = layout->size();
+    const platform::Rect box { area.minX(), area.midY() - size.height / 2, area.width(), size.height };
+    const auto line = layout->bounds();
+    const double x = area.midX() - line.midX();
+    return { layout->glyphPath().transformed(platform::AffineTransform::makeTranslation(x, box.minY())), box };
+}
+
+platform::Path HVAboutIceTypeText::lineOutline() const
+{
+    return layoutLine().glyphs;
+}
+
 void HVAboutIceTypeText::drawRect(platform::Rect)
 {
     auto* context = platform::GraphicsContext::current();
-    const auto font = m_font(fittedSize());
-    if (!context || !font || m_text.empty())
+    const auto line = layoutLine();
+    if (!context || line.glyphs.isEmpty())
         return;
-    auto glyphs = font->glyphPath(m_text);
-    const auto ink = glyphs.boundingBox();
-    const auto area = bounds();
-    // Centred on the line box (ascender to descender), so the shadows and
-    // the gradient sit as they do on any line of the face.
-    const double lineHeight = font->ascender() - font->descender();
-    const double x = area.midX() - (ink.minX() + ink.width() / 2);
-    const double baseline = area.midY() - lineHeight / 2 - font->descender();
-    glyphs = glyphs.transformed(platform::AffineTransform::makeTranslation(x, baseline));
     platform::GraphicsStateSaver saver(*context);
-    context->clipToRect(area);
-    const platform::Rect line { area.minX(), baseline + font->descender(), area.width(), lineHeight };
+    context->clipToRect(bounds());
     // The second shadow falls around the first: black, 1 right and 2 down,
     // then white, 1 left and 1 up.
     context->setFillColor(platform::Color::clear());
-    platform::fillPathWithShadow(*context, glyphs, { { 1, -2 }, 1, platform::Color::black(0.6) });
-    platform::fillPathWithShadow(*context, glyphs, { { -1, 1 }, 0.5, platform::Color::white(0.8) });
-    context->clipToPath(glyphs);
+    platform::fillPathWithShadow(*context, line.glyphs, { { 1, -2 }, 1, platform::Color::black(0.6) });
+    platform::fillPathWithShadow(*context, line.glyphs, { { -1, 1 }, 0.5, platform::Color::white(0.8) });
+    context->clipToPath(line.glyphs);
     const platform::Gradient steel({
         { 0, platform::Color::rgb(0.98, 1.0, 1.0) },
         { 0.40, platform::Color::rgb(0.70, 0.78, 0.86) },
@@ -75,7 +100,7 @@ void HVAboutIceTypeText::drawRect(platform::Rect)
         { 0.53, platform::Color::rgb(0.46, 0.55, 0.67) },
         { 1.0, platform::Color::rgb(0.86, 0.91, 0.97) },
     });
-    context->drawLinearGradient(steel, { line.midX(), line.maxY() }, { line.midX(), line.minY() });
+    context->drawLinearGradient(steel, { line.box.midX(), line.box.maxY() }, { line.box.midX(), line.box.minY() });
 }
 
 } // namespace hv

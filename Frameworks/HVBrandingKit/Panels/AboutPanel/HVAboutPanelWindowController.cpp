@@ -3,7 +3,6 @@
 #include "Frameworks/HVBrandingKit/Panels/AboutPanel/HVAboutRainbowWordmark.h"
 #include "Frameworks/HVBrandingKit/Panels/Profile/HVHostBundle.h"
 #include "Frameworks/HVBrandingKit/Wordmarks/Glass/HVRainbowWordmarkState.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/WindowNotification.h"
 
@@ -26,9 +25,8 @@ HVAboutPanelWindowController::HVAboutPanelWindowController(HVBrandingProfile pro
 {
     if (profile.usesRainbowWordmark && !wordmark) {
         m_rainbowWordmark = std::make_shared<HVRainbowWordmarkState>();
-        auto own = std::make_shared<HVAboutRainbowWordmark>(profile.productName, m_rainbowWordmark);
-        own->setAppearance({ .dark = platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark });
-        wordmark = std::move(own);
+        // It takes the look of the panel it is shown in.
+        wordmark = std::make_shared<HVAboutRainbowWordmark>(profile.productName, m_rainbowWordmark);
     }
     const std::string name[] { profile.productName };
     m_window->setTitle(HVHostBundle::localizedFormat("About %@", name));

@@ -59,23 +59,21 @@ void HVRainbowAuroraGlassWordmark::setMotion(const HVSkinMotion& motion)
 
 void HVRainbowAuroraGlassWordmark::setReduceMotion(bool reduceMotion)
 {
-    if (replace(m_reduceMotion, reduceMotion))
-        reconfigure();
+    auto overrides = environmentOverrides();
+    overrides.reduceMotion = reduceMotion;
+    setEnvironmentOverrides(overrides);
 }
 
 void HVRainbowAuroraGlassWordmark::setAppearance(const HVWordmarkAppearance& appearance)
 {
-    if (appearance == m_base->appearance())
-        return;
-    m_base->setAppearance(appearance);
-    setNeedsDisplay(true);
+    setEnvironmentOverrides(appearance.forcedIn(environmentOverrides()));
 }
 
 void HVRainbowAuroraGlassWordmark::setEnhancesLightContrast(bool enhances)
 {
     if (enhances == m_base->enhancesLightContrast())
         return;
-    m_base = std::make_unique<HVRainbowWordmark>(m_base->text(), HVRainbowGlassFinish::ice, enhances, m_base->frame());
+    m_base->setEnhancesLightContrast(enhances);
     setNeedsDisplay(true);
 }
 
@@ -85,8 +83,9 @@ void HVRainbowAuroraGlassWordmark::update(const HVRainbowAuroraGlassConfiguratio
     setEnhancesLightContrast(enhancesLightContrast);
     setConfiguration(configuration);
     setMotion(motion);
-    setReduceMotion(reduceMotion);
-    setAppearance(appearance);
+    auto overrides = appearance.forcedIn(environmentOverrides());
+    overrides.reduceMotion = reduceMotion;
+    setEnvironmentOverrides(overrides);
 }
 
 bool HVRainbowAuroraGlassWordmark::effectOn() const
@@ -96,10 +95,10 @@ bool HVRainbowAuroraGlassWordmark::effectOn() const
 
 std::vector<float> HVRainbowAuroraGlassWordmark::shaderArguments(platform::Size size) const
 {
-    const auto& appearance = m_base->appearance();
-    const double phase = m_reduceMotion ? 0 : m_clock->phase();
-    const double amount = m_configuration.colorPercent / 100 * (appearance.highContrast ? increasedContrastAmount : 1);
-    const bool lightContrast = m_base->enhancesLightContrast() && !appearance.dark;
+    const auto& environment = this->environment();
+    const double phase = environment.reduceMotion ? 0 : m_clock->phase();
+    const double amount = m_configuration.colorPercent / 100 * (environment.increaseContrast ? increasedContrastAmount : 1);
+    const bool lightContrast = m_base->enhancesLightContrast() && environment.colorScheme != platform::ColorScheme::dark;
     return HVRainbowAuroraGlassResources::shaderArguments({ {}, size }, phase, amount, lightContrast);
 }
 
@@ -107,7 +106,7 @@ void HVRainbowAuroraGlassWordmark::configureClock()
 {
     m_clock->setConfiguration(m_configuration);
     m_clock->setAnimationEnabled(effectOn() && m_motion.enabled && m_motion.hostIsEligible);
-    m_clock->setReduceMotion(m_reduceMotion);
+    m_clock->setReduceMotion(reduceMotion());
     m_clock->refresh();
 }
 
@@ -134,6 +133,13 @@ void HVRainbowAuroraGlassWordmark::viewDidMoveToWindow()
     setPresented(window() != nullptr);
 }
 
+void HVRainbowAuroraGlassWordmark::viewEnvironmentDidChange()
+{
+    View::viewEnvironmentDidChange();
+    if (reduceMotion() != m_clock->reduceMotion())
+        configureClock();
+}
+
 void HVRainbowAuroraGlassWordmark::resizeSubviewsWithOldSize(platform::Size oldSize)
 {
     View::resizeSubviewsWithOldSize(oldSize);
@@ -145,13 +151,15 @@ void HVRainbowAuroraGlassWordmark::resizeSubviewsWithOldSize(platform::Size oldS
 void HVRainbowAuroraGlassWordmark::draw(platform::GraphicsContext& context, const platform::Rect& rect) const
 {
     const double scale = HVRainbowWordmark::displayScale(context);
+    // The ice wordmark sits outside the tree: it is drawn in this view's look.
+    const auto look = appearance();
     if (effectOn()) {
         const platform::Rect own { {}, rect.size };
-        const auto drawn = [&](platform::GraphicsContext& layer) { m_base->draw(layer, own); };
+        const auto drawn = [&](platform::GraphicsContext& layer) { m_base->draw(layer, own, look); };
         if (HVRainbowAuroraGlassResources::drawEffect(shaderArguments(rect.size), rect.size, scale, drawn, context, rect))
             return;
     }
-    m_base->draw(context, rect);
+    m_base->draw(context, rect, look);
 }
 
 void HVRainbowAuroraGlassWordmark::drawRect(platform::Rect)

@@ -22,6 +22,8 @@ class HVRainbowAuroraGlassProbe;
 
 // A text drawn as the ice glass wordmark, tinted by the library's
 // "hvRainbowAuroraGlass" colour effect at the phase of its own aurora clock.
+// The look (colour scheme, contrast, transparency) and reduce motion come
+// from the view's environment.
 // The effect is off (the plain ice wordmark shows) when the colour amount is
 // 0, the motion record forces static drawing, or the shader cannot run; a
 // disabled or ineligible motion record keeps the effect but freezes its
@@ -49,16 +51,18 @@ public:
     const HVRainbowAuroraGlassConfiguration& configuration() const { return m_configuration; }
     const HVSkinMotion& motion() const { return m_motion; }
     bool enhancesLightContrast() const { return m_base->enhancesLightContrast(); }
-    bool reduceMotion() const { return m_reduceMotion; }
-    const HVWordmarkAppearance& appearance() const { return m_base->appearance(); }
+    bool reduceMotion() const { return environment().reduceMotion; }
+    HVWordmarkAppearance appearance() const { return HVWordmarkAppearance::of(environment()); }
 
-    // Each change of these three reconfigures the clock; the same value
-    // again does nothing.
+    // Each change of the configuration, the motion record or reduce motion
+    // reconfigures the clock; the same value again does nothing.
     void setConfiguration(const HVRainbowAuroraGlassConfiguration& configuration);
     void setMotion(const HVSkinMotion& motion);
+    // Forces reduce motion, or the look, on the wordmark over what its
+    // environment says (a holder that decides them itself).
     void setReduceMotion(bool reduceMotion);
-    // The colour scheme, contrast and transparency the glass follows.
     void setAppearance(const HVWordmarkAppearance& appearance);
+    // The stronger light body of the glass; the look stays as it is.
     void setEnhancesLightContrast(bool enhances);
     // All of the above from a holder's update of what it shows.
     void update(const HVRainbowAuroraGlassConfiguration& configuration, const HVSkinMotion& motion, bool enhancesLightContrast,
@@ -83,6 +87,8 @@ public:
     void draw(platform::GraphicsContext& context, const platform::Rect& rect) const;
 
     void viewDidMoveToWindow() override;
+    // A change of reduce motion reaches the clock; the look is redrawn.
+    void viewEnvironmentDidChange() override;
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
     void drawRect(platform::Rect dirtyRect) override;
 
@@ -94,7 +100,6 @@ private:
 
     HVRainbowAuroraGlassConfiguration m_configuration;
     HVSkinMotion m_motion;
-    bool m_reduceMotion = false;
     std::unique_ptr<HVRainbowWordmark> m_base;
     std::shared_ptr<HVRainbowAuroraGlassClock> m_clock;
     std::shared_ptr<HVRainbowAuroraGlassProbe> m_probe;

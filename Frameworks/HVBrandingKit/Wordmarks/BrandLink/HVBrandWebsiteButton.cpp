@@ -31,7 +31,6 @@ void HVBrandWebsiteButton::update(const HVBrandLinkConfiguration& link, const HV
 {
     m_link = link;
     setEnabled(artwork.isEnabled);
-    m_appearanceName = artwork.environment.colorScheme == platform::ColorScheme::dark ? darkAppearance : lightAppearance;
     const std::string label = HVBrandLinkText::text(HVBrandLinkText::labelKey(), m_link.language);
     setAccessibilityLabel(label);
     m_accessibilityHelp = HVBrandLinkText::text(HVBrandLinkText::helpKey(), m_link.language);
@@ -44,6 +43,21 @@ void HVBrandWebsiteButton::update(const HVBrandLinkConfiguration& link, const HV
         addSubview(m_artwork);
     }
     setNeedsDisplay(true);
+}
+
+std::string HVBrandWebsiteButton::appearanceName() const
+{
+    return environment().colorScheme == platform::ColorScheme::dark ? darkAppearance : lightAppearance;
+}
+
+void HVBrandWebsiteButton::viewEnvironmentDidChange()
+{
+    Button::viewEnvironmentDidChange();
+    if (!m_artwork)
+        return;
+    auto artwork = m_artwork->rootView();
+    artwork.environment = environment();
+    m_artwork->setRootView(artwork);
 }
 
 void HVBrandWebsiteButton::releaseContent()

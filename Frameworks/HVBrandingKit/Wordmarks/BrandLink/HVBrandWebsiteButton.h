@@ -46,14 +46,14 @@ public:
     void setLink(HVBrandLinkConfiguration link) { m_link = std::move(link); }
     HVPassiveWordmarkHost* artwork() const { return m_artwork.get(); }
 
-    // The update of the linked wordmark: link, enabled state, appearance,
-    // texts in the link's language, and the artwork (its host made once).
+    // The update of the linked wordmark: link, enabled state, texts in the
+    // link's language, and the artwork (its host made once).
     void update(const HVBrandLinkConfiguration& link, const HVLinkedWordmarkArtwork& artwork);
     // Drops the artwork host and the link's handler.
     void releaseContent();
 
-    // The system appearance the button draws in.
-    const std::string& appearanceName() const { return m_appearanceName; }
+    // The system appearance the button draws in: its environment's scheme.
+    std::string appearanceName() const;
     // The accessibility help: what a press does.
     const std::string& accessibilityHelp() const { return m_accessibilityHelp; }
 
@@ -79,13 +79,14 @@ public:
 
     // The button draws only its focus ring; the artwork host draws the rest.
     void drawRect(platform::Rect dirtyRect) override;
+    // The artwork learns the environment it is now shown in.
+    void viewEnvironmentDidChange() override;
 
 private:
     void logFailure() const;
 
     HVBrandLinkConfiguration m_link;
     std::shared_ptr<HVPassiveWordmarkHost> m_artwork;
-    std::string m_appearanceName = lightAppearance;
     std::string m_accessibilityHelp;
     platform::URLOpener m_opener;
 };

@@ -2,8 +2,6 @@
 
 #include "Frameworks/HVBrandingKit/Wordmarks/AuroraGlass/HVRainbowAuroraGlassWordmark.h"
 
-#include <algorithm>
-
 namespace hv {
 
 HVPassiveWordmarkHost::HVPassiveWordmarkHost(const HVLinkedWordmarkArtwork& artwork, platform::Rect frame)
@@ -16,6 +14,8 @@ HVPassiveWordmarkHost::HVPassiveWordmarkHost(const HVLinkedWordmarkArtwork& artw
 
 void HVPassiveWordmarkHost::setRootView(const HVLinkedWordmarkArtwork& artwork)
 {
+    if (m_artwork == artwork)
+        return;
     if (!m_wordmark) {
         m_wordmark = std::make_shared<HVRainbowAuroraGlassWordmark>(HVLinkedWordmarkArtwork::text, artwork.configuration, artwork.motion,
             artwork.enhancesLightContrast);
@@ -23,12 +23,12 @@ void HVPassiveWordmarkHost::setRootView(const HVLinkedWordmarkArtwork& artwork)
         m_wordmark->setHitTestingDisabled(true);
         addSubview(m_wordmark);
     }
-    m_wordmark->update(artwork.configuration, artwork.motion, artwork.enhancesLightContrast, artwork.environment.reduceMotion,
-        artwork.environment.wordmarkAppearance());
+    m_wordmark->setEnhancesLightContrast(artwork.enhancesLightContrast);
+    m_wordmark->setConfiguration(artwork.configuration);
+    m_wordmark->setMotion(artwork.motion);
     m_artwork = artwork;
     m_wordmark->setAlphaValue(artwork.opacity());
     layoutWordmark();
-    setNeedsDisplay(true);
 }
 
 void HVPassiveWordmarkHost::resizeSubviewsWithOldSize(platform::Size oldSize)
@@ -37,15 +37,16 @@ void HVPassiveWordmarkHost::resizeSubviewsWithOldSize(platform::Size oldSize)
     layoutWordmark();
 }
 
+void HVPassiveWordmarkHost::viewEnvironmentDidChange()
+{
+    View::viewEnvironmentDidChange();
+    layoutWordmark();
+}
+
 void HVPassiveWordmarkHost::layoutWordmark()
 {
-    if (!m_wordmark || !m_artwork)
-        return;
-    const auto& insets = m_artwork->insets;
-    const platform::Rect area = bounds();
-    // Leading and trailing follow a left-to-right layout.
-    m_wordmark->setFrame({ area.minX() + insets.leading, area.minY() + insets.bottom,
-        std::max(area.width() - insets.leading - insets.trailing, 0.0), std::max(area.height() - insets.top - insets.bottom, 0.0) });
+    if (m_wordmark && m_artwork)
+        m_wordmark->setFrame(m_artwork->insets.inset(bounds(), environment().isRightToLeft()));
 }
 
 } // namespace hv

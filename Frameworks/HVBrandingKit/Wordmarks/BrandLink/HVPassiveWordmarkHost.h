@@ -14,7 +14,9 @@ class HVRainbowAuroraGlassWordmark;
 // Carries the website link's artwork inside the button: never the target of
 // a click (clicks reach the button) and ignored by accessibility (the button
 // is the element announced). A new artwork value updates the one aurora
-// glass wordmark it keeps, so the wordmark's clock lives across updates.
+// glass wordmark it keeps, so the wordmark's clock lives across updates; the
+// wordmark reads its look from the environment it inherits, and sits inside
+// the insets with leading and trailing on the reading direction's sides.
 // [main thread]
 class HV_EXPORT HVPassiveWordmarkHost final : public platform::View {
 public:
@@ -31,6 +33,8 @@ public:
 
     View* hitTest(platform::Point) override { return nullptr; }
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+    // A changed reading direction swaps the leading and trailing insets.
+    void viewEnvironmentDidChange() override;
 
 private:
     void layoutWordmark();

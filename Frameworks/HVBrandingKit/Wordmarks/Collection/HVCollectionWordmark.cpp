@@ -25,28 +25,24 @@ HVCollectionWordmark::HVCollectionWordmark(std::string text, HVRainbowGlassFinis
 
 void HVCollectionWordmark::setAppearance(const HVWordmarkAppearance& appearance)
 {
-    if (appearance == m_appearance)
-        return;
-    m_appearance = appearance;
-    m_plain->setAppearance(appearance);
-    setNeedsDisplay(true);
+    setEnvironmentOverrides(appearance.forcedIn(environmentOverrides()));
 }
 
 std::optional<platform::Image> HVCollectionWordmark::composedImage() const
 {
-    return HVCollectionWordmarkRenderer::image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast, m_appearance.opaque,
-        m_enhancesLightContrast);
+    const auto look = appearance();
+    return HVCollectionWordmarkRenderer::image(m_text, m_finish, look.dark, look.highContrast, look.opaque, m_enhancesLightContrast);
 }
 
-void HVCollectionWordmark::drawRect(platform::Rect dirtyRect)
+void HVCollectionWordmark::drawRect(platform::Rect)
 {
     auto* context = platform::GraphicsContext::current();
     if (!context)
         return;
     const auto image = composedImage();
     if (!image) {
-        m_plain->setFrame(bounds());
-        m_plain->drawRect(dirtyRect);
+        // The plain wordmark sits outside the tree: it is drawn in this view's look.
+        m_plain->draw(*context, bounds(), appearance());
         return;
     }
     m_drawing.draw(*context, *image, bounds());

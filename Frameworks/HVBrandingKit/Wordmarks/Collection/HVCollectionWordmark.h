@@ -14,9 +14,10 @@
 namespace hv {
 
 // The product name as the collection wordmark: the composed icon and glass
-// letters fitted into the bounds with their aspect kept, or the plain glass
-// wordmark of the text when no composition can be made. One accessibility
-// element, labelled "<text>, <collection name>". [main thread]
+// letters, in the look of the view's environment, fitted into the bounds
+// with their aspect kept, or the plain glass wordmark of the text when no
+// composition can be made. One accessibility element, labelled
+// "<text>, <collection name>". [main thread]
 class HV_EXPORT HVCollectionWordmark : public platform::View {
 public:
     static constexpr const char* className = "HVCollectionWordmark";
@@ -31,7 +32,9 @@ public:
     HVRainbowGlassFinish finish() const { return m_finish; }
     bool enhancesLightContrast() const { return m_enhancesLightContrast; }
 
-    const HVWordmarkAppearance& appearance() const { return m_appearance; }
+    // The look of the glass: the view's environment's.
+    HVWordmarkAppearance appearance() const { return HVWordmarkAppearance::of(environment()); }
+    // Forces a look on the view, over what its environment says.
     void setAppearance(const HVWordmarkAppearance& appearance);
 
     // The composition this view shows now; none when it shows the plain wordmark.
@@ -43,7 +46,6 @@ private:
     std::string m_text;
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
-    HVWordmarkAppearance m_appearance;
     // Drawn in this view's place when there is no composition; never in the tree.
     std::unique_ptr<HVRainbowWordmark> m_plain;
     HVFittedImageDrawing m_drawing;

@@ -39,23 +39,29 @@ void HVRainbowWordmark::setFinish(HVRainbowGlassFinish finish)
     setNeedsDisplay(true);
 }
 
+void HVRainbowWordmark::setEnhancesLightContrast(bool enhances)
+{
+    if (enhances == m_enhancesLightContrast)
+        return;
+    m_enhancesLightContrast = enhances;
+    setNeedsDisplay(true);
+}
+
 void HVRainbowWordmark::setAppearance(const HVWordmarkAppearance& appearance)
 {
-    if (appearance == m_appearance)
-        return;
-    m_appearance = appearance;
-    setNeedsDisplay(true);
+    // A changed environment marks the view for display itself.
+    setEnvironmentOverrides(appearance.forcedIn(environmentOverrides()));
 }
 
 std::optional<platform::Image> HVRainbowWordmark::glassImage(double scale) const
 {
-    return glassImage(bounds().width(), scale);
+    return glassImage(bounds().width(), scale, appearance());
 }
 
-std::optional<platform::Image> HVRainbowWordmark::glassImage(double width, double scale) const
+std::optional<platform::Image> HVRainbowWordmark::glassImage(double width, double scale, const HVWordmarkAppearance& appearance) const
 {
-    return HVRainbowWordmarkRenderer::shared().image(m_text, m_finish, m_appearance.dark, m_appearance.highContrast,
-        m_appearance.opaque, m_enhancesLightContrast, width, scale);
+    return HVRainbowWordmarkRenderer::shared().image(m_text, m_finish, appearance.dark, appearance.highContrast, appearance.opaque,
+        m_enhancesLightContrast, width, scale);
 }
 
 double HVRainbowWordmark::displayScale(const platform::GraphicsContext& context)
@@ -82,9 +88,14 @@ void HVRainbowWordmark::drawRect(platform::Rect)
 
 void HVRainbowWordmark::draw(platform::GraphicsContext& context, const platform::Rect& rect) const
 {
-    const auto image = glassImage(rect.width(), displayScale(context));
+    draw(context, rect, appearance());
+}
+
+void HVRainbowWordmark::draw(platform::GraphicsContext& context, const platform::Rect& rect, const HVWordmarkAppearance& appearance) const
+{
+    const auto image = glassImage(rect.width(), displayScale(context), appearance);
     if (!image) {
-        drawFallbackText(context, m_text, m_appearance.dark, rect);
+        drawFallbackText(context, m_text, appearance.dark, rect);
         return;
     }
     // Zero bounds still rendered the image above; it is shown at zero size.

@@ -17,12 +17,13 @@ class GraphicsContext;
 namespace hv {
 
 // A text shown as glass letters: the shared renderer's image for the view's
-// width at the display's scale, fitted into the bounds and centred; plain
-// heavy rounded text in the default foreground colour when no image can be
-// made. Every drawing asks the renderer, which answers from its cache when
-// nothing relevant changed; the view keeps only that image fitted at the
-// pixel size it last drew. It is one
-// accessibility element labelled with the text. [main thread]
+// width at the display's scale, in the look of the view's environment
+// (colour scheme, contrast, transparency), fitted into the bounds and
+// centred; plain heavy rounded text in the default foreground colour when no
+// image can be made. Every drawing asks the renderer, which answers from its
+// cache when nothing relevant changed; the view keeps only that image fitted
+// at the pixel size it last drew. It is one accessibility element labelled
+// with the text. [main thread]
 class HV_EXPORT HVRainbowWordmark : public platform::View {
 public:
     static constexpr const char* className = "HVRainbowWordmark";
@@ -37,8 +38,12 @@ public:
     HVRainbowGlassFinish finish() const { return m_finish; }
     void setFinish(HVRainbowGlassFinish finish);
     bool enhancesLightContrast() const { return m_enhancesLightContrast; }
+    void setEnhancesLightContrast(bool enhances);
 
-    const HVWordmarkAppearance& appearance() const { return m_appearance; }
+    // The look the glass takes: the view's environment's.
+    HVWordmarkAppearance appearance() const { return HVWordmarkAppearance::of(environment()); }
+    // Forces a look on the view, over what its environment says (a holder
+    // that decides the scheme itself); the view's other overrides stay.
     void setAppearance(const HVWordmarkAppearance& appearance);
 
     // The glass image for the bounds' width at `scale` pixels per point; none
@@ -47,8 +52,11 @@ public:
 
     void drawRect(platform::Rect dirtyRect) override;
     // What drawRect draws in the bounds, filling `rect` of `context` instead
-    // (a holder drawing the wordmark through an effect's layer).
+    // (a holder drawing the wordmark through an effect's layer), in the
+    // view's own look or in the one given (a holder that keeps the wordmark
+    // out of the tree and draws it in its own look).
     void draw(platform::GraphicsContext& context, const platform::Rect& rect) const;
+    void draw(platform::GraphicsContext& context, const platform::Rect& rect, const HVWordmarkAppearance& appearance) const;
 
     // The pixels per point a view is drawn at: the context's backing scale
     // times the scale of its current transform (1 when that is not usable).
@@ -63,12 +71,11 @@ public:
     static void drawFallbackText(platform::GraphicsContext& context, const std::string& text, bool dark, const platform::Rect& rect);
 
 private:
-    std::optional<platform::Image> glassImage(double width, double scale) const;
+    std::optional<platform::Image> glassImage(double width, double scale, const HVWordmarkAppearance& appearance) const;
 
     std::string m_text;
     HVRainbowGlassFinish m_finish;
     bool m_enhancesLightContrast;
-    HVWordmarkAppearance m_appearance;
     mutable HVFittedImageDrawing m_drawing;
 };
 
