@@ -1,6 +1,7 @@
 #include "Platform/GPU/GPUBuffer.h"
 
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/VulkanNative.h"
 
 #include <cstring>
@@ -9,6 +10,8 @@ namespace platform {
 
 GPUBufferNative::~GPUBufferNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (wordTexels)
         vkDestroyBufferView(device, wordTexels, nullptr);
     if (mapped)

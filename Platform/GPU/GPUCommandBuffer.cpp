@@ -4,6 +4,7 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUComputeEncoder.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/GPU/GPUTexture.h"
@@ -13,6 +14,8 @@ namespace platform {
 
 GPUCommandBufferNative::~GPUCommandBufferNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (fence)
         vkDestroyFence(device, fence, nullptr);
     if (pool)
@@ -69,7 +72,8 @@ GPUCommandBuffer::GPUCommandBuffer(std::shared_ptr<GPUDevice> device, std::uniqu
 
 GPUCommandBuffer::~GPUCommandBuffer()
 {
-    waitUntilCompleted();
+    if (GPUDriverExitGate::isOpen())
+        waitUntilCompleted();
 }
 
 std::shared_ptr<GPUComputeEncoder> GPUCommandBuffer::makeComputeEncoder()

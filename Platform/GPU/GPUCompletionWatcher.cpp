@@ -1,64 +1,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/VulkanNative.h"
 
-#include <cstdlib>
-
 namespace platform {
-
-namespace {
-
-    // When the process exits, the software driver's own static objects are
-    // destroyed before ours, so a watcher thread still waiting on a fence
-    // would call into a driver already torn down. The exit handler closes the
-    // gate and waits until no watcher is inside the driver; a watcher that
-    // finds the gate closed stops. It is registered each time a watcher
-    // thread starts, after the driver has loaded, so that it runs before the
-    // driver's own destructors.
-    struct DriverExitGate {
-        std::mutex lock;
-        std::condition_variable idle;
-        int inside = 0;
-        bool closed = false;
-    };
-
-    // Never destroyed: exit handlers and detached watcher threads use it
-    // until the process is gone.
-    DriverExitGate& exitGate()
-    {
-        static auto* gate = new DriverExitGate;
-        return *gate;
-    }
-
-    bool enterDriver()
-    {
-        auto& gate = exitGate();
-        std::lock_guard guard(gate.lock);
-        if (gate.closed)
-            return false;
-        ++gate.inside;
-        return true;
-    }
-
-    void leaveDriver()
-    {
-        auto& gate = exitGate();
-        {
-            std::lock_guard guard(gate.lock);
-            --gate.inside;
-        }
-        gate.idle.notify_all();
-    }
-
-    void closeDriverGateAtExit()
-    {
-        auto& gate = exitGate();
-        std::unique_lock lock(gate.lock);
-        gate.closed = true;
-        gate.idle.wait(lock, [&] { return gate.inside == 0; });
-    }
-
-} // namespace
 
 GPUCompletionWatcher::~GPUCompletionWatcher()
 {
@@ -82,7 +27,7 @@ void GPUCompletionWatcher::enqueue(std::shared_ptr<GPUCommandBuffer> commandBuff
         std::lock_guard guard(m_lock);
         m_pending.push_back(std::move(commandBuffer));
         if (!m_thread.joinable()) {
-            std::atexit(closeDriverGateAtExit);
+            GPUDriverExitGate::closeAtExit();
             m_thread = std::thread([this] { run(); });
         }
     }
@@ -99,10 +44,10 @@ void GPUCompletionWatcher::run()
         auto next = std::move(m_pending.front());
         m_pending.pop_front();
         lock.unlock();
-        if (!enterDriver())
+        if (!GPUDriverExitGate::enter())
             return; // the process is exiting
         next->waitUntilCompleted();
-        leaveDriver();
+        GPUDriverExitGate::leave();
         RunLoop::main().perform([commandBuffer = std::move(next)] { commandBuffer->runCompletedHandlers(); });
         lock.lock();
     }

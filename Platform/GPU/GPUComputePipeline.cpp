@@ -1,6 +1,7 @@
 #include "Platform/GPU/GPUComputePipeline.h"
 
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUFunction.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
@@ -24,6 +25,8 @@ Error pipelineError(const std::string& why)
 
 GPUComputePipelineNative::~GPUComputePipelineNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     for (const auto& [size, variant] : variants)
         vkDestroyPipeline(device, variant, nullptr);
     if (pipeline)

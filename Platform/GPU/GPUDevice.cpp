@@ -3,6 +3,7 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandQueue.h"
 #include "Platform/GPU/GPUComputePipeline.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/GPU/GPUTexture.h"
@@ -148,6 +149,8 @@ VkFormat vulkanFormat(GPUPixelFormat format)
 GPUDeviceNative::~GPUDeviceNative()
 {
     watcher.reset();
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (device) {
         vkDeviceWaitIdle(device);
         vkDestroyDevice(device, nullptr);
@@ -291,6 +294,7 @@ std::shared_ptr<GPUDevice> GPUDevice::make()
     instanceInfo.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&instanceInfo, nullptr, &native->instance) != VK_SUCCESS)
         return nullptr;
+    GPUDriverExitGate::closeAtExit(); // the loader, its layers and the driver have loaded
     if (validation) {
         auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(vkGetInstanceProcAddr(native->instance, "vkCreateDebugUtilsMessengerEXT"));
         if (create)
@@ -349,6 +353,7 @@ std::shared_ptr<GPUDevice> GPUDevice::make()
     deviceInfo.ppEnabledExtensionNames = deviceExtensions;
     if (vkCreateDevice(native->physicalDevice, &deviceInfo, nullptr, &native->device) != VK_SUCCESS)
         return nullptr;
+    GPUDriverExitGate::closeAtExit();
     vkGetDeviceQueue(native->device, native->queueFamily, 0, &native->queue);
     native->pushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(native->device, "vkCmdPushDescriptorSetKHR"));
     if (!native->pushDescriptorSet)

@@ -3,6 +3,7 @@
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPURenderPipeline.h"
 #include "Platform/GPU/GPUSamplerState.h"
@@ -49,6 +50,8 @@ VkAttachmentLoadOp vulkanLoad(GPULoadAction action)
 
 GPURenderPassNative::~GPURenderPassNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (framebuffer)
         vkDestroyFramebuffer(device, framebuffer, nullptr);
     if (pass)

@@ -1,6 +1,7 @@
 #include "Platform/GPU/GPURenderPipeline.h"
 
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/GPUFaultPlan.h"
 #include "Platform/GPU/GPUShaderLibrary.h"
 #include "Platform/GPU/VulkanRenderNative.h"
@@ -128,6 +129,8 @@ VkRenderPass makeColorRenderPass(VkDevice device, VkFormat format, int sampleCou
 
 GPURenderPipelineNative::~GPURenderPipelineNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (pipeline)
         vkDestroyPipeline(device, pipeline, nullptr);
     if (compatiblePass)

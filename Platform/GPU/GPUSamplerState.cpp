@@ -1,6 +1,7 @@
 #include "Platform/GPU/GPUSamplerState.h"
 
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/VulkanNative.h"
 
 namespace platform {
@@ -29,6 +30,8 @@ VkSamplerAddressMode vulkanAddressMode(GPUSamplerAddressMode mode, bool normaliz
 
 GPUSamplerStateNative::~GPUSamplerStateNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (sampler)
         vkDestroySampler(device, sampler, nullptr);
 }

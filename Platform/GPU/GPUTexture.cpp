@@ -2,6 +2,7 @@
 
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUDevice.h"
+#include "Platform/GPU/GPUDriverExitGate.h"
 #include "Platform/GPU/VulkanNative.h"
 
 namespace platform {
@@ -49,6 +50,8 @@ bool formatServes(VkPhysicalDevice physical, VkFormat format, const GPUTextureDe
 
 GPUTextureNative::~GPUTextureNative()
 {
+    if (!GPUDriverExitGate::isOpen())
+        return; // the process is exiting: the system takes it back
     if (view)
         vkDestroyImageView(device, view, nullptr);
     if (image)

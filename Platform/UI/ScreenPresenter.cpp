@@ -128,6 +128,11 @@ std::unique_ptr<ScreenPresenter> ScreenPresenter::make(const std::string& title,
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool ownSurfaces = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurfaces ? "0" : "1");
+    // A click on a window that is not focused does what it would in a
+    // focused one, as in every other application of the desktop. Without
+    // the hint SDL drops a press that comes within 10 ms of the window
+    // taking focus, which, to a busy window, means any press queued with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     auto impl = std::make_unique<Impl>(); // from here on, Impl's destructor undoes the set-up
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         windowLength(size.width), windowLength(size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

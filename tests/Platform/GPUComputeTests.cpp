@@ -301,6 +301,34 @@ TEST(GPUDeviceChoice, NoneHidesEveryDeviceAndAFaultedDeviceIsNone)
     GPUDevice::resetSystemDefault();
 }
 
+// A process-wide cache made before the device (a framework's renderer, a
+// sprite sheet) keeps its GPU objects until the process exits, after the
+// loader's layers and the driver have torn themselves down: the process
+// still ends as it asked, not with a crash in the driver.
+TEST(GPUAtExit, ObjectsKeptPastTheDriverLetTheProcessEndAsItAsked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, with none of this one's devices
+    struct Kept {
+        std::shared_ptr<GPUBuffer> buffer;
+        std::shared_ptr<GPUCommandBuffer> inFlight;
+    };
+    EXPECT_EXIT(
+        {
+            static Kept kept; // made before the device, so destroyed after the driver's own objects
+            ::setenv("HV_GPU_DEVICE", "software", 1);
+            ::setenv("HV_TEST", "1", 1); // the validation layers, which crashed first
+            GPUDevice::resetSystemDefault();
+            const auto device = GPUDevice::systemDefault();
+            if (!device)
+                std::exit(3);
+            kept.buffer = device->makeBuffer(64);
+            kept.inFlight = device->makeCommandQueue()->makeCommandBuffer();
+            kept.inFlight->commit();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 } // namespace
 
 } // namespace GPUComputeTests
