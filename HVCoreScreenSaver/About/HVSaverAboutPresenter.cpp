@@ -123,6 +123,9 @@ void HVSaverAboutPresenter::present(const HVSaverContext& context, const std::op
     panel->setIdentifier(sheetIdentifier);
     panel->setContentMinSize(minimumContent);
     panel->setContentMaxSize(maximumContent);
+    // The sheet draws in the appearance of the window it is attached to: that
+    // window's own when it has one, else the desktop's, which both windows
+    // follow while they are open.
     panel->setAppearance(attachedTo.appearance());
     panel->onDismiss = [self = std::weak_ptr<HVSaverAboutPresenter*>(m_self)] {
         if (const auto presenter = self.lock(); presenter && *presenter)
@@ -132,7 +135,8 @@ void HVSaverAboutPresenter::present(const HVSaverContext& context, const std::op
     auto content = std::make_shared<SheetContentView>(panelRect);
     content->setIdentifier(sheetIdentifier);
     auto hosting = std::make_shared<HVSaverAboutContent>(hostingRect,
-        HVSaverAboutContent::Fields { name, context.version() + " (" + context.build() + ")", std::move(documents), resources, strings, preview, rightToLeft });
+        HVSaverAboutContent::Fields { name, context.version() + " (" + context.build() + ")", std::move(documents), resources, strings, preview,
+            rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight });
     hosting->setIdentifier(contentIdentifier);
     content->addSubview(hosting);
 

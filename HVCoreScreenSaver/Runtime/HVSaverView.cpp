@@ -20,10 +20,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UI/AutoresizingMask.h"
-#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/Label.h"
-#include "Platform/UI/UserInterfaceLayoutDirection.h"
 #include "Platform/UI/Window.h"
 
 #include <cmath>
@@ -86,17 +83,6 @@ HVBrandedPanelDiagnosticHandler panelDiagnostics(std::shared_ptr<platform::Bundl
             .detail = std::string(),
         });
     };
-}
-
-// In the dark appearance static labels turn light over the black velvet;
-// the light appearance keeps the controls as they were made. (Controls draw
-// their bezels the same in both.)
-void applyDarkAppearance(platform::View& view)
-{
-    if (auto* label = dynamic_cast<platform::Label*>(&view); label && !label->isEditable())
-        label->setTextColor(platform::Color::grey(0.92));
-    for (const auto& subview : view.subviews())
-        applyDarkAppearance(*subview);
 }
 
 // The product name: the saver's name with the maker's prefix in front.
@@ -213,8 +199,11 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
         std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
     branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
     HVOptionsLayout::localize(*actions, m_context);
-    branded->setUserInterfaceLayoutDirection(m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
-                                                                                 : platform::UserInterfaceLayoutDirection::leftToRight);
+    // The whole sheet reads in the saver's language, whatever the desktop's.
+    branded->setEnvironmentOverrides({
+        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
     // A sharing prototype offers its media and product link from a chip in
     // the panel's bottom trailing corner, above every other layer.
     if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr) {
@@ -263,8 +252,10 @@ void HVSaverView::replaceOptionsContent(std::shared_ptr<platform::View> content)
     content->setFrame(m_optionsContent->bounds());
     content->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     HVOptionsLayout::localize(*content, m_context);
-    if (platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark)
-        applyDarkAppearance(*content);
+    // No colours are given here: the controls draw with the named colours of
+    // the environment they join (the panel's, which follows the window and
+    // the desktop), so they turn light on the black velvet in dark and back
+    // again, also while the sheet is open.
     m_optionsContent->addSubview(std::move(content));
 }
 

@@ -16,6 +16,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/HVCoreScreenSaver/SharingTestSupport.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
+#include "tests/Support/PanelPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ const std::string sheetRateKey = "SheetFrameRate";
 class SheetEffect : public HVEffectRenderer {
 public:
     SheetEffect(const HVPreferences::Reader& read)
-        : HVEffectRenderer({ { sheetRateKey, "Frames per second", Kind::integer(1, 60), 30 }, { "SheetCount", "Count", Kind::integer(1, 9), 3 } }, sheetRateKey, read)
+        : HVEffectRenderer({ { sheetRateKey, "Frames per second", Kind::integer(1, 60), 30 }, { "SheetCount", "Count", Kind::integer(1, 9), 3 },
+                               { "SheetTrails", "Classic trails", Kind::toggle(0, 1), 1 } },
+              sheetRateKey, read)
     {
     }
 };
@@ -273,6 +276,62 @@ TEST_F(OptionsSheetTest, OnlyASharingPrototypeOffersTheShareChipInTheTrailingCor
     branded->setEnvironment(environment);
     EXPECT_EQ(branded->subviews().back().get(), chips.front());
     prototype->closeOptions();
+}
+
+namespace {
+
+// A look of the desktop, as its settings give it.
+struct Look {
+    const char* name;
+    platform::ColorScheme scheme;
+    bool increaseContrast;
+};
+
+constexpr Look light { "light", platform::ColorScheme::light, false };
+constexpr Look dark { "dark", platform::ColorScheme::dark, false };
+constexpr Look firmLight { "light with more contrast", platform::ColorScheme::light, true };
+constexpr Look firmDark { "dark with more contrast", platform::ColorScheme::dark, true };
+
+} // namespace
+
+// Titles over the velvet (a checkbox's own among them) and on the buttons
+// below it stand out in every look of the desktop the sheet opens in.
+TEST_F(OptionsSheetTest, EveryTextStandsOutFromWhatLiesUnderItInEveryLook)
+{
+    for (const Look& look : { light, dark, firmLight, firmDark }) {
+        SCOPED_TRACE(look.name);
+        test::setDesktopLook(look.scheme, look.increaseContrast);
+        auto sheet = open();
+        const auto texts = test::textContrasts(*sheet);
+        EXPECT_GE(texts.size(), 7u); // three titles, two values, three buttons
+        for (const auto& text : texts)
+            EXPECT_GE(text.ratio, 4.5) << text.text;
+        view->closeOptions();
+    }
+}
+
+// An open sheet follows the desktop: switched from one look to another it
+// draws what a sheet opened in the new look draws.
+TEST_F(OptionsSheetTest, ASheetSwitchedLiveDrawsAsOneOpenedInTheNewLook)
+{
+    test::RepeatableRandom random;
+    for (const auto& [from, to] : { std::pair { light, dark }, std::pair { dark, light }, std::pair { dark, firmDark }, std::pair { firmLight, light } }) {
+        SCOPED_TRACE(std::string(from.name) + " to " + to.name);
+        random.restart();
+        test::setDesktopLook(from.scheme, from.increaseContrast);
+        auto sheet = open();
+        ASSERT_TRUE(sheet->renderToImage());
+        test::setDesktopLook(to.scheme, to.increaseContrast);
+        const auto switched = sheet->renderToImage();
+        view->closeOptions();
+
+        random.restart();
+        auto fresh = open();
+        const auto opened = fresh->renderToImage();
+        view->closeOptions();
+        ASSERT_TRUE(switched && opened);
+        EXPECT_EQ(test::differingPixels(*switched, *opened, test::wholePicture(*opened)), 0);
+    }
 }
 
 } // namespace HVOptionsSheetTests

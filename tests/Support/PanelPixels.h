@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Process.h"
+#include "Platform/Graphics/ColorContrast.h"
+#include "Platform/Graphics/DamageRegion.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
+#include "tests/Platform/ScopedEnvironment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Pictures of panels as a person sees them: the desktop's look changed as a
+// person changes it, the pixels of a view's place in its window, and how
+// far a run of text stands out from what lies under it.
+namespace hv::test {
+
+// The desktop's appearance and contrast changed as its settings change them:
+// the new values, then the workspace's notice, which open windows follow.
+inline void setDesktopLook(platform::ColorScheme scheme, bool increaseContrast = false)
+{
+    platform::AccessibilityDisplayOptions::setColorSchemeOverride(scheme);
+    platform::AccessibilityDisplayOptions::setIncreaseContrastOverride(increaseContrast);
+    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+}
+
+// The system random source restarted from one seed, so two builds of a panel
+// that picks something at random pick the same. Restarted again (from the
+// environment's seed, if any) when it goes.
+class RepeatableRandom {
+public:
+    RepeatableRandom()
+        : m_seed("HV_RANDOM_SEED", "7")
+    {
+        platform::resetSystemRandomForTesting();
+    }
+    ~RepeatableRandom() { platform::resetSystemRandomForTesting(); }
+    RepeatableRandom(const RepeatableRandom&) = delete;
+    RepeatableRandom& operator=(const RepeatableRandom&) = delete;
+
+    // Starts the sequence again from the seed.
+    void restart() { platform::resetSystemRandomForTesting(); }
+
+private:
+    ScopedEnvironment m_seed;
+};
+
+// The pixels of `view`'s frame in a picture of its window (top row first),
+// at the picture's scale.
+inline platform::PixelRect pixelsOf(const platform::View& view, const platform::Image& picture)
+{
+    const platform::Rect bounds = view.bounds();
+    const platform::Point low = view.convertPointToWindow({ bounds.minX(), bounds.minY() });
+    const platform::Point high = view.convertPointToWindow({ bounds.maxX(), bounds.maxY() });
+    const double scale = picture.pointSize().height > 0 ? picture.pixelHeight() / picture.pointSize().height : 1;
+    const auto clamp = [](double value, int limit) { return int(std::clamp(std::round(value), 0.0, double(limit))); };
+    const double height = picture.pointSize().height;
+    return { clamp(std::min(low.x, high.x) * scale, picture.pixelWidth()), clamp((height - std::max(low.y, high.y)) * scale, picture.pixelHeight()),
+        clamp(std::max(low.x, high.x) * scale, picture.pixelWidth()), clamp((height - std::min(low.y, high.y)) * scale, picture.pixelHeight()) };
+}
+
+inline platform::Color colourOf(platform::PixelRGBA8 pixel)
+{
+    if (pixel.a == 0)
+        return platform::Color::rgb(0, 0, 0);
+    const double alpha = pixel.a / 255.0;
+    return platform::Color::rgb(pixel.r / 255.0 / alpha, pixel.g / 255.0 / alpha, pixel.b / 255.0 / alpha);
+}
+
+// How far text drawn in `area` stands out from what lies under it: the
+// strongest contrast between a pixel of `withText` and the same pixel of
+// `withoutText` (the same picture with the text left out). The cores of a
+// run's glyphs reach its full colour, so this is the text's own contrast
+// against its background; 1 when nothing in the area differs.
+inline double textContrast(const platform::Image& withText, const platform::Image& withoutText, const platform::PixelRect& area)
+{
+    double strongest = 1;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const auto drawn = withText.pixelAt(x, y);
+            const auto under = withoutText.pixelAt(x, y);
+            if (drawn != under)
+                strongest = std::max(strongest, platform::contrastRatio(colourOf(drawn), colourOf(under)));
+        }
+    }
+    return strongest;
+}
+
+// The pixels of `area` that differ between two pictures of the same size;
+// every pixel of the area when the sizes differ.
+inline std::int64_t differingPixels(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
+{
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return area.area();
+    std::int64_t count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += a.pixelAt(x, y) != b.pixelAt(x, y);
+    }
+    return count;
+}
+
+// A run of text a window shows, and how far it stands out from what lies
+// under it (textContrast).
+struct TextContrast {
+    std::string text;
+    double ratio;
+};
+
+// The title of every shown, enabled button and the text of every shown label
+// in `window` (disabled text is faint by design), each measured against a
+// picture of the window drawn without it.
+inline std::vector<TextContrast> textContrasts(platform::Window& window)
+{
+    std::vector<platform::Control*> controls;
+    const auto collect = [&](const auto& self, platform::View& view) -> void {
+        if (view.isHidden())
+            return;
+        auto* button = dynamic_cast<platform::Button*>(&view);
+        auto* label = dynamic_cast<platform::Label*>(&view);
+        if ((button && button->isEnabled() && !button->title().empty()) || (label && !label->stringValue().empty()))
+            controls.push_back(static_cast<platform::Control*>(&view));
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    if (window.contentView())
+        collect(collect, *window.contentView());
+    std::vector<TextContrast> found;
+    const auto drawn = window.renderToImage();
+    if (!drawn)
+        return found;
+    for (auto* control : controls) {
+        auto* button = dynamic_cast<platform::Button*>(control);
+        auto* label = dynamic_cast<platform::Label*>(control);
+        const std::string text = button ? button->title() : label->stringValue();
+        const auto setText = [&](std::string value) { button ? button->setTitle(std::move(value)) : label->setStringValue(std::move(value)); };
+        setText({});
+        const auto bare = window.renderToImage();
+        setText(text);
+        found.push_back({ text, bare ? textContrast(*drawn, *bare, pixelsOf(*control, *drawn)) : 1 });
+    }
+    return found;
+}
+
+// The whole of a picture.
+inline platform::PixelRect wholePicture(const platform::Image& picture) { return { 0, 0, picture.pixelWidth(), picture.pixelHeight() }; }
+
+} // namespace hv::test
