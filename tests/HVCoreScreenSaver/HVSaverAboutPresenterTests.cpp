@@ -15,7 +15,10 @@
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/UITestDriver.h"
 
+#include "Frameworks/HVBrandingKit/Wordmarks/BrandLink/HVBrandWebsiteButton.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
+#include "tests/Support/PanelPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,126 @@ TEST_F(AboutPresenterTest, AnOptionsPanelWithAnotherSheetGetsNoAboutSheet)
     present("en");
     EXPECT_FALSE(presenter.panel());
     EXPECT_TRUE(events().empty());
+}
+
+// The sheet on an options panel as a person's desktop shows it: its look
+// set by the desktop's settings, the wordmark's aurora still.
+class AboutSheetLookTest : public AboutPresenterTest {
+protected:
+    void SetUp() override
+    {
+        AboutPresenterTest::SetUp();
+        shipStarfoldDocuments();
+        platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+    }
+    void TearDown() override
+    {
+        presenter.dismiss();
+        platform::AccessibilityDisplayOptions::resetOverrides();
+        AboutPresenterTest::TearDown();
+    }
+
+    // A picture of the sheet presented in `language`, then taken down.
+    std::optional<platform::Image> freshPicture(const std::string& language)
+    {
+        present(language);
+        auto picture = presenter.panel()->renderToImage();
+        presenter.dismiss();
+        return picture;
+    }
+};
+
+struct Look {
+    const char* name;
+    platform::ColorScheme scheme;
+    bool increaseContrast;
+};
+
+constexpr Look looks[] {
+    { "light", platform::ColorScheme::light, false },
+    { "dark", platform::ColorScheme::dark, false },
+    { "light with more contrast", platform::ColorScheme::light, true },
+    { "dark with more contrast", platform::ColorScheme::dark, true },
+};
+
+TEST_F(AboutSheetLookTest, EveryTextStandsOutFromTheSheetInEveryLookAndDirection)
+{
+    for (const Look& look : looks) {
+        for (const char* language : { "en", "ar" }) {
+            SCOPED_TRACE(std::string(look.name) + ", " + language);
+            setDesktopLook(look.scheme, look.increaseContrast);
+            present(language);
+            platform::UITestDriver driver(*presenter.panel());
+            for (const std::size_t segment : { 0u, 1u, 2u }) {
+                ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, segment)) << driver.lastError();
+                const auto texts = textContrasts(*presenter.panel());
+                EXPECT_GE(texts.size(), 4u);
+                for (const auto& text : texts)
+                    EXPECT_GE(text.ratio, 4.5) << text.text;
+            }
+            presenter.dismiss();
+        }
+    }
+}
+
+// An open sheet follows the desktop: switched to another look it draws what
+// a sheet presented in that look draws, the wordmark included.
+TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
+{
+    for (const auto& [from, to] : { std::pair { looks[0], looks[1] }, std::pair { looks[1], looks[0] }, std::pair { looks[1], looks[3] } }) {
+        for (const char* language : { "en", "ar" }) {
+            SCOPED_TRACE(std::string(from.name) + " to " + to.name + ", " + language);
+            setDesktopLook(from.scheme, from.increaseContrast);
+            present(language);
+            ASSERT_TRUE(presenter.panel()->renderToImage());
+            setDesktopLook(to.scheme, to.increaseContrast);
+            const auto switched = presenter.panel()->renderToImage();
+            auto* website = platform::UITestDriver(*presenter.panel()).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
+            ASSERT_TRUE(website);
+            EXPECT_EQ(website->appearanceName(), to.scheme == platform::ColorScheme::dark ? HVBrandWebsiteButton::darkAppearance : HVBrandWebsiteButton::lightAppearance);
+            presenter.dismiss();
+            const auto presented = freshPicture(language);
+            ASSERT_TRUE(switched && presented);
+            EXPECT_EQ(differingPixels(*switched, *presented, wholePicture(*presented)), 0);
+        }
+    }
+}
+
+// The sheet takes the appearance its options panel draws in, also when that
+// panel has one of its own rather than the desktop's.
+TEST_F(AboutSheetLookTest, TheSheetDrawsInTheAppearanceOfItsOptionsPanel)
+{
+    setDesktopLook(platform::ColorScheme::dark);
+    const auto darkDesktop = freshPicture("en");
+    setDesktopLook(platform::ColorScheme::light);
+    const auto lightDesktop = freshPicture("en");
+    options.setAppearance(platform::ColorScheme::dark);
+    const auto darkPanel = freshPicture("en");
+    ASSERT_TRUE(darkDesktop && lightDesktop && darkPanel);
+    EXPECT_GT(differingPixels(*lightDesktop, *darkDesktop, wholePicture(*darkDesktop)), 0);
+    EXPECT_EQ(differingPixels(*darkPanel, *darkDesktop, wholePicture(*darkDesktop)), 0);
+}
+
+// The maker's link at the foot of the sheet speaks the sheet's language and
+// stands out from the light sheet more than the plain glass does.
+TEST_F(AboutSheetLookTest, TheLinkedWordmarkSpeaksTheSheetsLanguageAndStandsOutOnLight)
+{
+    setDesktopLook(platform::ColorScheme::light);
+    present("fr");
+    auto& sheet = *presenter.panel();
+    auto* website = platform::UITestDriver(sheet).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
+    ASSERT_TRUE(website);
+    EXPECT_EQ(website->link().language, "fr");
+    // Down to the foot of the column, with the wheel.
+    platform::UITestDriver driver(sheet);
+    ASSERT_TRUE(driver.scrollAt(platform::UITestDriver::centreInWindow(content().scrollView()), { 0, -5000 }));
+    const auto drawn = sheet.renderToImage();
+    website->setHidden(true);
+    const auto bare = sheet.renderToImage();
+    ASSERT_TRUE(drawn && bare);
+    // Glass is faint by design: the plain finish reaches about 2.2 here, the
+    // strengthened one clearly more.
+    EXPECT_GE(textContrast(*drawn, *bare, pixelsOf(*website, *drawn)), 2.5);
 }
 
 TEST(AboutPreview, TheRequestIsTheSheetsFrameAndTheReplysPNGIsTheImage)

@@ -8,12 +8,14 @@
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TextView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,18 +55,37 @@ private:
     ScopedEnvironment m_seed;
 };
 
-// The pixels of `view`'s frame in a picture of its window (top row first),
-// at the picture's scale.
-inline platform::PixelRect pixelsOf(const platform::View& view, const platform::Image& picture)
+// A view's bounds in its window's content area (y up).
+inline platform::Rect rectInWindow(const platform::View& view)
 {
     const platform::Rect bounds = view.bounds();
     const platform::Point low = view.convertPointToWindow({ bounds.minX(), bounds.minY() });
     const platform::Point high = view.convertPointToWindow({ bounds.maxX(), bounds.maxY() });
-    const double scale = picture.pointSize().height > 0 ? picture.pixelHeight() / picture.pointSize().height : 1;
-    const auto clamp = [](double value, int limit) { return int(std::clamp(std::round(value), 0.0, double(limit))); };
+    return { std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y) };
+}
+
+// The pixels of the part of `view` its superviews let show (a view scrolled
+// out of sight has none), in a picture of its window: top row first, at the
+// picture's scale.
+inline platform::PixelRect pixelsOf(const platform::View& view, const platform::Image& picture)
+{
+    double left = 0, bottom = 0, right = 0, top = 0;
+    bool first = true;
+    for (const platform::View* shown = &view; shown; shown = shown->superview()) {
+        const platform::Rect rect = rectInWindow(*shown);
+        left = first ? rect.minX() : std::max(left, rect.minX());
+        bottom = first ? rect.minY() : std::max(bottom, rect.minY());
+        right = first ? rect.maxX() : std::min(right, rect.maxX());
+        top = first ? rect.maxY() : std::min(top, rect.maxY());
+        first = false;
+    }
+    if (right <= left || top <= bottom)
+        return {};
     const double height = picture.pointSize().height;
-    return { clamp(std::min(low.x, high.x) * scale, picture.pixelWidth()), clamp((height - std::max(low.y, high.y)) * scale, picture.pixelHeight()),
-        clamp(std::max(low.x, high.x) * scale, picture.pixelWidth()), clamp((height - std::min(low.y, high.y)) * scale, picture.pixelHeight()) };
+    const double scale = height > 0 ? picture.pixelHeight() / height : 1;
+    const auto clamp = [](double value, int limit) { return int(std::clamp(std::round(value), 0.0, double(limit))); };
+    return { clamp(left * scale, picture.pixelWidth()), clamp((height - top) * scale, picture.pixelHeight()), clamp(right * scale, picture.pixelWidth()),
+        clamp((height - bottom) * scale, picture.pixelHeight()) };
 }
 
 inline platform::Color colourOf(platform::PixelRGBA8 pixel)
@@ -115,19 +136,29 @@ struct TextContrast {
     double ratio;
 };
 
-// The title of every shown, enabled button and the text of every shown label
-// in `window` (disabled text is faint by design), each measured against a
-// picture of the window drawn without it.
+// The title of every shown, enabled button, the text of every shown label
+// and every block of text in `window` (disabled text is faint by design),
+// each measured against a picture of the window drawn without it.
 inline std::vector<TextContrast> textContrasts(platform::Window& window)
 {
-    std::vector<platform::Control*> controls;
+    // Each run of text, and how to take it out of the picture and back.
+    struct Run {
+        platform::View* view;
+        std::string text;
+        std::function<void(bool shown)> show;
+    };
+    std::vector<Run> runs;
     const auto collect = [&](const auto& self, platform::View& view) -> void {
         if (view.isHidden())
             return;
-        auto* button = dynamic_cast<platform::Button*>(&view);
-        auto* label = dynamic_cast<platform::Label*>(&view);
-        if ((button && button->isEnabled() && !button->title().empty()) || (label && !label->stringValue().empty()))
-            controls.push_back(static_cast<platform::Control*>(&view));
+        if (auto* button = dynamic_cast<platform::Button*>(&view); button && button->isEnabled() && !button->title().empty()) {
+            runs.push_back({ button, button->title(), [button, title = button->title()](bool shown) { button->setTitle(shown ? title : std::string()); } });
+        } else if (auto* label = dynamic_cast<platform::Label*>(&view); label && !label->stringValue().empty()) {
+            runs.push_back({ label, label->stringValue(),
+                [label, text = label->stringValue()](bool shown) { label->setStringValue(shown ? text : std::string()); } });
+        } else if (auto* block = dynamic_cast<platform::TextView*>(&view); block && !block->attributedString().text().empty()) {
+            runs.push_back({ block, block->attributedString().text(), [block](bool shown) { block->setHidden(!shown); } });
+        }
         for (const auto& subview : view.subviews())
             self(self, *subview);
     };
@@ -137,15 +168,13 @@ inline std::vector<TextContrast> textContrasts(platform::Window& window)
     const auto drawn = window.renderToImage();
     if (!drawn)
         return found;
-    for (auto* control : controls) {
-        auto* button = dynamic_cast<platform::Button*>(control);
-        auto* label = dynamic_cast<platform::Label*>(control);
-        const std::string text = button ? button->title() : label->stringValue();
-        const auto setText = [&](std::string value) { button ? button->setTitle(std::move(value)) : label->setStringValue(std::move(value)); };
-        setText({});
+    for (const Run& run : runs) {
+        if (pixelsOf(*run.view, *drawn).isEmpty())
+            continue; // out of sight
+        run.show(false);
         const auto bare = window.renderToImage();
-        setText(text);
-        found.push_back({ text, bare ? textContrast(*drawn, *bare, pixelsOf(*control, *drawn)) : 1 });
+        run.show(true);
+        found.push_back({ run.text, bare ? textContrast(*drawn, *bare, pixelsOf(*run.view, *drawn)) : 1 });
     }
     return found;
 }
