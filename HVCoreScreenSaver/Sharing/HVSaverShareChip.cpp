@@ -155,6 +155,12 @@ void HVSaverShareChip::makePopoverContent()
 {
     m_content = std::make_shared<platform::View>(platform::Rect { 0, 0, popoverWidth, 0 });
     m_content->setIdentifier("sharing.popover");
+    // The popover reads in the saver's language whatever the window's: its
+    // rows, checkboxes and notes set from the leading edge of that direction.
+    m_content->setEnvironmentOverrides({
+        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
     m_title = makeNote(platform::Font::boldSystemFont(13), std::nullopt);
     m_subtitle = makeNote(platform::Font::systemFont(13), platform::NamedColor::secondaryLabel);
     m_unavailableNote = makeNote(platform::Font::systemFont(12), std::nullopt);
@@ -190,7 +196,6 @@ void HVSaverShareChip::evaluate()
     }
     if (!m_content)
         makePopoverContent();
-    const bool rightToLeft = m_context.isRightToLeft();
     const auto on = [](bool selected) { return selected ? platform::ControlStateValue::on : platform::ControlStateValue::off; };
     setText(*m_title, displayName());
     setText(*m_subtitle, text("choose", "Choose what to share"));
@@ -199,10 +204,8 @@ void HVSaverShareChip::evaluate()
         { m_thumbnail.get(), text("thumbnail", "Thumbnail image") },
         { m_link.get(), text("link", "Product link") },
     };
-    for (const auto& [box, title] : boxes) {
+    for (const auto& [box, title] : boxes)
         box->setTitle(title);
-        box->setUserInterfaceLayoutDirection(rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight);
-    }
     m_movie->setState(on(m_movieSelected));
     m_thumbnail->setState(on(m_thumbnailSelected));
     m_link->setState(on(m_linkSelected));
@@ -213,8 +216,6 @@ void HVSaverShareChip::evaluate()
     setText(*m_noDestinationsNote, text("noDestinations", "No sharing destinations are available in this host."));
     m_noDestinationsNote->setHidden(!m_unavailable);
     setText(*m_footnote, text("destinations", "Available destinations depend on the selected items and your Mac’s sharing services."));
-    for (auto* label : { m_title.get(), m_subtitle.get(), m_unavailableNote.get(), m_noDestinationsNote.get(), m_footnote.get() })
-        label->setAlignment(rightToLeft ? platform::TextAlignment::right : platform::TextAlignment::left);
     nativeShare().updateNSView(*m_share, *m_coordinator);
     layoutPopoverContent();
     m_popover->show(m_run->bounds(), *m_run, platform::RectEdge::minY);

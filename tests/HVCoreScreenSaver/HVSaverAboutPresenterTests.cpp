@@ -245,25 +245,12 @@ protected:
     }
 };
 
-struct Look {
-    const char* name;
-    platform::ColorScheme scheme;
-    bool increaseContrast;
-};
-
-constexpr Look looks[] {
-    { "light", platform::ColorScheme::light, false },
-    { "dark", platform::ColorScheme::dark, false },
-    { "light with more contrast", platform::ColorScheme::light, true },
-    { "dark with more contrast", platform::ColorScheme::dark, true },
-};
-
 TEST_F(AboutSheetLookTest, EveryTextStandsOutFromTheSheetInEveryLookAndDirection)
 {
-    for (const Look& look : looks) {
+    for (const auto& look : everyLook) {
         for (const char* language : { "en", "ar" }) {
             SCOPED_TRACE(std::string(look.name) + ", " + language);
-            setDesktopLook(look.scheme, look.increaseContrast);
+            look.apply();
             present(language);
             platform::UITestDriver driver(*presenter.panel());
             for (const std::size_t segment : { 0u, 1u, 2u }) {
@@ -282,21 +269,21 @@ TEST_F(AboutSheetLookTest, EveryTextStandsOutFromTheSheetInEveryLookAndDirection
 // a sheet presented in that look draws, the wordmark included.
 TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
 {
-    for (const auto& [from, to] : { std::pair { looks[0], looks[1] }, std::pair { looks[1], looks[0] }, std::pair { looks[1], looks[3] } }) {
+    for (const auto& [from, to] : { std::pair { lightLook, darkLook }, std::pair { darkLook, lightLook }, std::pair { darkLook, firmDarkLook } }) {
         for (const char* language : { "en", "ar" }) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name + ", " + language);
-            setDesktopLook(from.scheme, from.increaseContrast);
-            present(language);
-            ASSERT_TRUE(presenter.panel()->renderToImage());
-            setDesktopLook(to.scheme, to.increaseContrast);
-            const auto switched = presenter.panel()->renderToImage();
-            auto* website = platform::UITestDriver(*presenter.panel()).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
-            ASSERT_TRUE(website);
-            EXPECT_EQ(website->appearanceName(), to.scheme == platform::ColorScheme::dark ? HVBrandWebsiteButton::darkAppearance : HVBrandWebsiteButton::lightAppearance);
-            presenter.dismiss();
-            const auto presented = freshPicture(language);
-            ASSERT_TRUE(switched && presented);
-            EXPECT_EQ(differingPixels(*switched, *presented, wholePicture(*presented)), 0);
+            const auto openSheet = [&]() -> std::shared_ptr<platform::Window> {
+                present(language);
+                return presenter.panel();
+            };
+            // The link's look follows too (its artwork is part of the picture).
+            const auto closeSheet = [&] {
+                auto* website = platform::UITestDriver(*presenter.panel()).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
+                ASSERT_TRUE(website);
+                EXPECT_EQ(website->appearanceName(), to.scheme == platform::ColorScheme::dark ? HVBrandWebsiteButton::darkAppearance : HVBrandWebsiteButton::lightAppearance);
+                presenter.dismiss();
+            };
+            EXPECT_EQ(unlikeOneOpenedInTheNewLook(from, to, openSheet, closeSheet), 0);
         }
     }
 }
@@ -305,9 +292,9 @@ TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
 // panel has one of its own rather than the desktop's.
 TEST_F(AboutSheetLookTest, TheSheetDrawsInTheAppearanceOfItsOptionsPanel)
 {
-    setDesktopLook(platform::ColorScheme::dark);
+    darkLook.apply();
     const auto darkDesktop = freshPicture("en");
-    setDesktopLook(platform::ColorScheme::light);
+    lightLook.apply();
     const auto lightDesktop = freshPicture("en");
     options.setAppearance(platform::ColorScheme::dark);
     const auto darkPanel = freshPicture("en");
@@ -320,7 +307,7 @@ TEST_F(AboutSheetLookTest, TheSheetDrawsInTheAppearanceOfItsOptionsPanel)
 // stands out from the light sheet more than the plain glass does.
 TEST_F(AboutSheetLookTest, TheLinkedWordmarkSpeaksTheSheetsLanguageAndStandsOutOnLight)
 {
-    setDesktopLook(platform::ColorScheme::light);
+    lightLook.apply();
     present("fr");
     auto& sheet = *presenter.panel();
     auto* website = platform::UITestDriver(sheet).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,14 +26,27 @@
 // far a run of text stands out from what lies under it.
 namespace hv::test {
 
-// The desktop's appearance and contrast changed as its settings change them:
-// the new values, then the workspace's notice, which open windows follow.
-inline void setDesktopLook(platform::ColorScheme scheme, bool increaseContrast = false)
-{
-    platform::AccessibilityDisplayOptions::setColorSchemeOverride(scheme);
-    platform::AccessibilityDisplayOptions::setIncreaseContrastOverride(increaseContrast);
-    platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
-}
+// A look of the desktop, as its settings give it.
+struct DesktopLook {
+    const char* name;
+    platform::ColorScheme scheme;
+    bool increaseContrast;
+
+    // Changes the desktop's settings as a person does: the new values, then
+    // the workspace's notice, which open windows follow.
+    void apply() const
+    {
+        platform::AccessibilityDisplayOptions::setColorSchemeOverride(scheme);
+        platform::AccessibilityDisplayOptions::setIncreaseContrastOverride(increaseContrast);
+        platform::NotificationCenter::workspaceCenter().post(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr);
+    }
+};
+
+inline constexpr DesktopLook lightLook { "light", platform::ColorScheme::light, false };
+inline constexpr DesktopLook darkLook { "dark", platform::ColorScheme::dark, false };
+inline constexpr DesktopLook firmLightLook { "light with more contrast", platform::ColorScheme::light, true };
+inline constexpr DesktopLook firmDarkLook { "dark with more contrast", platform::ColorScheme::dark, true };
+inline constexpr DesktopLook everyLook[] { lightLook, darkLook, firmLightLook, firmDarkLook };
 
 // The system random source restarted from one seed, so two builds of a panel
 // that picks something at random pick the same. Restarted again (from the
@@ -115,20 +129,6 @@ inline double textContrast(const platform::Image& withText, const platform::Imag
     return strongest;
 }
 
-// The pixels of `area` that differ between two pictures of the same size;
-// every pixel of the area when the sizes differ.
-inline std::int64_t differingPixels(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
-{
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-        return area.area();
-    std::int64_t count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x)
-            count += a.pixelAt(x, y) != b.pixelAt(x, y);
-    }
-    return count;
-}
-
 // A run of text a window shows, and how far it stands out from what lies
 // under it (textContrast).
 struct TextContrast {
@@ -138,8 +138,9 @@ struct TextContrast {
 
 // The title of every shown, enabled button, the text of every shown label
 // and every block of text in `window` (disabled text is faint by design),
-// each measured against a picture of the window drawn without it.
-inline std::vector<TextContrast> textContrasts(platform::Window& window)
+// or only those inside `within`, each measured against a picture of the
+// window drawn without it.
+inline std::vector<TextContrast> textContrasts(platform::Window& window, platform::View* within = nullptr)
 {
     // Each run of text, and how to take it out of the picture and back.
     struct Run {
@@ -162,8 +163,8 @@ inline std::vector<TextContrast> textContrasts(platform::Window& window)
         for (const auto& subview : view.subviews())
             self(self, *subview);
     };
-    if (window.contentView())
-        collect(collect, *window.contentView());
+    if (platform::View* root = within ? within : window.contentView().get())
+        collect(collect, *root);
     std::vector<TextContrast> found;
     const auto drawn = window.renderToImage();
     if (!drawn)
@@ -179,7 +180,56 @@ inline std::vector<TextContrast> textContrasts(platform::Window& window)
     return found;
 }
 
+// The pixels of `area` that differ between two pictures of the same size;
+// every pixel of the area when the sizes differ.
+inline std::int64_t differingPixels(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
+{
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return area.area();
+    std::int64_t count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += a.pixelAt(x, y) != b.pixelAt(x, y);
+    }
+    return count;
+}
+
 // The whole of a picture.
 inline platform::PixelRect wholePicture(const platform::Image& picture) { return { 0, 0, picture.pixelWidth(), picture.pixelHeight() }; }
+
+// How many pixels a window opened in one look and switched to another
+// draws unlike one opened in the new look: `open` makes and shows the
+// window, `close` takes it down again.
+inline std::int64_t unlikeOneOpenedInTheNewLook(const DesktopLook& from, const DesktopLook& to,
+    const std::function<std::shared_ptr<platform::Window>()>& open, const std::function<void()>& close)
+{
+    from.apply();
+    auto window = open();
+    if (!window || !window->renderToImage())
+        return -1;
+    to.apply();
+    const auto switched = window->renderToImage();
+    close();
+    window = open();
+    const auto opened = window ? window->renderToImage() : std::nullopt;
+    close();
+    if (!switched || !opened)
+        return -1;
+    return differingPixels(*switched, *opened, wholePicture(*opened));
+}
+
+// The box around the pixels of `area` that differ between two pictures of
+// the same size; empty when none do.
+inline platform::PixelRect changedBox(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
+{
+    platform::PixelRect box { area.right, area.bottom, area.left, area.top };
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (a.pixelAt(x, y) != b.pixelAt(x, y))
+                box = { std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1) };
+        }
+    }
+    return box.isEmpty() ? platform::PixelRect {} : box;
+}
 
 } // namespace hv::test
