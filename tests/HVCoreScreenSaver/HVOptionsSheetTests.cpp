@@ -299,64 +299,6 @@ TEST_F(OptionsSheetTest, ASheetSwitchedLiveDrawsAsOneOpenedInTheNewLook)
     }
 }
 
-namespace {
-
-// Whether the pixels that change inside `area` lie against its right edge
-// (true) or its left edge (false); none when nothing changes.
-std::optional<bool> changesAtTheRight(const platform::Image& before, const platform::Image& after, const platform::PixelRect& area)
-{
-    const auto box = test::changedBox(before, after, area);
-    if (box.isEmpty())
-        return std::nullopt;
-    return area.right - box.right < box.left - area.left;
-}
-
-// How many pixels of `area` are near `colour`.
-std::int64_t pixelsNear(const platform::Image& picture, const platform::PixelRect& area, platform::Color colour)
-{
-    std::int64_t count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const auto pixel = picture.pixelAt(x, y);
-            count += std::abs(pixel.r - colour.red() * 255) < 24 && std::abs(pixel.g - colour.green() * 255) < 24
-                && std::abs(pixel.b - colour.blue() * 255) < 24;
-        }
-    }
-    return count;
-}
-
-// The vertical scroller of the first scroll view in `view`'s tree.
-platform::View* verticalScroller(platform::View& view)
-{
-    if (auto* scroll = dynamic_cast<platform::ScrollView*>(&view)) {
-        for (const auto& subview : scroll->subviews()) {
-            if (subview.get() != &scroll->contentView())
-                return subview.get();
-        }
-    }
-    for (const auto& subview : view.subviews()) {
-        if (auto* found = verticalScroller(*subview))
-            return found;
-    }
-    return nullptr;
-}
-
-// How far the scroll bar of the sheet's form stands out from what lies under
-// it, and whether it lies at the right.
-std::pair<double, std::optional<bool>> scrollBar(platform::Window& sheet)
-{
-    auto* scroller = verticalScroller(*sheet.contentView());
-    if (!scroller)
-        return { 1, std::nullopt };
-    const auto shown = *sheet.renderToImage();
-    scroller->setHidden(true);
-    const auto hidden = *sheet.renderToImage();
-    scroller->setHidden(false);
-    const auto content = test::pixelsOf(*scroller->superview(), shown);
-    return { test::textContrast(shown, hidden, content), changesAtTheRight(shown, hidden, content) };
-}
-
-} // namespace
 
 // Titles over the velvet (a checkbox's own among them) and on the buttons
 // below it stand out in every look of the desktop the sheet opens in, and
@@ -372,12 +314,30 @@ TEST_F(OptionsSheetTest, EveryTextAndTheScrollBarStandOutInEveryLook)
         EXPECT_GE(texts.size(), 7u); // three titles, two values, three buttons
         for (const auto& text : texts)
             EXPECT_GE(text.ratio, 4.5) << text.text;
-        const auto [contrast, atTheRight] = scrollBar(*sheet);
+        const auto [contrast, atTheRight] = test::scrollBar(*sheet);
         EXPECT_GE(contrast, 3.0);
         EXPECT_EQ(atTheRight, true);
         view->closeOptions();
     }
 }
+
+namespace {
+
+// How many pixels of `area` are near `colour`.
+std::int64_t pixelsNear(const platform::Image& picture, const platform::PixelRect& area, platform::Color colour)
+{
+    std::int64_t count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const auto pixel = picture.pixelAt(x, y);
+            count += std::abs(pixel.r - colour.red() * 255) < 24 && std::abs(pixel.g - colour.green() * 255) < 24
+                && std::abs(pixel.b - colour.blue() * 255) < 24;
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 // A right-to-left saver's sheet reads from the right in every look: titles
 // set against the right edge, each checkbox's box on the right of its title,
@@ -401,7 +361,7 @@ TEST_F(OptionsSheetTest, ARightToLeftSheetReadsFromTheRightInEveryLook)
             platform::UITestDriver driver(*sheet);
             for (const auto& text : test::textContrasts(*sheet))
                 EXPECT_GE(text.ratio, 4.5) << text.text;
-            const auto [contrast, atTheRight] = scrollBar(*sheet);
+            const auto [contrast, atTheRight] = test::scrollBar(*sheet);
             EXPECT_GE(contrast, 3.0);
             EXPECT_EQ(atTheRight, false) << "the scroll bar";
 
@@ -414,12 +374,12 @@ TEST_F(OptionsSheetTest, ARightToLeftSheetReadsFromTheRightInEveryLook)
                 }
                 ASSERT_TRUE(label) << title;
                 label->setStringValue("");
-                EXPECT_EQ(changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*label, drawn)), true) << title;
+                EXPECT_EQ(test::changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*label, drawn)), true) << title;
                 label->setStringValue(title);
             }
             auto* trails = driver.find<platform::Button>("SheetTrails");
             ASSERT_TRUE(driver.toggle("SheetTrails")) << driver.lastError();
-            EXPECT_EQ(changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*trails, drawn)), true) << "the checkbox's box";
+            EXPECT_EQ(test::changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*trails, drawn)), true) << "the checkbox's box";
 
             // The filled part of a slider set low lies at its right end.
             auto* count = driver.find<platform::Slider>("SheetCount");
@@ -492,12 +452,12 @@ TEST_F(OptionsSheetTest, TheSharePopoverStandsOutAndReadsFromTheSaversLeadingEdg
             const auto drawn = *sheet->renderToImage();
             auto* link = driver.find<platform::Button>("sharing.link");
             ASSERT_TRUE(driver.toggle("sharing.link")) << driver.lastError();
-            EXPECT_EQ(changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*link, drawn)), rightToLeft) << "the checkbox's box";
+            EXPECT_EQ(test::changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*link, drawn)), rightToLeft) << "the checkbox's box";
             auto* title = dynamic_cast<platform::Label*>(chip->popoverContent()->subviews().front().get());
             ASSERT_TRUE(title);
             const std::string name = title->stringValue();
             title->setStringValue("");
-            EXPECT_EQ(changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*title, drawn)), rightToLeft) << name;
+            EXPECT_EQ(test::changesAtTheRight(drawn, *sheet->renderToImage(), test::pixelsOf(*title, drawn)), rightToLeft) << name;
             title->setStringValue(name);
             prototype->closeOptions();
         }

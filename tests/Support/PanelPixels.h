@@ -8,6 +8,7 @@
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Pictures of panels as a person sees them: the desktop's look changed as a
@@ -69,6 +71,13 @@ private:
     ScopedEnvironment m_seed;
 };
 
+// Pixels per point of a picture of a window.
+inline double scaleOf(const platform::Image& picture)
+{
+    const double height = picture.pointSize().height;
+    return height > 0 ? picture.pixelHeight() / height : 1;
+}
+
 // A view's bounds in its window's content area (y up).
 inline platform::Rect rectInWindow(const platform::View& view)
 {
@@ -96,7 +105,7 @@ inline platform::PixelRect pixelsOf(const platform::View& view, const platform::
     if (right <= left || top <= bottom)
         return {};
     const double height = picture.pointSize().height;
-    const double scale = height > 0 ? picture.pixelHeight() / height : 1;
+    const double scale = scaleOf(picture);
     const auto clamp = [](double value, int limit) { return int(std::clamp(std::round(value), 0.0, double(limit))); };
     return { clamp(left * scale, picture.pixelWidth()), clamp((height - top) * scale, picture.pixelHeight()), clamp(right * scale, picture.pixelWidth()),
         clamp((height - bottom) * scale, picture.pixelHeight()) };
@@ -127,6 +136,20 @@ inline double textContrast(const platform::Image& withText, const platform::Imag
         }
     }
     return strongest;
+}
+
+// The box around the pixels of `area` that differ between two pictures of
+// the same size; empty when none do.
+inline platform::PixelRect changedBox(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
+{
+    platform::PixelRect box { area.right, area.bottom, area.left, area.top };
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (a.pixelAt(x, y) != b.pixelAt(x, y))
+                box = { std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1) };
+        }
+    }
+    return box.isEmpty() ? platform::PixelRect {} : box;
 }
 
 // A run of text a window shows, and how far it stands out from what lies
@@ -170,12 +193,20 @@ inline std::vector<TextContrast> textContrasts(platform::Window& window, platfor
     if (!drawn)
         return found;
     for (const Run& run : runs) {
-        if (pixelsOf(*run.view, *drawn).isEmpty())
+        const auto shown = pixelsOf(*run.view, *drawn);
+        if (shown.isEmpty())
             continue; // out of sight
         run.show(false);
         const auto bare = window.renderToImage();
         run.show(true);
-        found.push_back({ run.text, bare ? textContrast(*drawn, *bare, pixelsOf(*run.view, *drawn)) : 1 });
+        if (!bare)
+            continue;
+        // A view partly scrolled out of sight may show none of its text.
+        const bool whole = shown.area() >= std::int64_t(std::floor(run.view->bounds().width() * scaleOf(*drawn)))
+                * std::int64_t(std::floor(run.view->bounds().height() * scaleOf(*drawn)));
+        if (!whole && changedBox(*drawn, *bare, shown).isEmpty())
+            continue;
+        found.push_back({ run.text, textContrast(*drawn, *bare, shown) });
     }
     return found;
 }
@@ -218,18 +249,48 @@ inline std::int64_t unlikeOneOpenedInTheNewLook(const DesktopLook& from, const D
     return differingPixels(*switched, *opened, wholePicture(*opened));
 }
 
-// The box around the pixels of `area` that differ between two pictures of
-// the same size; empty when none do.
-inline platform::PixelRect changedBox(const platform::Image& a, const platform::Image& b, const platform::PixelRect& area)
+
+// Whether the pixels that change inside `area` lie against its right edge
+// (true) or its left edge (false); none when nothing changes.
+inline std::optional<bool> changesAtTheRight(const platform::Image& before, const platform::Image& after, const platform::PixelRect& area)
 {
-    platform::PixelRect box { area.right, area.bottom, area.left, area.top };
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            if (a.pixelAt(x, y) != b.pixelAt(x, y))
-                box = { std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1) };
+    const auto box = changedBox(before, after, area);
+    if (box.isEmpty())
+        return std::nullopt;
+    return area.right - box.right < box.left - area.left;
+}
+
+// The vertical scroller of the first scroll view in `view`'s tree.
+inline platform::View* verticalScroller(platform::View& view)
+{
+    if (auto* scroll = dynamic_cast<platform::ScrollView*>(&view)) {
+        for (const auto& subview : scroll->subviews()) {
+            if (subview.get() != &scroll->contentView())
+                return subview.get();
         }
     }
-    return box.isEmpty() ? platform::PixelRect {} : box;
+    for (const auto& subview : view.subviews()) {
+        if (auto* found = verticalScroller(*subview))
+            return found;
+    }
+    return nullptr;
+}
+
+// How far the scroll bar of the first scroll view in `window` stands out
+// from what lies under it (1 without one), and whether it lies at the right.
+inline std::pair<double, std::optional<bool>> scrollBar(platform::Window& window)
+{
+    auto* scroller = window.contentView() ? verticalScroller(*window.contentView()) : nullptr;
+    const auto shown = window.renderToImage();
+    if (!scroller || !shown)
+        return { 1, std::nullopt };
+    scroller->setHidden(true);
+    const auto hidden = window.renderToImage();
+    scroller->setHidden(false);
+    if (!hidden)
+        return { 1, std::nullopt };
+    const auto content = pixelsOf(*scroller->superview(), *shown);
+    return { textContrast(*shown, *hidden, content), changesAtTheRight(*shown, *hidden, content) };
 }
 
 } // namespace hv::test
