@@ -265,6 +265,39 @@ TEST_F(AboutSheetLookTest, EveryTextStandsOutFromTheSheetInEveryLookAndDirection
     }
 }
 
+// The tab content's scroll bar runs along its trailing edge, on the left
+// right to left, and the column's padding keeps every line of text clear of
+// it.
+TEST_F(AboutSheetLookTest, TheScrollBarLiesAtTheTrailingEdgeClearOfTheText)
+{
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        const bool rightToLeft = std::string(language) == "ar";
+        present(language);
+        auto& sheet = *presenter.panel();
+        auto* scroller = verticalScroller(content().scrollView());
+        ASSERT_TRUE(scroller);
+        const auto [contrast, atTheRight] = scrollBar(sheet);
+        EXPECT_GE(contrast, 3.0);
+        EXPECT_EQ(atTheRight, !rightToLeft);
+        const auto drawn = *sheet.renderToImage();
+        const auto bar = pixelsOf(*scroller, drawn);
+        ASSERT_FALSE(bar.isEmpty());
+        const auto check = [&](const auto& self, platform::View& view) -> void {
+            if (auto* text = dynamic_cast<platform::TextView*>(&view)) {
+                text->setHidden(true);
+                const auto ink = changedBox(drawn, *sheet.renderToImage(), pixelsOf(*text, drawn));
+                text->setHidden(false);
+                EXPECT_TRUE(ink.intersection(bar).isEmpty()) << text->attributedString().text();
+            }
+            for (const auto& subview : view.subviews())
+                self(self, *subview);
+        };
+        check(check, *content().scrollView().documentView());
+        presenter.dismiss();
+    }
+}
+
 // An open sheet follows the desktop: switched to another look it draws what
 // a sheet presented in that look draws, the wordmark included.
 TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
