@@ -19,6 +19,7 @@
 #include "Platform/Foundation/SystemRandomNumberGenerator.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Window.h"
@@ -184,8 +185,7 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
     };
     m_options = panel;
     m_optionsContent = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::contentSize });
-    replaceOptionsContent(makeOptionsContent());
-    auto actions = makeOptionsActions();
+    m_optionsActions = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::actionsSize });
 
     platform::SystemRandomNumberGenerator generator;
     const auto& finishes = HVRainbowGlassFinishCases::allCases();
@@ -196,27 +196,54 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
         footerLink = HVBrandLinkConfiguration(link->language ? link->language : m_context.language(), link->onActivate);
     auto branded = std::make_shared<HVBrandedPanel>(productName(m_context.name()), finish,
         HVSaverSharing::panelConfiguration(sharingFlag), HVSkinMotion(true, true, false),
-        std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
+        std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, m_optionsActions);
     branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
-    HVOptionsLayout::localize(*actions, m_context);
-    // The whole sheet reads in the saver's language, whatever the desktop's.
-    branded->setEnvironmentOverrides({
-        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
-        .locale = m_context.locale(),
-    });
     // A sharing prototype offers its media and product link from a chip in
     // the panel's bottom trailing corner, above every other layer.
-    if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr) {
-        HVSaverSharing::placeShareChip(*chip, branded->bounds(), m_context.isRightToLeft());
+    if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr)
         branded->setAccessory(chip);
-    }
     panel->setContentView(branded);
+    localizeOptions();
+    // A person who changes the desktop's language while the sheet is open
+    // sees it in the new one.
+    auto& workspace = platform::NotificationCenter::workspaceCenter();
+    m_desktopObservation = platform::ScopedObservation(workspace,
+        workspace.addObserver(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr,
+            [follow = weakAction(&HVSaverView::followDesktopLanguage)](const platform::Notification&) { follow(); }));
     return m_options;
 }
 
-std::shared_ptr<platform::View> HVSaverView::makeOptionsActions()
+void HVSaverView::followDesktopLanguage()
 {
-    auto row = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::actionsSize });
+    if (m_options && m_optionsLanguage != m_context.language())
+        localizeOptions();
+}
+
+void HVSaverView::localizeOptions()
+{
+    auto* branded = m_options ? dynamic_cast<HVBrandedPanel*>(m_options->contentView().get()) : nullptr;
+    if (!branded)
+        return;
+    m_optionsLanguage = m_context.language();
+    const bool rightToLeft = m_context.isRightToLeft();
+    replaceOptionsContent(makeOptionsContent());
+    fillOptionsActions();
+    // The whole sheet reads in the saver's language, whatever the desktop's.
+    branded->setEnvironmentOverrides({
+        .layoutDirection = rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
+    if (auto* chip = dynamic_cast<HVSaverShareChip*>(branded->accessory())) {
+        HVSaverSharing::placeShareChip(*chip, branded->bounds(), rightToLeft);
+        chip->followLanguage();
+    }
+}
+
+void HVSaverView::fillOptionsActions()
+{
+    auto& row = *m_optionsActions;
+    for (const auto& old : std::vector<std::shared_ptr<platform::View>>(row.subviews()))
+        old->removeFromSuperview();
     for (const auto& item : optionsButtons) {
         auto button = std::make_shared<platform::Button>(platform::Rect { item.x, 0, item.width, 32 });
         button->setBezelStyle(platform::BezelStyle::rounded);
@@ -227,9 +254,9 @@ std::shared_ptr<platform::View> HVSaverView::makeOptionsActions()
             button->setEnabled(supportsDefaultOptions());
         if (item.action == &HVSaverView::dismissOptions)
             button->setKeyEquivalent(platform::Button::returnKeyEquivalent);
-        row->addSubview(button);
+        row.addSubview(button);
     }
-    return row;
+    HVOptionsLayout::localize(row, m_context);
 }
 
 std::function<void()> HVSaverView::weakAction(void (HVSaverView::*action)())
@@ -324,6 +351,8 @@ void HVSaverView::closeOptions()
         return;
     auto panel = std::move(m_options);
     m_optionsContent.reset();
+    m_optionsActions.reset();
+    m_desktopObservation.reset();
     if (auto* parent = panel->sheetParent())
         parent->endSheet(*panel);
     panel->orderOut();

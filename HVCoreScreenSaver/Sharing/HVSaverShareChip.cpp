@@ -72,12 +72,7 @@ void HVSaverShareChip::build()
                 action(static_cast<HVSaverShareChip&>(*chip));
         };
     };
-    HVSkinControl control("options.share", "square.and.arrow.up", text("share", "Share…"), text("help", "Share this screen saver"), true,
-        withChip([](HVSaverShareChip& chip) { chip.toggleShowing(); }));
-    HVSkinStyle style(HVSkinFinish::blackChrome, false, false, std::nullopt, HVSkinWellTone::deep);
-    m_run = std::make_shared<HVSkinControlRun>(style, 1, std::vector<HVSkinControl> { std::move(control) });
-    setFrameSize(m_run->frame().size);
-    addSubview(m_run);
+    makeRun();
 
     m_popover->setBehavior(platform::PopoverBehavior::transient);
     // A click outside dismisses the popover: the state follows.
@@ -88,6 +83,32 @@ void HVSaverShareChip::build()
     const HVNativeMarketingShare share = nativeShare();
     m_coordinator = share.makeCoordinator();
     m_share = share.makeNSView(m_coordinator);
+}
+
+void HVSaverShareChip::makeRun()
+{
+    if (m_run)
+        m_run->removeFromSuperview();
+    m_language = m_context.language();
+    std::weak_ptr<platform::Object> weakChip = weak_from_this();
+    HVSkinControl control("options.share", "square.and.arrow.up", text("share", "Share…"), text("help", "Share this screen saver"), true,
+        [weakChip] {
+            if (auto chip = weakChip.lock())
+                static_cast<HVSaverShareChip&>(*chip).toggleShowing();
+        });
+    HVSkinStyle style(HVSkinFinish::blackChrome, false, false, std::nullopt, HVSkinWellTone::deep);
+    m_run = std::make_shared<HVSkinControlRun>(style, 1, std::vector<HVSkinControl> { std::move(control) });
+    setFrameSize(m_run->frame().size);
+    addSubview(m_run);
+}
+
+void HVSaverShareChip::followLanguage()
+{
+    if (m_context.language() == m_language)
+        return;
+    makeRun();
+    if (m_showing)
+        evaluate();
 }
 
 void HVSaverShareChip::toggleShowing()
@@ -155,12 +176,6 @@ void HVSaverShareChip::makePopoverContent()
 {
     m_content = std::make_shared<platform::View>(platform::Rect { 0, 0, popoverWidth, 0 });
     m_content->setIdentifier("sharing.popover");
-    // The popover reads in the saver's language whatever the window's: its
-    // rows, checkboxes and notes set from the leading edge of that direction.
-    m_content->setEnvironmentOverrides({
-        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
-        .locale = m_context.locale(),
-    });
     m_title = makeNote(platform::Font::boldSystemFont(13), std::nullopt);
     m_subtitle = makeNote(platform::Font::systemFont(13), platform::NamedColor::secondaryLabel);
     m_unavailableNote = makeNote(platform::Font::systemFont(12), std::nullopt);
@@ -196,6 +211,12 @@ void HVSaverShareChip::evaluate()
     }
     if (!m_content)
         makePopoverContent();
+    // The popover reads in the saver's language whatever the window's: its
+    // rows, checkboxes and notes set from the leading edge of that direction.
+    m_content->setEnvironmentOverrides({
+        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
     const auto on = [](bool selected) { return selected ? platform::ControlStateValue::on : platform::ControlStateValue::off; };
     setText(*m_title, displayName());
     setText(*m_subtitle, text("choose", "Choose what to share"));

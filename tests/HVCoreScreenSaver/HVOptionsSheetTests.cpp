@@ -409,6 +409,37 @@ TEST_F(OptionsSheetTest, ARightToLeftSheetReadsFromTheRightInEveryLook)
     }
 }
 
+// An open sheet follows the desktop's language: its titles in the new one,
+// its frames mirrored from their left-to-right places, the values kept, and
+// its buttons still answering the keyboard.
+TEST_F(OptionsSheetTest, AnOpenSheetFollowsTheDesktopsLanguage)
+{
+    auto saverBundle = test::SaverBundleFixture { "Bilingual.saver",
+        test::plistString("CFBundleIdentifier", "com.test.sheet") + test::plistString("CFBundleVersion", "3") + test::plistString("CFBundleName", name),
+        { { "en", "" }, { "ar", "\"about\" = \"حول…\";\n\"SheetCount\" = \"العدد\";\n" } } }
+                           .write(directory.path());
+    platform::Locale::setPreferredLanguagesOverride(std::nullopt);
+    ScopedEnvironment desktopLanguage("LANGUAGE", "en");
+    view = HVConfiguredSaverView::make(Rect { 0, 0, 320, 200 }, false, *HVSaverContext::make(saverBundle), defaults, nullptr,
+        [](const auto&, const HVPreferences::Reader& read) { return std::make_shared<SheetEffect>(read); });
+    host.setContentView(view);
+    auto sheet = open();
+    platform::UITestDriver driver(*sheet);
+    ASSERT_TRUE(driver.dragSlider("SheetCount", 7)) << driver.lastError();
+
+    ::setenv("LANGUAGE", "ar", 1);
+    lightLook.apply();
+    EXPECT_EQ(view->options(), sheet);
+    EXPECT_EQ(driver.find<platform::Button>("options.about")->title(), "حول…");
+    EXPECT_EQ(driver.find("options.about")->frame().origin.x, 264);
+    EXPECT_EQ(driver.find<platform::Slider>("SheetCount")->accessibilityLabel(), "العدد");
+    EXPECT_EQ(driver.find<platform::Slider>("SheetCount")->integerValue(), 7);
+    EXPECT_EQ(driver.find("SheetCount")->frame().origin.x, 125);
+    EXPECT_TRUE(driver.find("SheetCount")->environment().isRightToLeft());
+    ASSERT_TRUE(platform::UITestDriver::pressKey(*sheet, platform::Key::returnKey));
+    EXPECT_FALSE(view->options());
+}
+
 namespace {
 
 // A sharing prototype's view in `language`: its texts from a Sharing table

@@ -19,6 +19,7 @@
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
 #include "tests/Support/PanelPixels.h"
+#include "Platform/Foundation/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,35 @@ TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
             EXPECT_EQ(unlikeOneOpenedInTheNewLook(from, to, openSheet, closeSheet), 0);
         }
     }
+}
+
+// Without a language of its own the sheet reads in the person's and follows
+// the desktop's language while it is up, on the tab it shows; a sheet given
+// a language keeps it.
+TEST_F(AboutSheetLookTest, TheSheetFollowsTheDesktopsLanguageUnlessGivenOne)
+{
+    platform::Locale::setPreferredLanguagesOverride(std::nullopt);
+    ScopedEnvironment desktopLanguage("LANGUAGE", "en");
+    const auto changeLanguage = [&](const char* language) {
+        ::setenv("LANGUAGE", language, 1);
+        lightLook.apply();
+    };
+    presenter.present(*HVSaverContext::make(bundle), std::nullopt, options, std::nullopt);
+    platform::UITestDriver driver(*presenter.panel());
+    ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, 1)) << driver.lastError();
+    changeLanguage("ar");
+    EXPECT_EQ(presenter.panel()->title(), "حول hV Starfold");
+    EXPECT_EQ(driver.find(HVSaverAboutPresenter::doneIdentifier)->frame(), (platform::Rect { 24, 14, 96, 32 }));
+    EXPECT_EQ(content().section(), AboutTab::settings);
+    EXPECT_EQ(presenter.documents().at(AboutTab::overview).language, "ar");
+    // Return still closes it: the new Done button took the keyboard.
+    ASSERT_TRUE(platform::UITestDriver(options).pressKey(platform::Key::returnKey));
+    EXPECT_FALSE(presenter.panel());
+
+    changeLanguage("en");
+    present("en");
+    changeLanguage("ar");
+    EXPECT_EQ(presenter.panel()->title(), "About hV Starfold");
 }
 
 // The sheet takes the appearance its options panel draws in, also when that

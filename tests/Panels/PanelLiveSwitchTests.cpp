@@ -36,22 +36,12 @@ const std::vector<DesktopState> switches {
 // checked to fail still, so a fix fails the test until its entry is taken
 // out.
 const KnownFaults knownUnfollowedSwitches({
-    // The controls keep their ordinary look when contrast increases, and
-    // the sheet keeps the direction it was built with.
-    { "CellfallOptions", { "dark-contrast-ltr", "light-rtl" } },
-    { "StoneflyOptions", { "dark-contrast-ltr", "light-rtl" } },
-    // The sheet keeps the direction it was built with.
-    { "AboutOverview", { "light-rtl" } },
-    { "AboutSettings", { "light-rtl" } },
-    { "AboutHistory", { "light-rtl" } },
     // The panel keeps the dark text it was built with over its new black.
     { "AboutPanel", { "dark-ltr", "dark-contrast-ltr" } },
     // The preview keeps the finish of the appearance it was built in.
     { "SkinSettings", { "dark-ltr", "dark-contrast-ltr" } },
     // The preview keeps the contrast the view was made with.
     { "VelvetSettings", { "dark-contrast-ltr" } },
-    // A switch closes the popover.
-    { "SharePopover", { "light-ltr", "dark-ltr", "dark-contrast-ltr", "light-rtl" } },
 });
 
 // The window's picture once it has settled, drawn a second time as the
