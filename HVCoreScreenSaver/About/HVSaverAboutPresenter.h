@@ -26,7 +26,8 @@ class HVAboutSheet;
 // Presents the about sheet of a saver on its options panel and takes it down
 // again: picks the sheet's language, loads the three documents, reports
 // missing and untranslated ones, and builds the panel with its content and
-// Done button. One presenter per saver view. [main thread]
+// Done button. A sheet given no language follows the person's while it is
+// up. One presenter per saver view. [main thread]
 class HV_EXPORT HVSaverAboutPresenter {
 public:
     static constexpr const char* sheetIdentifier = "saver.about";
