@@ -35,11 +35,11 @@ namespace {
     constexpr double wordmarkTopPadding = 12;
     constexpr const char* collectionCaption = "Halvorn ScreenSavers Quon · ";
 
-    std::shared_ptr<platform::TextView> headerText(const std::string& text, double size, platform::FontWeight weight, bool secondary, bool rightToLeft)
+    // Set in the environment's direction from its leading edge (the style's
+    // natural paragraph).
+    std::shared_ptr<platform::TextView> headerText(const std::string& text, double size, platform::FontWeight weight, bool secondary)
     {
-        platform::TextStyle style(*platform::Font::systemFont(size, weight));
-        style.paragraph.alignment = rightToLeft ? platform::TextAlignment::right : platform::TextAlignment::left;
-        style.paragraph.baseWritingDirection = rightToLeft ? platform::WritingDirection::rightToLeft : platform::WritingDirection::leftToRight;
+        const platform::TextStyle style(*platform::Font::systemFont(size, weight));
         auto view = std::make_shared<platform::TextView>(platform::AttributedString(text, style));
         view->setTextColor(secondary ? platform::NamedColor::secondaryLabel : platform::NamedColor::label);
         view->setSelectable(true);
@@ -81,6 +81,13 @@ namespace {
         platform::Image m_image;
     };
 
+    // What the linked wordmark reads from where it is placed.
+    HVLinkedWordmarkEnvironment wordmarkEnvironment(const platform::ViewEnvironment& environment)
+    {
+        return { environment.colorScheme, environment.displayScale, true, environment.increaseContrast, environment.reduceTransparency,
+            environment.reduceMotion };
+    }
+
 } // namespace
 
 HVSaverAboutContent::HVSaverAboutContent(Rect frame, Fields fields)
@@ -88,25 +95,12 @@ HVSaverAboutContent::HVSaverAboutContent(Rect frame, Fields fields)
     , m_fields(std::move(fields))
 {
     setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
-    const bool rtl = m_fields.rightToLeft;
-    m_name = headerText(m_fields.name, 26, platform::FontWeight::bold, false, rtl);
+    setEnvironmentOverrides({ .layoutDirection = m_fields.layoutDirection, .locale = m_fields.strings.locale() });
+    m_name = headerText(m_fields.name, 26, platform::FontWeight::bold, false);
     m_name->setAccessibilityTraits({ "header" });
     m_name->setIdentifier("about.name");
-    m_caption = headerText(collectionCaption + m_fields.version, 10, platform::FontWeight::regular, true, rtl);
+    m_caption = headerText(collectionCaption + m_fields.version, 10, platform::FontWeight::regular, true);
     m_caption->setIdentifier("about.caption");
-
-    std::vector<std::string> labels;
-    for (const AboutTab tab : pickerTabs())
-        labels.push_back(m_fields.strings.text(title(tab)));
-    m_picker = std::make_shared<platform::SegmentedControl>(std::move(labels));
-    m_picker->setIdentifier(pickerIdentifier);
-    m_picker->setAccessibilityLabel(m_fields.strings.text("About section"));
-    const auto tabs = pickerTabs();
-    m_picker->setSelectedSegment(std::size_t(std::find(tabs.begin(), tabs.end(), m_section) - tabs.begin()));
-    m_picker->setAction([this](platform::Control& control) {
-        const auto& picker = static_cast<platform::SegmentedControl&>(control);
-        setSection(pickerTabs()[picker.selectedSegment()]);
-    });
 
     m_scroll = std::make_shared<platform::ScrollView>();
     m_scroll->setIdentifier(scrollIdentifier);
@@ -115,17 +109,40 @@ HVSaverAboutContent::HVSaverAboutContent(Rect frame, Fields fields)
 
     addSubview(m_name);
     addSubview(m_caption);
-    addSubview(m_picker);
+    buildPicker();
     addSubview(m_scroll);
     buildColumn();
     layout();
+}
+
+void HVSaverAboutContent::buildPicker()
+{
+    if (m_picker)
+        m_picker->removeFromSuperview();
+    m_pickerRightToLeft = environment().isRightToLeft();
+    std::vector<std::string> labels;
+    for (const AboutTab tab : pickerTabs())
+        labels.push_back(m_fields.strings.text(title(tab)));
+    m_picker = std::make_shared<platform::SegmentedControl>(std::move(labels));
+    m_picker->setIdentifier(pickerIdentifier);
+    m_picker->setAccessibilityLabel(m_fields.strings.text("About section"));
+    // Its segments keep their order whatever the sheet's direction: the list
+    // is what turns (pickerTabs).
+    m_picker->setUserInterfaceLayoutDirection(platform::LayoutDirection::leftToRight);
+    const auto tabs = pickerTabs();
+    m_picker->setSelectedSegment(std::size_t(std::find(tabs.begin(), tabs.end(), m_section) - tabs.begin()));
+    m_picker->setAction([this](platform::Control& control) {
+        const auto& picker = static_cast<platform::SegmentedControl&>(control);
+        setSection(pickerTabs()[picker.selectedSegment()]);
+    });
+    addSubview(m_picker);
 }
 
 std::vector<AboutTab> HVSaverAboutContent::pickerTabs() const
 {
     std::vector<AboutTab> tabs(aboutTabAllCases.begin(), aboutTabAllCases.end());
     // The picker always reads left to right; a right-to-left sheet reverses its list.
-    if (m_fields.rightToLeft)
+    if (environment().isRightToLeft())
         std::reverse(tabs.begin(), tabs.end());
     return tabs;
 }
@@ -162,12 +179,19 @@ void HVSaverAboutContent::buildColumn()
         m_column->addSubview(std::make_shared<AboutDocumentView>(document->second, m_fields.resources, m_fields.strings));
     // The maker's website as the linked glass wordmark: the same button, focus
     // ring and failure line as everywhere the brand links out.
-    const HVLinkedWordmark linked({}, {}, { true, true, false }, false, { 12, 18, 12, 18 });
-    auto wordmark = linked.makeNSView({});
-    wordmark->setFrame(Rect { { 0, 0 }, wordmarkSize });
-    wordmark->setIdentifier(wordmarkIdentifier);
-    m_column->addSubview(wordmark);
+    if (m_wordmark)
+        HVLinkedWordmark::dismantleNSView(*m_wordmark);
+    m_wordmark = linkedWordmark().makeNSView(wordmarkEnvironment(environment()));
+    m_wordmark->setFrame(Rect { { 0, 0 }, wordmarkSize });
+    m_wordmark->setIdentifier(wordmarkIdentifier);
+    m_column->addSubview(m_wordmark);
     m_scroll->setDocumentView(m_column);
+}
+
+HVLinkedWordmark HVSaverAboutContent::linkedWordmark() const
+{
+    return HVLinkedWordmark(HVBrandLinkConfiguration(m_fields.strings.language(), nullptr), HVRainbowAuroraGlassConfiguration(7, 85),
+        HVSkinMotion(true, true, false), true, { 12, 18, 12, 18 });
 }
 
 void HVSaverAboutContent::layout()
@@ -194,7 +218,7 @@ void HVSaverAboutContent::layout()
     // The column: every item as wide as the scroll view less the trailing
     // padding, stacked from the top 16 points apart.
     const double itemWidth = std::max(1.0, width - trailingPadding);
-    const double leading = m_fields.rightToLeft ? trailingPadding : 0;
+    const double leading = environment().isRightToLeft() ? trailingPadding : 0;
     std::vector<std::pair<platform::View*, Rect>> items;
     double height = 0;
     for (const auto& item : m_column->subviews()) {
@@ -229,6 +253,16 @@ void HVSaverAboutContent::layout()
 void HVSaverAboutContent::resizeSubviewsWithOldSize(Size)
 {
     layout();
+}
+
+void HVSaverAboutContent::viewEnvironmentDidChange()
+{
+    if (environment().isRightToLeft() != m_pickerRightToLeft) {
+        buildPicker();
+        layout();
+    }
+    if (m_wordmark)
+        linkedWordmark().updateNSView(*m_wordmark, wordmarkEnvironment(environment()));
 }
 
 void HVSaverAboutContent::drawRect(Rect)

@@ -2,6 +2,7 @@
 
 #include "AboutContent/Shared/AboutDocument.h"
 #include "AboutContent/Shared/AboutStrings.h"
+#include "Frameworks/HVBrandingKit/Wordmarks/Linked/HVLinkedWordmark.h"
 #include "Platform/Foundation/Export.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Image.h"
@@ -21,9 +22,12 @@ namespace hv {
 // The about sheet's content: the header (display name, collection and
 // version), the tab picker and the scrolling tab content (preview on
 // Overview, the tab's document, the maker's linked wordmark). It starts on
-// Overview; changing the tab scrolls back to the top. Laid out right to left
-// when the sheet's language reads that way, except the picker, whose tab
-// list is reversed instead. [main thread]
+// Overview; changing the tab scrolls back to the top. It reads in the
+// sheet's language: the locale and layout direction are set on it, and it
+// lays out from its environment's direction (right to left when the
+// language reads that way), except the picker, which always reads left to
+// right with its tab list reversed instead. Its colours, and the linked
+// wordmark's look, follow its environment while it is shown. [main thread]
 class HV_EXPORT HVSaverAboutContent : public platform::View {
 public:
     static constexpr const char* className = "HVSaverAboutContent";
@@ -39,7 +43,7 @@ public:
         std::string resources;
         AboutStrings strings;
         std::optional<platform::Image> preview;
-        bool rightToLeft = false;
+        platform::LayoutDirection layoutDirection = platform::LayoutDirection::leftToRight;
     };
 
     HVSaverAboutContent(platform::Rect frame, Fields fields);
@@ -54,12 +58,19 @@ public:
     platform::ScrollView& scrollView() const { return *m_scroll; }
 
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+    // A new direction turns the picker's list and lays the content out
+    // again; every change brings the linked wordmark up to date.
+    void viewEnvironmentDidChange() override;
     // The window background of the environment, around the content.
     void drawRect(platform::Rect dirtyRect) override;
 
 private:
+    void buildPicker();
     void buildColumn();
     void layout();
+    // The maker's linked wordmark at the foot of the column, in the sheet's
+    // language.
+    HVLinkedWordmark linkedWordmark() const;
 
     Fields m_fields;
     AboutTab m_section = AboutTab::overview;
@@ -68,7 +79,9 @@ private:
     std::shared_ptr<platform::SegmentedControl> m_picker;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::View> m_column;
+    std::shared_ptr<platform::View> m_wordmark; // the column's linked wordmark
     double m_columnHeight = 0; // of the column as last laid out; 0 for a new one
+    bool m_pickerRightToLeft = false; // the direction the picker's list was made for
 };
 
 } // namespace hv

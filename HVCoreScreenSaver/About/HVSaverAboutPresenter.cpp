@@ -14,6 +14,8 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NamedColor.h"
 
@@ -99,41 +101,76 @@ void HVSaverAboutPresenter::present(const HVSaverContext& context, const std::op
 {
     if (m_panel || attachedTo.attachedSheet())
         return;
-    const auto preferences = language ? std::vector<std::string> { *language } : platform::Locale::preferredLanguages();
-    const auto core = coreBundle();
-    const std::string uiLanguage = AboutLoader::language(preferences, core ? core->localizations() : std::vector<std::string> {});
-    const AboutStrings strings(uiLanguage, core);
-    const bool rightToLeft = platform::Locale(uiLanguage).characterDirectionIsRightToLeft();
-
-    const std::string resources = resourcesFolder(*context.bundle());
-    const std::string about = (std::filesystem::path(resources) / "About").string();
-    const auto descriptor = AboutSettings::readDescriptor(about);
-    std::map<AboutTab, AboutLoadedDocument> documents;
-    for (const AboutTab tab : aboutTabAllCases) {
-        auto document = AboutLoader::load(about, uiLanguage, tab);
-        report(context, uiLanguage, tab, document, descriptor);
-        documents[tab] = std::move(document);
-    }
-    m_documents = documents;
+    Shown shown { context, preview, language, uiLanguage(language) };
+    loadDocuments(shown);
 
     auto panel = std::make_shared<HVAboutSheet>(panelRect, platform::WindowStyleMask::titled | platform::WindowStyleMask::resizable);
     panel->setReleasedWhenClosed(false);
-    const std::string name = displayName(context.name());
-    panel->setTitle(strings.format("About %@", { name }));
     panel->setIdentifier(sheetIdentifier);
     panel->setContentMinSize(minimumContent);
     panel->setContentMaxSize(maximumContent);
+    // The sheet draws in the appearance of the window it is attached to: that
+    // window's own when it has one, else the desktop's, which both windows
+    // follow while they are open.
     panel->setAppearance(attachedTo.appearance());
     panel->onDismiss = [self = std::weak_ptr<HVSaverAboutPresenter*>(m_self)] {
         if (const auto presenter = self.lock(); presenter && *presenter)
             (*presenter)->dismiss();
     };
+    m_panel = panel;
+    m_shown = std::move(shown);
+    auto* done = fillPanel(AboutTab::overview);
+    attachedTo.beginSheet(panel);
+    panel->makeFirstResponder(done);
 
-    auto content = std::make_shared<SheetContentView>(panelRect);
+    // Without a language of its own the sheet reads in the person's, and
+    // follows it when the desktop's changes while the sheet is up.
+    auto& workspace = platform::NotificationCenter::workspaceCenter();
+    m_desktopObservation = platform::ScopedObservation(workspace,
+        workspace.addObserver(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr,
+            [self = std::weak_ptr<HVSaverAboutPresenter*>(m_self)](const platform::Notification&) {
+                if (const auto presenter = self.lock(); presenter && *presenter)
+                    (*presenter)->followDesktopLanguage();
+            }));
+}
+
+std::string HVSaverAboutPresenter::uiLanguage(const std::optional<std::string>& language) const
+{
+    const auto preferences = language ? std::vector<std::string> { *language } : platform::Locale::preferredLanguages();
+    const auto core = coreBundle();
+    return AboutLoader::language(preferences, core ? core->localizations() : std::vector<std::string> {});
+}
+
+void HVSaverAboutPresenter::loadDocuments(const Shown& shown)
+{
+    const std::string resources = resourcesFolder(*shown.context.bundle());
+    const std::string about = (std::filesystem::path(resources) / "About").string();
+    const auto descriptor = AboutSettings::readDescriptor(about);
+    m_documents.clear();
+    for (const AboutTab tab : aboutTabAllCases) {
+        auto document = AboutLoader::load(about, shown.uiLanguage, tab);
+        report(shown.context, shown.uiLanguage, tab, document, descriptor);
+        m_documents[tab] = std::move(document);
+    }
+}
+
+platform::Button* HVSaverAboutPresenter::fillPanel(AboutTab section)
+{
+    const Shown& shown = *m_shown;
+    const AboutStrings strings(shown.uiLanguage, coreBundle());
+    const bool rightToLeft = platform::Locale(shown.uiLanguage).characterDirectionIsRightToLeft();
+    const std::string name = displayName(shown.context.name());
+    m_panel->setTitle(strings.format("About %@", { name }));
+
+    const platform::Size size = m_panel->contentSize();
+    auto content = std::make_shared<SheetContentView>(platform::Rect { { 0, 0 }, size });
     content->setIdentifier(sheetIdentifier);
-    auto hosting = std::make_shared<HVSaverAboutContent>(hostingRect,
-        HVSaverAboutContent::Fields { name, context.version() + " (" + context.build() + ")", std::move(documents), resources, strings, preview, rightToLeft });
+    auto hosting = std::make_shared<HVSaverAboutContent>(platform::Rect { 0, hostingRect.minY(), size.width, size.height - hostingRect.minY() },
+        HVSaverAboutContent::Fields { name, shown.context.version() + " (" + shown.context.build() + ")", m_documents,
+            resourcesFolder(*shown.context.bundle()), strings, shown.preview,
+            rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight });
     hosting->setIdentifier(contentIdentifier);
+    hosting->setSection(section);
     content->addSubview(hosting);
 
     auto done = platform::Button::pushButton(strings.text("Done"), [self = std::weak_ptr<HVSaverAboutPresenter*>(m_self)](platform::Control&) {
@@ -141,17 +178,34 @@ void HVSaverAboutPresenter::present(const HVSaverContext& context, const std::op
             (*presenter)->dismiss();
     });
     done->setBezelStyle(platform::BezelStyle::rounded);
-    done->setFrame(rightToLeft ? doneRightToLeft : doneLeftToRight);
+    // Its distance to the trailing and bottom edges, whatever the width.
+    platform::Rect frame = rightToLeft ? doneRightToLeft : doneLeftToRight;
+    if (!rightToLeft)
+        frame.origin.x += size.width - panelRect.width();
+    done->setFrame(frame);
     done->setKeyEquivalent(platform::Button::returnKeyEquivalent);
     done->setIdentifier(doneIdentifier);
     done->setAutoresizingMask(platform::AutoresizingMask::maxYMargin
         | (rightToLeft ? platform::AutoresizingMask::maxXMargin : platform::AutoresizingMask::minXMargin));
     content->addSubview(done);
+    m_panel->setContentView(content);
+    return done.get();
+}
 
-    panel->setContentView(content);
-    m_panel = panel;
-    attachedTo.beginSheet(panel);
-    panel->makeFirstResponder(done.get());
+void HVSaverAboutPresenter::followDesktopLanguage()
+{
+    if (!m_panel || !m_shown || m_shown->language)
+        return;
+    const std::string language = uiLanguage(std::nullopt);
+    if (language == m_shown->uiLanguage)
+        return;
+    // The same sheet, on the same tab, with the documents and texts of the
+    // new language.
+    auto* shownContent = dynamic_cast<HVSaverAboutContent*>(m_panel->contentView()->findViewWithIdentifier(contentIdentifier));
+    const AboutTab section = shownContent ? shownContent->section() : AboutTab::overview;
+    m_shown->uiLanguage = language;
+    loadDocuments(*m_shown);
+    m_panel->makeFirstResponder(fillPanel(section));
 }
 
 platform::Value HVSaverAboutPresenter::previewRequest()
@@ -190,6 +244,8 @@ void HVSaverAboutPresenter::dismiss()
     panel->setContentView(nullptr);
     m_panel = nullptr;
     m_documents.clear();
+    m_shown.reset();
+    m_desktopObservation.reset();
     if (onDismiss)
         onDismiss();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AboutContent/Shared/AboutDocument.h"
+#include "HVCoreScreenSaver/Runtime/HVSaverContext.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
@@ -13,18 +15,19 @@
 
 namespace platform {
 class Bundle;
+class Button;
 class Window;
 }
 
 namespace hv {
 
 class HVAboutSheet;
-class HVSaverContext;
 
 // Presents the about sheet of a saver on its options panel and takes it down
 // again: picks the sheet's language, loads the three documents, reports
 // missing and untranslated ones, and builds the panel with its content and
-// Done button. One presenter per saver view. [main thread]
+// Done button. A sheet given no language follows the person's while it is
+// up. One presenter per saver view. [main thread]
 class HV_EXPORT HVSaverAboutPresenter {
 public:
     static constexpr const char* sheetIdentifier = "saver.about";
@@ -64,11 +67,32 @@ public:
     static std::optional<platform::Image> previewImage(const platform::Value::Dictionary& reply);
 
 private:
+    // What the sheet shows, kept to lay it out again in another language.
+    struct Shown {
+        HVSaverContext context;
+        std::optional<platform::Image> preview;
+        std::optional<std::string> language; // given by the owner
+        std::string uiLanguage;              // the sheet's
+    };
+
     std::shared_ptr<const platform::Bundle> coreBundle() const;
+    // The sheet's language: the core's best for `language`, or for the
+    // person's preferred languages without one.
+    std::string uiLanguage(const std::optional<std::string>& language) const;
+    // The three documents in the sheet's language, each missing or
+    // untranslated one reported.
+    void loadDocuments(const Shown& shown);
+    // The panel's title and content (the hosted content on `section`, and
+    // the Done button, which it answers).
+    platform::Button* fillPanel(AboutTab section);
+    // The sheet again in the person's new language, when it follows theirs.
+    void followDesktopLanguage();
 
     std::shared_ptr<const platform::Bundle> m_coreBundle;
     std::shared_ptr<HVAboutSheet> m_panel;
     std::map<AboutTab, AboutLoadedDocument> m_documents;
+    std::optional<Shown> m_shown;
+    platform::ScopedObservation m_desktopObservation;
     // Lets the panel's Escape reach the presenter without owning it.
     std::shared_ptr<HVSaverAboutPresenter*> m_self = std::make_shared<HVSaverAboutPresenter*>(this);
 };

@@ -19,11 +19,9 @@
 #include "Platform/Foundation/SystemRandomNumberGenerator.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
+#include "Platform/UI/AutoresizingMask.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/Label.h"
-#include "Platform/UI/UserInterfaceLayoutDirection.h"
 #include "Platform/UI/Window.h"
 
 #include <cmath>
@@ -86,17 +84,6 @@ HVBrandedPanelDiagnosticHandler panelDiagnostics(std::shared_ptr<platform::Bundl
             .detail = std::string(),
         });
     };
-}
-
-// In the dark appearance static labels turn light over the black velvet;
-// the light appearance keeps the controls as they were made. (Controls draw
-// their bezels the same in both.)
-void applyDarkAppearance(platform::View& view)
-{
-    if (auto* label = dynamic_cast<platform::Label*>(&view); label && !label->isEditable())
-        label->setTextColor(platform::Color::grey(0.92));
-    for (const auto& subview : view.subviews())
-        applyDarkAppearance(*subview);
 }
 
 // The product name: the saver's name with the maker's prefix in front.
@@ -198,8 +185,7 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
     };
     m_options = panel;
     m_optionsContent = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::contentSize });
-    replaceOptionsContent(makeOptionsContent());
-    auto actions = makeOptionsActions();
+    m_optionsActions = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::actionsSize });
 
     platform::SystemRandomNumberGenerator generator;
     const auto& finishes = HVRainbowGlassFinishCases::allCases();
@@ -210,24 +196,54 @@ std::shared_ptr<platform::Window> HVSaverView::configureSheet()
         footerLink = HVBrandLinkConfiguration(link->language ? link->language : m_context.language(), link->onActivate);
     auto branded = std::make_shared<HVBrandedPanel>(productName(m_context.name()), finish,
         HVSaverSharing::panelConfiguration(sharingFlag), HVSkinMotion(true, true, false),
-        std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, actions);
+        std::move(footerLink), panelDiagnostics(bundle), m_optionsContent, m_optionsActions);
     branded->rainbowCollectionIcon(optionsShowsCollectionIcon());
-    HVOptionsLayout::localize(*actions, m_context);
-    branded->setUserInterfaceLayoutDirection(m_context.isRightToLeft() ? platform::UserInterfaceLayoutDirection::rightToLeft
-                                                                                 : platform::UserInterfaceLayoutDirection::leftToRight);
     // A sharing prototype offers its media and product link from a chip in
     // the panel's bottom trailing corner, above every other layer.
-    if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr) {
-        HVSaverSharing::placeShareChip(*chip, branded->bounds(), m_context.isRightToLeft());
+    if (auto chip = sharingFlag ? HVSaverSharing::makeShareChip(m_context) : nullptr)
         branded->setAccessory(chip);
-    }
     panel->setContentView(branded);
+    localizeOptions();
+    // A person who changes the desktop's language while the sheet is open
+    // sees it in the new one.
+    auto& workspace = platform::NotificationCenter::workspaceCenter();
+    m_desktopObservation = platform::ScopedObservation(workspace,
+        workspace.addObserver(platform::AccessibilityDisplayOptions::didChangeNotification, nullptr,
+            [follow = weakAction(&HVSaverView::followDesktopLanguage)](const platform::Notification&) { follow(); }));
     return m_options;
 }
 
-std::shared_ptr<platform::View> HVSaverView::makeOptionsActions()
+void HVSaverView::followDesktopLanguage()
 {
-    auto row = std::make_shared<platform::View>(platform::Rect { { 0, 0 }, HVBrandedPanelConfiguration::actionsSize });
+    if (m_options && m_optionsLanguage != m_context.language())
+        localizeOptions();
+}
+
+void HVSaverView::localizeOptions()
+{
+    auto* branded = m_options ? dynamic_cast<HVBrandedPanel*>(m_options->contentView().get()) : nullptr;
+    if (!branded)
+        return;
+    m_optionsLanguage = m_context.language();
+    const bool rightToLeft = m_context.isRightToLeft();
+    replaceOptionsContent(makeOptionsContent());
+    fillOptionsActions();
+    // The whole sheet reads in the saver's language, whatever the desktop's.
+    branded->setEnvironmentOverrides({
+        .layoutDirection = rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
+    if (auto* chip = dynamic_cast<HVSaverShareChip*>(branded->accessory())) {
+        HVSaverSharing::placeShareChip(*chip, branded->bounds(), rightToLeft);
+        chip->followLanguage();
+    }
+}
+
+void HVSaverView::fillOptionsActions()
+{
+    auto& row = *m_optionsActions;
+    for (const auto& old : std::vector<std::shared_ptr<platform::View>>(row.subviews()))
+        old->removeFromSuperview();
     for (const auto& item : optionsButtons) {
         auto button = std::make_shared<platform::Button>(platform::Rect { item.x, 0, item.width, 32 });
         button->setBezelStyle(platform::BezelStyle::rounded);
@@ -238,9 +254,9 @@ std::shared_ptr<platform::View> HVSaverView::makeOptionsActions()
             button->setEnabled(supportsDefaultOptions());
         if (item.action == &HVSaverView::dismissOptions)
             button->setKeyEquivalent(platform::Button::returnKeyEquivalent);
-        row->addSubview(button);
+        row.addSubview(button);
     }
-    return row;
+    HVOptionsLayout::localize(row, m_context);
 }
 
 std::function<void()> HVSaverView::weakAction(void (HVSaverView::*action)())
@@ -263,8 +279,10 @@ void HVSaverView::replaceOptionsContent(std::shared_ptr<platform::View> content)
     content->setFrame(m_optionsContent->bounds());
     content->setAutoresizingMask(platform::AutoresizingMask::widthSizable | platform::AutoresizingMask::heightSizable);
     HVOptionsLayout::localize(*content, m_context);
-    if (platform::AccessibilityDisplayOptions::colorScheme() == platform::ColorScheme::dark)
-        applyDarkAppearance(*content);
+    // No colours are given here: the controls draw with the named colours of
+    // the environment they join (the panel's, which follows the window and
+    // the desktop), so they turn light on the black velvet in dark and back
+    // again, also while the sheet is open.
     m_optionsContent->addSubview(std::move(content));
 }
 
@@ -333,6 +351,8 @@ void HVSaverView::closeOptions()
         return;
     auto panel = std::move(m_options);
     m_optionsContent.reset();
+    m_optionsActions.reset();
+    m_desktopObservation.reset();
     if (auto* parent = panel->sheetParent())
         parent->endSheet(*panel);
     panel->orderOut();

@@ -8,6 +8,7 @@
 #include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverWordmarkRun.h"
 #include "Platform/Foundation/Export.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/ScreenSaver/ScreenSaverView.h"
 
 #include <cstdint>
@@ -120,7 +121,14 @@ private:
     void updateCallbackInterval();
     void noteWordmarkArtworkUnavailable();
     void replaceOptionsContent(std::shared_ptr<platform::View> content);
-    std::shared_ptr<platform::View> makeOptionsActions();
+    // The open sheet's controls, buttons, direction and chip for the saver's
+    // language of the moment.
+    void localizeOptions();
+    // Lays the open sheet out again when the saver's language changed with
+    // the desktop's.
+    void followDesktopLanguage();
+    // The row of About…, Revert to Defaults and Done, in the saver's language.
+    void fillOptionsActions();
     // Calls `action` on this view while it exists (the sheet's buttons hold it weakly).
     std::function<void()> weakAction(void (HVSaverView::*action)());
 
@@ -135,6 +143,11 @@ private:
     std::shared_ptr<platform::View> m_wordmarkOverlay;
     std::shared_ptr<platform::Window> m_options;
     std::shared_ptr<platform::View> m_optionsContent;
+    std::shared_ptr<platform::View> m_optionsActions;
+    // The language the open sheet reads in, and the desktop's settings,
+    // which can change it.
+    std::string m_optionsLanguage;
+    platform::ScopedObservation m_desktopObservation;
     HVSaverAboutPresenter m_information;
     std::optional<std::string> m_aboutLanguage;
     bool m_optionsShowsCollectionIcon = true;

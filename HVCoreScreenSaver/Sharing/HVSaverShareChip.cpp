@@ -72,12 +72,7 @@ void HVSaverShareChip::build()
                 action(static_cast<HVSaverShareChip&>(*chip));
         };
     };
-    HVSkinControl control("options.share", "square.and.arrow.up", text("share", "Share…"), text("help", "Share this screen saver"), true,
-        withChip([](HVSaverShareChip& chip) { chip.toggleShowing(); }));
-    HVSkinStyle style(HVSkinFinish::blackChrome, false, false, std::nullopt, HVSkinWellTone::deep);
-    m_run = std::make_shared<HVSkinControlRun>(style, 1, std::vector<HVSkinControl> { std::move(control) });
-    setFrameSize(m_run->frame().size);
-    addSubview(m_run);
+    makeRun();
 
     m_popover->setBehavior(platform::PopoverBehavior::transient);
     // A click outside dismisses the popover: the state follows.
@@ -88,6 +83,32 @@ void HVSaverShareChip::build()
     const HVNativeMarketingShare share = nativeShare();
     m_coordinator = share.makeCoordinator();
     m_share = share.makeNSView(m_coordinator);
+}
+
+void HVSaverShareChip::makeRun()
+{
+    if (m_run)
+        m_run->removeFromSuperview();
+    m_language = m_context.language();
+    std::weak_ptr<platform::Object> weakChip = weak_from_this();
+    HVSkinControl control("options.share", "square.and.arrow.up", text("share", "Share…"), text("help", "Share this screen saver"), true,
+        [weakChip] {
+            if (auto chip = weakChip.lock())
+                static_cast<HVSaverShareChip&>(*chip).toggleShowing();
+        });
+    HVSkinStyle style(HVSkinFinish::blackChrome, false, false, std::nullopt, HVSkinWellTone::deep);
+    m_run = std::make_shared<HVSkinControlRun>(style, 1, std::vector<HVSkinControl> { std::move(control) });
+    setFrameSize(m_run->frame().size);
+    addSubview(m_run);
+}
+
+void HVSaverShareChip::followLanguage()
+{
+    if (m_context.language() == m_language)
+        return;
+    makeRun();
+    if (m_showing)
+        evaluate();
 }
 
 void HVSaverShareChip::toggleShowing()
@@ -190,7 +211,12 @@ void HVSaverShareChip::evaluate()
     }
     if (!m_content)
         makePopoverContent();
-    const bool rightToLeft = m_context.isRightToLeft();
+    // The popover reads in the saver's language whatever the window's: its
+    // rows, checkboxes and notes set from the leading edge of that direction.
+    m_content->setEnvironmentOverrides({
+        .layoutDirection = m_context.isRightToLeft() ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight,
+        .locale = m_context.locale(),
+    });
     const auto on = [](bool selected) { return selected ? platform::ControlStateValue::on : platform::ControlStateValue::off; };
     setText(*m_title, displayName());
     setText(*m_subtitle, text("choose", "Choose what to share"));
@@ -199,10 +225,8 @@ void HVSaverShareChip::evaluate()
         { m_thumbnail.get(), text("thumbnail", "Thumbnail image") },
         { m_link.get(), text("link", "Product link") },
     };
-    for (const auto& [box, title] : boxes) {
+    for (const auto& [box, title] : boxes)
         box->setTitle(title);
-        box->setUserInterfaceLayoutDirection(rightToLeft ? platform::LayoutDirection::rightToLeft : platform::LayoutDirection::leftToRight);
-    }
     m_movie->setState(on(m_movieSelected));
     m_thumbnail->setState(on(m_thumbnailSelected));
     m_link->setState(on(m_linkSelected));
@@ -213,8 +237,6 @@ void HVSaverShareChip::evaluate()
     setText(*m_noDestinationsNote, text("noDestinations", "No sharing destinations are available in this host."));
     m_noDestinationsNote->setHidden(!m_unavailable);
     setText(*m_footnote, text("destinations", "Available destinations depend on the selected items and your Mac’s sharing services."));
-    for (auto* label : { m_title.get(), m_subtitle.get(), m_unavailableNote.get(), m_noDestinationsNote.get(), m_footnote.get() })
-        label->setAlignment(rightToLeft ? platform::TextAlignment::right : platform::TextAlignment::left);
     nativeShare().updateNSView(*m_share, *m_coordinator);
     layoutPopoverContent();
     m_popover->show(m_run->bounds(), *m_run, platform::RectEdge::minY);

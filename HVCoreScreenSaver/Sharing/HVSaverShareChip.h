@@ -55,6 +55,9 @@ public:
     bool unavailable() const { return m_unavailable; }
     // The chip's click: shows or hides the popover.
     void toggleShowing();
+    // After the saver's language changed (with the desktop's): the chip's
+    // texts, and an open popover, which moves with the chip, in the new one.
+    void followLanguage();
 
     // The saver's name with the maker's "hV " prefix, never doubled.
     std::string displayName() const;
@@ -77,6 +80,8 @@ public:
 private:
     HVSaverShareChip(HVSaverContext context, std::optional<HVSaverMarketing> media, std::shared_ptr<platform::SharingServiceRegistry> registry);
     void build();
+    // The skinned button, with its label and help in the saver's language.
+    void makeRun();
     std::string text(std::string_view key, std::string_view defaultText) const;
     HVNativeMarketingShare nativeShare();
     void makePopoverContent();
@@ -92,6 +97,7 @@ private:
     bool m_thumbnailSelected = true;
     bool m_linkSelected = true;
     bool m_unavailable = false;
+    std::string m_language; // of the chip's texts
 
     std::shared_ptr<HVSkinControlRun> m_run;
     std::shared_ptr<platform::Popover> m_popover;

@@ -15,7 +15,11 @@
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/UITestDriver.h"
 
+#include "Frameworks/HVBrandingKit/Wordmarks/BrandLink/HVBrandWebsiteButton.h"
+#include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "tests/HVCoreScreenSaver/TestSupport.h"
+#include "tests/Support/PanelPixels.h"
+#include "Platform/Foundation/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +217,175 @@ TEST_F(AboutPresenterTest, AnOptionsPanelWithAnotherSheetGetsNoAboutSheet)
     present("en");
     EXPECT_FALSE(presenter.panel());
     EXPECT_TRUE(events().empty());
+}
+
+// The sheet on an options panel as a person's desktop shows it: its look
+// set by the desktop's settings, the wordmark's aurora still.
+class AboutSheetLookTest : public AboutPresenterTest {
+protected:
+    void SetUp() override
+    {
+        AboutPresenterTest::SetUp();
+        shipStarfoldDocuments();
+        platform::AccessibilityDisplayOptions::setReduceMotionOverride(true);
+    }
+    void TearDown() override
+    {
+        presenter.dismiss();
+        platform::AccessibilityDisplayOptions::resetOverrides();
+        AboutPresenterTest::TearDown();
+    }
+
+    // A picture of the sheet presented in `language`, then taken down.
+    std::optional<platform::Image> freshPicture(const std::string& language)
+    {
+        present(language);
+        auto picture = presenter.panel()->renderToImage();
+        presenter.dismiss();
+        return picture;
+    }
+};
+
+TEST_F(AboutSheetLookTest, EveryTextStandsOutFromTheSheetInEveryLookAndDirection)
+{
+    for (const auto& look : everyLook) {
+        for (const char* language : { "en", "ar" }) {
+            SCOPED_TRACE(std::string(look.name) + ", " + language);
+            look.apply();
+            present(language);
+            platform::UITestDriver driver(*presenter.panel());
+            for (const std::size_t segment : { 0u, 1u, 2u }) {
+                ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, segment)) << driver.lastError();
+                const auto texts = textContrasts(*presenter.panel());
+                EXPECT_GE(texts.size(), 4u);
+                for (const auto& text : texts)
+                    EXPECT_GE(text.ratio, 4.5) << text.text;
+            }
+            presenter.dismiss();
+        }
+    }
+}
+
+// The tab content's scroll bar runs along its trailing edge, on the left
+// right to left, and the column's padding keeps every line of text clear of
+// it.
+TEST_F(AboutSheetLookTest, TheScrollBarLiesAtTheTrailingEdgeClearOfTheText)
+{
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        const bool rightToLeft = std::string(language) == "ar";
+        present(language);
+        auto& sheet = *presenter.panel();
+        auto* scroller = verticalScroller(content().scrollView());
+        ASSERT_TRUE(scroller);
+        const auto [contrast, atTheRight] = scrollBar(sheet);
+        EXPECT_GE(contrast, 3.0);
+        EXPECT_EQ(atTheRight, !rightToLeft);
+        const auto drawn = *sheet.renderToImage();
+        const auto bar = pixelsOf(*scroller, drawn);
+        ASSERT_FALSE(bar.isEmpty());
+        const auto check = [&](const auto& self, platform::View& view) -> void {
+            if (auto* text = dynamic_cast<platform::TextView*>(&view)) {
+                text->setHidden(true);
+                const auto ink = changedBox(drawn, *sheet.renderToImage(), pixelsOf(*text, drawn));
+                text->setHidden(false);
+                EXPECT_TRUE(ink.intersection(bar).isEmpty()) << text->attributedString().text();
+            }
+            for (const auto& subview : view.subviews())
+                self(self, *subview);
+        };
+        check(check, *content().scrollView().documentView());
+        presenter.dismiss();
+    }
+}
+
+// An open sheet follows the desktop: switched to another look it draws what
+// a sheet presented in that look draws, the wordmark included.
+TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
+{
+    for (const auto& [from, to] : { std::pair { lightLook, darkLook }, std::pair { darkLook, lightLook }, std::pair { darkLook, firmDarkLook } }) {
+        for (const char* language : { "en", "ar" }) {
+            SCOPED_TRACE(std::string(from.name) + " to " + to.name + ", " + language);
+            const auto openSheet = [&]() -> std::shared_ptr<platform::Window> {
+                present(language);
+                return presenter.panel();
+            };
+            // The link's look follows too (its artwork is part of the picture).
+            const auto closeSheet = [&] {
+                auto* website = platform::UITestDriver(*presenter.panel()).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
+                ASSERT_TRUE(website);
+                EXPECT_EQ(website->appearanceName(), to.scheme == platform::ColorScheme::dark ? HVBrandWebsiteButton::darkAppearance : HVBrandWebsiteButton::lightAppearance);
+                presenter.dismiss();
+            };
+            EXPECT_EQ(unlikeOneOpenedInTheNewLook(from, to, openSheet, closeSheet), 0);
+        }
+    }
+}
+
+// Without a language of its own the sheet reads in the person's and follows
+// the desktop's language while it is up, on the tab it shows; a sheet given
+// a language keeps it.
+TEST_F(AboutSheetLookTest, TheSheetFollowsTheDesktopsLanguageUnlessGivenOne)
+{
+    platform::Locale::setPreferredLanguagesOverride(std::nullopt);
+    ScopedEnvironment desktopLanguage("LANGUAGE", "en");
+    const auto changeLanguage = [&](const char* language) {
+        ::setenv("LANGUAGE", language, 1);
+        lightLook.apply();
+    };
+    presenter.present(*HVSaverContext::make(bundle), std::nullopt, options, std::nullopt);
+    platform::UITestDriver driver(*presenter.panel());
+    ASSERT_TRUE(driver.chooseSegment(HVSaverAboutContent::pickerIdentifier, 1)) << driver.lastError();
+    changeLanguage("ar");
+    EXPECT_EQ(presenter.panel()->title(), "حول hV Starfold");
+    EXPECT_EQ(driver.find(HVSaverAboutPresenter::doneIdentifier)->frame(), (platform::Rect { 24, 14, 96, 32 }));
+    EXPECT_EQ(content().section(), AboutTab::settings);
+    EXPECT_EQ(presenter.documents().at(AboutTab::overview).language, "ar");
+    // Return still closes it: the new Done button took the keyboard.
+    ASSERT_TRUE(platform::UITestDriver(options).pressKey(platform::Key::returnKey));
+    EXPECT_FALSE(presenter.panel());
+
+    changeLanguage("en");
+    present("en");
+    changeLanguage("ar");
+    EXPECT_EQ(presenter.panel()->title(), "About hV Starfold");
+}
+
+// The sheet takes the appearance its options panel draws in, also when that
+// panel has one of its own rather than the desktop's.
+TEST_F(AboutSheetLookTest, TheSheetDrawsInTheAppearanceOfItsOptionsPanel)
+{
+    darkLook.apply();
+    const auto darkDesktop = freshPicture("en");
+    lightLook.apply();
+    const auto lightDesktop = freshPicture("en");
+    options.setAppearance(platform::ColorScheme::dark);
+    const auto darkPanel = freshPicture("en");
+    ASSERT_TRUE(darkDesktop && lightDesktop && darkPanel);
+    EXPECT_GT(differingPixels(*lightDesktop, *darkDesktop, wholePicture(*darkDesktop)), 0);
+    EXPECT_EQ(differingPixels(*darkPanel, *darkDesktop, wholePicture(*darkDesktop)), 0);
+}
+
+// The maker's link at the foot of the sheet speaks the sheet's language and
+// stands out from the light sheet more than the plain glass does.
+TEST_F(AboutSheetLookTest, TheLinkedWordmarkSpeaksTheSheetsLanguageAndStandsOutOnLight)
+{
+    lightLook.apply();
+    present("fr");
+    auto& sheet = *presenter.panel();
+    auto* website = platform::UITestDriver(sheet).find<HVBrandWebsiteButton>(HVSaverAboutContent::wordmarkIdentifier);
+    ASSERT_TRUE(website);
+    EXPECT_EQ(website->link().language, "fr");
+    // Down to the foot of the column, with the wheel.
+    platform::UITestDriver driver(sheet);
+    ASSERT_TRUE(driver.scrollAt(platform::UITestDriver::centreInWindow(content().scrollView()), { 0, -5000 }));
+    const auto drawn = sheet.renderToImage();
+    website->setHidden(true);
+    const auto bare = sheet.renderToImage();
+    ASSERT_TRUE(drawn && bare);
+    // Glass is faint by design: the plain finish reaches about 2.2 here, the
+    // strengthened one clearly more.
+    EXPECT_GE(textContrast(*drawn, *bare, pixelsOf(*website, *drawn)), 2.5);
 }
 
 TEST(AboutPreview, TheRequestIsTheSheetsFrameAndTheReplysPNGIsTheImage)

@@ -36,16 +36,6 @@ const std::vector<DesktopState> switches {
 // checked to fail still, so a fix fails the test until its entry is taken
 // out.
 const KnownFaults knownUnfollowedSwitches({
-    // The controls keep their ordinary look when contrast increases, and
-    // the sheet keeps the direction it was built with.
-    { "CellfallOptions", { "dark-contrast-ltr", "light-rtl" } },
-    { "StoneflyOptions", { "dark-contrast-ltr", "light-rtl" } },
-    // The sheet keeps the direction it was built with.
-    { "AboutOverview", { "light-rtl" } },
-    { "AboutSettings", { "light-rtl" } },
-    { "AboutHistory", { "light-rtl" } },
-    // A switch closes the popover.
-    { "SharePopover", { "light-ltr", "dark-ltr", "dark-contrast-ltr", "light-rtl" } },
 });
 
 // The window's picture once it has settled, drawn a second time as the

@@ -414,8 +414,14 @@ std::shared_ptr<platform::View> HVBrandedPanel::makeFooter()
 
 void HVBrandedPanel::rebuild()
 {
-    for (const auto& view : std::vector<std::shared_ptr<platform::View>>(subviews()))
+    // What others float over the panel (an open popover's bubble) stays
+    // above the new layers.
+    std::vector<std::shared_ptr<platform::View>> floating;
+    for (const auto& view : std::vector<std::shared_ptr<platform::View>>(subviews())) {
+        if (view != m_accessory && std::find(m_layers.begin(), m_layers.end(), view) == m_layers.end())
+            floating.push_back(view);
         view->removeFromSuperview();
+    }
     m_layers = {
         still(makeVelvet()),
         still(makeArtwork()),
@@ -439,6 +445,8 @@ void HVBrandedPanel::rebuild()
     }
     if (m_accessory)
         addSubview(m_accessory);
+    for (const auto& view : floating)
+        addSubview(view);
     setNeedsDisplay(true);
 }
 
