@@ -210,7 +210,7 @@ ErrorOr<APNGWriter::EncodedFrame> APNGWriter::encode(const BitmapContext& frame)
 
 ErrorOr<APNGWriter::EncodedFrame> APNGWriter::encode(const Image& frame)
 {
-    return m_state->encode({ frame.data(), frame.bytesPerRow(), frame.pixelWidth(), frame.pixelHeight(), PremultipliedRows::Layout::rgba8 });
+    return m_state->encode(PremultipliedRows::of(frame));
 }
 
 ErrorOrSuccess APNGWriter::write(const EncodedFrame& frame, std::uint16_t delayNumerator, std::uint16_t delayDenominator)

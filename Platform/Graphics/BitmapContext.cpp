@@ -161,6 +161,20 @@ void addColorStops(cairo_pattern_t* pattern, const Gradient& g)
         cairo_pattern_add_color_stop_rgba(pattern, s.location, s.color.red(), s.color.green(), s.color.blue(), s.color.alpha());
 }
 
+// An image kept in the backend's own words, drawn straight from its pixels:
+// the surface holds a copy of the image, so the pixels live as long as any
+// use of the surface (a context keeps its last source until it takes another).
+CairoSurface surfaceOverImage(const Image& image)
+{
+    auto* pixels = const_cast<unsigned char*>(image.storedBytes()); // only ever read
+    CairoSurface surface = adoptSurface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.bytesPerRow()));
+    static const cairo_user_data_key_t keptImage {};
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface.get(), &keptImage, new Image(image), [](void* kept) { delete static_cast<Image*>(kept); }) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return surface;
+}
+
 CairoSurface surfaceFromImage(const Image& image)
 {
     CairoSurface surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight()));
@@ -179,6 +193,15 @@ CairoSurface surfaceFromImage(const Image& image)
     return surface;
 }
 
+
+// The surface an image is drawn from: its own pixels when it keeps the
+// backend's words, otherwise its converted copy.
+Image::BackendSurface drawableSurface(const Image& image)
+{
+    if (image.pixelOrder() == Image::PixelOrder::native)
+        return surfaceOverImage(image);
+    return image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+}
 
 // What a drawing call covers.
 enum class ShapeKind { fill, stroke, paint };
@@ -424,20 +447,14 @@ Image BitmapContext::makeImage() const
     const int w = m_impl->width, h = m_impl->height;
     const unsigned char* base = cairo_image_surface_get_data(m_impl->surface.get());
     const int stride = cairo_image_surface_get_stride(m_impl->surface.get());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    std::uint8_t* out = pixels.data();
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x, out += 4) {
-            const std::uint32_t v = row[x];
-            out[0] = static_cast<std::uint8_t>(v >> 16);
-            out[1] = static_cast<std::uint8_t>(v >> 8);
-            out[2] = static_cast<std::uint8_t>(v);
-            out[3] = static_cast<std::uint8_t>(v >> 24);
-        }
-    }
+    // Kept in the surface's own words: drawn again, the image is its own
+    // surface, with no conversion and no second copy.
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), base + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
     // The size was accepted when the context was made, so this cannot fail.
-    return *Image::make(w, h, std::move(pixels), size());
+    return *Image::make(w, h, std::move(pixels), Image::PixelOrder::native, size());
 }
 
 std::optional<BitmapContext::WritablePixels> BitmapContext::beginDirectDrawing(const PixelRect& bounds)
@@ -885,7 +902,7 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& 
     if (dest.isEmpty() || source.isEmpty())
         return;
     m_impl->willDraw(m_impl->damage.rectBounds(dest, m_impl->userToDevice(state())));
-    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+    const Image::BackendSurface surface = drawableSurface(image);
     if (!surface)
         return;
     drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
@@ -937,7 +954,7 @@ void BitmapContext::drawClearEdgedImage(const Image& image, const Rect& dest, co
     if (boxes.empty())
         return;
     m_impl->willDraw(box);
-    const Image::BackendSurface surface = image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+    const Image::BackendSurface surface = drawableSurface(image);
     if (!surface)
         return;
     auto* imageSurface = static_cast<cairo_surface_t*>(surface.get());

@@ -44,7 +44,8 @@ public:
     // Unpremultiplied RGBA8, top row first, 4 × width bytes per row: the layout
     // of PNG rows and of an SDL RGBA32 texture.
     std::vector<std::uint8_t> unpremultipliedRGBA() const;
-    // A snapshot of the bitmap (premultiplied), with this context's point size.
+    // A snapshot of the bitmap (premultiplied), with this context's point
+    // size, kept in the drawing backend's order (Image::PixelOrder::native).
     Image makeImage() const;
 
     // The bitmap itself, read in place: premultiplied pixels as native-endian

@@ -31,7 +31,7 @@ void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
     plane.width = image.pixelWidth() + 2 * padding;
     plane.height = image.pixelHeight() + 2 * padding;
     plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height), 0.0f);
-    const std::uint8_t* source = image.data();
+    const std::uint8_t* source = image.storedBytes();
     for (int y = 0; y < image.pixelHeight(); ++y) {
         float* target = plane.row(y + padding) + padding;
         const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + channel;
@@ -265,19 +265,23 @@ std::optional<Image> gaussianBlurred(const Image& image, double sigma, int paddi
     if (!Image::sizeIsAllowed(width, height))
         return std::nullopt;
     // Alpha first, so each colour can be kept at or below it as it is made:
-    // premultiplied samples have no colour above their alpha.
+    // premultiplied samples have no colour above their alpha. The channels
+    // never mix, so the blur keeps the image's order of them.
+    const Image::PixelOrder order = image.pixelOrder();
+    const int alpha = static_cast<int>(Image::alphaIndex(order));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     Plane plane;
-    for (const int channel : { 3, 0, 1, 2 }) {
+    for (int step = 0; step < 4; ++step) {
+        const int channel = (alpha + step) % 4;
         fillPaddedPlane(plane, image, padding, channel);
         if (std::isfinite(sigma) && sigma > 0)
             blurPlane(plane, sigma);
         for (std::size_t i = 0; i < plane.samples.size(); ++i) {
             const std::uint8_t value = toByte(plane.samples[i]);
-            bytes[i * 4 + static_cast<std::size_t>(channel)] = channel == 3 ? value : std::min(value, bytes[i * 4 + 3]);
+            bytes[i * 4 + static_cast<std::size_t>(channel)] = channel == alpha ? value : std::min(value, bytes[i * 4 + static_cast<std::size_t>(alpha)]);
         }
     }
-    return Image::make(plane.width, plane.height, std::move(bytes));
+    return Image::make(plane.width, plane.height, std::move(bytes), order);
 }
 
 } // namespace platform

@@ -16,7 +16,8 @@ int gaussianBlurPadding(double sigma);
 // transparent pixels on every side so the blur has room. Small deviations use
 // the exact kernel, larger ones three box passes, whose cost does not grow
 // with the deviation. A sigma that is not positive and finite only pads.
-// Empty when the padded image would break the image limits.
+// The result keeps the image's order of pixels. Empty when the padded image
+// would break the image limits.
 std::optional<Image> gaussianBlurred(const Image& image, double sigma, int padding);
 
 } // namespace platform

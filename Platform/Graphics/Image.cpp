@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +23,17 @@ int clampedCeil(double v, int limit)
     if (!(v > 0))
         return 0;
     return v >= limit ? limit : static_cast<int>(std::ceil(v));
+}
+
+// One pixel of the backend's words as R, G, B, A bytes.
+void nativeToRGBA(const std::uint8_t* word, std::uint8_t* rgba)
+{
+    std::uint32_t v;
+    std::memcpy(&v, word, 4);
+    rgba[0] = static_cast<std::uint8_t>(v >> 16);
+    rgba[1] = static_cast<std::uint8_t>(v >> 8);
+    rgba[2] = static_cast<std::uint8_t>(v);
+    rgba[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
 bool validPointSize(Size s)
@@ -47,6 +59,11 @@ Image::Image(int width, int height, std::shared_ptr<Storage> storage, Size point
 
 std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, Size pointSize)
 {
+    return make(pixelWidth, pixelHeight, std::move(pixels), PixelOrder::rgba, pointSize);
+}
+
+std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, PixelOrder order, Size pointSize)
+{
     if (!sizeIsAllowed(pixelWidth, pixelHeight))
         return std::nullopt;
     if (pixels.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4)
@@ -55,21 +72,51 @@ std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<st
         pointSize = { double(pixelWidth), double(pixelHeight) };
     if (!validPointSize(pointSize))
         return std::nullopt;
-    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels)), pointSize);
+    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels), order), pointSize);
+}
+
+const std::vector<std::uint8_t>& Image::pixels() const
+{
+    Storage& storage = *m_storage;
+    if (storage.order == PixelOrder::rgba)
+        return storage.pixels;
+    std::lock_guard lock(storage.mutex);
+    if (!storage.rgba) {
+        std::vector<std::uint8_t> rgba(storage.pixels.size());
+        const std::uint8_t* word = storage.pixels.data();
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            nativeToRGBA(word + i, rgba.data() + i);
+        storage.rgba = std::make_unique<const std::vector<std::uint8_t>>(std::move(rgba));
+    }
+    return *storage.rgba;
+}
+
+std::uint8_t Image::alphaAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    return storedBytes()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4 + alphaIndex(pixelOrder())];
 }
 
 PixelRGBA8 Image::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return {};
-    const std::uint8_t* p = data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
-    return { p[0], p[1], p[2], p[3] };
+    const std::uint8_t* p = storedBytes() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    if (pixelOrder() == PixelOrder::rgba)
+        return { p[0], p[1], p[2], p[3] };
+    std::uint8_t rgba[4];
+    nativeToRGBA(p, rgba);
+    return { rgba[0], rgba[1], rgba[2], rgba[3] };
 }
 
 std::vector<std::uint8_t> Image::unpremultipliedRGBA() const
 {
-    std::vector<std::uint8_t> out(pixels().size());
-    unpremultiplyRGBAToRGBA(data(), out.data(), out.size() / 4);
+    std::vector<std::uint8_t> out(m_storage->pixels.size());
+    if (pixelOrder() == PixelOrder::rgba)
+        unpremultiplyRGBAToRGBA(storedBytes(), out.data(), out.size() / 4);
+    else
+        unpremultiplyARGB32ToRGBA(reinterpret_cast<const std::uint32_t*>(storedBytes()), out.data(), static_cast<int>(out.size() / 4));
     return out;
 }
 
@@ -85,11 +132,11 @@ std::optional<Image> Image::cropped(const Rect& pixelRect) const
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     for (int row = 0; row < h; ++row) {
-        const std::uint8_t* src = data() + (static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x0)) * 4;
+        const std::uint8_t* src = storedBytes() + (static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x0)) * 4;
         std::copy(src, src + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
     }
     const Size points { m_pointSize.width * w / m_width, m_pointSize.height * h / m_height };
-    return Image(w, h, std::make_shared<Storage>(std::move(pixels)), points);
+    return Image(w, h, std::make_shared<Storage>(std::move(pixels), pixelOrder()), points);
 }
 
 Image Image::withPointSize(Size pointSize) const
@@ -112,7 +159,7 @@ Image::BackendSurface Image::backendSurface(const std::function<BackendSurface(c
     // for their pixels.
     if (surface && ++storage.draws > 1) {
         storage.backend = surface;
-        storage.backendBytes = pixels().size();
+        storage.backendBytes = storage.pixels.size();
     }
     return surface;
 }

@@ -2,6 +2,8 @@
 
 #include "Platform/Graphics/Geometry.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,11 +19,28 @@ struct PixelRGBA8 {
     friend bool operator==(const PixelRGBA8&, const PixelRGBA8&) = default;
 };
 
-// An immutable bitmap image: RGBA8 premultiplied pixels, 4 × width bytes per
-// row, top row first, shared between copies. Its point size (how large it is
+// An immutable bitmap image: premultiplied pixels, 4 × width bytes per row,
+// top row first, shared between copies. Its point size (how large it is
 // drawn) is separate from its pixel size: a 2x image has half as many points.
+//
+// The pixels are kept in one of two orders. Images made from RGBA8 bytes keep
+// those; images the drawing backend made (a bitmap's picture, a decoded
+// file) keep its own premultiplied words, which it draws straight from: such
+// an image is held once, not once as bytes and again as the backend's copy.
+// data() always reads RGBA8; for an image kept in the backend's order those
+// bytes are made on the first call and kept beside its pixels, so code that
+// only moves or compares pixels reads storedBytes() instead.
 class Image {
 public:
+    // How the kept bytes are ordered: rgba, R, G, B, A bytes; native, the
+    // backend's premultiplied 32-bit words 0xAARRGGBB in the machine's byte order.
+    enum class PixelOrder { rgba, native };
+    // The index of the alpha byte within a pixel kept in `order`.
+    static constexpr std::size_t alphaIndex(PixelOrder order)
+    {
+        return order == PixelOrder::rgba || std::endian::native == std::endian::little ? 3 : 0;
+    }
+
     // Limits every image of the layer respects; files are checked against them
     // before any pixel memory is allocated.
     static constexpr int maxSide = 16384;
@@ -32,13 +51,21 @@ public:
     // pixel count does not match, or the point size is not positive and finite.
     // A zero point size means "the pixel size".
     static std::optional<Image> make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> premultipliedRGBA, Size pointSize = {});
+    // The same from bytes kept in `order`.
+    static std::optional<Image> make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> premultiplied, PixelOrder order, Size pointSize = {});
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
     Size pointSize() const { return m_pointSize; }
     int bytesPerRow() const { return m_width * 4; }
-    const std::uint8_t* data() const { return m_storage->pixels.data(); }
-    const std::vector<std::uint8_t>& pixels() const { return m_storage->pixels; }
+    // Premultiplied RGBA8 bytes, bytesPerRow() apart. [any thread]
+    const std::uint8_t* data() const { return pixels().data(); }
+    const std::vector<std::uint8_t>& pixels() const;
+    // The pixels as kept, in pixelOrder(), bytesPerRow() apart. Copies of an
+    // image share them, so they also tell one picture from another.
+    PixelOrder pixelOrder() const { return m_storage->order; }
+    const std::uint8_t* storedBytes() const { return m_storage->pixels.data(); }
+    std::uint8_t alphaAt(int x, int y) const;
 
     // Premultiplied pixel at column x, row y (row 0 is the top); zero outside.
     PixelRGBA8 pixelAt(int x, int y) const;
@@ -47,12 +74,14 @@ public:
 
     // A part of the image, in pixels with the origin at the top-left corner.
     // The rectangle is widened to whole pixels and limited to the image; empty
-    // when nothing remains. The point size scales with the pixel size.
+    // when nothing remains. The point size scales with the pixel size; the
+    // pixels keep their order.
     std::optional<Image> cropped(const Rect& pixelRect) const;
     Image withPointSize(Size pointSize) const;
 
     // The pixels as the drawing backend holds them (for cairo, its own image
-    // surface), for the layer's contexts only. An image drawn once converts
+    // surface), for the layer's contexts only, of an image kept as RGBA8 (one
+    // kept in the backend's order is drawn from its own pixels). An image drawn once converts
     // its pixels for that draw alone; from its second draw on the conversion
     // is kept with the pixels, shared by every copy and freed with the last,
     // so sprites, tiles and kept pictures are converted once rather than per
@@ -67,15 +96,19 @@ public:
 
 private:
     struct Storage {
-        explicit Storage(std::vector<std::uint8_t> p)
+        Storage(std::vector<std::uint8_t> p, PixelOrder o)
             : pixels(std::move(p))
+            , order(o)
         {
         }
         const std::vector<std::uint8_t> pixels;
-        std::mutex mutex; // guards the three below
+        const PixelOrder order;
+        std::mutex mutex; // guards the four below
         int draws = 0;
         BackendSurface backend;
         std::size_t backendBytes = 0;
+        // RGBA8 bytes of pixels kept in the backend's order, once asked for.
+        std::unique_ptr<const std::vector<std::uint8_t>> rgba;
     };
     Image(int width, int height, std::shared_ptr<Storage> storage, Size pointSize);
 

@@ -73,14 +73,16 @@ Size pointSizeFromPHYs(png_structp png, png_infop info, int width, int height)
     return points;
 }
 
-void premultiply(std::vector<std::uint8_t>& pixels)
+// Straight RGBA8 bytes, as libpng gives them, into premultiplied words in
+// the drawing backend's order, in place: the decoded image is then drawn
+// from its own pixels.
+void premultiplyToNative(std::vector<std::uint8_t>& pixels)
 {
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            pixels[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((pixels[i + static_cast<std::size_t>(c)] * a + 127) / 255);
+        const std::uint32_t a = pixels[i + 3];
+        auto scaled = [&](std::size_t c) { return a == 255 ? std::uint32_t(pixels[i + c]) : (pixels[i + c] * a + 127) / 255; };
+        const std::uint32_t word = (a << 24) | (scaled(0) << 16) | (scaled(1) << 8) | scaled(2);
+        std::memcpy(pixels.data() + i, &word, 4);
     }
 }
 
@@ -199,8 +201,8 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
             return makeImageIOError(ImageIOError::truncated, "The PNG data is truncated.");
         return makeImageIOError(ImageIOError::corrupt, "The PNG data is corrupt: " + state.message + ".");
     }
-    premultiply(state.pixels);
-    auto image = Image::make(state.width, state.height, std::move(state.pixels), state.pointSize);
+    premultiplyToNative(state.pixels);
+    auto image = Image::make(state.width, state.height, std::move(state.pixels), Image::PixelOrder::native, state.pointSize);
     if (!image)
         return makeImageIOError(ImageIOError::corrupt, "The PNG image has an unusable size.");
     return *image;
@@ -208,7 +210,7 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
 
 ErrorOr<std::vector<std::uint8_t>> encode(const Image& image)
 {
-    return encodeRows({ image.data(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), PremultipliedRows::Layout::rgba8 }, image.pointSize(), PNGEncoder::Effort::small);
+    return encodeRows(PremultipliedRows::of(image), image.pointSize(), PNGEncoder::Effort::small);
 }
 
 ErrorOr<std::vector<std::uint8_t>> encode(const BitmapContext& bitmap)

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/PNGEncoder.h"
 
+#include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RunLengthDeflate.h"
 #include "Platform/Graphics/Unpremultiply.h"
 
@@ -52,6 +53,12 @@ std::size_t differences(const std::uint8_t* row, const std::uint8_t* reference, 
 }
 
 } // namespace
+
+PremultipliedRows PremultipliedRows::of(const Image& image)
+{
+    const Layout layout = image.pixelOrder() == Image::PixelOrder::native ? Layout::argb32 : Layout::rgba8;
+    return { image.storedBytes(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), layout };
+}
 
 void PNGEncoder::CompressorDeleter::operator()(libdeflate_compressor* c) const
 {

@@ -19,9 +19,11 @@ struct libdeflate_compressor;
 
 namespace platform {
 
+class Image;
+
 // Premultiplied pixels to read rows from: native-endian 0xAARRGGBB words (a
 // bitmap context's own layout, rows aligned to 4 bytes) or R, G, B, A bytes
-// (an Image's).
+// (an image made from them).
 struct PremultipliedRows {
     enum class Layout { argb32, rgba8 };
     const std::uint8_t* base = nullptr;
@@ -29,6 +31,9 @@ struct PremultipliedRows {
     int width = 0;
     int height = 0;
     Layout layout = Layout::rgba8;
+
+    // An image's pixels in the order it keeps them.
+    static PremultipliedRows of(const Image& image);
 };
 
 // A rectangle of whole pixels, top-left origin.

@@ -55,7 +55,7 @@ bool ResampledImageCache::matches(const Entry& entry, const Image& source, int p
 {
     // Pixels are shared between copies of an image and never change, so the
     // same pixel buffer means the same picture.
-    return entry.source.data() == source.data() && entry.source.pixelWidth() == source.pixelWidth()
+    return entry.source.storedBytes() == source.storedBytes() && entry.source.pixelWidth() == source.pixelWidth()
         && entry.source.pixelHeight() == source.pixelHeight() && entry.source.pointSize() == source.pointSize()
         && entry.pixelWidth == pixelWidth && entry.pixelHeight == pixelHeight && entry.quality == quality;
 }

@@ -3,7 +3,6 @@
 #include "Platform/Graphics/ImageIO.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -148,27 +147,22 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
         return makeImageIOError(ImageIOError::imageTooLarge, "The TIFF image is " + std::to_string(width) + " × " + std::to_string(height) + " pixels, more than allowed.");
 
     // libtiff delivers one premultiplied word per pixel with R in its lowest
-    // byte and A in its highest, so on a little-endian machine the words'
-    // bytes are RGBA8 in memory order already: it reads straight into the
-    // image's pixels, and only a big-endian machine reorders them. A picture
-    // near the size limit then costs one buffer and no pass of our own.
+    // byte and A in its highest; it reads straight into the image's pixels,
+    // and one pass swaps red and blue into the drawing backend's words, so
+    // the decoded image is drawn from its own pixels. A picture near the size
+    // limit then costs one buffer.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     auto* words = reinterpret_cast<std::uint32_t*>(pixels.data());
     if (!TIFFReadRGBAImageOriented(tif.get(), width, height, words, ORIENTATION_TOPLEFT, 0)) {
         const bool truncated = stream.firstError.find("Read error") != std::string::npos || stream.firstError.find("end of") != std::string::npos;
         return makeImageIOError(truncated ? ImageIOError::truncated : ImageIOError::corrupt, "The TIFF image data could not be read: " + stream.firstError + ".");
     }
-    if constexpr (std::endian::native != std::endian::little) {
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            std::uint32_t v;
-            std::memcpy(&v, pixels.data() + i, 4);
-            const std::uint8_t rgba[4] = { static_cast<std::uint8_t>(TIFFGetR(v)), static_cast<std::uint8_t>(TIFFGetG(v)),
-                static_cast<std::uint8_t>(TIFFGetB(v)), static_cast<std::uint8_t>(TIFFGetA(v)) };
-            std::memcpy(pixels.data() + i, rgba, 4);
-        }
+    for (std::size_t i = 0; i < pixels.size() / 4; ++i) {
+        const std::uint32_t v = words[i];
+        words[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
     }
     const Size points { width * pointsPerPixel(tif.get(), TIFFTAG_XRESOLUTION), height * pointsPerPixel(tif.get(), TIFFTAG_YRESOLUTION) };
-    auto image = Image::make(static_cast<int>(width), static_cast<int>(height), std::move(pixels), points);
+    auto image = Image::make(static_cast<int>(width), static_cast<int>(height), std::move(pixels), Image::PixelOrder::native, points);
     if (!image)
         return makeImageIOError(ImageIOError::corrupt, "The TIFF image has an unusable size.");
     return *image;

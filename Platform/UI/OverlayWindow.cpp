@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -129,7 +130,7 @@ struct OverlayWindow::Connection {
     const KeptPicture* keep(const Image& picture)
     {
         ++showings;
-        if (const auto found = pictures.find(picture.data()); found != pictures.end()) {
+        if (const auto found = pictures.find(picture.storedBytes()); found != pictures.end()) {
             found->second.lastShown = showings;
             return &found->second;
         }
@@ -141,11 +142,16 @@ struct OverlayWindow::Connection {
             return nullptr;
         while (pictureBytes + bytes > OverlayWindow::keptPictureBytes)
             forgetLongestUnshown();
-        // Our images are RGBA bytes; the server takes 0xAARRGGBB words.
+        // The server takes 0xAARRGGBB words: an image kept in them is sent as
+        // it is, one of RGBA bytes reordered.
         std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        const std::uint8_t* rgba = picture.data();
-        for (std::size_t index = 0; index < words.size(); ++index, rgba += 4)
-            words[index] = std::uint32_t(rgba[3]) << 24 | std::uint32_t(rgba[0]) << 16 | std::uint32_t(rgba[1]) << 8 | rgba[2];
+        if (picture.pixelOrder() == Image::PixelOrder::native) {
+            std::memcpy(words.data(), picture.storedBytes(), words.size() * 4);
+        } else {
+            const std::uint8_t* rgba = picture.storedBytes();
+            for (std::size_t index = 0; index < words.size(); ++index, rgba += 4)
+                words[index] = std::uint32_t(rgba[3]) << 24 | std::uint32_t(rgba[0]) << 16 | std::uint32_t(rgba[1]) << 8 | rgba[2];
+        }
         XImage image;
         if (!describeWords(image, words.data(), width, height, depth))
             return nullptr;
@@ -166,7 +172,7 @@ struct OverlayWindow::Connection {
             kept.mask = XCreateBitmapFromData(display, root, bits.data(), static_cast<unsigned>(width), static_cast<unsigned>(height));
         }
         pictureBytes += bytes;
-        return &pictures.emplace(picture.data(), std::move(kept)).first->second;
+        return &pictures.emplace(picture.storedBytes(), std::move(kept)).first->second;
     }
 
     void forgetLongestUnshown()
@@ -387,7 +393,7 @@ void OverlayWindow::setContents(const Image& picture)
 {
     if (picture.pixelWidth() != m_frame.right - m_frame.left || picture.pixelHeight() != m_frame.bottom - m_frame.top)
         return;
-    if (m_picture && m_picture->data() == picture.data())
+    if (m_picture && m_picture->storedBytes() == picture.storedBytes())
         return;
     const auto* kept = m_connection->keep(picture);
     if (!kept)

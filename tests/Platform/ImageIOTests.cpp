@@ -1,5 +1,6 @@
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/PNGCodec.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/TIFFCodec.h"
 #include "PNGTestSupport.h"
 
@@ -223,6 +224,21 @@ TEST(TIFFCodec, ReportsTruncatedData)
 // A few bytes declaring a picture of 16384 × 8192 (512 MiB of pixels) are
 // refused from the size alone once the caller states a smaller largest
 // picture; a picture at the limit still decodes.
+// A decoded file keeps the drawing backend's words, so drawing it again and
+// again reads its own pixels and keeps no converted copy beside them.
+TEST(ImageIO, DecodedPicturesAreDrawnFromTheirOwnPixels)
+{
+    for (const auto& [format, bytes] : { std::pair { "PNG", encodedSample() }, std::pair { "TIFF", tiffFixture(72, 2) } }) {
+        auto image = ImageIO::decode(bytes);
+        ASSERT_TRUE(image.hasValue()) << format;
+        EXPECT_EQ(image->pixelOrder(), Image::PixelOrder::native) << format;
+        auto context = BitmapContext::make(8, 8);
+        for (int draw = 0; draw < 3; ++draw)
+            context->drawImage(*image, context->bounds());
+        EXPECT_EQ(image->backendBytes(), 0u) << format;
+    }
+}
+
 TEST(ImageIO, PicturesLargerThanTheCallersLimitAreRefusedFromTheirDeclaredSize)
 {
     std::vector<std::uint8_t> hugePNG = encodedSample();

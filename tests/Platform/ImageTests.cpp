@@ -1,4 +1,5 @@
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/Image.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,16 @@ Image checkerImage(int side)
         pixels[static_cast<std::size_t>(i * 4) + 3] = 200;
     }
     return *Image::make(side, side, std::move(pixels));
+}
+
+// `image` drawn scaled and with alpha, in whole and in part, as RGBA8 bytes.
+std::vector<std::uint8_t> drawnInWholeAndInPart(const Image& image)
+{
+    auto context = BitmapContext::make(20, 20);
+    context->setAlpha(0.7);
+    context->drawImage(image, { 1, 2, 13, 11 });
+    context->drawImage(image, { 3, 3, 9, 9 }, { 1, 1, 3, 4 });
+    return context->makeImage().pixels();
 }
 
 // A stand-in conversion that counts how often it runs.
@@ -90,17 +101,54 @@ TEST(Image, DrawingFromTheKeptCopyGivesTheSamePixels)
 {
     const Image image = checkerImage(6);
     const Image fresh = checkerImage(6); // never drawn before each comparison
-    auto drawOnce = [](const Image& drawn) {
-        auto context = BitmapContext::make(20, 20);
-        context->setAlpha(0.7);
-        context->drawImage(drawn, { 1, 2, 13, 11 });
-        context->drawImage(drawn, { 3, 3, 9, 9 }, { 1, 1, 3, 4 });
-        return context->makeImage().pixels();
-    };
-    const auto expected = drawOnce(fresh);
+    const auto expected = drawnInWholeAndInPart(fresh);
     for (int draw = 0; draw < 3; ++draw)
-        EXPECT_EQ(drawOnce(image), expected) << "draw " << draw;
+        EXPECT_EQ(drawnInWholeAndInPart(image), expected) << "draw " << draw;
     EXPECT_GT(image.backendBytes(), 0u);
+}
+
+// The same picture as checkerImage(), kept in the drawing backend's words.
+Image nativeChecker(int side)
+{
+    auto context = BitmapContext::make(side, side);
+    context->drawImage(checkerImage(side), context->bounds());
+    return context->makeImage();
+}
+
+// A bitmap's picture is kept in the backend's words and reads as RGBA8 like
+// any image: every pixel, a crop, a blur.
+TEST(Image, APictureKeptInTheBackendsWordsReadsAsRGBA)
+{
+    const Image rgba = checkerImage(6);
+    const Image native = nativeChecker(6);
+    ASSERT_EQ(native.pixelOrder(), Image::PixelOrder::native);
+    ASSERT_EQ(rgba.pixelOrder(), Image::PixelOrder::rgba);
+    EXPECT_EQ(native.pixels(), rgba.pixels());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(native.pixelAt(x, y), rgba.pixelAt(x, y)) << x << "," << y;
+            EXPECT_EQ(native.alphaAt(x, y), rgba.alphaAt(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(native.unpremultipliedRGBA(), rgba.unpremultipliedRGBA());
+    const Image part = *native.cropped({ 1, 2, 3, 3 });
+    EXPECT_EQ(part.pixelOrder(), Image::PixelOrder::native);
+    EXPECT_EQ(part.pixels(), rgba.cropped({ 1, 2, 3, 3 })->pixels());
+    const auto blurred = gaussianBlurred(native, 1.2, 3);
+    ASSERT_TRUE(blurred);
+    EXPECT_EQ(blurred->pixelOrder(), Image::PixelOrder::native);
+    EXPECT_EQ(blurred->pixels(), gaussianBlurred(rgba, 1.2, 3)->pixels());
+}
+
+// Drawn again and again, a picture in the backend's words is drawn from its
+// own pixels: the same pixels as the RGBA8 picture, and no second copy.
+TEST(Image, APictureKeptInTheBackendsWordsIsDrawnWithoutACopy)
+{
+    const Image rgba = checkerImage(6);
+    const Image native = nativeChecker(6);
+    for (int draw = 0; draw < 3; ++draw)
+        EXPECT_EQ(drawnInWholeAndInPart(native), drawnInWholeAndInPart(rgba)) << "draw " << draw;
+    EXPECT_EQ(native.backendBytes(), 0u);
+    EXPECT_GT(rgba.backendBytes(), 0u);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ const platform::Image* HVFlyingIconSprites::sprite(const platform::Image& image,
     if (!(pixels <= largestSide) || std::fabs(pixels - std::round(pixels)) > 1e-9)
         return nullptr;
     const int step = turnStep(rotation);
-    const Key key { image.data(), std::bit_cast<std::uint64_t>(iconSize), std::bit_cast<std::uint64_t>(edge), std::bit_cast<std::uint64_t>(scale), step };
+    const Key key { image.storedBytes(), std::bit_cast<std::uint64_t>(iconSize), std::bit_cast<std::uint64_t>(edge), std::bit_cast<std::uint64_t>(scale), step };
     if (const auto found = m_sprites.find(key); found != m_sprites.end())
         return &found->second.sprite;
     const int side = static_cast<int>(std::lround(pixels));

@@ -50,8 +50,7 @@ bool edgesAreClear(const platform::Image& image, const platform::Rect& part)
     const int bottom = static_cast<int>(part.maxY());
     if (left < 0 || top < 0 || right > image.pixelWidth() || bottom > image.pixelHeight() || right - left <= 2 * ring || bottom - top <= 2 * ring)
         return false;
-    const std::uint8_t* pixels = image.data();
-    auto clear = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + static_cast<std::size_t>(x) * 4 + 3] == 0; };
+    auto clear = [&](int x, int y) { return image.alphaAt(x, y) == 0; };
     auto clearRun = [&](int y, int from, int to) {
         for (int x = from; x < to; ++x) {
             if (!clear(x, y))

@@ -97,7 +97,7 @@ const std::vector<IceAnimationArtwork::Slice>& IceAnimationArtwork::slices() con
 std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, double sigma, int padding) const
 {
     // Pixels never change, so the same pixel buffer is the same picture.
-    if (m_lastBlurred && m_lastBlurred->source.data() == source.data() && m_lastBlurred->source.pointSize() == source.pointSize()
+    if (m_lastBlurred && m_lastBlurred->source.storedBytes() == source.storedBytes() && m_lastBlurred->source.pointSize() == source.pointSize()
         && m_lastBlurred->sigma == sigma && m_lastBlurred->padding == padding)
         return m_lastBlurred->image;
     auto blurred = platform::gaussianBlurred(source, sigma, padding);
@@ -109,18 +109,18 @@ std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::
 IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& image) const
 {
     const auto kept = std::find_if(m_inks.begin(), m_inks.end(), [&](const Ink& ink) {
-        return ink.image.data() == image.data() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
+        return ink.image.storedBytes() == image.storedBytes() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
     });
     if (kept != m_inks.end())
         return *kept;
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
     int left = width, top = height, right = 0, bottom = 0;
-    const std::uint8_t* pixels = image.data();
+    const std::uint8_t* alpha = image.storedBytes() + platform::Image::alphaIndex(image.pixelOrder());
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
+        const std::uint8_t* row = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
         for (int x = 0; x < width; ++x) {
-            if (row[static_cast<std::size_t>(x) * 4 + 3] == 0)
+            if (row[static_cast<std::size_t>(x) * 4] == 0)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x + 1);
@@ -169,10 +169,10 @@ std::optional<platform::Image> IceAnimationArtwork::ringedInkedPart(const platfo
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     const std::size_t rowBytes = static_cast<std::size_t>(part->bytesPerRow());
     for (int y = 0; y < part->pixelHeight(); ++y) {
-        const std::uint8_t* from = part->data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::uint8_t* from = part->storedBytes() + static_cast<std::size_t>(y) * rowBytes;
         std::copy(from, from + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y + inkMargin) * width + inkMargin) * 4));
     }
-    ink.ringed = platform::Image::make(width, height, std::move(pixels));
+    ink.ringed = platform::Image::make(width, height, std::move(pixels), part->pixelOrder());
     return ink.ringed;
 }
 
