@@ -1,5 +1,6 @@
 #include "Stonefly/StoneflyRenderer.h"
 
+#include "HVCoreScreenSaver/Drawing/HVSharedLoads.h"
 #include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
@@ -50,7 +51,16 @@ platform::Point edge(int side, HVRandom& g, double width, double height, double 
 
 std::shared_ptr<StoneflyRenderer> StoneflyRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
 {
-    std::array<Frames, 4> frames;
+    static HVSharedLoads<const FrameBanks> loaded;
+    auto frames = bundle ? loaded.load(bundle->resourcePath(), [&] { return loadFrames(bundle); }) : loadFrames(bundle);
+    if (!frames)
+        return nullptr;
+    return std::shared_ptr<StoneflyRenderer>(new StoneflyRenderer(std::move(frames), read));
+}
+
+std::shared_ptr<const StoneflyRenderer::FrameBanks> StoneflyRenderer::loadFrames(const std::shared_ptr<platform::Bundle>& bundle)
+{
+    auto frames = std::make_shared<FrameBanks>();
     for (std::size_t bank = 0; bank < banks.size(); ++bank) {
         for (std::int64_t number = 1; number <= banks[bank].frames; ++number) {
             auto image = bundle ? loadFrame(*bundle, bank, number) : std::nullopt;
@@ -63,13 +73,13 @@ std::shared_ptr<StoneflyRenderer> StoneflyRenderer::make(const std::shared_ptr<p
                 });
                 return nullptr;
             }
-            frames[bank].push_back(std::move(*image));
+            (*frames)[bank].push_back(std::move(*image));
         }
     }
-    return std::shared_ptr<StoneflyRenderer>(new StoneflyRenderer(std::move(frames), read));
+    return frames;
 }
 
-StoneflyRenderer::StoneflyRenderer(std::array<Frames, 4> frames, const HVPreferences::Reader& read)
+StoneflyRenderer::StoneflyRenderer(std::shared_ptr<const FrameBanks> frames, const HVPreferences::Reader& read)
     : HVEffectRenderer(stoneflyControls(), "StoneflyFrameRate", read)
     , m_frames(std::move(frames))
 {
@@ -101,7 +111,7 @@ double StoneflyRenderer::scale(platform::Rect rect)
 
 const platform::Image& StoneflyRenderer::image(std::size_t bank, std::int64_t frame) const
 {
-    return m_frames[bank][static_cast<std::size_t>(frame)];
+    return (*m_frames)[bank][static_cast<std::size_t>(frame)];
 }
 
 std::optional<StoneflyRenderer::Flight> StoneflyRenderer::flight(int slot, std::uint64_t tick, std::uint64_t seed, platform::Rect rect) const

@@ -23,7 +23,7 @@ namespace hv {
 // cubic curves, tumbling or spinning through their frames. Sixteen flights
 // run at once, staggered; each flight is a function of its slot, its flight
 // number and the seed, so any frame can be drawn again. The frame images are
-// the only state. [main thread]
+// the only state, and the renderers of one saver share them. [main thread]
 class StoneflyRenderer final : public HVEffectRenderer {
 public:
     struct Bank {
@@ -72,9 +72,13 @@ public:
 
 private:
     using Frames = std::vector<platform::Image>;
-    StoneflyRenderer(std::array<Frames, 4> frames, const HVPreferences::Reader& read);
+    using FrameBanks = std::array<Frames, 4>;
+    // Every bank's frames, or null after reporting the first that cannot be used.
+    static std::shared_ptr<const FrameBanks> loadFrames(const std::shared_ptr<platform::Bundle>& bundle);
+    StoneflyRenderer(std::shared_ptr<const FrameBanks> frames, const HVPreferences::Reader& read);
 
-    const std::array<Frames, 4> m_frames;
+    // Shared with the saver's other renderer: the same files, decoded once.
+    const std::shared_ptr<const FrameBanks> m_frames;
 };
 
 } // namespace hv

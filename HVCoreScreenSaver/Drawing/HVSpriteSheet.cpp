@@ -1,5 +1,6 @@
 #include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
 
+#include "HVCoreScreenSaver/Drawing/HVSharedLoads.h"
 #include "HVCoreScreenSaver/Runtime/HVDiagnostics.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Platform/Foundation/Bundle.h"
@@ -51,8 +52,9 @@ std::optional<platform::Image> loadImage(const platform::Bundle& bundle, std::st
     return std::move(image).value();
 }
 
-// The image redrawn into a bitmap of its own pixel size, premultiplied RGBA8
-// with rows packed: the one format every crop is taken from. A bitmap that
+// The image redrawn into a bitmap of its own pixel size, premultiplied in
+// the drawing system's words with rows packed: the one format every crop is
+// taken from, and drawn from without a conversion. A bitmap that
 // cannot be made leaves the resource unusable; a redraw that yields no image
 // is a decode failure.
 struct Redrawn {
@@ -84,7 +86,12 @@ double limitedAlpha(double alpha)
 
 std::shared_ptr<HVSpriteSheet> HVSpriteSheet::make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name)
 {
-    return make(bundle, name, [](int width, int height) { return platform::BitmapContext::make(width, height); });
+    auto makeSheet = [&] { return make(bundle, name, [](int width, int height) { return platform::BitmapContext::make(width, height); }); };
+    const auto path = bundle ? bundle->pathForResource(name, "") : std::nullopt;
+    if (!path)
+        return makeSheet();
+    static HVSharedLoads<HVSpriteSheet> sheets;
+    return sheets.load(*path, makeSheet);
 }
 
 std::shared_ptr<HVSpriteSheet> HVSpriteSheet::make(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name, const BitmapMaker& makeBitmap)

@@ -20,10 +20,11 @@ class Bundle;
 namespace hv {
 
 // One image of small pictures (tiles, marbles, eyes) from a saver bundle,
-// redrawn once into a plain RGBA8 bitmap so that cropping a cell is cheap and
-// the same whatever the file's format. Cells are cropped on first use and kept
-// in a bounded cache. A renderer makes its sheets in its initializer and keeps
-// them for its whole life. [main thread]
+// redrawn once into a plain bitmap of premultiplied pixels so that cropping a
+// cell is cheap and the same whatever the file's format. Cells are cropped on
+// first use and kept in a bounded cache. A renderer makes its sheets in its
+// initializer and keeps them for its whole life; renderers of one saver (the
+// live and the capture renderer) share the sheet of one file. [main thread]
 class HV_EXPORT HVSpriteSheet {
 public:
     // Cells kept at most; the least recently drawn goes first.
@@ -36,7 +37,8 @@ public:
     static constexpr platform::ImageSizeLimit maximumImageSize { 4096, 4096 };
 
     // The sheet of the bundle's resource `name`, which carries its extension
-    // ("EyesBig.tiff"). Null, after one "resources" failure event for that
+    // ("EyesBig.tiff"): the one another holder keeps of the same file, or one
+    // made now. Null, after one "resources" failure event for that
     // saver, when the resource is missing, too large, undecodable or has no
     // drawable size, or no bitmap can be made to redraw it in (reason
     // spriteResourceUnavailable), or its redraw yields no image

@@ -207,6 +207,21 @@ TEST_F(SpriteSheetTest, FIFOsAndDevicesAreUnusableAtOnce)
     }
 }
 
+// Renderers of one saver that use the same sheet share it while one holds
+// it; once none does, the file is read again.
+TEST_F(SpriteSheetTest, OneFileMakesOneSheetWhileItIsHeld)
+{
+    auto first = sheet();
+    auto second = sheet();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    const std::weak_ptr<HVSpriteSheet> held = first;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(held.expired()) << "the sheets keep nothing of their own";
+    EXPECT_TRUE(sheet());
+}
+
 TEST_F(SpriteSheetTest, DoubleResolutionSheetKeepsPointsAndRedrawsEveryPixel)
 {
     auto made = sheet();

@@ -69,6 +69,16 @@ TEST(StoneflyFrames, BanksHoldTheirFramesAtTheirSpriteSizes)
     EXPECT_EQ(StoneflyRenderer::framePath(1, 7), "Ast_med.anim/Ast_med.7.tiff");
 }
 
+// The live and the capture renderer read the same files: while one holds
+// the frames, the other is made with the same decoded pixels.
+TEST(StoneflyFrames, RenderersOfOneSaverShareOneDecodedCopy)
+{
+    auto live = makeRenderer();
+    auto capture = makeRenderer();
+    ASSERT_TRUE(live && capture);
+    EXPECT_EQ(live->image(3, 8).storedBytes(), capture->image(3, 8).storedBytes());
+}
+
 TEST(StoneflyFrames, AnimationStepsOneFramePerTickAndWrapsBothWays)
 {
     struct Case {
