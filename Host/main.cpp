@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <malloc.h>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +23,24 @@ struct Overloaded : Handlers... {
 template<typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
+// A saver allocates its pictures in large blocks that come and go (the
+// entrance's copies of the wordmark, a bitmap made once and dropped). The C
+// library raises the size it takes straight from the system each time such
+// a block is freed, so later pictures of that size land in the heap, where
+// a freed block in the middle stays counted against the process for good: a
+// fixed threshold gives every large block back when it is freed. The
+// desktop-settings threads share the one heap instead of keeping their own.
+void returnLargeBlocks()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    returnLargeBlocks();
     platform::markMainThread();
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     auto command = host::parseCommand(arguments);
