@@ -161,18 +161,21 @@ void addColorStops(cairo_pattern_t* pattern, const Gradient& g)
         cairo_pattern_add_color_stop_rgba(pattern, s.location, s.color.red(), s.color.green(), s.color.blue(), s.color.alpha());
 }
 
-// An image kept in the backend's own words, drawn straight from its pixels:
-// the surface holds a copy of the image, so the pixels live as long as any
-// use of the surface (a context keeps its last source until it takes another).
+// An image kept in the backend's own words, drawn straight from its pixels.
+// The image keeps the surface with its pixels; when they go, the surface is
+// finished first, so nothing can read them through it after.
 CairoSurface surfaceOverImage(const Image& image)
 {
     auto* pixels = const_cast<unsigned char*>(image.storedBytes()); // only ever read
-    CairoSurface surface = adoptSurface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.bytesPerRow()));
-    static const cairo_user_data_key_t keptImage {};
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS
-        || cairo_surface_set_user_data(surface.get(), &keptImage, new Image(image), [](void* kept) { delete static_cast<Image*>(kept); }) != CAIRO_STATUS_SUCCESS)
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.bytesPerRow());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         return nullptr;
-    return surface;
+    }
+    return CairoSurface(surface, [](cairo_surface_t* kept) {
+        cairo_surface_finish(kept);
+        cairo_surface_destroy(kept);
+    });
 }
 
 CairoSurface surfaceFromImage(const Image& image)
@@ -198,9 +201,9 @@ CairoSurface surfaceFromImage(const Image& image)
 // backend's words, otherwise its converted copy.
 Image::BackendSurface drawableSurface(const Image& image)
 {
-    if (image.pixelOrder() == Image::PixelOrder::native)
-        return surfaceOverImage(image);
-    return image.backendSurface([](const Image& pixels) -> Image::BackendSurface { return surfaceFromImage(pixels); });
+    return image.backendSurface([](const Image& pixels) -> Image::BackendSurface {
+        return pixels.pixelOrder() == Image::PixelOrder::native ? surfaceOverImage(pixels) : surfaceFromImage(pixels);
+    });
 }
 
 // What a drawing call covers.
@@ -895,6 +898,8 @@ static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTra
             cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
         },
         strokeClip, 1);
+    // The context lets the image go: it may be gone before the next drawing.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
 }
 
 void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& source)

@@ -156,10 +156,12 @@ Image::BackendSurface Image::backendSurface(const std::function<BackendSurface(c
     BackendSurface surface = convert(*this);
     // A first draw converts for itself: many images (a frame's picture, a
     // source being resampled) are drawn once and then dropped or kept only
-    // for their pixels.
-    if (surface && ++storage.draws > 1) {
+    // for their pixels. The backend's view of pixels kept in its own words
+    // is no copy, and is kept at once.
+    const bool own = storage.order == PixelOrder::native;
+    if (surface && (own || ++storage.draws > 1)) {
         storage.backend = surface;
-        storage.backendBytes = storage.pixels.size();
+        storage.backendBytes = own ? 0 : storage.pixels.size();
     }
     return surface;
 }

@@ -80,8 +80,9 @@ public:
     Image withPointSize(Size pointSize) const;
 
     // The pixels as the drawing backend holds them (for cairo, its own image
-    // surface), for the layer's contexts only, of an image kept as RGBA8 (one
-    // kept in the backend's order is drawn from its own pixels). An image drawn once converts
+    // surface), for the layer's contexts only. An image kept in the backend's
+    // words is its own surface, kept from its first draw at no cost in
+    // memory; for one of RGBA8 bytes: an image drawn once converts
     // its pixels for that draw alone; from its second draw on the conversion
     // is kept with the pixels, shared by every copy and freed with the last,
     // so sprites, tiles and kept pictures are converted once rather than per
