@@ -73,8 +73,12 @@ int runHeadless(const LoadedSaver& saver, const RunOptions& options, std::ostrea
         reportFailure(err, view.error().description);
         return exitSaverFailed;
     }
-    const auto summary = SaverRun::run(*view, options.size, options.seconds.value_or(defaultHeadlessSeconds),
-        [&](const platform::BitmapContext& frame, double time) { recorder->addFrame(frame, time); });
+    // A write that failed (a full disk) has lost the file: the run stops
+    // there rather than drawing hours of frames nobody will see.
+    const auto summary = SaverRun::run(
+        *view, options.size, options.seconds.value_or(defaultHeadlessSeconds),
+        [&](const platform::BitmapContext& frame, double time) { recorder->addFrame(frame, time); },
+        [&] { return recorder->failure().has_value(); });
     printStatistics(options, summary, out);
     return finishRecording(*recorder, summary, path, out, err);
 }
@@ -102,7 +106,7 @@ int runInWindow(const LoadedSaver& saver, const RunOptions& options, platform::S
         },
         [&] {
             presenter.pumpEvents();
-            return presenter.shouldClose();
+            return presenter.shouldClose() || (recorder && recorder->failure());
         },
         [&](platform::Window& window) {
             // The desktop's word on the window (minimized, covered, hidden)

@@ -158,6 +158,7 @@ std::string usageText()
            "         KEY the VALUE (slider number, checkbox on/off, pop-up item index or title, text) and\n"
            "         --press presses a button, in the order given, as a person would; --out writes the\n"
            "         sheet as a PNG (as it stood before Done); --values prints the controls' values as JSON.\n"
+           "         --set, --press, --out and --values make the run headless; --window refuses them.\n"
            "         Every change is saved at once; one that could not be saved is reported, with the\n"
            "         system's reason, when the command ends, and the command exits 1.\n"
            "\n"

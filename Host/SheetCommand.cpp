@@ -150,9 +150,14 @@ bool asksForHeadlessWork(const SheetOptions& options) { return options.outputPat
 
 int sheetCommand(const SheetOptions& options, std::ostream& out, std::ostream& err)
 {
+    // In a window the person takes the steps and sees the sheet: a picture,
+    // printed values or scripted steps asked for too would silently not happen.
+    if (options.presentation == Presentation::window && asksForHeadlessWork(options)) {
+        reportFailure(err, "options --window takes no --out, --values, --set or --press: they are for a run without a window (--headless)");
+        return exitUsage;
+    }
     const bool wantsWindow = options.presentation == Presentation::window
-        || (options.presentation == Presentation::automatic && options.steps.empty() && !options.outputPath
-            && platform::ScreenPresenter::displayAvailable());
+        || (options.presentation == Presentation::automatic && !asksForHeadlessWork(options) && platform::ScreenPresenter::displayAvailable());
     if (!wantsWindow && !asksForHeadlessWork(options)) {
         const char* why = options.presentation == Presentation::headless ? "options --headless does nothing by itself" : "options: there is no display to show the sheet on";
         reportFailure(err, std::string(why) + "; give --out FILE.png to picture the sheet, --values to print its settings, or --set/--press to change them");

@@ -199,6 +199,25 @@ TEST(SaverhostOptions, NothingToDoWithoutADisplayIsSaid)
     }
 }
 
+// In a window the person takes the steps: a picture, values or scripted
+// steps asked of a window run are refused before anything opens, never
+// silently dropped.
+TEST(SaverhostOptions, AWindowRunRefusesWhatOnlyARunWithoutOneDoes)
+{
+    TemporaryDirectory directory;
+    const std::vector<std::vector<std::string>> asked { { "--out", "sheet.png" }, { "--values" }, { "--set", "StarfoldSpeed=40" }, { "--press", "done" } };
+    for (const auto& extra : asked) {
+        SCOPED_TRACE(extra.front());
+        std::vector<std::string> arguments { "options", HV_STARFOLD_SAVER, "--window" };
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const auto result = runSaverhost(arguments, directory.path(), { { "XDG_CONFIG_HOME", (directory.path() / "config").string() } });
+        EXPECT_EQ(result.exitStatus, 64);
+        EXPECT_NE(result.err.find("--window takes no --out, --values, --set or --press"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(directory.path() / "config")) << "the saver was opened";
+        EXPECT_FALSE(fs::exists(directory.path() / "sheet.png"));
+    }
+}
+
 TEST(SaverhostOptions, AboutShowsTheAboutSheetInFrontAndItIsWhatIsPictured)
 {
     TemporaryDirectory directory;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -323,6 +324,37 @@ TEST(Saverhost, ARunStoppedByASignalLeavesNoPartialFile)
         EXPECT_FALSE(partial());
         EXPECT_FALSE(fs::exists(directory.path() / "run.png"));
     }
+}
+
+// A long run on a disk that fills up under it (a file-size limit, which
+// needs no privileges) stops at the first write that fails, says why, and
+// leaves neither the file nor a partial one behind.
+TEST(Saverhost, ALongRunStopsAtTheFirstWriteThatFails)
+{
+    TemporaryDirectory directory;
+    rlimit kept {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+    const auto keptSignal = ::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+    rlimit small = kept;
+    small.rlim_cur = 32 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const pid_t run = startSaverhost({ "run", fixtureSaver, "--headless", "--size", "320x180", "--seconds", "86400", "--out", "run.png" }, directory.path());
+    ::setrlimit(RLIMIT_FSIZE, &kept);
+    ::signal(SIGXFSZ, keptSignal);
+
+    siginfo_t ended {};
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ended.si_pid == 0 && std::chrono::steady_clock::now() < patience) {
+        ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(ended.si_pid, 0) << "the run went on after its file could not be written";
+    if (ended.si_pid == 0)
+        ::kill(run, SIGKILL);
+    auto result = waitForSaverhost(run, directory.path());
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(directory.path())) << "a file or partial file was left";
 }
 
 } // namespace SaverhostTests
