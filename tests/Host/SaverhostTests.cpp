@@ -22,6 +22,19 @@ namespace {
 
 constexpr const char* fixtureSaver = HV_FIXTURE_SAVER;
 
+// Whether the process `run` has ended within `patience`, leaving it to be
+// waited for.
+bool endsWithin(pid_t run, std::chrono::seconds patience)
+{
+    siginfo_t ended {};
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (ended.si_pid == 0 && std::chrono::steady_clock::now() < deadline) {
+        ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended.si_pid != 0;
+}
+
 std::vector<std::uint8_t> headlessRun(const fs::path& directory, const std::string& seed, const std::string& out)
 {
     auto result = runSaverhost({ "run", fixtureSaver, "--headless", "--size", "64x36", "--seconds", "1", "--out", out }, directory,
@@ -311,13 +324,7 @@ TEST(Saverhost, ARunStoppedByASignalLeavesNoPartialFile)
         EXPECT_TRUE(partial());
         ::kill(run, signal);
         // A run the signal did not end is ended harder, failing the test.
-        siginfo_t ended {};
-        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (ended.si_pid == 0 && std::chrono::steady_clock::now() < patience) {
-            ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (ended.si_pid == 0)
+        if (!endsWithin(run, std::chrono::seconds(30)))
             ::kill(run, SIGKILL);
         auto result = waitForSaverhost(run, directory.path());
         EXPECT_EQ(result.signal, signal) << result.err;
@@ -342,14 +349,9 @@ TEST(Saverhost, ALongRunStopsAtTheFirstWriteThatFails)
     ::setrlimit(RLIMIT_FSIZE, &kept);
     ::signal(SIGXFSZ, keptSignal);
 
-    siginfo_t ended {};
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ended.si_pid == 0 && std::chrono::steady_clock::now() < patience) {
-        ::waitid(P_PID, id_t(run), &ended, WEXITED | WNOHANG | WNOWAIT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(ended.si_pid, 0) << "the run went on after its file could not be written";
-    if (ended.si_pid == 0)
+    const bool ended = endsWithin(run, std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << "the run went on after its file could not be written";
+    if (!ended)
         ::kill(run, SIGKILL);
     auto result = waitForSaverhost(run, directory.path());
     EXPECT_EQ(result.exitStatus, 1) << result.err;
