@@ -303,7 +303,10 @@ TEST_F(AboutSheetLookTest, TheScrollBarLiesAtTheTrailingEdgeClearOfTheText)
 // a sheet presented in that look draws, the wordmark included.
 TEST_F(AboutSheetLookTest, ASheetSwitchedLiveDrawsAsOnePresentedInTheNewLook)
 {
-    for (const auto& [from, to] : { std::pair { lightLook, darkLook }, std::pair { darkLook, lightLook }, std::pair { darkLook, firmDarkLook } }) {
+    for (const auto& change : { std::pair { lightLook, darkLook }, std::pair { darkLook, lightLook }, std::pair { darkLook, firmDarkLook } }) {
+        // Named, not bound: the lambdas below capture them.
+        const auto& from = change.first;
+        const auto& to = change.second;
         for (const char* language : { "en", "ar" }) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name + ", " + language);
             const auto openSheet = [&]() -> std::shared_ptr<platform::Window> {
