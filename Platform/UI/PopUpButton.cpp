@@ -15,6 +15,8 @@ namespace {
 
 constexpr double titleMargin = 10;
 constexpr double indicatorWidth = 22;
+// The bezel stands this far inside the bounds on either side.
+constexpr double bezelInset = 1.5;
 constexpr double menuRowHeight = 24;
 constexpr double menuInset = 6;
 
@@ -133,7 +135,7 @@ Size PopUpButton::intrinsicContentSize() const
     for (const auto& item : m_items)
         widest = std::max(widest, ControlDrawing::measureText(item, font()).width);
     double lineHeight = font() ? font()->lineHeight() : 0;
-    return { std::ceil(widest + titleMargin + indicatorWidth), std::ceil(std::max(lineHeight + 6, 21.0)) };
+    return { std::ceil(widest + titleMargin + indicatorWidth + 2 * bezelInset), std::ceil(std::max(lineHeight + 6, 21.0)) };
 }
 
 void PopUpButton::drawRect(Rect)
@@ -142,7 +144,7 @@ void PopUpButton::drawRect(Rect)
     if (!context)
         return;
     Rect b = bounds();
-    Rect bezel = b.insetBy(1.5, std::min(3.5, b.height() / 4));
+    Rect bezel = b.insetBy(bezelInset, std::min(3.5, b.height() / 4));
     ControlDrawing::drawBezel(*context, bezel, 5, colorForState(NamedColor::controlFace), colorForState(NamedColor::controlBorder));
 
     // The indicator: a small double chevron in the trailing end.
