@@ -31,6 +31,16 @@ std::optional<TextLayout> makeLayout(const std::string& text, const std::optiona
     return TextLayout(AttributedString(text, style), wrapWidth);
 }
 
+// Natural alignment as the view's leading edge, where the view has a
+// direction: an English title in a right-to-left panel still starts at its
+// right.
+TextAlignment leadingAlignment(TextAlignment alignment, WritingDirection viewDirection)
+{
+    if (alignment != TextAlignment::natural || viewDirection == WritingDirection::natural)
+        return alignment;
+    return viewDirection == WritingDirection::rightToLeft ? TextAlignment::right : TextAlignment::left;
+}
+
 } // namespace
 
 Size measureText(const std::string& text, const std::optional<Font>& font, std::optional<double> wrapWidth)
@@ -46,8 +56,9 @@ void drawText(GraphicsContext& context, const std::string& text, const std::opti
         return;
     // Without wrapping the text keeps one line, placed in the rectangle's
     // width by the alignment below.
-    auto layout = options.wraps ? makeLayout(text, font, color, options.alignment, rect.width(), options.baseDirection)
-                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt, options.baseDirection);
+    const WritingDirection direction = options.directionFromText ? firstStrongDirection(text).value_or(options.baseDirection) : options.baseDirection;
+    auto layout = options.wraps ? makeLayout(text, font, color, leadingAlignment(options.alignment, options.baseDirection), rect.width(), direction)
+                                : makeLayout(text, font, color, TextAlignment::left, std::nullopt, direction);
     if (!layout)
         return;
     double height = layout->size().height;
@@ -56,7 +67,7 @@ void drawText(GraphicsContext& context, const std::string& text, const std::opti
     double x = rect.minX();
     if (!options.wraps) {
         bool rightToLeft = layout->isRightToLeft();
-        TextAlignment a = options.alignment;
+        TextAlignment a = leadingAlignment(options.alignment, options.baseDirection);
         if (a == TextAlignment::natural || a == TextAlignment::justified)
             a = rightToLeft ? TextAlignment::right : TextAlignment::left;
         if (a == TextAlignment::center)

@@ -28,6 +28,12 @@ struct TextOptions {
     // and natural alignment is the leading edge. `natural` takes the
     // direction of the text's first strong character.
     WritingDirection baseDirection = WritingDirection::natural;
+    // Static text (a sentence, a notice) reads in the direction of its first
+    // strong character, as any paragraph does, so that an English sentence
+    // in a right-to-left panel keeps its full stop at its end; the base
+    // direction above is then for a text with none (digits and signs), and
+    // natural alignment stays the view's leading edge.
+    bool directionFromText = false;
 };
 
 // The paragraph direction of a view laid out in `direction`.

@@ -117,6 +117,7 @@ void Label::drawRect(Rect)
         context->fillRect(bounds());
     }
     ControlDrawing::TextOptions options = textOptions();
+    options.directionFromText = true;
     options.wraps = m_wraps;
     // A field centres its single line; a label reads from its top.
     options.centredVertically = m_bezeled && !m_wraps;

@@ -247,6 +247,39 @@ TEST(Button, ATrailingEllipsisStandsOnTheReadingEnd)
     }
 }
 
+// A label's sentence reads in its own script's direction whatever the
+// panel's: its closing marks (here "…", wide enough to be told from a
+// letter) end it on that script's side.
+TEST(Label, ASentenceEndsOnItsOwnScriptsSide)
+{
+    struct Case {
+        const char* text;
+        LayoutDirection direction;
+        bool stopOnTheLeft;
+    };
+    const Case cases[] = {
+        { "Made by Halvorn…", LayoutDirection::leftToRight, false },
+        { "Made by Halvorn…", LayoutDirection::rightToLeft, false },
+        { "صنعته هالفورن…", LayoutDirection::rightToLeft, true },
+        { "صنعته هالفورن…", LayoutDirection::leftToRight, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.direction == LayoutDirection::rightToLeft ? ", right to left" : ", left to right"));
+        Label label({ 0, 0, 200, 32 }, c.text);
+        ViewEnvironment light;
+        light.layoutDirection = c.direction;
+        label.setRootEnvironment(light);
+        auto bitmap = BitmapContext::make(400, 64, 2);
+        ASSERT_TRUE(bitmap);
+        label.display(*bitmap);
+        const InkEnds ends = inkEnds(*bitmap, 0, 0, 400, 64);
+        ASSERT_GT(ends.leftHeight, 0);
+        const int stop = c.stopOnTheLeft ? ends.leftHeight : ends.rightHeight;
+        const int letters = c.stopOnTheLeft ? ends.rightHeight : ends.leftHeight;
+        EXPECT_LT(2 * stop, letters);
+    }
+}
+
 } // namespace
 
 } // namespace ControlTests

@@ -54,19 +54,6 @@ AttributedString usableString(const AttributedString& string)
     return AttributedString(valid, string.firstStyle());
 }
 
-// The direction of the first character that belongs to a script.
-bool startsRightToLeft(const std::string& text)
-{
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
-        hb_script_t script = hb_unicode_script(unicode, g_utf8_get_char(p));
-        if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
-            continue;
-        return hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL;
-    }
-    return false;
-}
-
 bool isRightToLeft(const AttributedString& string)
 {
     switch (string.firstStyle().paragraph.baseWritingDirection) {
@@ -77,7 +64,7 @@ bool isRightToLeft(const AttributedString& string)
     case WritingDirection::natural:
         break;
     }
-    return startsRightToLeft(string.text());
+    return firstStrongDirection(string.text()) == WritingDirection::rightToLeft;
 }
 
 // Bytes [start, start + length) of the text.
@@ -538,6 +525,20 @@ void TextLayout::draw(GraphicsContext& context, const Rect& in) const
         return;
     }
     draw(context, Point { in.minX(), in.maxY() - m_impl->height() });
+}
+
+std::optional<WritingDirection> firstStrongDirection(const std::string& text)
+{
+    if (text.size() > static_cast<std::size_t>(INT_MAX / 2) || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return std::nullopt;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+        hb_script_t script = hb_unicode_script(unicode, g_utf8_get_char(p));
+        if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
+            continue;
+        return hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL ? WritingDirection::rightToLeft : WritingDirection::leftToRight;
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -3,10 +3,12 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Text/AttributedString.h"
+#include "Platform/Graphics/Text/TextStyle.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -83,5 +85,9 @@ public:
 private:
     std::shared_ptr<const Impl> m_impl;
 };
+
+// The direction of the text's first character that belongs to a script
+// (its first strong character); none for a text of digits, signs and spaces.
+std::optional<WritingDirection> firstStrongDirection(const std::string& text);
 
 } // namespace platform
