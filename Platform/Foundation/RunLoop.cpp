@@ -184,8 +184,9 @@ void RunLoop::waitUntil(double deadline)
 void RunLoop::runUntil(double date)
 {
     m_stopRequested = false;
+    bool ran = false;
     while (!m_stopRequested) {
-        runOnce();
+        ran = runOnce() || ran;
         if (m_stopRequested || !(now() < date))
             break;
         if (hasQueuedBlocks())
@@ -193,6 +194,11 @@ void RunLoop::runUntil(double date)
         double deadline = std::min(nextFireDate().value_or(date), date);
         waitUntil(deadline);
     }
+    // A slice in which nothing ran still ends with the observers: a host
+    // turning the loop in slices (an idle window, a still animation) hears
+    // what came from outside the loop, such as the desktop's settings.
+    if (!ran && !m_stopRequested)
+        notifyTurnObservers();
     m_stopRequested = false;
 }
 

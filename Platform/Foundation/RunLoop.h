@@ -65,7 +65,8 @@ public:
 
     // Observers run at the end of every turn in which a block ran or a timer
     // fired, in the order they were added: the place where windows display
-    // what the turn changed, once per turn however many timers fired.
+    // what the turn changed, once per turn however many timers fired; and
+    // once at the end of a runUntil in which nothing ran.
     using ObserverID = std::uint64_t;
     ObserverID addTurnObserver(std::function<void()> observer);
     void removeTurnObserver(ObserverID id);

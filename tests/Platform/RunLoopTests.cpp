@@ -2,6 +2,7 @@
 #include "Platform/Foundation/VirtualClock.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,33 @@ TEST_F(RunLoopFixture, StopEndsRunAndRunEndsWhenNothingIsLeft)
     RunLoop idle { clock };
     idle.run(); // no timers, no blocks: returns at once
     SUCCEED();
+}
+
+// Observers hear each turn that ran something, once however much ran, and
+// the end of a slice in which nothing ran: an idle window turning the loop in
+// slices still hears what came from outside it (the desktop's settings).
+TEST_F(RunLoopFixture, ObserversHearEveryTurnThatRanAndEveryIdleSlice)
+{
+    int heard = 0;
+    loop.addTurnObserver([&] { ++heard; });
+    struct Case {
+        const char* name;
+        std::function<void()> schedule;
+        int turns;
+    };
+    const Case cases[] = {
+        { "an idle slice", [] {}, 1 },
+        { "a block", [&] { loop.perform([] {}); }, 1 },
+        { "two timers due together", [&] { loop.scheduleTimer(0.1, false, [](Timer&) {}); loop.scheduleTimer(0.1, false, [](Timer&) {}); }, 1 },
+        { "two timers apart", [&] { loop.scheduleTimer(0.1, false, [](Timer&) {}); loop.scheduleTimer(0.2, false, [](Timer&) {}); }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard = 0;
+        c.schedule();
+        loop.runUntil(clock->now() + 0.5);
+        EXPECT_EQ(heard, c.turns);
+    }
 }
 
 TEST(RunLoop, RealClockWaitsForTimersAndWakesForBlocksFromOtherThreads)
