@@ -1,6 +1,7 @@
-#include "X11ServerProbe.h"
+#include "tests/Support/X11ServerProbe.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -92,4 +93,85 @@ std::vector<std::uint32_t> X11ServerProbe::pixels(std::uint64_t window, int widt
     }
     XDestroyImage(image);
     return words;
+}
+
+std::optional<std::uint64_t> X11ServerProbe::windowTitled(const std::string& title)
+{
+    for (const std::uint64_t window : topLevelWindows()) {
+        char* name = nullptr;
+        const bool found = XFetchName(display(m_display), window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        if (found)
+            return window;
+    }
+    return std::nullopt;
+}
+
+void X11ServerProbe::send(std::uint64_t window, const Input& input)
+{
+    Display* connection = display(m_display);
+    XEvent event {};
+    long mask = 0;
+    // The fields of key, button and motion events lie alike.
+    event.xkey.display = connection;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(connection);
+    event.xkey.time = input.time;
+    event.xkey.x = input.x;
+    event.xkey.y = input.y;
+    event.xkey.state = input.modifiers;
+    event.xkey.same_screen = True;
+    switch (input.kind) {
+    case Input::Kind::keyPress:
+        event.type = KeyPress;
+        event.xkey.keycode = XKeysymToKeycode(connection, input.detail);
+        mask = KeyPressMask;
+        break;
+    case Input::Kind::buttonPress:
+    case Input::Kind::buttonRelease:
+        event.type = input.kind == Input::Kind::buttonPress ? ButtonPress : ButtonRelease;
+        event.xbutton.button = static_cast<unsigned>(input.detail);
+        mask = input.kind == Input::Kind::buttonPress ? ButtonPressMask : ButtonReleaseMask;
+        break;
+    case Input::Kind::motion:
+        event.type = MotionNotify;
+        mask = PointerMotionMask;
+        break;
+    }
+    XSendEvent(connection, window, False, mask, &event);
+    XSync(connection, False);
+}
+
+void X11ServerProbe::askToClose(std::uint64_t window)
+{
+    Display* connection = display(m_display);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XSync(connection, False);
+}
+
+void X11ServerProbe::resize(std::uint64_t window, int width, int height)
+{
+    XResizeWindow(display(m_display), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display(m_display), False);
+}
+
+void X11ServerProbe::focus(std::uint64_t window)
+{
+    XSetInputFocus(display(m_display), window, RevertToParent, CurrentTime);
+    XSync(display(m_display), False);
+}
+
+void X11ServerProbe::warpPointer(int x, int y)
+{
+    Display* connection = display(m_display);
+    XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, x, y);
+    XSync(connection, False);
 }
