@@ -34,11 +34,11 @@ constexpr long eventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | 
 constexpr unsigned long multipleClickTime = 500;
 constexpr int multipleClickDistance = 32;
 
-// A test or a person asking SDL for a driver of its own gets SDL.
-bool anotherDriverAsked()
+// A test or a person asking SDL for a video driver (its x11 one too) gets SDL.
+bool sdlDriverAsked()
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver && *driver && std::strcmp(driver, "x11") != 0;
+    return driver && *driver;
 }
 
 // An error the server reports while the frame's memory is being shared
@@ -189,7 +189,7 @@ struct X11PresenterWindow::Frame {
 
 std::unique_ptr<X11PresenterWindow> X11PresenterWindow::make(const std::string& title, int width, int height)
 {
-    if (anotherDriverAsked())
+    if (sdlDriverAsked())
         return nullptr;
     auto connection = std::make_unique<Connection>();
     connection->display = XOpenDisplay(nullptr);

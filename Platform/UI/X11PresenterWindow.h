@@ -21,7 +21,7 @@ namespace platform {
 // the connection where the server cannot share memory). [main thread]
 class X11PresenterWindow final : public PresenterWindow {
 public:
-    // Null when $SDL_VIDEODRIVER asks for another driver of SDL's, when no X
+    // Null when $SDL_VIDEODRIVER asks for a driver of SDL's, when no X
     // server answers at $DISPLAY, when its screen keeps pixels other than as
     // 24-bit colour in 32-bit words (what our bitmaps hold), or when the
     // window cannot be made.

@@ -38,8 +38,9 @@ TEST(ScreenPresenter, NoWindowWithoutADisplay)
 // The displays a presenter's window is tested on. SDL's dummy video driver
 // keeps a window's surface in memory, so what a presented frame put there
 // can be read back without a display. On the virtual X server of
-// x11-visibility.sh the same runs through the platform's own window.
-enum class PresenterDisplayKind { sdlDummy, x11Server };
+// x11-visibility.sh the same runs through the platform's own window, and
+// through SDL's when its x11 driver is asked for.
+enum class PresenterDisplayKind { sdlDummy, x11Server, sdlOnX11Server };
 
 class PresenterDisplay : public ::testing::TestWithParam<PresenterDisplayKind> {
 protected:
@@ -48,16 +49,20 @@ protected:
         if (GetParam() == PresenterDisplayKind::sdlDummy) {
             m_display.emplace("DISPLAY", ":hv-dummy");
             m_driver.emplace("SDL_VIDEODRIVER", "dummy");
-        } else if (!std::getenv("HV_TEST_X11_DISPLAY")) {
-            GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+            return;
         }
+        if (!std::getenv("HV_TEST_X11_DISPLAY"))
+            GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+        if (GetParam() == PresenterDisplayKind::sdlOnX11Server)
+            m_driver.emplace("SDL_VIDEODRIVER", "x11");
     }
     std::optional<ScopedEnvironment> m_display;
     std::optional<ScopedEnvironment> m_driver;
 };
 
 INSTANTIATE_TEST_SUITE_P(SDLDummyDisplay, PresenterDisplay, ::testing::Values(PresenterDisplayKind::sdlDummy));
-INSTANTIATE_TEST_SUITE_P(X11Display, PresenterDisplay, ::testing::Values(PresenterDisplayKind::x11Server));
+INSTANTIATE_TEST_SUITE_P(X11Display, PresenterDisplay, ::testing::Values(PresenterDisplayKind::x11Server, PresenterDisplayKind::sdlOnX11Server),
+    [](const ::testing::TestParamInfo<PresenterDisplayKind>& kind) { return kind.param == PresenterDisplayKind::x11Server ? "Xlib" : "SDL"; });
 
 // A frame with every kind of pixel: opaque colours, translucent ones (a
 // window shows them over black) and uncovered transparent black.
@@ -309,7 +314,7 @@ TEST_P(PresenterDisplay, AWindowDrawingInTheSurfaceSendsOnlyWhatChanged)
 // their number, which starts again with each start of the video system.
 void resizeOnlyWindowForPresenterTest(PresenterDisplayKind display, int width, int height)
 {
-    if (display == PresenterDisplayKind::x11Server) {
+    if (display != PresenterDisplayKind::sdlDummy) {
         auto server = X11ServerProbe::open();
         ASSERT_TRUE(server);
         const auto window = server->windowTitled("Saver");
