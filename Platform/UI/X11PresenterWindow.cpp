@@ -248,7 +248,9 @@ std::unique_ptr<X11PresenterWindow> X11PresenterWindow::make(const std::string& 
     made->m_height = height;
     made->m_position = { double(x), double(y) };
     made->m_screen = made->screenNumber();
-    if (!made->surface())
+    // The arrow until a view asks for another, as on every window of the
+    // desktop; a window without one shows its parent's (the root's cross).
+    if (!made->setCursor(Cursor::arrow) || !made->surface())
         return nullptr;
     return made;
 }

@@ -640,6 +640,35 @@ TEST(X11Display, TheWindowsPlaceSizeAndStateGoBothWays)
     presenter.setSurfaceLostHandler(nullptr);
 }
 
+// Over the window the pointer takes the shape asked for: an arrow at
+// first, a pointing hand over a link, an I-beam over text.
+TEST(X11Display, ThePointerOverTheWindowTakesTheShapeAskedFor)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    HeardWindowForPresenterTest shown("Pointed");
+    ASSERT_TRUE(shown.window);
+    const Point topLeft = shown.presenter->positionOnDisplay();
+    shown.server->warpPointer(int(topLeft.x) + 50, int(topLeft.y) + 50);
+    const std::string arrow = shown.server->cursorShown();
+    ASSERT_FALSE(arrow.empty());
+    auto shapeFor = [&](Cursor cursor, const std::string& unlike) {
+        shown.presenter->setCursor(cursor);
+        std::string shape = shown.server->cursorShown();
+        for (int i = 0; i < 100 && shape == unlike; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            shape = shown.server->cursorShown();
+        }
+        return shape;
+    };
+    const std::string hand = shapeFor(Cursor::pointingHand, arrow);
+    EXPECT_NE(hand, arrow);
+    const std::string iBeam = shapeFor(Cursor::iBeam, hand);
+    EXPECT_NE(iBeam, hand);
+    EXPECT_NE(iBeam, arrow);
+    EXPECT_EQ(shapeFor(Cursor::arrow, iBeam), arrow);
+}
+
 // What a window draws in the presenter's surface is what the server shows,
 // frame after frame, though only what changed is sent.
 TEST(X11Display, TheServerShowsEachFrameDrawnInTheSurface)

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -174,4 +175,18 @@ void X11ServerProbe::warpPointer(int x, int y)
     Display* connection = display(m_display);
     XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, x, y);
     XSync(connection, False);
+}
+
+std::string X11ServerProbe::cursorShown()
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(display(m_display));
+    if (!image)
+        return {};
+    std::uint64_t digest = 14695981039346656037ull;
+    for (int index = 0; index < int(image->width) * int(image->height); ++index)
+        digest = (digest ^ static_cast<std::uint64_t>(image->pixels[index])) * 1099511628211ull;
+    std::string shape = std::to_string(image->width) + "x" + std::to_string(image->height) + " at " + std::to_string(image->xhot) + ","
+        + std::to_string(image->yhot) + " " + std::to_string(digest);
+    XFree(image);
+    return shape;
 }

@@ -62,6 +62,9 @@ public:
     void resize(std::uint64_t window, int width, int height);
     void focus(std::uint64_t window);
     void warpPointer(int x, int y);
+    // The pointer's shape where it is now, as the server draws it (its size,
+    // hot spot and a digest of its pixels); empty when the server does not say.
+    std::string cursorShown();
 
 private:
     explicit X11ServerProbe(void* display)
