@@ -405,8 +405,11 @@ void X11PresenterWindow::translate(const XEvent& event)
         break;
     case FocusIn:
     case FocusOut:
-        // A grab (a window manager moving the window) changes no focus.
-        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyInferior)
+        // A grab (a window manager moving the window) changes no focus, nor
+        // does the focus passing to or from a child, or the pointer crossing
+        // the window while the focus follows it (the root's focus).
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyInferior
+            || event.xfocus.detail == NotifyPointer)
             break;
         m_pending.push_back(PresenterEvent::ofWindow(event.type == FocusIn ? ScreenWindowEvent::focusGained : ScreenWindowEvent::focusLost));
         break;
