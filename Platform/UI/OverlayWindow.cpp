@@ -1,13 +1,13 @@
 #include "Platform/UI/OverlayWindow.h"
 
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/UI/X11Pixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -47,46 +47,10 @@ int clampedSide(int side)
     return std::clamp(side, 1, 4096);
 }
 
-// Whether the server keeps pixels of `depth` in 32-bit words, the layout of
-// our bitmaps' rows.
-bool takesWordPixels(Display* display, int depth)
-{
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool found = false;
-    for (int index = 0; formats && index < count; ++index)
-        found = found || (formats[index].depth == depth && formats[index].bits_per_pixel == 32);
-    if (formats)
-        XFree(formats);
-    return found;
-}
-
 // A pixel at least half opaque lies inside the window's shape.
 bool insideShape(std::uint32_t word)
 {
     return (word >> 24) >= 128;
-}
-
-// `image` over rows of `width` premultiplied native-endian 0xAARRGGBB words,
-// as the server's 24- and 32-bit TrueColor pixels are.
-bool describeWords(XImage& image, std::uint32_t* words, int width, int height, int depth)
-{
-    image = {};
-    image.width = width;
-    image.height = height;
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(words);
-    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = image.byte_order;
-    image.bitmap_pad = 32;
-    image.depth = depth;
-    image.bytes_per_line = width * 4;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xff0000;
-    image.green_mask = 0x00ff00;
-    image.blue_mask = 0x0000ff;
-    return XInitImage(&image) != 0;
 }
 
 // A compositing manager owns the selection _NET_WM_CM_S<screen>.
@@ -153,7 +117,7 @@ struct OverlayWindow::Connection {
                 words[index] = std::uint32_t(rgba[3]) << 24 | std::uint32_t(rgba[0]) << 16 | std::uint32_t(rgba[1]) << 8 | rgba[2];
         }
         XImage image;
-        if (!describeWords(image, words.data(), width, height, depth))
+        if (!describeWords(image, words.data(), width, height, depth, width * 4))
             return nullptr;
         KeptPicture kept { picture, XCreatePixmap(display, root, static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(depth)),
             None, bytes, showings };
@@ -432,7 +396,7 @@ void OverlayWindow::putShown(PixelRect part)
     if (part.isEmpty())
         return;
     XImage image;
-    if (describeWords(image, m_shownPixels.data(), width, height, m_connection->depth))
+    if (describeWords(image, m_shownPixels.data(), width, height, m_connection->depth, width * 4))
         XPutImage(m_connection->display, m_window, m_connection->gc, &image, part.left, part.top, part.left, part.top, static_cast<unsigned>(part.width()),
             static_cast<unsigned>(part.height()));
 }

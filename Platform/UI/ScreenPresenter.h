@@ -14,17 +14,19 @@
 #include <string>
 #include <vector>
 
-struct SDL_Surface;
-
 namespace platform {
 
 class BitmapContext;
+struct PresenterEvent;
 
 // Shows rendered frames in a window on the user's display. Frames are a
 // window's bitmap; each one goes into the window's own surface as its pixels
 // stand (the window is opaque, so a premultiplied pixel shows its colour over
 // black), scaled when the window has another size. When the same bitmap comes
-// again, only what its drawing changed since is copied and sent.
+// again, only what its drawing changed since is copied and sent. On an X
+// server the window and its shared-memory surface are the platform's own;
+// other displays (Wayland, or a video driver asked of SDL through
+// $SDL_VIDEODRIVER) are reached through SDL.
 // [main thread]
 class HV_EXPORT ScreenPresenter {
 public:
@@ -131,16 +133,10 @@ private:
     bool presentInSurface(const BitmapContext& frame);
     DamageRegion changedSinceShown(const BitmapContext& frame);
     void sendRects(const std::vector<PixelRect>& rects);
-    void sendChanged(const BitmapContext& frame, SDL_Surface& surface, const std::vector<PixelRect>& rects);
-    void sendScaled(const BitmapContext& frame, SDL_Surface& surface);
-    std::optional<Point> fractionOfWindow(unsigned windowID, int x, int y) const;
-    void deliverMouseMoved(unsigned windowID, int x, int y);
-    std::optional<Point> windowFraction(unsigned windowID, int x, int y) const;
-    void deliverWindowEvent(unsigned windowID, int event, int data, int data2);
-    void deliverSystemEvent(const void* message);
-
-    void deliverKey(int keyCode);
-    void deliverScroll(unsigned windowID, Point steps);
+    void sendChanged(const BitmapContext& frame, std::uint8_t* surface, int bytesPerRow, const std::vector<PixelRect>& rects);
+    void deliver(const PresenterEvent& event);
+    std::optional<Point> windowFraction(int x, int y) const;
+    void deliverSizeChanged();
 
     std::unique_ptr<Impl> m_impl;
     bool m_shouldClose = false;

@@ -8,7 +8,7 @@
 #include "Platform/UI/OverlayWindow.h"
 #include "Platform/UI/Screen.h"
 
-#include "X11ServerProbe.h"
+#include "tests/Support/X11ServerProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,19 @@
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 #include "ScopedEnvironment.h"
+#include "tests/Support/X11ServerProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,13 +35,34 @@ TEST(ScreenPresenter, NoWindowWithoutADisplay)
     EXPECT_EQ(ScreenPresenter::make("Saver", { 320, 200 }), nullptr);
 }
 
-// SDL's dummy video driver keeps a window's surface in memory, so what a
-// presented frame put there can be read back without a display.
-class DummyDisplay : public ::testing::Test {
+// The displays a presenter's window is tested on. SDL's dummy video driver
+// keeps a window's surface in memory, so what a presented frame put there
+// can be read back without a display. On the virtual X server of
+// x11-visibility.sh the same runs through the platform's own window, and
+// through SDL's when its x11 driver is asked for.
+enum class PresenterDisplayKind { sdlDummy, x11Server, sdlOnX11Server };
+
+class PresenterDisplay : public ::testing::TestWithParam<PresenterDisplayKind> {
 protected:
-    ScopedEnvironment m_display { "DISPLAY", ":hv-dummy" };
-    ScopedEnvironment m_driver { "SDL_VIDEODRIVER", "dummy" };
+    void SetUp() override
+    {
+        if (GetParam() == PresenterDisplayKind::sdlDummy) {
+            m_display.emplace("DISPLAY", ":hv-dummy");
+            m_driver.emplace("SDL_VIDEODRIVER", "dummy");
+            return;
+        }
+        if (!std::getenv("HV_TEST_X11_DISPLAY"))
+            GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+        if (GetParam() == PresenterDisplayKind::sdlOnX11Server)
+            m_driver.emplace("SDL_VIDEODRIVER", "x11");
+    }
+    std::optional<ScopedEnvironment> m_display;
+    std::optional<ScopedEnvironment> m_driver;
 };
+
+INSTANTIATE_TEST_SUITE_P(SDLDummyDisplay, PresenterDisplay, ::testing::Values(PresenterDisplayKind::sdlDummy));
+INSTANTIATE_TEST_SUITE_P(X11Display, PresenterDisplay, ::testing::Values(PresenterDisplayKind::x11Server, PresenterDisplayKind::sdlOnX11Server),
+    [](const ::testing::TestParamInfo<PresenterDisplayKind>& kind) { return kind.param == PresenterDisplayKind::x11Server ? "Xlib" : "SDL"; });
 
 // A frame with every kind of pixel: opaque colours, translucent ones (a
 // window shows them over black) and uncovered transparent black.
@@ -75,7 +101,7 @@ int differingPixels(const ScreenPresenter& presenter, const BitmapContext& frame
     return differing;
 }
 
-TEST_F(DummyDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
+TEST_P(PresenterDisplay, TheWindowSurfaceHoldsTheFramePixelForPixel)
 {
     constexpr int width = 64, height = 40;
     auto presenter = ScreenPresenter::make("Saver", { width, height });
@@ -112,7 +138,7 @@ std::int64_t sentArea(const ScreenPresenter& presenter)
     return area;
 }
 
-TEST_F(DummyDisplay, AnUnchangedFrameSendsNothingAndASmallChangeOnlyItsRectangle)
+TEST_P(PresenterDisplay, AnUnchangedFrameSendsNothingAndASmallChangeOnlyItsRectangle)
 {
     constexpr int width = 200, height = 120;
     auto presenter = ScreenPresenter::make("Saver", { width, height });
@@ -145,7 +171,7 @@ TEST_F(DummyDisplay, AnUnchangedFrameSendsNothingAndASmallChangeOnlyItsRectangle
 
 // A large shape that moves a little damages two rectangles that overlap
 // almost whole: each changed pixel goes to the window once, none is missed.
-TEST_F(DummyDisplay, OverlappingDamageIsSentOnce)
+TEST_P(PresenterDisplay, OverlappingDamageIsSentOnce)
 {
     constexpr int width = 240, height = 160;
     auto presenter = ScreenPresenter::make("Saver", { width, height });
@@ -231,7 +257,7 @@ struct ShapesWindowForPresenterTest {
     std::shared_ptr<MovingShapesView> view = std::make_shared<MovingShapesView>();
 };
 
-TEST_F(DummyDisplay, PartialUpdatesLeaveTheWindowShowingEachFrame)
+TEST_P(PresenterDisplay, PartialUpdatesLeaveTheWindowShowingEachFrame)
 {
     constexpr int width = 160, height = 90;
     ShapesWindowForPresenterTest shown(width, height, false);
@@ -245,7 +271,7 @@ TEST_F(DummyDisplay, PartialUpdatesLeaveTheWindowShowingEachFrame)
     }
 }
 
-TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
+TEST_P(PresenterDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
 {
     auto presenter = ScreenPresenter::make("Saver", { 40, 20 });
     ASSERT_NE(presenter, nullptr);
@@ -260,7 +286,7 @@ TEST_F(DummyDisplay, AFrameOfAnotherSizeIsScaledToTheWindow)
 // A window of the presenter's size draws straight into the window's surface:
 // each frame is there as soon as it is drawn, and present() sends only what
 // the drawing changed (nothing for a frame that changed nothing).
-TEST_F(DummyDisplay, AWindowDrawingInTheSurfaceSendsOnlyWhatChanged)
+TEST_P(PresenterDisplay, AWindowDrawingInTheSurfaceSendsOnlyWhatChanged)
 {
     constexpr int width = 160, height = 90;
     ShapesWindowForPresenterTest shown(width, height, false);
@@ -282,11 +308,20 @@ TEST_F(DummyDisplay, AWindowDrawingInTheSurfaceSendsOnlyWhatChanged)
     }
 }
 
-// Resizes the presenter's window as a person would, through SDL itself (the
-// same library the platform opened): the dummy driver's windows are found
-// by their number, which starts again with each start of the video system.
-void resizeOnlyWindowForPresenterTest(int width, int height)
+// Resizes the presenter's window as a person would: on the X server from
+// another client, as a window manager does; on the dummy display through SDL
+// itself (the same library the platform opened), whose windows are found by
+// their number, which starts again with each start of the video system.
+void resizeOnlyWindowForPresenterTest(PresenterDisplayKind display, int width, int height)
 {
+    if (display != PresenterDisplayKind::sdlDummy) {
+        auto server = X11ServerProbe::open();
+        ASSERT_TRUE(server);
+        const auto window = server->windowTitled("Saver");
+        ASSERT_TRUE(window);
+        server->resize(*window, width, height);
+        return;
+    }
     void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(sdl, nullptr);
     using WindowFromID = void* (*)(std::uint32_t);
@@ -305,7 +340,7 @@ void resizeOnlyWindowForPresenterTest(int width, int height)
 // A resize replaces the surface a bitmap draws into: the window lets it go
 // at the next pumpEvents(), draws into a bitmap of its own while the sizes
 // differ (copied and scaled), and into the surface again once they match.
-TEST_F(DummyDisplay, AResizedWindowFallsBackToCopyingAndBackToDrawingInPlace)
+TEST_P(PresenterDisplay, AResizedWindowFallsBackToCopyingAndBackToDrawingInPlace)
 {
     constexpr int width = 80, height = 50;
     ShapesWindowForPresenterTest shown(width, height, true);
@@ -313,8 +348,8 @@ TEST_F(DummyDisplay, AResizedWindowFallsBackToCopyingAndBackToDrawingInPlace)
     ScreenPresenter& presenter = *shown.presenter;
     presenter.present(shown.draw(0));
 
-    resizeOnlyWindowForPresenterTest(2 * width, 2 * height);
-    presenter.present(shown.draw(1)); // still into the old surface, which SDL keeps until asked
+    resizeOnlyWindowForPresenterTest(GetParam(), 2 * width, 2 * height);
+    presenter.present(shown.draw(1)); // still into the old surface, which the window keeps until asked
     presenter.pumpEvents();
     const BitmapContext& own = shown.draw(2);
     presenter.present(own);
@@ -331,7 +366,7 @@ TEST_F(DummyDisplay, AResizedWindowFallsBackToCopyingAndBackToDrawingInPlace)
         }
     EXPECT_EQ(differing, 0) << "each pixel of the frame shown as a 2 × 2 block";
 
-    resizeOnlyWindowForPresenterTest(width, height);
+    resizeOnlyWindowForPresenterTest(GetParam(), width, height);
     presenter.pumpEvents();
     const BitmapContext& inPlace = shown.draw(3);
     EXPECT_EQ(differingPixels(presenter, inPlace), 0) << "drawn in place again";
@@ -377,7 +412,7 @@ namespace {
 
 // The desktop's word on a new window reaches the host as window events; on
 // a display whose server never reports visibility the window stays visible.
-TEST_F(DummyDisplay, DesktopEventsReachTheWindowEventHandler)
+TEST_P(PresenterDisplay, DesktopEventsReachTheWindowEventHandler)
 {
     auto presenter = ScreenPresenter::make("Saver", { 64, 48 });
     ASSERT_TRUE(presenter);
@@ -421,6 +456,247 @@ TEST(X11Display, ACoveringWindowMakesTheServerReportOcclusion)
     EXPECT_TRUE(pumpUntil(false));
     cover.reset();
     EXPECT_TRUE(pumpUntil(true));
+}
+
+using ServerInput = X11ServerProbe::Input;
+using ServerInputKind = X11ServerProbe::Input::Kind;
+
+// The keysyms the cases press, as X numbers them.
+constexpr unsigned long keysymA = 0x61;
+constexpr unsigned long keysymReturn = 0xff0d;
+constexpr unsigned long keysymEscape = 0xff1b;
+
+ServerInput keyForPresenterTest(unsigned long keysym, unsigned modifiers = 0)
+{
+    return { ServerInputKind::keyPress, keysym, 0, 0, modifiers, 0 };
+}
+
+ServerInput buttonForPresenterTest(ServerInputKind kind, unsigned long button, int x, int y, unsigned long time)
+{
+    return { kind, button, x, y, 0, time };
+}
+
+ServerInput motionForPresenterTest(int x, int y)
+{
+    return { ServerInputKind::motion, 0, x, y, 0, 0 };
+}
+
+std::string fractionText(Point fraction)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f,%.3f", fraction.x, fraction.y);
+    return text;
+}
+
+// A presenter's window on the X server, found there by its title, with a
+// line for each thing its handlers heard.
+struct HeardWindowForPresenterTest {
+    explicit HeardWindowForPresenterTest(const std::string& title, Size size = { 100, 100 })
+        : presenter(ScreenPresenter::make(title, size))
+        , server(X11ServerProbe::open())
+    {
+        if (!presenter || !server)
+            return;
+        presenter->setKeyHandler([this](const std::string& key) { lines.push_back("key " + key); });
+        presenter->setTextHandler([this](const std::string& text) { lines.push_back("text " + text); });
+        presenter->setMouseMovedHandler([this](Point at) { lines.push_back("move " + fractionText(at)); });
+        presenter->setMouseButtonHandler([this](Point at, bool down, int clicks) {
+            lines.push_back((down ? "down " : "up ") + fractionText(at) + " x" + std::to_string(clicks));
+        });
+        presenter->setScrollHandler([this](Point at, Point steps) { lines.push_back("scroll " + fractionText(steps) + " at " + fractionText(at)); });
+        presenter->setWindowEventHandler([this](ScreenWindowEvent event) { events.push_back(event); });
+        presenter->setMovedHandler([this](Point topLeft) { moves.push_back(topLeft); });
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = server->windowTitled(title);
+            presenter->pumpEvents();
+        }
+        EXPECT_TRUE(pumpUntil([&] { return heard(ScreenWindowEvent::shown); })) << "the window was never shown";
+        // The pointer may have come over the window as it appeared.
+        linesFor({});
+    }
+    bool heard(ScreenWindowEvent event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+    template<typename Done>
+    bool pumpUntil(const Done& done)
+    {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            presenter->pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    // Sends `inputs`, then a move to the window's top-left pixel, which marks
+    // the end: what was heard before the mark is what the inputs did.
+    std::vector<std::string> linesFor(const std::vector<ServerInput>& inputs)
+    {
+        for (const ServerInput& input : inputs)
+            server->send(*window, input);
+        server->send(*window, motionForPresenterTest(0, 0));
+        const std::string mark = "move " + fractionText({ 0.5 / presenter->surfaceSize().width, 1 - 0.5 / presenter->surfaceSize().height });
+        pumpUntil([&] { return !lines.empty() && lines.back() == mark; });
+        EXPECT_FALSE(lines.empty()) << "the mark never came";
+        std::vector<std::string> before(lines.begin(), lines.empty() ? lines.end() : lines.end() - 1);
+        lines.clear();
+        return before;
+    }
+
+    std::unique_ptr<ScreenPresenter> presenter;
+    std::unique_ptr<X11ServerProbe> server;
+    std::optional<std::uint64_t> window;
+    std::vector<std::string> lines;
+    std::vector<ScreenWindowEvent> events;
+    std::vector<Point> moves;
+};
+
+// What a person does at the window, as the server reports it, reaches the
+// presenter's handlers as the desktop's toolkits would name it: keys by
+// name with the text they type, presses with their click counts, the wheel
+// where the pointer is.
+TEST(X11Display, TheServersInputReachesThePresentersHandlers)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    constexpr auto press = ServerInputKind::buttonPress;
+    constexpr auto release = ServerInputKind::buttonRelease;
+    const std::string at = "0.245,0.255"; // pixel (24, 74) of the 100 × 100 window
+    struct Case {
+        const char* what;
+        std::vector<ServerInput> inputs;
+        std::vector<std::string> heard;
+        bool escapeCloses = true;
+        bool closes = false;
+    };
+    const Case cases[] = {
+        { "a letter names its key and types it", { keyForPresenterTest(keysymA) }, { "key A", "text a" } },
+        { "Shift types the capital; the key keeps its name", { keyForPresenterTest(keysymA, X11ServerProbe::shiftHeld) }, { "key A", "text A" } },
+        { "what Control makes of a key is not text", { keyForPresenterTest(keysymA, X11ServerProbe::controlHeld) }, { "key A" } },
+        { "Return types no text", { keyForPresenterTest(keysymReturn) }, { "key Return" } },
+        { "Escape closes a window that lets it", { keyForPresenterTest(keysymEscape) }, {}, true, true },
+        { "Escape is a key to a window that takes it", { keyForPresenterTest(keysymEscape) }, { "key Escape" }, false },
+        { "a press and its release", { buttonForPresenterTest(press, 1, 24, 74, 1000), buttonForPresenterTest(release, 1, 24, 74, 1080) },
+            { "down " + at + " x1", "up " + at + " x1" } },
+        { "a second press soon after is a double click",
+            { buttonForPresenterTest(press, 1, 24, 74, 1000), buttonForPresenterTest(release, 1, 24, 74, 1080), buttonForPresenterTest(press, 1, 25, 74, 1250),
+                buttonForPresenterTest(release, 1, 25, 74, 1320) },
+            { "down " + at + " x1", "up " + at + " x1", "down 0.255,0.255 x2", "up 0.255,0.255 x2" } },
+        { "a second press long after is a click again",
+            { buttonForPresenterTest(press, 1, 24, 74, 1000), buttonForPresenterTest(press, 1, 24, 74, 2000) }, { "down " + at + " x1", "down " + at + " x1" } },
+        { "a second press far away is a click again",
+            { buttonForPresenterTest(press, 1, 24, 74, 1000), buttonForPresenterTest(press, 1, 94, 74, 1100) },
+            { "down " + at + " x1", "down 0.945,0.255 x1" } },
+        { "other buttons are not the primary one", { buttonForPresenterTest(press, 3, 24, 74, 1000), buttonForPresenterTest(release, 3, 24, 74, 1050) }, {} },
+        { "each step of the wheel scrolls where the pointer is",
+            { motionForPresenterTest(24, 74), buttonForPresenterTest(press, 4, 24, 74, 1000), buttonForPresenterTest(release, 4, 24, 74, 1000),
+                buttonForPresenterTest(press, 5, 24, 74, 1010), buttonForPresenterTest(press, 6, 24, 74, 1020), buttonForPresenterTest(press, 7, 24, 74, 1030) },
+            { "move " + at, "scroll 0.000,1.000 at " + at, "scroll 0.000,-1.000 at " + at, "scroll -1.000,0.000 at " + at, "scroll 1.000,0.000 at " + at } },
+    };
+    for (const Case& c : cases) {
+        HeardWindowForPresenterTest shown("Heard");
+        ASSERT_TRUE(shown.window) << c.what;
+        shown.presenter->setEscapeCloses(c.escapeCloses);
+        EXPECT_EQ(shown.linesFor(c.inputs), c.heard) << c.what;
+        EXPECT_EQ(shown.presenter->shouldClose(), c.closes) << c.what;
+    }
+}
+
+// The window manager's close button, focus and a resize from outside reach
+// the presenter as the desktop's word on the window; moves and resizes the
+// host asks for reach the server, and come back as the desktop reports them.
+TEST(X11Display, TheWindowsPlaceSizeAndStateGoBothWays)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    HeardWindowForPresenterTest shown("Placed", { 120, 80 });
+    ASSERT_TRUE(shown.window);
+    ScreenPresenter& presenter = *shown.presenter;
+    bool surfaceLost = false;
+    presenter.setSurfaceLostHandler([&] { surfaceLost = true; });
+
+    presenter.moveTo({ 31, 17 });
+    EXPECT_TRUE(shown.pumpUntil([&] { return !shown.moves.empty(); }));
+    ASSERT_FALSE(shown.moves.empty());
+    EXPECT_EQ(shown.moves.back(), (Point { 31, 17 }));
+    EXPECT_EQ(presenter.positionOnDisplay(), (Point { 31, 17 }));
+    const auto state = shown.server->state(*shown.window);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(std::pair(state->x, state->y), std::pair(31, 17)) << "where the server has the window";
+
+    presenter.setSize({ 150, 90 });
+    EXPECT_TRUE(shown.pumpUntil([&] { return presenter.surfaceSize() == Size { 150, 90 }; }));
+    EXPECT_TRUE(surfaceLost);
+    shown.server->resize(*shown.window, 60, 40);
+    EXPECT_TRUE(shown.pumpUntil([&] { return presenter.surfaceSize() == Size { 60, 40 }; })) << "a resize from outside";
+    EXPECT_TRUE(shown.heard(ScreenWindowEvent::resizeStarted));
+    EXPECT_TRUE(shown.pumpUntil([&] { return shown.heard(ScreenWindowEvent::resizeEnded); }));
+
+    shown.server->warpPointer(40, 25);
+    EXPECT_EQ(presenter.pointerOnDisplay(), (Point { 40, 25 }));
+
+    shown.server->focus(*shown.window);
+    EXPECT_TRUE(shown.pumpUntil([&] { return shown.heard(ScreenWindowEvent::focusGained); }));
+    EXPECT_FALSE(presenter.shouldClose());
+    shown.server->askToClose(*shown.window);
+    EXPECT_TRUE(shown.pumpUntil([&] { return shown.heard(ScreenWindowEvent::closeRequested); }));
+    EXPECT_TRUE(presenter.shouldClose());
+    presenter.setSurfaceLostHandler(nullptr);
+}
+
+// Over the window the pointer takes the shape asked for: an arrow at
+// first, a pointing hand over a link, an I-beam over text.
+TEST(X11Display, ThePointerOverTheWindowTakesTheShapeAskedFor)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    HeardWindowForPresenterTest shown("Pointed");
+    ASSERT_TRUE(shown.window);
+    const Point topLeft = shown.presenter->positionOnDisplay();
+    shown.server->warpPointer(int(topLeft.x) + 50, int(topLeft.y) + 50);
+    const std::string arrow = shown.server->cursorShown();
+    ASSERT_FALSE(arrow.empty());
+    auto shapeFor = [&](Cursor cursor, const std::string& unlike) {
+        shown.presenter->setCursor(cursor);
+        std::string shape = shown.server->cursorShown();
+        for (int i = 0; i < 100 && shape == unlike; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            shape = shown.server->cursorShown();
+        }
+        return shape;
+    };
+    const std::string hand = shapeFor(Cursor::pointingHand, arrow);
+    EXPECT_NE(hand, arrow);
+    const std::string iBeam = shapeFor(Cursor::iBeam, hand);
+    EXPECT_NE(iBeam, hand);
+    EXPECT_NE(iBeam, arrow);
+    EXPECT_EQ(shapeFor(Cursor::arrow, iBeam), arrow);
+}
+
+// What a window draws in the presenter's surface is what the server shows,
+// frame after frame, though only what changed is sent.
+TEST(X11Display, TheServerShowsEachFrameDrawnInTheSurface)
+{
+    if (!std::getenv("HV_TEST_X11_DISPLAY"))
+        GTEST_SKIP() << "needs the virtual display of x11-visibility.sh";
+    constexpr int width = 160, height = 90;
+    ShapesWindowForPresenterTest shown(width, height, true);
+    ASSERT_NE(shown.presenter, nullptr);
+    auto server = X11ServerProbe::open();
+    ASSERT_TRUE(server);
+    const auto window = server->windowTitled("Saver");
+    ASSERT_TRUE(window);
+    for (int frame = 0; frame < 4; ++frame) {
+        const BitmapContext& drawn = shown.draw(frame);
+        shown.presenter->present(drawn);
+        if (frame > 0) {
+            EXPECT_LT(sentArea(*shown.presenter) * 4, width * height) << "frame " << frame;
+        }
+        const std::vector<std::uint32_t> onServer = server->pixels(*window, width, height);
+        ASSERT_EQ(onServer.size(), std::size_t(width * height));
+        const auto pixels = drawn.premultipliedPixels();
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += onServer[std::size_t(y * width + x)] != (pixels.row(y)[x] & 0xffffff);
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
 }
 
 } // namespace

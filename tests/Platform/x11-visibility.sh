@@ -17,4 +17,4 @@ fi
 source "$(dirname "$0")/../../scripts/xvfb-display.sh"
 open_xvfb_session "$size" || { echo "FAIL: no virtual display"; exit 1; }
 
-DISPLAY=":$display" SDL_VIDEODRIVER=x11 HV_TEST_X11_DISPLAY=1 "$tests" --gtest_filter="$filter"
+DISPLAY=":$display" HV_TEST_X11_DISPLAY=1 env -u SDL_VIDEODRIVER "$tests" --gtest_filter="$filter"
