@@ -63,14 +63,16 @@ bool ResampledImageCache::matches(const Entry& entry, const Image& source, int p
 Image ResampledImageCache::resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     std::lock_guard lock(m_mutex);
+    const std::uint64_t lookup = m_lookups++;
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
         [&](const Entry& entry) { return matches(entry, source, pixelWidth, pixelHeight, quality); });
     if (found != m_entries.end()) {
         m_entries.splice(m_entries.begin(), m_entries, found);
+        m_entries.front().lastLookup = lookup;
         return m_entries.front().copy;
     }
     Image copy = resample(source, pixelWidth, pixelHeight, quality);
-    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy });
+    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy, lookup });
     if (m_entries.size() > m_capacity)
         m_entries.pop_back();
     return copy;
@@ -86,6 +88,18 @@ void ResampledImageCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+}
+
+std::uint64_t ResampledImageCache::lookupCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lookups;
+}
+
+void ResampledImageCache::forgetUnusedSince(std::uint64_t mark)
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.remove_if([&](const Entry& entry) { return entry.lastLookup < mark; });
 }
 
 } // namespace platform

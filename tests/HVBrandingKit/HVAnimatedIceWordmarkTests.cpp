@@ -251,6 +251,37 @@ TEST_F(WordmarkDrawingTest, KeptCopiesStayWithinTheirBound)
     EXPECT_LE(artwork->drawnCopies().size(), IceAnimationArtwork::drawnCopiesCapacity);
 }
 
+// An entrance passes through many sizes of copy, each drawn for a few
+// moments: after each moment only the copies it and the one before it drew
+// are kept, not one of every size passed through.
+TEST_F(WordmarkDrawingTest, KeptCopiesAreThoseOfTheLastTwoMoments)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto artwork = IceAnimationArtwork::shared();
+    if (!artwork->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    constexpr int steps = 38;
+    auto progress = [](int step) { return step * 0.01; };
+    for (const auto animation : { Animation::growShrink, Animation::softFocus, Animation::tumble }) {
+        SCOPED_TRACE(rawValue(animation));
+        // What each moment draws from on its own.
+        std::vector<std::size_t> drawnAlone;
+        for (int step = 0; step <= steps; ++step) {
+            artwork->forgetKeptCopies();
+            draw(animation, progress(step), false);
+            drawnAlone.push_back(artwork->drawnCopies().size());
+        }
+        artwork->forgetKeptCopies();
+        for (int step = 0; step <= steps; ++step) {
+            draw(animation, progress(step), false);
+            const std::size_t kept = artwork->drawnCopies().size();
+            EXPECT_GE(kept, drawnAlone[step]) << step;
+            EXPECT_LE(kept, drawnAlone[step] + (step > 0 ? drawnAlone[step - 1] : 0)) << step;
+        }
+    }
+    artwork->forgetKeptCopies();
+}
+
 namespace {
 
 // The wordmark as it was drawn before its copies were kept at the pose's

@@ -85,6 +85,26 @@ TEST(ResampledImageCache, ClearForgetsEveryCopy)
     EXPECT_EQ(remade.pixels(), kept.pixels());
 }
 
+// A caller that is done with a span of lookups lets go of the copies not
+// asked for since its mark; those asked for again after it stay as they are.
+TEST(ResampledImageCache, ForgetsTheCopiesNotAskedForSinceAMark)
+{
+    ResampledImageCache cache(8);
+    const Image source = ramp();
+    const Image old = cache.resampled(source, 10, 5, InterpolationQuality::automatic);
+    const Image again = cache.resampled(source, 12, 6, InterpolationQuality::automatic);
+    const auto mark = cache.lookupCount();
+    const Image fresh = cache.resampled(source, 14, 7, InterpolationQuality::automatic);
+    cache.resampled(source, 12, 6, InterpolationQuality::automatic);
+    cache.forgetUnusedSince(mark);
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.resampled(source, 14, 7, InterpolationQuality::automatic).data(), fresh.data());
+    EXPECT_EQ(cache.resampled(source, 12, 6, InterpolationQuality::automatic).data(), again.data());
+    const Image remade = cache.resampled(source, 10, 5, InterpolationQuality::automatic);
+    EXPECT_NE(remade.data(), old.data());
+    EXPECT_EQ(remade.pixels(), old.pixels());
+}
+
 // A copy kept as a bitmap has resample()'s pixels at the source's point size,
 // and drawing it gives the bytes drawing the resampled image gives, at a
 // place and size that are not whole pixels.

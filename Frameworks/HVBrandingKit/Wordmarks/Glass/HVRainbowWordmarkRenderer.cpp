@@ -179,13 +179,34 @@ HVRainbowWordmarkGeometry HVRainbowWordmarkRenderer::geometry(std::string_view t
     return computed;
 }
 
-std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view text, HVRainbowGlassFinish finish, bool dark,
+std::optional<HVRainbowWordmarkRenderer::Key> HVRainbowWordmarkRenderer::keyFor(std::string_view text, HVRainbowGlassFinish finish, bool dark,
     bool highContrast, bool opaque, bool enhancesLightContrast, double width, double scale)
 {
     const auto pixels = pixelWidth(width, scale);
     if (!pixels)
         return std::nullopt;
-    Key key { std::string(text), finish, dark, highContrast, opaque, enhancesLightContrast && !dark, *pixels };
+    return Key { std::string(text), finish, dark, highContrast, opaque, enhancesLightContrast && !dark, *pixels };
+}
+
+void HVRainbowWordmarkRenderer::forgetImage(std::string_view text, HVRainbowGlassFinish finish, bool dark, bool highContrast, bool opaque,
+    bool enhancesLightContrast, double width, double scale)
+{
+    const auto key = keyFor(text, finish, dark, highContrast, opaque, enhancesLightContrast, width, scale);
+    if (!key)
+        return;
+    if (const auto found = m_images.find(*key); found != m_images.end()) {
+        m_byteCount -= found->second.cost;
+        m_images.erase(found);
+    }
+}
+
+std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view text, HVRainbowGlassFinish finish, bool dark,
+    bool highContrast, bool opaque, bool enhancesLightContrast, double width, double scale)
+{
+    auto asked = keyFor(text, finish, dark, highContrast, opaque, enhancesLightContrast, width, scale);
+    if (!asked)
+        return std::nullopt;
+    Key key = std::move(*asked);
     ++m_tick;
     if (auto found = m_images.find(key); found != m_images.end()) {
         found->second.used = m_tick;
@@ -194,9 +215,9 @@ std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view
     const auto shape = geometry(text);
     if (shape.glyphs.empty())
         return std::nullopt;
-    const double pixelScale = static_cast<double>(*pixels) / 100;
+    const double pixelScale = static_cast<double>(key.pixels) / 100;
     const int height = static_cast<int>(std::clamp(std::ceil(shape.height * pixelScale), 1.0, static_cast<double>(platform::Image::maxSide)));
-    auto context = platform::BitmapContext::make(static_cast<int>(*pixels), height);
+    auto context = platform::BitmapContext::make(static_cast<int>(key.pixels), height);
     if (!context)
         return std::nullopt;
     context->scale(pixelScale, pixelScale);
