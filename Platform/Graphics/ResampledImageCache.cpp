@@ -13,14 +13,19 @@ ResampledImageCache::ResampledImageCache(std::size_t capacity)
 
 namespace {
 
+// `source` drawn over the whole of a bitmap of one pixel a point.
+void drawOver(BitmapContext& context, const Image& source, InterpolationQuality quality)
+{
+    context.setInterpolationQuality(quality);
+    context.drawImage(source, context.bounds());
+}
+
 // `source` drawn over a bitmap of the pixel size, one pixel a point.
 std::unique_ptr<BitmapContext> drawnAtPixelSize(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     auto context = BitmapContext::make(pixelWidth, pixelHeight);
-    if (!context)
-        return nullptr;
-    context->setInterpolationQuality(quality);
-    context->drawImage(source, context->bounds());
+    if (context)
+        drawOver(*context, source, quality);
     return context;
 }
 
@@ -30,8 +35,8 @@ Image ResampledImageCache::resample(const Image& source, int pixelWidth, int pix
 {
     if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
         return source;
-    const auto context = drawnAtPixelSize(source, pixelWidth, pixelHeight, quality);
-    return context ? context->makeImage().withPointSize(source.pointSize()) : source;
+    const auto drawn = BitmapContext::drawnImage(pixelWidth, pixelHeight, 1, [&](BitmapContext& context) { drawOver(context, source, quality); });
+    return drawn ? drawn->withPointSize(source.pointSize()) : source;
 }
 
 std::unique_ptr<BitmapContext> ResampledImageCache::resampleToBitmap(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)

@@ -217,16 +217,17 @@ std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view
         return std::nullopt;
     const double pixelScale = static_cast<double>(key.pixels) / 100;
     const int height = static_cast<int>(std::clamp(std::ceil(shape.height * pixelScale), 1.0, static_cast<double>(platform::Image::maxSide)));
-    auto context = platform::BitmapContext::make(static_cast<int>(key.pixels), height);
-    if (!context)
-        return std::nullopt;
-    context->scale(pixelScale, pixelScale);
-    context->translate(0, height / pixelScale);
-    context->scale(1, -1);
     const auto style = glyphStyle(finish, dark, highContrast, opaque, key.enhancesLightContrast);
-    for (std::size_t i = 0; i < shape.glyphs.size(); ++i)
-        paintGlyph(*context, shape.glyphs[i], style, "about:" + key.text + ":" + std::to_string(i));
-    auto image = context->makeImage();
+    const auto drawn = platform::BitmapContext::drawnImage(static_cast<int>(key.pixels), height, 1, [&](platform::BitmapContext& context) {
+        context.scale(pixelScale, pixelScale);
+        context.translate(0, height / pixelScale);
+        context.scale(1, -1);
+        for (std::size_t i = 0; i < shape.glyphs.size(); ++i)
+            paintGlyph(context, shape.glyphs[i], style, "about:" + key.text + ":" + std::to_string(i));
+    });
+    if (!drawn)
+        return std::nullopt;
+    const platform::Image& image = *drawn;
     ++m_generationCount;
     const std::int64_t cost = static_cast<std::int64_t>(image.bytesPerRow()) * image.pixelHeight();
     evictFor(cost);
