@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -101,10 +102,45 @@ std::uint64_t ResampledImageCache::lookupCount() const
     return m_lookups;
 }
 
-void ResampledImageCache::forgetUnusedSince(std::uint64_t mark)
+void ResampledImageCache::forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes)
 {
     std::lock_guard lock(m_mutex);
-    m_entries.remove_if([&](const Entry& entry) { return entry.lastLookup < mark; });
+    std::vector<const Entry*> unused;
+    for (const Entry& entry : m_entries) {
+        if (entry.lastLookup < mark)
+            unused.push_back(&entry);
+    }
+    auto bytes = [](const Entry* entry) { return bytesOf(*entry); };
+    std::stable_sort(unused.begin(), unused.end(), [&](const Entry* a, const Entry* b) { return bytes(a) < bytes(b); });
+    std::size_t spent = 0;
+    std::vector<const Entry*> forgotten;
+    for (const Entry* entry : unused) {
+        if (spent + bytes(entry) <= spareBytes)
+            spent += bytes(entry);
+        else
+            forgotten.push_back(entry);
+    }
+    m_entries.remove_if([&](const Entry& entry) { return std::find(forgotten.begin(), forgotten.end(), &entry) != forgotten.end(); });
+}
+
+std::size_t ResampledImageCache::bytesOf(const Entry& entry)
+{
+    return std::size_t(entry.copy.bytesPerRow()) * std::size_t(entry.copy.pixelHeight());
+}
+
+std::size_t ResampledImageCache::byteCount() const
+{
+    std::lock_guard lock(m_mutex);
+    std::size_t total = 0;
+    for (const Entry& entry : m_entries)
+        total += bytesOf(entry);
+    return total;
+}
+
+bool ResampledImageCache::holds(const Image& copy) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.copy.storedBytes() == copy.storedBytes(); });
 }
 
 } // namespace platform

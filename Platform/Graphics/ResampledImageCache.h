@@ -44,8 +44,15 @@ public:
     // How many times resampled() has been asked so far: a mark to forget the
     // copies not asked for since, once a caller knows it is done with them.
     std::uint64_t lookupCount() const;
-    // Forgets every copy last asked for before lookup number `mark`.
-    void forgetUnusedSince(std::uint64_t mark);
+    // Forgets the copies last asked for before lookup number `mark`, but for
+    // the smallest of them, kept while together they take at most
+    // `spareBytes`: a copy costs about as much to make whatever its size, so
+    // the small ones are the cheapest to keep.
+    void forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes = 0);
+    // Whether `copy` is one of the copies kept.
+    bool holds(const Image& copy) const;
+    // The bytes the kept copies take.
+    std::size_t byteCount() const;
 
 private:
     struct Entry {
@@ -56,6 +63,7 @@ private:
         Image copy;
         std::uint64_t lastLookup;
     };
+    static std::size_t bytesOf(const Entry& entry);
     bool matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const;
 
     std::size_t m_capacity;

@@ -194,8 +194,8 @@ void IceAnimationArtwork::forgetKeptCopies() const
 
 void IceAnimationArtwork::endMoment() const
 {
-    m_drawnCopies.forgetUnusedSince(m_lastMomentBegan.copies);
-    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < m_lastMomentBegan.inks; });
+    m_drawnCopies.forgetUnusedSince(m_lastMomentBegan.copies, spareCopyBytes);
+    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < m_lastMomentBegan.inks && !m_drawnCopies.holds(ink.image); });
     m_lastMomentBegan = m_thisMomentBegan;
     m_thisMomentBegan = { m_drawnCopies.lookupCount(), m_inkUses };
 }

@@ -73,10 +73,14 @@ public:
     void forgetKeptCopies() const;
     // Ends one drawn moment of the entrance: the copies, ink bounds and inked
     // parts that neither this moment nor the one before it asked for are let
-    // go of. A pose moves from one copy's size to the next and rarely comes
-    // back, so the copies of every size it passed through would otherwise
-    // all be held until the entrance ends, several times what one moment draws.
+    // go of, but for the smallest copies, up to spareCopyBytes. A pose moves
+    // from one copy's size to the next, so the copies of every size it passed
+    // through would otherwise all be held until the entrance ends, several
+    // times what one moment draws; the small ones are kept because the
+    // leaving half of an entrance asks for the sizes its entering half did,
+    // and a small copy costs about as much to make again as a large one.
     void endMoment() const;
+    static constexpr std::size_t spareCopyBytes = 1024 * 1024;
 
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
