@@ -430,7 +430,7 @@ void HVSaverView::removeWordmark()
     if (m_wordmarkOverlay) {
         m_wordmarkOverlay->removeFromSuperview();
         m_wordmarkOverlay.reset();
-        HVAnimatedIceWordmark::forgetKeptCopies();
+        HVAnimatedIceWordmark::forgetArtwork();
     }
 }
 

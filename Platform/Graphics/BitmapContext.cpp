@@ -367,6 +367,24 @@ std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeig
     return impl->ready() ? std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl))) : nullptr;
 }
 
+std::optional<Image> BitmapContext::drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw)
+{
+    if (!bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale))
+        return std::nullopt;
+    // Whole 32-bit words, as the image keeps them (new storage is aligned for them).
+    std::vector<std::uint8_t> pixels(std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4);
+    Size points;
+    {
+        const auto context = makeDrawingInto(reinterpret_cast<std::uint32_t*>(pixels.data()), pixelWidth, pixelHeight, pixelWidth * 4, scale);
+        if (!context)
+            return std::nullopt;
+        draw(*context);
+        (void)context->premultipliedPixels(); // every deferred fill put down, the surface flushed
+        points = context->size();
+    }
+    return Image::make(pixelWidth, pixelHeight, std::move(pixels), Image::PixelOrder::native, points);
+}
+
 std::unique_ptr<BitmapContext> BitmapContext::makeDrawingInto(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale)
 {
     if (!rows || !bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale) || bytesPerRow % 4 != 0 || bytesPerRow / 4 < pixelWidth)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // context. The memory is cleared to transparent black. Null as make(),
     // and for a null or too narrow layout.
     static std::unique_ptr<BitmapContext> makeDrawingInto(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale = 1);
+    // The picture `draw` makes on a bitmap as make() gives it, as an image
+    // that keeps the very pixels it was drawn into: what makeImage() gives,
+    // without a bitmap's worth of memory held beside it while it is copied.
+    // None where make() gives no bitmap.
+    static std::optional<Image> drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw);
     ~BitmapContext() override;
 
     int pixelWidth() const;

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -13,14 +14,19 @@ ResampledImageCache::ResampledImageCache(std::size_t capacity)
 
 namespace {
 
+// `source` drawn over the whole of a bitmap of one pixel a point.
+void drawOver(BitmapContext& context, const Image& source, InterpolationQuality quality)
+{
+    context.setInterpolationQuality(quality);
+    context.drawImage(source, context.bounds());
+}
+
 // `source` drawn over a bitmap of the pixel size, one pixel a point.
 std::unique_ptr<BitmapContext> drawnAtPixelSize(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     auto context = BitmapContext::make(pixelWidth, pixelHeight);
-    if (!context)
-        return nullptr;
-    context->setInterpolationQuality(quality);
-    context->drawImage(source, context->bounds());
+    if (context)
+        drawOver(*context, source, quality);
     return context;
 }
 
@@ -30,8 +36,8 @@ Image ResampledImageCache::resample(const Image& source, int pixelWidth, int pix
 {
     if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
         return source;
-    const auto context = drawnAtPixelSize(source, pixelWidth, pixelHeight, quality);
-    return context ? context->makeImage().withPointSize(source.pointSize()) : source;
+    const auto drawn = BitmapContext::drawnImage(pixelWidth, pixelHeight, 1, [&](BitmapContext& context) { drawOver(context, source, quality); });
+    return drawn ? drawn->withPointSize(source.pointSize()) : source;
 }
 
 std::unique_ptr<BitmapContext> ResampledImageCache::resampleToBitmap(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
@@ -63,14 +69,16 @@ bool ResampledImageCache::matches(const Entry& entry, const Image& source, int p
 Image ResampledImageCache::resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     std::lock_guard lock(m_mutex);
+    const std::uint64_t lookup = m_lookups++;
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
         [&](const Entry& entry) { return matches(entry, source, pixelWidth, pixelHeight, quality); });
     if (found != m_entries.end()) {
         m_entries.splice(m_entries.begin(), m_entries, found);
+        m_entries.front().lastLookup = lookup;
         return m_entries.front().copy;
     }
     Image copy = resample(source, pixelWidth, pixelHeight, quality);
-    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy });
+    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy, lookup });
     if (m_entries.size() > m_capacity)
         m_entries.pop_back();
     return copy;
@@ -86,6 +94,53 @@ void ResampledImageCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+}
+
+std::uint64_t ResampledImageCache::lookupCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lookups;
+}
+
+void ResampledImageCache::forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<const Entry*> unused;
+    for (const Entry& entry : m_entries) {
+        if (entry.lastLookup < mark)
+            unused.push_back(&entry);
+    }
+    auto bytes = [](const Entry* entry) { return bytesOf(*entry); };
+    std::stable_sort(unused.begin(), unused.end(), [&](const Entry* a, const Entry* b) { return bytes(a) < bytes(b); });
+    std::size_t spent = 0;
+    std::vector<const Entry*> forgotten;
+    for (const Entry* entry : unused) {
+        if (spent + bytes(entry) <= spareBytes)
+            spent += bytes(entry);
+        else
+            forgotten.push_back(entry);
+    }
+    m_entries.remove_if([&](const Entry& entry) { return std::find(forgotten.begin(), forgotten.end(), &entry) != forgotten.end(); });
+}
+
+std::size_t ResampledImageCache::bytesOf(const Entry& entry)
+{
+    return std::size_t(entry.copy.bytesPerRow()) * std::size_t(entry.copy.pixelHeight());
+}
+
+std::size_t ResampledImageCache::byteCount() const
+{
+    std::lock_guard lock(m_mutex);
+    std::size_t total = 0;
+    for (const Entry& entry : m_entries)
+        total += bytesOf(entry);
+    return total;
+}
+
+bool ResampledImageCache::holds(const Image& copy) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.copy.storedBytes() == copy.storedBytes(); });
 }
 
 } // namespace platform

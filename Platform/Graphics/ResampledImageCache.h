@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Image.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,19 @@ public:
     std::size_t capacity() const { return m_capacity; }
     void clear();
 
+    // How many times resampled() has been asked so far: a mark to forget the
+    // copies not asked for since, once a caller knows it is done with them.
+    std::uint64_t lookupCount() const;
+    // Forgets the copies last asked for before lookup number `mark`, but for
+    // the smallest of them, kept while together they take at most
+    // `spareBytes`: a copy costs about as much to make whatever its size, so
+    // the small ones are the cheapest to keep.
+    void forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes = 0);
+    // Whether `copy` is one of the copies kept.
+    bool holds(const Image& copy) const;
+    // The bytes the kept copies take.
+    std::size_t byteCount() const;
+
 private:
     struct Entry {
         Image source;
@@ -47,12 +61,15 @@ private:
         int pixelHeight;
         InterpolationQuality quality;
         Image copy;
+        std::uint64_t lastLookup;
     };
+    static std::size_t bytesOf(const Entry& entry);
     bool matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const;
 
     std::size_t m_capacity;
     mutable std::mutex m_mutex;
     std::list<Entry> m_entries; // most recently used first
+    std::uint64_t m_lookups = 0;
 };
 
 } // namespace platform

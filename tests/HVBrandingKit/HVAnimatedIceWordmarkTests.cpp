@@ -251,6 +251,39 @@ TEST_F(WordmarkDrawingTest, KeptCopiesStayWithinTheirBound)
     EXPECT_LE(artwork->drawnCopies().size(), IceAnimationArtwork::drawnCopiesCapacity);
 }
 
+// An entrance passes through many sizes of copy, each drawn for a few
+// moments: after each moment the copies it and the one before it drew are
+// kept, and of the older ones no more than the spare bytes, not one of every
+// size passed through (several times the copies of one moment at full HD).
+TEST_F(WordmarkDrawingTest, KeptCopiesAreThoseOfTheLastTwoMomentsAndFewOlderOnes)
+{
+    platform::AccessibilityDisplayOptions::setReduceMotionOverride(false);
+    const auto artwork = IceAnimationArtwork::shared();
+    if (!artwork->image())
+        GTEST_SKIP() << "no ice wordmark artwork in this build";
+    constexpr int steps = 38;
+    const platform::Size canvas { 1920, 1080 };
+    auto context = platform::BitmapContext::make(1920, 1080);
+    auto drawMoment = [&](Animation animation, int step) { HVAnimatedIceWordmark(animation, step * 0.01, 0.58, false).draw(*context, canvas); };
+    for (const auto animation : { Animation::growShrink, Animation::ribbon, Animation::softFocus, Animation::tumble }) {
+        SCOPED_TRACE(rawValue(animation));
+        // The bytes of the copies each moment draws from on its own.
+        std::vector<std::size_t> drawnAlone;
+        for (int step = 0; step <= steps; ++step) {
+            artwork->forgetKeptCopies();
+            drawMoment(animation, step);
+            drawnAlone.push_back(artwork->drawnCopies().byteCount());
+        }
+        artwork->forgetKeptCopies();
+        for (int step = 0; step <= steps; ++step) {
+            drawMoment(animation, step);
+            const std::size_t lastTwo = drawnAlone[step] + (step > 0 ? drawnAlone[step - 1] : 0);
+            EXPECT_LE(artwork->drawnCopies().byteCount(), lastTwo + IceAnimationArtwork::spareCopyBytes) << step;
+        }
+    }
+    artwork->forgetKeptCopies();
+}
+
 namespace {
 
 // The wordmark as it was drawn before its copies were kept at the pose's

@@ -147,6 +147,26 @@ TEST_F(RendererTest, LeastRecentlyUsedEntryIsEvicted)
     EXPECT_EQ(renderer().generationCount(), 34);
 }
 
+// A forgotten image leaves the cache with its bytes, and only it: the next
+// request renders the same pixels again, and other images stay kept.
+TEST_F(RendererTest, AForgottenImageIsRenderedAgainOnRequest)
+{
+    const auto other = renderer().image("Halvorn", HVRainbowGlassFinish::blue, false, false, false, false, 400, 1);
+    const auto before = renderer().byteCount();
+    const auto first = renderer().image("Halvorn", HVRainbowGlassFinish::ice, true, false, false, false, 800, 1);
+    ASSERT_TRUE(other && first);
+    renderer().forgetImage("Halvorn", HVRainbowGlassFinish::ice, true, false, false, false, 790, 1); // the same 800 pixels
+    renderer().forgetImage("Halvorn", HVRainbowGlassFinish::ice, true, false, false, false, notANumber, 1);
+    EXPECT_EQ(renderer().byteCount(), before);
+    EXPECT_EQ(renderer().cachedImageCount(), 1u);
+    const auto again = renderer().image("Halvorn", HVRainbowGlassFinish::ice, true, false, false, false, 800, 1);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->data(), first->data());
+    EXPECT_EQ(again->pixels(), first->pixels());
+    EXPECT_EQ(renderer().image("Halvorn", HVRainbowGlassFinish::blue, false, false, false, false, 400, 1)->data(), other->data());
+    EXPECT_EQ(renderer().generationCount(), 3);
+}
+
 TEST_F(RendererTest, ByteLimitKeepsTheCacheUnderSixteenMebibytes)
 {
     for (int variant = 0; variant < 8; ++variant)

@@ -377,14 +377,18 @@ TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
     now += view->wordmarkRun().delay + 3.5; // the middle of the entrance: the wordmark at rest
     view->animateOneFrame();
     ASSERT_TRUE(view->wordmarkOverlay());
+    // The pixels the wordmark's ice lights above the plain picture.
+    auto lit = [&](const platform::Image& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y)
+            for (int x = 0; x < picture.pixelWidth(); ++x)
+                if (picture.pixelAt(x, y).b > plain->pixelAt(x, y).b + 40)
+                    ++count;
+        return count;
+    };
     const auto withEntrance = window.renderToImage();
     ASSERT_TRUE(withEntrance);
-    int lit = 0;
-    for (int y = 0; y < withEntrance->pixelHeight(); ++y)
-        for (int x = 0; x < withEntrance->pixelWidth(); ++x)
-            if (withEntrance->pixelAt(x, y).b > plain->pixelAt(x, y).b + 40)
-                ++lit;
-    EXPECT_GT(lit, 200);
+    EXPECT_GT(lit(*withEntrance), 200);
 
     // The copies of the artwork kept for drawing the entrance go with it.
     const auto artwork = IceAnimationArtwork::existing();
@@ -394,6 +398,17 @@ TEST_F(SaverViewTest, PlayingEntranceDrawsTheWordmarkOverThePicture)
     view->animateOneFrame();
     EXPECT_FALSE(view->wordmarkOverlay());
     EXPECT_EQ(artwork->drawnCopies().size(), 0u);
+    // So does the artwork, and the next start renders it again.
+    EXPECT_FALSE(IceAnimationArtwork::existing());
+    view->stopAnimation();
+    view->startAnimation();
+    now += view->wordmarkRun().delay + 3.5;
+    view->animateOneFrame();
+    ASSERT_TRUE(view->wordmarkOverlay());
+    const auto again = window.renderToImage();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(IceAnimationArtwork::existing());
+    EXPECT_GT(lit(*again), 200);
 }
 
 namespace {

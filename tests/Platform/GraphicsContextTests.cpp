@@ -75,6 +75,57 @@ TEST(BitmapContext, ScaleMapsPointsToPixels)
     EXPECT_EQ(context->makeImage().pointSize(), (Size { 10, 10 }));
 }
 
+// An image drawn into its own pixels is the picture the same drawing leaves
+// on a bitmap, at the bitmap's point size: a whole fill held back until the
+// end, shapes over it, an image filtered down, and none where no bitmap is.
+TEST(BitmapContext, DrawnImageIsThePictureOfTheSameDrawing)
+{
+    const auto source = makeContext(7, 5);
+    source->setFillColor(Color::rgb(0.2, 0.6, 1, 0.7));
+    source->fillEllipse({ 1, 0, 5, 4 });
+    const Image sourceImage = source->makeImage();
+    struct Case {
+        const char* name;
+        int width, height;
+        double scale;
+        std::function<void(BitmapContext&)> draw;
+    };
+    const Case cases[] = {
+        { "nothing drawn", 6, 4, 1, [](BitmapContext&) {} },
+        { "a whole fill only", 9, 3, 1, [](BitmapContext& c) {
+             c.setFillColor(Color::rgb(1, 0, 0));
+             c.fillRect(c.bounds());
+         } },
+        { "shapes over a fill at two pixels a point", 12, 8, 2, [](BitmapContext& c) {
+             c.setFillColor(Color::black());
+             c.fillRect(c.bounds());
+             c.setFillColor(Color::rgb(0, 1, 0, 0.5));
+             c.fillEllipse({ 0.5, 0.25, 4.2, 3.1 });
+         } },
+        { "an image filtered down", 4, 3, 1, [&](BitmapContext& c) {
+             c.setInterpolationQuality(InterpolationQuality::medium);
+             c.drawImage(sourceImage, c.bounds());
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bitmap = makeContext(c.width, c.height, c.scale);
+        c.draw(*bitmap);
+        const Image expected = bitmap->makeImage();
+        const auto drawn = BitmapContext::drawnImage(c.width, c.height, c.scale, c.draw);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->pixelWidth(), c.width);
+        EXPECT_EQ(drawn->pixelHeight(), c.height);
+        EXPECT_EQ(drawn->pointSize(), expected.pointSize());
+        EXPECT_EQ(drawn->pixelOrder(), expected.pixelOrder());
+        EXPECT_EQ(drawn->pixels(), expected.pixels());
+    }
+    bool called = false;
+    EXPECT_FALSE(BitmapContext::drawnImage(0, 4, 1, [&](BitmapContext&) { called = true; }));
+    EXPECT_FALSE(BitmapContext::drawnImage(4, 4, 0, [&](BitmapContext&) { called = true; }));
+    EXPECT_FALSE(called);
+}
+
 TEST(BitmapContext, TransformAndAlphaApply)
 {
     auto context = makeContext(10, 10);

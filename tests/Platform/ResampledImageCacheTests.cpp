@@ -85,6 +85,60 @@ TEST(ResampledImageCache, ClearForgetsEveryCopy)
     EXPECT_EQ(remade.pixels(), kept.pixels());
 }
 
+// A caller that is done with a span of lookups lets go of the copies not
+// asked for since its mark; those asked for again after it stay as they are.
+TEST(ResampledImageCache, ForgetsTheCopiesNotAskedForSinceAMark)
+{
+    ResampledImageCache cache(8);
+    const Image source = ramp();
+    const Image old = cache.resampled(source, 10, 5, InterpolationQuality::automatic);
+    const Image again = cache.resampled(source, 12, 6, InterpolationQuality::automatic);
+    const auto mark = cache.lookupCount();
+    const Image fresh = cache.resampled(source, 14, 7, InterpolationQuality::automatic);
+    cache.resampled(source, 12, 6, InterpolationQuality::automatic);
+    cache.forgetUnusedSince(mark);
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.resampled(source, 14, 7, InterpolationQuality::automatic).data(), fresh.data());
+    EXPECT_EQ(cache.resampled(source, 12, 6, InterpolationQuality::automatic).data(), again.data());
+    const Image remade = cache.resampled(source, 10, 5, InterpolationQuality::automatic);
+    EXPECT_NE(remade.data(), old.data());
+    EXPECT_EQ(remade.pixels(), old.pixels());
+}
+
+// Of the copies not asked for since the mark, the smallest are kept while
+// they fit in the spare bytes together; the larger ones go.
+TEST(ResampledImageCache, KeepsTheSmallestUnusedCopiesWithinTheSpareBytes)
+{
+    const Image source = ramp();
+    const std::size_t tiny = 4 * 2 * 4, small = 8 * 4 * 4, large = 40 * 20 * 4;
+    struct Case {
+        const char* name;
+        std::size_t spare;
+        bool keepsTiny, keepsSmall, keepsLarge;
+    };
+    const Case cases[] = {
+        { "no spare bytes", 0, false, false, false },
+        { "room for the tiny one", tiny + small - 1, true, false, false },
+        { "room for both small ones", tiny + small, true, true, false },
+        { "room for all", tiny + small + large, true, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResampledImageCache cache(8);
+        const Image l = cache.resampled(source, 40, 20, InterpolationQuality::automatic);
+        const Image t = cache.resampled(source, 4, 2, InterpolationQuality::automatic);
+        const Image s = cache.resampled(source, 8, 4, InterpolationQuality::automatic);
+        const auto mark = cache.lookupCount();
+        const Image used = cache.resampled(source, 20, 10, InterpolationQuality::automatic);
+        EXPECT_EQ(cache.byteCount(), tiny + small + large + 20 * 10 * 4);
+        cache.forgetUnusedSince(mark, c.spare);
+        EXPECT_TRUE(cache.holds(used));
+        EXPECT_EQ(cache.holds(t), c.keepsTiny);
+        EXPECT_EQ(cache.holds(s), c.keepsSmall);
+        EXPECT_EQ(cache.holds(l), c.keepsLarge);
+    }
+}
+
 // A copy kept as a bitmap has resample()'s pixels at the source's point size,
 // and drawing it gives the bytes drawing the resampled image gives, at a
 // place and size that are not whole pixels.

@@ -179,13 +179,34 @@ HVRainbowWordmarkGeometry HVRainbowWordmarkRenderer::geometry(std::string_view t
     return computed;
 }
 
-std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view text, HVRainbowGlassFinish finish, bool dark,
+std::optional<HVRainbowWordmarkRenderer::Key> HVRainbowWordmarkRenderer::keyFor(std::string_view text, HVRainbowGlassFinish finish, bool dark,
     bool highContrast, bool opaque, bool enhancesLightContrast, double width, double scale)
 {
     const auto pixels = pixelWidth(width, scale);
     if (!pixels)
         return std::nullopt;
-    Key key { std::string(text), finish, dark, highContrast, opaque, enhancesLightContrast && !dark, *pixels };
+    return Key { std::string(text), finish, dark, highContrast, opaque, enhancesLightContrast && !dark, *pixels };
+}
+
+void HVRainbowWordmarkRenderer::forgetImage(std::string_view text, HVRainbowGlassFinish finish, bool dark, bool highContrast, bool opaque,
+    bool enhancesLightContrast, double width, double scale)
+{
+    const auto key = keyFor(text, finish, dark, highContrast, opaque, enhancesLightContrast, width, scale);
+    if (!key)
+        return;
+    if (const auto found = m_images.find(*key); found != m_images.end()) {
+        m_byteCount -= found->second.cost;
+        m_images.erase(found);
+    }
+}
+
+std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view text, HVRainbowGlassFinish finish, bool dark,
+    bool highContrast, bool opaque, bool enhancesLightContrast, double width, double scale)
+{
+    auto asked = keyFor(text, finish, dark, highContrast, opaque, enhancesLightContrast, width, scale);
+    if (!asked)
+        return std::nullopt;
+    Key key = std::move(*asked);
     ++m_tick;
     if (auto found = m_images.find(key); found != m_images.end()) {
         found->second.used = m_tick;
@@ -194,18 +215,19 @@ std::optional<platform::Image> HVRainbowWordmarkRenderer::image(std::string_view
     const auto shape = geometry(text);
     if (shape.glyphs.empty())
         return std::nullopt;
-    const double pixelScale = static_cast<double>(*pixels) / 100;
+    const double pixelScale = static_cast<double>(key.pixels) / 100;
     const int height = static_cast<int>(std::clamp(std::ceil(shape.height * pixelScale), 1.0, static_cast<double>(platform::Image::maxSide)));
-    auto context = platform::BitmapContext::make(static_cast<int>(*pixels), height);
-    if (!context)
-        return std::nullopt;
-    context->scale(pixelScale, pixelScale);
-    context->translate(0, height / pixelScale);
-    context->scale(1, -1);
     const auto style = glyphStyle(finish, dark, highContrast, opaque, key.enhancesLightContrast);
-    for (std::size_t i = 0; i < shape.glyphs.size(); ++i)
-        paintGlyph(*context, shape.glyphs[i], style, "about:" + key.text + ":" + std::to_string(i));
-    auto image = context->makeImage();
+    const auto drawn = platform::BitmapContext::drawnImage(static_cast<int>(key.pixels), height, 1, [&](platform::BitmapContext& context) {
+        context.scale(pixelScale, pixelScale);
+        context.translate(0, height / pixelScale);
+        context.scale(1, -1);
+        for (std::size_t i = 0; i < shape.glyphs.size(); ++i)
+            paintGlyph(context, shape.glyphs[i], style, "about:" + key.text + ":" + std::to_string(i));
+    });
+    if (!drawn)
+        return std::nullopt;
+    const platform::Image& image = *drawn;
     ++m_generationCount;
     const std::int64_t cost = static_cast<std::int64_t>(image.bytesPerRow()) * image.pixelHeight();
     evictFor(cost);

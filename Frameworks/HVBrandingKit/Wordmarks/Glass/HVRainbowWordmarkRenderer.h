@@ -32,6 +32,12 @@ public:
     std::optional<platform::Image> image(std::string_view text, HVRainbowGlassFinish finish, bool dark, bool highContrast,
         bool opaque, bool enhancesLightContrast, double width, double scale);
 
+    // Lets go of the kept image that image() gives for these arguments, for
+    // a caller done with a picture nothing else draws (the next request
+    // renders it again).
+    void forgetImage(std::string_view text, HVRainbowGlassFinish finish, bool dark, bool highContrast, bool opaque, bool enhancesLightContrast,
+        double width, double scale);
+
     // The fitted outlines of a text, through the geometry cache.
     HVRainbowWordmarkGeometry geometry(std::string_view text);
 
@@ -69,6 +75,8 @@ private:
         std::int64_t cost;
     };
 
+    static std::optional<Key> keyFor(std::string_view text, HVRainbowGlassFinish finish, bool dark, bool highContrast, bool opaque,
+        bool enhancesLightContrast, double width, double scale);
     void evictFor(std::int64_t cost);
 
     std::map<Key, Entry> m_images;

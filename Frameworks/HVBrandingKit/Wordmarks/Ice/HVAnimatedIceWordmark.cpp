@@ -390,6 +390,12 @@ void HVAnimatedIceWordmark::forgetKeptCopies()
         artwork->forgetKeptCopies();
 }
 
+void HVAnimatedIceWordmark::forgetArtwork()
+{
+    forgetKeptCopies();
+    IceAnimationArtwork::forgetShared();
+}
+
 double HVAnimatedIceWordmark::drawnWidth(platform::Size canvas, double widthFraction)
 {
     return std::min(canvas.width * widthFraction, 2.5 * canvas.height);
@@ -412,6 +418,7 @@ void HVAnimatedIceWordmark::draw(platform::GraphicsContext& context, platform::S
         pixelsPerPoint(context), context.interpolationQuality());
     for (const auto& [item, pose] : items)
         drawItem(context, *artwork, item, pose, canvas);
+    artwork->endMoment();
 }
 
 platform::Rect HVAnimatedIceWordmark::drawnBounds(platform::Size canvas, double devicePixelsPerPoint, platform::InterpolationQuality quality) const

@@ -26,6 +26,9 @@ public:
     // Lets go of the copies of the artwork kept for drawing its entrance
     // (made again on the next draw), once an entrance is over.
     static void forgetKeptCopies();
+    // Lets go of the artwork itself with its copies, once an entrance is
+    // over (rendered again for the next one).
+    static void forgetArtwork();
     // The drawn width of the wordmark on a canvas.
     static double drawnWidth(platform::Size canvas, double widthFraction);
 

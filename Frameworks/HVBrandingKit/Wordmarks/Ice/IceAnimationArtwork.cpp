@@ -51,6 +51,12 @@ void IceAnimationArtwork::resetShared()
     holder.artwork.reset();
 }
 
+void IceAnimationArtwork::forgetShared()
+{
+    resetShared();
+    HVRainbowWordmarkRenderer::shared().forgetImage(makerName, HVRainbowGlassFinish::ice, true, false, false, false, artworkWidth, 1);
+}
+
 std::vector<std::int64_t> IceAnimationArtwork::letterCuts(const std::vector<platform::Rect>& letterBoxes, std::int64_t pixelWidth)
 {
     const double width = static_cast<double>(std::max<std::int64_t>(pixelWidth, 0));
@@ -111,8 +117,11 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
     const auto kept = std::find_if(m_inks.begin(), m_inks.end(), [&](const Ink& ink) {
         return ink.image.storedBytes() == image.storedBytes() && ink.image.pixelWidth() == image.pixelWidth() && ink.image.pixelHeight() == image.pixelHeight();
     });
-    if (kept != m_inks.end())
+    const std::uint64_t use = m_inkUses++;
+    if (kept != m_inks.end()) {
+        kept->lastUse = use;
         return *kept;
+    }
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
     int left = width, top = height, right = 0, bottom = 0;
@@ -139,7 +148,7 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
     // Each image drawn in a frame is asked about; as many are kept as copies.
     if (m_inks.size() >= drawnCopiesCapacity)
         m_inks.erase(m_inks.begin());
-    m_inks.push_back({ image, bounds, std::nullopt, std::nullopt });
+    m_inks.push_back({ image, bounds, std::nullopt, std::nullopt, use });
     return m_inks.back();
 }
 
@@ -181,6 +190,14 @@ void IceAnimationArtwork::forgetKeptCopies() const
     m_drawnCopies.clear();
     m_inks.clear();
     m_lastBlurred.reset();
+}
+
+void IceAnimationArtwork::endMoment() const
+{
+    m_drawnCopies.forgetUnusedSince(m_lastMomentBegan.copies, spareCopyBytes);
+    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < m_lastMomentBegan.inks && !m_drawnCopies.holds(ink.image); });
+    m_lastMomentBegan = m_thisMomentBegan;
+    m_thisMomentBegan = { m_drawnCopies.lookupCount(), m_inkUses };
 }
 
 } // namespace hv

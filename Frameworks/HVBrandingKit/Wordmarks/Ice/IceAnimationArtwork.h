@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<const IceAnimationArtwork> existing();
     // Forgets the shared artwork so the next use renders it again. [tests only]
     static void resetShared();
+    // Lets go of the shared artwork and of the rendered image it was made
+    // from, once the entrance that drew it is over: a saver runs for hours
+    // after its entrance, and the next entrance renders them again.
+    static void forgetShared();
 
     const std::optional<platform::Image>& image() const { return m_image; }
     // Cut on first use: only the styles that move the letters apart draw
@@ -67,6 +71,16 @@ public:
 
     // Drops every kept copy, ink bound and blur, once the entrance is over.
     void forgetKeptCopies() const;
+    // Ends one drawn moment of the entrance: the copies, ink bounds and inked
+    // parts that neither this moment nor the one before it asked for are let
+    // go of, but for the smallest copies, up to spareCopyBytes. A pose moves
+    // from one copy's size to the next, so the copies of every size it passed
+    // through would otherwise all be held until the entrance ends, several
+    // times what one moment draws; the small ones are kept because the
+    // leaving half of an entrance asks for the sizes its entering half did,
+    // and a small copy costs about as much to make again as a large one.
+    void endMoment() const;
+    static constexpr std::size_t spareCopyBytes = 1024 * 1024;
 
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
@@ -93,9 +107,19 @@ private:
         platform::Rect bounds;
         std::optional<platform::Image> part; // made when first asked for
         std::optional<platform::Image> ringed; // made when first asked for
+        std::uint64_t lastUse;
     };
     Ink& keptInk(const platform::Image& image) const;
     mutable std::vector<Ink> m_inks;
+    mutable std::uint64_t m_inkUses = 0;
+    // Where the last two moments began, counted in lookups of the drawn
+    // copies and of the inks.
+    struct MomentMark {
+        std::uint64_t copies = 0;
+        std::uint64_t inks = 0;
+    };
+    mutable MomentMark m_lastMomentBegan;
+    mutable MomentMark m_thisMomentBegan;
 };
 
 } // namespace hv
