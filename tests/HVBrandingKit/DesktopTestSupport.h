@@ -10,7 +10,6 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Graphics/ImageDifference.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/ColorScheme.h"
 #include "Platform/UI/View.h"
@@ -18,7 +17,6 @@
 
 #include <cmath>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,19 +77,6 @@ inline platform::Image pictureOf(platform::Window& window)
     if (!picture)
         throw std::runtime_error("the window draws nothing");
     return *picture;
-}
-
-// Where two pictures differ (row 0 on top); none when they are the same.
-inline std::optional<std::string> differenceBetween(const platform::Image& a, const platform::Image& b)
-{
-    const auto changed = platform::changedPixels(a, b);
-    if (!changed)
-        return "pictures of different sizes";
-    if (changed->isEmpty())
-        return std::nullopt;
-    std::ostringstream where;
-    where << "pixels differ within x " << changed->left << "…" << changed->right << ", rows " << changed->top << "…" << changed->bottom;
-    return where.str();
 }
 
 // A pixel as the person sees it: over `background` where the window's

@@ -17,6 +17,7 @@
 #include "Platform/UI/ControlDrawing.h"
 #include "Platform/UI/NamedColor.h"
 #include "tests/HVBrandingKit/DesktopTestSupport.h"
+#include "tests/Support/PanelPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -317,9 +318,9 @@ TEST(HVSettingsPanels, APanelSwitchedLiveDrawsAsOneBuiltInTheNewState)
             const auto switched = desktoptest::pictureOf(*open.window);
             auto built = panel.show();
             const auto fresh = desktoptest::pictureOf(*built.window);
-            EXPECT_EQ(desktoptest::differenceBetween(switched, fresh), std::nullopt);
+            EXPECT_EQ(hv::test::pictureDifference(switched, fresh), std::nullopt);
             if (state.scheme == ColorScheme::dark || state.rightToLeft) {
-                EXPECT_NE(desktoptest::differenceBetween(first, fresh), std::nullopt) << "the new state shows";
+                EXPECT_NE(hv::test::pictureDifference(first, fresh), std::nullopt) << "the new state shows";
             }
         }
     }

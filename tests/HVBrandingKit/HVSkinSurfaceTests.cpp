@@ -10,6 +10,7 @@
 #include "Platform/UI/NamedColor.h"
 #include "Platform/UI/Window.h"
 #include "tests/HVBrandingKit/DesktopTestSupport.h"
+#include "tests/Support/PanelPixels.h"
 
 #include "Platform/UI/UITestDriver.h"
 #include <gtest/gtest.h>
@@ -242,7 +243,7 @@ TEST(HVSkinSurface, FollowsReduceMotionWhileShown)
     EXPECT_FALSE(panel.surface->animatesAurora());
     EXPECT_EQ(panel.surface->auroraView(), nullptr);
     auto built = skinnedPanel(styleOf(HVSkinFinish::auroraRainbowDark), { true, true, false });
-    EXPECT_EQ(desktoptest::differenceBetween(desktoptest::pictureOf(*panel.window), desktoptest::pictureOf(*built.window)), std::nullopt);
+    EXPECT_EQ(hv::test::pictureDifference(desktoptest::pictureOf(*panel.window), desktoptest::pictureOf(*built.window)), std::nullopt);
 
     desktop.change({ .reduceMotion = false });
     EXPECT_TRUE(panel.surface->animatesAurora());
@@ -270,7 +271,7 @@ TEST(HVSkinSurface, RightToLeftDrawsTheMirrorImage)
         };
         const auto leftToRight = picture(false);
         const auto rightToLeft = picture(true);
-        EXPECT_NE(desktoptest::differenceBetween(leftToRight, rightToLeft), std::nullopt) << "the light comes from the other side";
+        EXPECT_NE(hv::test::pictureDifference(leftToRight, rightToLeft), std::nullopt) << "the light comes from the other side";
         // Rows clear of the slab's rounded corners, whose curves are not
         // traced symmetrically to the last bit of their edge's shading.
         int worst = 0;
@@ -301,7 +302,7 @@ TEST(HVSkinSurface, APanelSwitchedLiveDrawsAsOneBuiltInTheNewState)
             desktop.change(state);
             const auto switched = desktoptest::pictureOf(*open.window);
             auto built = skinnedPanel(styleOf(finish));
-            EXPECT_EQ(desktoptest::differenceBetween(switched, desktoptest::pictureOf(*built.window)), std::nullopt);
+            EXPECT_EQ(hv::test::pictureDifference(switched, desktoptest::pictureOf(*built.window)), std::nullopt);
         }
     }
 }

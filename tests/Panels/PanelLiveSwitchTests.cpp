@@ -3,9 +3,9 @@
 #include "tests/Panels/KnownFaults.h"
 #include "tests/Panels/PanelCatalogue.h"
 #include "tests/Panels/PanelTest.h"
+#include "tests/Support/PanelPixels.h"
 
 #include "Platform/Graphics/Image.h"
-#include "Platform/Graphics/ImageDifference.h"
 #include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 namespace PanelLiveSwitchTests {
 
@@ -51,21 +50,6 @@ platform::Image secondPicture(platform::Window& window)
     return *picture;
 }
 
-// How two pictures differ: nothing when they are the same pixel for
-// pixel, else where (in pixels, row 0 on top).
-std::optional<std::string> difference(const platform::Image& switched, const platform::Image& built)
-{
-    const auto changed = platform::changedPixels(switched, built);
-    if (!changed)
-        return "a picture of another size";
-    if (changed->isEmpty())
-        return std::nullopt;
-    std::ostringstream what;
-    what << "pixels differ within x " << changed->left << "…" << changed->right << ", rows " << changed->top << "…" << changed->bottom
-         << " from the top";
-    return what.str();
-}
-
 class PanelSwitches : public PanelTest { };
 
 } // namespace
@@ -86,7 +70,7 @@ TEST_P(PanelSwitches, APanelSwitchedLiveDrawsAsOneBuiltInTheNewState)
         const platform::Image fresh = secondPicture(*built.window);
         sheet.add("switched to " + state.name(), switched, windowBackdrop(*open.window), {});
         sheet.add("built " + state.name(), fresh, windowBackdrop(*built.window), {});
-        if (auto what = difference(switched, fresh))
+        if (auto what = hv::test::pictureDifference(switched, fresh))
             differences[state.name()] = *what;
     }
     const auto written = sheet.write(std::filesystem::path(HV_BUILD_ROOT) / "panel-contact-sheets" / (name + "-switches.png"));

@@ -188,6 +188,27 @@ InkEnds inkEnds(const BitmapContext& bitmap, int left, int top, int right, int b
     return ends;
 }
 
+// A rectangle of a bitmap's pixels.
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+// Draws `view` at scale 2 and expects the text's ink within `box` to end in
+// dots on the left or the right: the dots are a small fraction of a letter's
+// height.
+void expectDotsAtOneEnd(View& view, PixelBox box, bool dotsOnTheLeft)
+{
+    constexpr double scale = 2;
+    auto bitmap = BitmapContext::make(int(view.frame().width() * scale), int(view.frame().height() * scale), scale);
+    ASSERT_TRUE(bitmap);
+    view.display(*bitmap);
+    const InkEnds ends = inkEnds(*bitmap, box.left, box.top, box.right, box.bottom);
+    ASSERT_GT(ends.leftHeight, 0);
+    const int dots = dotsOnTheLeft ? ends.leftHeight : ends.rightHeight;
+    const int letters = dotsOnTheLeft ? ends.rightHeight : ends.leftHeight;
+    EXPECT_LT(2 * dots, letters);
+}
+
 // A push button sets its title in its width less 8 points on either side: a
 // title narrower than that stays on one line, a wider one breaks at a word.
 TEST(Button, AWrappingTitleKeepsOneLineWhenNarrowerThanTheWidthLessSixteen)
@@ -235,15 +256,8 @@ TEST(Button, ATrailingEllipsisStandsOnTheReadingEnd)
         ViewEnvironment light; // dark text on a light face, whatever the desktop's
         light.layoutDirection = c.direction;
         button.setRootEnvironment(light);
-        auto bitmap = BitmapContext::make(248, 64, 2);
-        ASSERT_TRUE(bitmap);
-        button.display(*bitmap);
-        const InkEnds ends = inkEnds(*bitmap, 20, 12, 228, 52);
-        ASSERT_GT(ends.leftHeight, 0);
-        // The dots are a small fraction of a letter's height.
-        const int dots = c.ellipsisOnTheLeft ? ends.leftHeight : ends.rightHeight;
-        const int letters = c.ellipsisOnTheLeft ? ends.rightHeight : ends.leftHeight;
-        EXPECT_LT(2 * dots, letters);
+        // Its title, inside the bezel.
+        expectDotsAtOneEnd(button, { 20, 12, 228, 52 }, c.ellipsisOnTheLeft);
     }
 }
 
@@ -269,14 +283,7 @@ TEST(Label, ASentenceEndsOnItsOwnScriptsSide)
         ViewEnvironment light;
         light.layoutDirection = c.direction;
         label.setRootEnvironment(light);
-        auto bitmap = BitmapContext::make(400, 64, 2);
-        ASSERT_TRUE(bitmap);
-        label.display(*bitmap);
-        const InkEnds ends = inkEnds(*bitmap, 0, 0, 400, 64);
-        ASSERT_GT(ends.leftHeight, 0);
-        const int stop = c.stopOnTheLeft ? ends.leftHeight : ends.rightHeight;
-        const int letters = c.stopOnTheLeft ? ends.rightHeight : ends.leftHeight;
-        EXPECT_LT(2 * stop, letters);
+        expectDotsAtOneEnd(label, { 0, 0, 400, 64 }, c.stopOnTheLeft);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/ColorContrast.h"
 #include "Platform/Graphics/DamageRegion.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageDifference.h"
 #include "Platform/UI/AccessibilityDisplayOptions.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +293,21 @@ inline std::pair<double, std::optional<bool>> scrollBar(platform::Window& window
         return { 1, std::nullopt };
     const auto content = pixelsOf(*scroller->superview(), *shown);
     return { textContrast(*shown, *hidden, content), changesAtTheRight(*shown, *hidden, content) };
+}
+
+// Where two pictures differ: nothing when they are the same pixel for
+// pixel, else the box of what differs (in pixels, row 0 on top).
+inline std::optional<std::string> pictureDifference(const platform::Image& a, const platform::Image& b)
+{
+    const auto changed = platform::changedPixels(a, b);
+    if (!changed)
+        return "pictures of different sizes";
+    if (changed->isEmpty())
+        return std::nullopt;
+    std::ostringstream where;
+    where << "pixels differ within x " << changed->left << "…" << changed->right << ", rows " << changed->top << "…" << changed->bottom
+          << " from the top";
+    return where.str();
 }
 
 } // namespace hv::test
