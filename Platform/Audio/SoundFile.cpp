@@ -62,9 +62,24 @@ int sndfileFormat(SoundFileFormat format)
     return 0;
 }
 
+// Reads up to `frames` frames into `samples`, sized for them, and keeps the
+// frames the file really has: a file shorter than its header claims decodes
+// to the frames it has.
+template<typename Sample, typename Read>
+std::size_t readFrames(std::vector<Sample>& samples, const SF_INFO& info, Read read)
+{
+    const auto channels = static_cast<std::size_t>(info.channels);
+    samples.resize(static_cast<std::size_t>(info.frames) * channels);
+    const sf_count_t framesRead = read(samples.data(), info.frames);
+    const auto kept = framesRead > 0 ? static_cast<std::size_t>(framesRead) : 0;
+    samples.resize(kept * channels);
+    samples.shrink_to_fit();
+    return kept;
+}
+
 } // namespace
 
-ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits)
+ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits, Storage storage)
 {
     // Opened here, without blocking, and handed over only when it is a
     // regular file: a FIFO or device in its place fails at once.
@@ -83,11 +98,12 @@ ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits
     SoundData data;
     data.sampleRate = info.samplerate;
     data.channels = info.channels;
-    data.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t framesRead = sf_readf_float(file.get(), data.samples.data(), info.frames);
-    // A file shorter than its header claims decodes to the frames it has.
-    const auto kept = framesRead > 0 ? static_cast<std::size_t>(framesRead) : 0;
-    data.samples.resize(kept * static_cast<std::size_t>(info.channels));
+    // 16-bit samples read as floats are value / 32768, which the integers
+    // give back exactly.
+    const bool keepIntegers = storage == Storage::smallestExact && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+    const std::size_t kept = keepIntegers
+        ? readFrames(data.pcm16, info, [&](short* samples, sf_count_t frames) { return sf_readf_short(file.get(), samples, frames); })
+        : readFrames(data.samples, info, [&](float* samples, sf_count_t frames) { return sf_readf_float(file.get(), samples, frames); });
     if (kept == 0)
         return soundError(SoundFileError::empty, path, "sound without readable frames");
     silenceNonFinite(data.samples);
@@ -106,7 +122,9 @@ ErrorOrSuccess SoundFile::write(const std::string& path, const SoundData& data, 
     if (!file)
         return soundError(SoundFileError::writeFailed, path, sf_strerror(nullptr));
     const auto frames = static_cast<sf_count_t>(data.frameCount());
-    if (sf_writef_float(file.get(), data.samples.data(), frames) != frames)
+    const sf_count_t written = data.pcm16.empty() ? sf_writef_float(file.get(), data.samples.data(), frames)
+                                                  : sf_writef_short(file.get(), data.pcm16.data(), frames);
+    if (written != frames)
         return soundError(SoundFileError::writeFailed, path, sf_strerror(file.get()));
     return Success {};
 }

@@ -16,6 +16,8 @@ HV_LAZY_FUNCTION(libsndfile, nullptr, SNDFILE*, sf_open_virtual, (SF_VIRTUAL_IO 
 HV_LAZY_FUNCTION(libsndfile, 0, int, sf_close, (SNDFILE * file), (file))
 HV_LAZY_FUNCTION(libsndfile, "The sound library libsndfile is not available.", const char*, sf_strerror, (SNDFILE * file), (file))
 HV_LAZY_FUNCTION(libsndfile, 0, sf_count_t, sf_readf_float, (SNDFILE * file, float* samples, sf_count_t frames), (file, samples, frames))
+HV_LAZY_FUNCTION(libsndfile, 0, sf_count_t, sf_readf_short, (SNDFILE * file, short* samples, sf_count_t frames), (file, samples, frames))
+HV_LAZY_FUNCTION(libsndfile, 0, sf_count_t, sf_writef_short, (SNDFILE * file, const short* samples, sf_count_t frames), (file, samples, frames))
 HV_LAZY_FUNCTION(libsndfile, 0, sf_count_t, sf_writef_float, (SNDFILE * file, const float* samples, sf_count_t frames), (file, samples, frames))
 HV_LAZY_FUNCTION(libsndfile, 0, int, sf_format_check, (const SF_INFO* info), (info))
 HV_LAZY_FUNCTION(libsndfile, 0, sf_count_t, sf_seek, (SNDFILE * file, sf_count_t frames, int whence), (file, frames, whence))
