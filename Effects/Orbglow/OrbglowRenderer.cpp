@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/Drawing/HVEffectGradients.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "Orbglow/OrbglowConfiguration.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -64,49 +65,71 @@ void OrbglowRenderer::drawBall(platform::GraphicsContext& context, const Ball& b
 
 void OrbglowRenderer::reset()
 {
-    m_picture.clear();
+    m_heldFrame.forget();
     m_painted = 0;
 }
 
-void OrbglowRenderer::startPile(const PileKey& key)
+bool OrbglowRenderer::holdsPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count)
 {
-    m_key = key;
-    m_painted = 0;
-    m_rng = HVRandom(key.seed + key.cycle);
-    m_picture.start(key.size, key.scale);
+    auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
+    if (!frame || !(m_key == key) || m_painted == 0 || m_painted > count || context.alpha() != 1)
+        return false;
+    const auto drawnOver = m_heldFrame.drawnOver(*frame, rect);
+    if (!drawnOver)
+        return false;
+    // What was drawn over the pile since (the entrance's wordmark) gets
+    // the pile again, cut to it, unless that is most of the frame.
+    double area = 0;
+    for (const platform::Rect& over : *drawnOver)
+        area += over.width() * over.height();
+    if (area * 3 > rect.width() * rect.height())
+        return false;
+    for (const platform::Rect& over : *drawnOver)
+        repaintPile(context, rect, over);
+    return true;
 }
 
-void OrbglowRenderer::paintThrough(std::uint64_t count)
+void OrbglowRenderer::repaintPile(platform::GraphicsContext& context, platform::Rect rect, platform::Rect area) const
+{
+    platform::GraphicsStateSaver saved(context);
+    context.clipToRect(area);
+    fillBackground(context, area);
+    HVRandom g(m_key.seed + m_key.cycle);
+    for (std::uint64_t k = 0; k < m_painted; ++k) {
+        const Ball ball = nextBall(g, m_key.size);
+        const platform::Rect square { ball.square.x() + rect.minX(), ball.square.y() + rect.minY(), ball.square.size.width, ball.square.size.height };
+        if (!square.intersection(area).isEmpty())
+            drawBall(context, ball, rect.origin);
+    }
+}
+
+void OrbglowRenderer::paintThrough(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t count)
 {
     for (; m_painted < count; ++m_painted)
-        drawBall(m_picture.canvas(), nextBall(m_rng, m_key.size), { 0, 0 });
-}
-
-void OrbglowRenderer::drawPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count)
-{
-    HVRandom g(key.seed + key.cycle);
-    for (std::uint64_t k = 0; k < count; ++k)
-        drawBall(context, nextBall(g, key.size), rect.origin);
+        drawBall(context, nextBall(m_rng, m_key.size), rect.origin);
 }
 
 void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
-    platform::GraphicsContext* context = beginFrame(rect);
-    if (!context)
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!HVGeometry::valid(rect) || !context)
         return;
     const std::int64_t length = preferences()["OrbglowEraseFreq"];
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), length);
-    const PileKey key { frame.seed, at.cycle, length, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(context) };
+    const PileKey key { frame.seed, at.cycle, length, { rect.width(), rect.height() } };
     const std::uint64_t count = at.ball + 1;
-    const platform::Rect placed { rect.minX(), rect.minY(), rect.width(), rect.height() };
-    if (!m_picture.exists() || !(m_key == key) || m_painted > count)
-        startPile(key);
-    if (!m_picture.exists()) {
-        drawPile(*context, placed, key, count);
-        return;
+    if (!holdsPile(*context, rect, key, count)) {
+        fillBackground(*context, rect);
+        m_key = key;
+        m_painted = 0;
+        m_rng = HVRandom(key.seed + key.cycle);
     }
-    paintThrough(count);
-    m_picture.drawInto(*context, placed);
+    m_drawnWhole = count - m_painted;
+    paintThrough(*context, rect, count);
+    if (auto* bitmap = dynamic_cast<platform::BitmapContext*>(context))
+        m_heldFrame.remember(*bitmap, rect);
+    else
+        m_heldFrame.forget();
 }
 
 } // namespace hv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
@@ -22,13 +22,12 @@ namespace hv {
 // new pile begins. Each ball is a radial gradient from a pale highlight at its
 // upper left through its full colour to a dark rim.
 //
-// Every frame is a function of the tick, the seed and the settings. The pile
-// so far is kept in a picture at the context's pixel density, keyed by
-// everything it was drawn from (seed, cycle, size, scale, pile length); a
-// frame of the same pile adds only the balls that became due, any other
-// frame redraws the pile from scratch into a fresh picture, which gives the
-// same pixels as drawing the balls straight into the frame. The picture is
-// a cache: reset() drops it. [main thread]
+// Every frame is a function of the tick, the seed and the settings. A frame
+// bitmap that still holds the pile this renderer drew into it last frame (a
+// window drawing straight into its surface) gets only the balls that became
+// due since, which gives the same pixels as drawing the whole pile; any
+// other frame gets the whole pile on black. No copy of the picture is kept
+// beside the frame. [main thread]
 class OrbglowRenderer final : public HVEffectRenderer {
 public:
     // Where a tick falls in the series of piles.
@@ -61,10 +60,10 @@ public:
     void render(platform::Rect in, const HVFrame& frame) override;
     void reset() override;
 
-    // What the cache holds: whether there is a bitmap, and the number of
-    // balls painted into it.
-    bool hasBitmap() const { return m_picture.exists(); }
-    std::uint64_t ballsInBitmap() const { return m_painted; }
+    // The balls of the pile the last frame drawn holds, and how many of
+    // them that frame drew whole (the others it held already).
+    std::uint64_t ballsInFrame() const { return m_painted; }
+    std::uint64_t ballsDrawnWhole() const { return m_drawnWhole; }
 
 private:
     struct PileKey {
@@ -72,23 +71,24 @@ private:
         std::uint64_t cycle = 0;
         std::int64_t length = 0;
         platform::Size size;
-        double scale = 1;
         friend bool operator==(const PileKey&, const PileKey&) = default;
     };
 
-    // Starts the pile of `key` afresh: a black picture and a new generator.
-    // Leaves no picture when one cannot be kept (a side beyond
-    // HVCyclePicture::largestSide pixels): the pile is then drawn ball by ball.
-    void startPile(const PileKey& key);
-    // Paints balls into the bitmap until it holds `count`.
-    void paintThrough(std::uint64_t count);
-    // Without a bitmap: every ball of the pile straight into the frame.
-    static void drawPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count);
+    // Whether `context` holds the first `m_painted` balls of the pile of
+    // `key` as this renderer left them, once what was drawn over them since
+    // has been given them again.
+    bool holdsPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count);
+    // The painted balls again within `area` of the frame, on black.
+    void repaintPile(platform::GraphicsContext& context, platform::Rect rect, platform::Rect area) const;
+    // Paints balls of the pile into `rect` of `context` until it holds `count`.
+    void paintThrough(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t count);
 
-    HVCyclePicture m_picture;
     PileKey m_key;
     std::uint64_t m_painted = 0;
+    std::uint64_t m_drawnWhole = 0;
+    // The pile's generator after its last painted ball.
     HVRandom m_rng { 0 };
+    HVHeldFrame m_heldFrame;
 };
 
 } // namespace hv

@@ -32,7 +32,7 @@ bool silenceRequested()
 
 std::shared_ptr<AudioOutput> AudioOutput::makeDefault()
 {
-    if (!silenceRequested()) {
+    if (!silenceRequested() && SDLAudioOutput::soundSystemMayExist(SDLAudioOutput::Surroundings::ofThisProcess())) {
         if (auto device = SDLAudioOutput::make())
             return device;
     }

@@ -29,8 +29,9 @@ public:
     virtual std::string name() const = 0;
 
     // [any thread] The process's output, chosen on first use: the silent sink
-    // when the environment variable HV_AUDIO_DRIVER is "silent", otherwise the
-    // sound device when one opens, otherwise the silent sink.
+    // when the environment variable HV_AUDIO_DRIVER is "silent" or nothing a
+    // sound device could be reached through is there, otherwise the sound
+    // device when one opens, otherwise the silent sink.
     static std::shared_ptr<AudioOutput> shared();
 
     // [any thread] Replaces the process's output; null makes the next call of

@@ -6,8 +6,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,6 +29,37 @@ bool isPretendDriver(const char* driver)
 void ignoreALSAMessage(const char*, int, const char*, int, const char*, ...) { }
 
 } // namespace
+
+SDLAudioOutput::Surroundings SDLAudioOutput::Surroundings::ofThisProcess()
+{
+    return {
+        [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value && *value ? std::optional<std::string> { value } : std::nullopt;
+        },
+        [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; },
+    };
+}
+
+bool SDLAudioOutput::soundSystemMayExist(const Surroundings& around)
+{
+    for (const char* name : { "SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE", "ALSA_CONFIG_PATH", "AUDIODEV" }) {
+        if (around.environment(name))
+            return true;
+    }
+    std::vector<std::string> places { "/dev/snd", "/dev/dsp", "/etc/asound.conf", "/var/run/pulse/native" };
+    if (const auto runtime = around.environment("XDG_RUNTIME_DIR")) {
+        places.push_back(*runtime + "/pulse/native");
+        places.push_back(*runtime + "/pipewire-0");
+    }
+    if (const auto runtime = around.environment("PIPEWIRE_RUNTIME_DIR"))
+        places.push_back(*runtime + "/pipewire-0");
+    if (const auto home = around.environment("HOME")) {
+        places.push_back(*home + "/.asoundrc");
+        places.push_back(*home + "/.config/pulse/client.conf");
+    }
+    return std::any_of(places.begin(), places.end(), around.exists);
+}
 
 std::shared_ptr<SDLAudioOutput> SDLAudioOutput::make()
 {

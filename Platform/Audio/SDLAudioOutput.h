@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -19,6 +22,23 @@ public:
     // pretends ("dummy", "disk"), or when no device opens in float format.
     static std::shared_ptr<SDLAudioOutput> make();
     ~SDLAudioOutput() override;
+
+    // What a process can see of the sound systems around it.
+    struct Surroundings {
+        // The value of an environment variable; nothing when unset or empty.
+        std::function<std::optional<std::string>(const char* name)> environment;
+        std::function<bool(const std::string& path)> exists;
+        // This process's environment and file system.
+        static Surroundings ofThisProcess();
+    };
+    // Whether anything SDL's audio could sound through may be there: a
+    // driver or server named in the environment, a sound server's socket
+    // (PulseAudio's, PipeWire's), a sound card's devices (ALSA's, OSS's) or
+    // an ALSA or PulseAudio configuration that could lead elsewhere. Without
+    // any, starting SDL's audio would only load SDL with the clients it is
+    // linked to (PulseAudio's, ALSA's, D-Bus: several megabytes) to find
+    // no device.
+    static bool soundSystemMayExist(const Surroundings& around);
 
     SDLAudioOutput(const SDLAudioOutput&) = delete;
     SDLAudioOutput& operator=(const SDLAudioOutput&) = delete;

@@ -14,7 +14,7 @@ std::shared_ptr<Sound> Sound::make(const std::string& path)
 {
     if (SoundFailureInjection::makeFails(path))
         return nullptr;
-    auto data = SoundFile::read(path);
+    auto data = SoundFile::read(path, SoundFile::Limits {}, SoundFile::Storage::smallestExact);
     if (!data)
         return nullptr;
     auto shared = std::make_shared<const SoundData>(std::move(data).value());

@@ -1,8 +1,8 @@
 #include "Platform/Audio/SoundFile.h"
 
+#include "Platform/Audio/SoundFileLibrary.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,10 +12,25 @@ namespace platform {
 
 namespace {
 
-struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+// An open sound file, closed before the library that opened it.
+class SndfileHandle {
+public:
+    SndfileHandle(const SoundFileLibrary& library, SNDFILE* file) : m_library(library), m_file(file) { }
+    ~SndfileHandle()
+    {
+        if (m_file)
+            m_library.close(m_file);
+    }
+    SndfileHandle(const SndfileHandle&) = delete;
+    SndfileHandle& operator=(const SndfileHandle&) = delete;
+
+    SNDFILE* get() const { return m_file; }
+    explicit operator bool() const { return m_file != nullptr; }
+
+private:
+    const SoundFileLibrary& m_library;
+    SNDFILE* m_file;
 };
-using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 Error soundError(SoundFileError code, const std::string& path, const std::string& what)
 {
@@ -62,19 +77,39 @@ int sndfileFormat(SoundFileFormat format)
     return 0;
 }
 
+// Reads up to `frames` frames into `samples`, sized for them, and keeps the
+// frames the file really has: a file shorter than its header claims decodes
+// to the frames it has.
+template<typename Sample, typename Read>
+std::size_t readFrames(std::vector<Sample>& samples, const SF_INFO& info, Read read)
+{
+    const auto channels = static_cast<std::size_t>(info.channels);
+    samples.resize(static_cast<std::size_t>(info.frames) * channels);
+    const sf_count_t framesRead = read(samples.data(), info.frames);
+    const auto kept = framesRead > 0 ? static_cast<std::size_t>(framesRead) : 0;
+    samples.resize(kept * channels);
+    samples.shrink_to_fit();
+    return kept;
+}
+
 } // namespace
 
-ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits)
+ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits, Storage storage)
 {
     // Opened here, without blocking, and handed over only when it is a
     // regular file: a FIFO or device in its place fails at once.
     const RegularFileOpening opening = openRegularFileForReading(path);
     if (!opening.opened())
         return soundError(SoundFileError::notFound, path, "no such sound file");
+    const SoundFileLibrary library;
+    if (!library.loaded()) {
+        ::close(opening.descriptor);
+        return soundError(SoundFileError::unreadable, path, SoundFileLibrary::missingText);
+    }
     SF_INFO info {};
-    SndfileHandle file { sf_open_fd(opening.descriptor, SFM_READ, &info, SF_TRUE) };
+    SndfileHandle file { library, library.openDescriptor(opening.descriptor, SFM_READ, &info, SF_TRUE) };
     if (!file)
-        return soundError(SoundFileError::unreadable, path, sf_strerror(nullptr));
+        return soundError(SoundFileError::unreadable, path, library.errorText(nullptr));
     if (!withinLimits(info, limits))
         return soundError(SoundFileError::outOfLimits, path, "sound beyond limits");
     if (info.frames == 0)
@@ -83,11 +118,12 @@ ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits
     SoundData data;
     data.sampleRate = info.samplerate;
     data.channels = info.channels;
-    data.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t framesRead = sf_readf_float(file.get(), data.samples.data(), info.frames);
-    // A file shorter than its header claims decodes to the frames it has.
-    const auto kept = framesRead > 0 ? static_cast<std::size_t>(framesRead) : 0;
-    data.samples.resize(kept * static_cast<std::size_t>(info.channels));
+    // 16-bit samples read as floats are value / 32768, which the integers
+    // give back exactly.
+    const bool keepIntegers = storage == Storage::smallestExact && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+    const std::size_t kept = keepIntegers
+        ? readFrames(data.pcm16, info, [&](short* samples, sf_count_t frames) { return library.readShorts(file.get(), samples, frames); })
+        : readFrames(data.samples, info, [&](float* samples, sf_count_t frames) { return library.readFloats(file.get(), samples, frames); });
     if (kept == 0)
         return soundError(SoundFileError::empty, path, "sound without readable frames");
     silenceNonFinite(data.samples);
@@ -100,14 +136,19 @@ ErrorOrSuccess SoundFile::write(const std::string& path, const SoundData& data, 
     info.samplerate = data.sampleRate;
     info.channels = data.channels;
     info.format = sndfileFormat(format);
-    if (data.channels < 1 || data.sampleRate < 1 || !sf_format_check(&info))
+    const SoundFileLibrary library;
+    if (!library.loaded())
+        return soundError(SoundFileError::writeFailed, path, SoundFileLibrary::missingText);
+    if (data.channels < 1 || data.sampleRate < 1 || !library.formatCheck(&info))
         return soundError(SoundFileError::writeFailed, path, "unsupported sound layout");
-    SndfileHandle file { sf_open(path.c_str(), SFM_WRITE, &info) };
+    SndfileHandle file { library, library.open(path.c_str(), SFM_WRITE, &info) };
     if (!file)
-        return soundError(SoundFileError::writeFailed, path, sf_strerror(nullptr));
+        return soundError(SoundFileError::writeFailed, path, library.errorText(nullptr));
     const auto frames = static_cast<sf_count_t>(data.frameCount());
-    if (sf_writef_float(file.get(), data.samples.data(), frames) != frames)
-        return soundError(SoundFileError::writeFailed, path, sf_strerror(file.get()));
+    const sf_count_t written = data.pcm16.empty() ? library.writeFloats(file.get(), data.samples.data(), frames)
+                                                  : library.writeShorts(file.get(), data.pcm16.data(), frames);
+    if (written != frames)
+        return soundError(SoundFileError::writeFailed, path, library.errorText(file.get()));
     return Success {};
 }
 

@@ -30,11 +30,19 @@ public:
         int maxSampleRate = 768000;
     };
 
+    // How decoded samples are held: always as floats, or in the smallest
+    // form that keeps every value exactly (16-bit integers for a file stored
+    // with 16-bit samples, floats otherwise).
+    enum class Storage {
+        floats,
+        smallestExact,
+    };
+
     // Decodes a whole file. Fails for a missing or unreadable file, one that is
     // not a sound, one without frames, or one beyond `limits`. Non-finite
     // samples (possible in float files) decode as silence so they cannot
     // poison a mix.
-    [[nodiscard]] static ErrorOr<SoundData> read(const std::string& path, const Limits& limits);
+    [[nodiscard]] static ErrorOr<SoundData> read(const std::string& path, const Limits& limits, Storage storage = Storage::floats);
     [[nodiscard]] static ErrorOr<SoundData> read(const std::string& path) { return read(path, Limits {}); }
 
     // Writes `data` (which may hold no frames) in the given format.

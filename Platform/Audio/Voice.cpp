@@ -35,18 +35,19 @@ void Voice::moveBy(double sourceFrames, bool loops)
 float Voice::sourceSample(std::size_t frame, int outChannel, int outChannels) const
 {
     const auto channels = m_data->channels;
-    const float* samples = m_data->samples.data() + frame * static_cast<std::size_t>(channels);
+    const std::size_t first = frame * static_cast<std::size_t>(channels);
+    const auto at = [&](int channel) { return m_data->sample(first + static_cast<std::size_t>(channel)); };
     if (channels == outChannels)
-        return samples[outChannel];
+        return at(outChannel);
     if (channels == 1)
-        return samples[0];
+        return at(0);
     if (outChannels == 1) {
         float sum = 0.0f;
         for (int channel = 0; channel < channels; ++channel)
-            sum += samples[channel];
+            sum += at(channel);
         return sum / static_cast<float>(channels);
     }
-    return outChannel < channels ? samples[outChannel] : 0.0f;
+    return outChannel < channels ? at(outChannel) : 0.0f;
 }
 
 float Voice::sampleAtPlayhead(int outChannel, int outChannels, bool loops) const

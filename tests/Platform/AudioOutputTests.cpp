@@ -1,4 +1,5 @@
 #include "Platform/Audio/AudioOutput.h"
+#include "Platform/Audio/SDLAudioOutput.h"
 #include "Platform/Audio/SilentAudioOutput.h"
 #include "Platform/Audio/Voice.h"
 #include "tests/Platform/ScopedEnvironment.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,6 +174,47 @@ TEST(AudioOutputChoice, SilentWhenTheDeviceOnlyPretends)
     ScopedEnvironment driver { "HV_AUDIO_DRIVER", std::nullopt };
     ScopedEnvironment sdlDriver { "SDL_AUDIODRIVER", "dummy" };
     EXPECT_EQ(AudioOutput::makeDefault()->name(), "silent");
+}
+
+// SDL's audio is started only where a sound system may be: named in the
+// environment, a server's socket, a card's devices or a configuration.
+TEST(AudioOutputChoice, LooksForASoundSystemBeforeStartingSDL)
+{
+    const std::map<std::string, std::string> desktop { { "XDG_RUNTIME_DIR", "/run/user/1000" }, { "HOME", "/home/ada" } };
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::set<std::string> paths;
+        bool mayExist;
+    } cases[] = {
+        { "nothing at all", {}, {}, false },
+        { "a desktop session without sound", desktop, { "/run/user/1000/bus", "/home/ada/.config" }, false },
+        { "PulseAudio's socket", desktop, { "/run/user/1000/pulse/native" }, true },
+        { "PipeWire's socket", desktop, { "/run/user/1000/pipewire-0" }, true },
+        { "PipeWire elsewhere", { { "PIPEWIRE_RUNTIME_DIR", "/srv/pw" } }, { "/srv/pw/pipewire-0" }, true },
+        { "a system-wide PulseAudio", {}, { "/var/run/pulse/native" }, true },
+        { "a sound card", {}, { "/dev/snd" }, true },
+        { "an OSS device", {}, { "/dev/dsp" }, true },
+        { "the user's ALSA configuration", desktop, { "/home/ada/.asoundrc" }, true },
+        { "the system's ALSA configuration", {}, { "/etc/asound.conf" }, true },
+        { "the user's PulseAudio configuration", desktop, { "/home/ada/.config/pulse/client.conf" }, true },
+        { "a server named", { { "PULSE_SERVER", "tcp:speakers.local" } }, {}, true },
+        { "a PipeWire remote named", { { "PIPEWIRE_REMOTE", "pipewire-1" } }, {}, true },
+        { "an SDL driver named", { { "SDL_AUDIODRIVER", "alsa" } }, {}, true },
+        { "an ALSA configuration named", { { "ALSA_CONFIG_PATH", "/opt/alsa.conf" } }, {}, true },
+        { "sockets under no runtime folder", {}, { "/pulse/native", "/pipewire-0" }, false },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const SDLAudioOutput::Surroundings around {
+            [&](const char* name) -> std::optional<std::string> {
+                const auto found = test.environment.find(name);
+                return found == test.environment.end() ? std::nullopt : std::optional<std::string> { found->second };
+            },
+            [&](const std::string& path) { return test.paths.contains(path); },
+        };
+        EXPECT_EQ(SDLAudioOutput::soundSystemMayExist(around), test.mayExist);
+    }
 }
 
 TEST(AudioOutputChoice, SharedCanBeReplacedAndChosenAgain)

@@ -35,6 +35,16 @@ SoundData ramp()
     return data;
 }
 
+// The whole of `data` played once through a voice at 44.1 kHz stereo.
+std::vector<float> mixed(const SoundData& data)
+{
+    const std::size_t frames = static_cast<std::size_t>(data.duration() * 44100) + 1;
+    std::vector<float> out(frames * 2, 0.0f);
+    Voice voice(std::make_shared<const SoundData>(data), 0.7f, false);
+    voice.mixInto(out.data(), frames, 44100, 2);
+    return out;
+}
+
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,18 +92,22 @@ protected:
 
 } // namespace
 
+// Each container decodes to the ramp; a sound kept for playing holds 16-bit
+// samples as the integers they are, every sample the same float as decoded
+// and every mixed frame the same, in half the memory.
 TEST_F(SoundTest, DecodesEachContainer)
 {
     const struct {
         const char* name;
         SoundFileFormat format;
         float tolerance;
+        bool keptAsIntegers;
     } cases[] = {
-        { "Ramp.wav", SoundFileFormat::wav16, 1e-4f },
-        { "RampFloat.wav", SoundFileFormat::wavFloat, 0.0f },
-        { "Ramp.aiff", SoundFileFormat::aiff16, 1e-4f },
-        { "Ramp.caf", SoundFileFormat::caf16, 1e-4f },
-        { "Ramp.flac", SoundFileFormat::flac16, 1e-4f },
+        { "Ramp.wav", SoundFileFormat::wav16, 1e-4f, true },
+        { "RampFloat.wav", SoundFileFormat::wavFloat, 0.0f, false },
+        { "Ramp.aiff", SoundFileFormat::aiff16, 1e-4f, true },
+        { "Ramp.caf", SoundFileFormat::caf16, 1e-4f, true },
+        { "Ramp.flac", SoundFileFormat::flac16, 1e-4f, true },
     };
     const auto original = ramp();
     for (const auto& test : cases) {
@@ -103,7 +117,18 @@ TEST_F(SoundTest, DecodesEachContainer)
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->sampleRate, 8000);
         EXPECT_EQ(decoded->channels, 2);
+        EXPECT_TRUE(decoded->pcm16.empty());
         EXPECT_THAT(decoded->samples, ::testing::Pointwise(::testing::FloatNear(test.tolerance), original.samples));
+
+        const auto kept = SoundFile::read(path, SoundFile::Limits {}, SoundFile::Storage::smallestExact);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->pcm16.empty(), !test.keptAsIntegers);
+        EXPECT_EQ(kept->samples.empty(), test.keptAsIntegers);
+        ASSERT_EQ(kept->sampleCount(), decoded->samples.size());
+        for (std::size_t index = 0; index < kept->sampleCount(); ++index)
+            ASSERT_EQ(kept->sample(index), decoded->samples[index]) << index;
+        EXPECT_EQ(mixed(*kept), mixed(*decoded));
+
         const auto sound = Sound::make(path);
         ASSERT_TRUE(sound);
         EXPECT_DOUBLE_EQ(sound->duration(), 0.25);

@@ -4,6 +4,8 @@
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Orbglow/OrbglowConfiguration.h"
 #include "Orbglow/OrbglowRenderer.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -43,36 +45,70 @@ TEST(OrbglowRenderer, PileGrowsOneBallPerTickAndStartsOver)
     auto renderer = makeRenderer();
     const std::pair<std::uint64_t, std::uint64_t> cases[] = { { 0, 1 }, { 1, 2 }, { 19, 20 }, { 20, 1 }, { 39, 20 }, { 41, 2 } };
     for (auto [tick, balls] : cases) {
-        (void)recordFrame(*renderer, { 0, 0, 320, 200 }, at(tick));
-        EXPECT_TRUE(renderer->hasBitmap());
-        EXPECT_EQ(renderer->ballsInBitmap(), balls) << tick;
+        const auto operations = recordFrame(*renderer, { 0, 0, 320, 200 }, at(tick));
+        EXPECT_EQ(operationsOf(operations, Kind::radialGradient).size(), balls) << tick;
+        EXPECT_EQ(renderer->ballsInFrame(), balls) << tick;
     }
     EXPECT_EQ(OrbglowRenderer::position(20, 20), (OrbglowRenderer::CyclePosition { 1, 0 }));
     auto single = makeRenderer({ { "OrbglowEraseFreq", 1 } });
-    (void)recordFrame(*single, { 0, 0, 320, 200 }, at(57));
-    EXPECT_EQ(single->ballsInBitmap(), 1u);
+    EXPECT_EQ(operationsOf(recordFrame(*single, { 0, 0, 320, 200 }, at(57)), Kind::radialGradient).size(), 1u);
 }
 
-// A frame drawn on top of the kept pile is byte for byte the frame drawn
-// from scratch, and so is an earlier frame drawn after a later one.
-TEST(OrbglowRenderer, KeptPileGivesTheSamePixelsAsAFreshOne)
+// Frames drawn in turn into one bitmap, as a window draws into its surface:
+// a frame that still holds the pile gets only the new balls (the window's
+// clear of the whole bitmap is dropped) and the pile again where something
+// small was drawn over it, anything else the whole pile; every frame is
+// byte for byte the frame drawn from scratch.
+TEST(OrbglowRenderer, AHeldFrameGetsOnlyTheNewBalls)
 {
+    enum class Before { nothing, windowClear, wordmark, cover, otherSettings };
+    const struct {
+        std::uint64_t tick;
+        Before before;
+        bool onlyNewBalls;
+    } steps[] = {
+        { 43, Before::nothing, false },      // the first frame
+        { 44, Before::nothing, true },
+        { 47, Before::windowClear, true },   // three balls due at once
+        { 48, Before::wordmark, true },      // drawn over since, in part
+        { 49, Before::windowClear, true },
+        { 45, Before::windowClear, false },  // an earlier frame
+        { 60, Before::windowClear, false },  // the next pile
+        { 61, Before::otherSettings, false },
+        { 62, Before::windowClear, true },
+        { 63, Before::cover, false },        // drawn over almost everywhere
+        { 64, Before::wordmark, true },
+    };
     auto renderer = makeRenderer();
-    (void)framePixels(*renderer, at(43));
-    const auto added = framePixels(*renderer, at(47));
-    EXPECT_EQ(added, framePixels(*makeRenderer(), at(47)));
-    EXPECT_EQ(framePixels(*renderer, at(44)), framePixels(*makeRenderer(), at(44)));
-    EXPECT_TRUE(hasColour(added));
-    // A new size, seed or pile length starts the pile again.
-    EXPECT_EQ(framePixels(*renderer, at(47), { 100, 100 }), framePixels(*makeRenderer(), at(47), { 100, 100 }));
-    renderer->setPreferences(HVPreferences(orbglowControls(), storedNumbers({ { "OrbglowEraseFreq", 5 } })));
-    EXPECT_FALSE(renderer->hasBitmap());
-    EXPECT_EQ(framePixels(*renderer, at(47)), framePixels(*makeRenderer({ { "OrbglowEraseFreq", 5 } }), at(47)));
+    const platform::Size size { 160, 100 };
+    auto frame = platform::BitmapContext::make(160, 100);
+    ASSERT_TRUE(frame);
+    platform::CurrentGraphicsContext current(frame.get());
+    std::int64_t length = 20;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tick);
+        frame->setFillColor(platform::Color::white());
+        if (step.before == Before::windowClear)
+            frame->fillRect(frame->bounds());
+        if (step.before == Before::wordmark)
+            frame->fillRect({ 10, 10, 30, 20 });
+        if (step.before == Before::cover)
+            frame->fillRect({ 0, 5, 150, 90 });
+        if (step.before == Before::otherSettings) {
+            length = 7;
+            renderer->setPreferences(HVPreferences(orbglowControls(), storedNumbers({ { "OrbglowEraseFreq", length } })));
+        }
+        const std::uint64_t newBalls = step.tick % static_cast<std::uint64_t>(length) + 1 - renderer->ballsInFrame();
+        renderer->render(frame->bounds(), at(step.tick));
+        EXPECT_EQ(renderer->ballsDrawnWhole(), step.onlyNewBalls ? newBalls : renderer->ballsInFrame());
+        EXPECT_EQ(renderer->ballsInFrame(), step.tick % static_cast<std::uint64_t>(length) + 1);
+        EXPECT_TRUE(frame->unpremultipliedRGBA() == framePixels(*makeRenderer({ { "OrbglowEraseFreq", length } }), at(step.tick), size));
+    }
 }
 
-// A frame drawn on the kept pile, grown one ball per frame, is pixel for
-// pixel the pile drawn ball by ball straight into the frame, at the
-// context's density: two pixels per point as well as one.
+// A frame of the pile is pixel for pixel the pile drawn ball by ball
+// straight into the frame, at the context's density: two pixels per point
+// as well as one.
 TEST(OrbglowRenderer, AKeptPileFrameIsThePileDrawnBallByBall)
 {
     constexpr std::uint64_t last = 13; // the fourteenth ball of the first pile
@@ -82,7 +118,7 @@ TEST(OrbglowRenderer, AKeptPileFrameIsThePileDrawnBallByBall)
         std::vector<std::uint8_t> kept;
         for (std::uint64_t tick = 0; tick <= last; ++tick)
             kept = framePixels(*renderer, at(tick), { 160, 100 }, scale);
-        EXPECT_EQ(renderer->ballsInBitmap(), last + 1);
+        EXPECT_EQ(renderer->ballsInFrame(), last + 1);
         const auto ballByBall = drawnPixels(
             [](platform::GraphicsContext& context, platform::Rect rect) {
                 HVRandom g(42);
@@ -143,8 +179,7 @@ TEST(OrbglowRenderer, EachBallIsALitSphereGradient)
     EXPECT_EQ(clips[0].transformedRect(), (platform::Rect { 15, 25, 100, 100 }));
 }
 
-// Rectangles too large for a kept bitmap are drawn ball by ball: a bounded
-// amount of work, no bitmap.
+// Huge rectangles are drawn ball by ball: a bounded amount of work.
 TEST(OrbglowRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBounded)
 {
     auto renderer = makeRenderer({ { "OrbglowEraseFreq", 200 } });
@@ -153,7 +188,6 @@ TEST(OrbglowRenderer, RectanglesThatCannotBeDrawnDrawNothingAndHugeOnesStayBound
     for (platform::Rect huge : { platform::Rect { 0, 0, 1e300, 1e300 }, platform::Rect { 0, 0, 9000, 10 }, platform::Rect { 0, 0, 1e200, 1e200 } }) {
         const auto operations = recordFrame(*renderer, huge, at(199));
         EXPECT_EQ(operationsOf(operations, Kind::radialGradient).size(), 200u);
-        EXPECT_FALSE(renderer->hasBitmap());
     }
     renderHugeRectangles(*renderer, at(199));
 }
