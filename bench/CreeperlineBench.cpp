@@ -18,8 +18,9 @@ std::uint64_t cycleOf(std::int64_t stems)
     return static_cast<std::uint64_t>(45 * stems + 240);
 }
 
-// Steady running at full HD from the middle of a cycle: the kept picture of
-// the complete stems, and the growing stem over it. Argument: stems per
+// Steady running at full HD from the middle of a cycle: the frame holds the
+// complete stems; the pixels under the growing stem are put back and the
+// stem drawn again, longer. Argument: stems per
 // cycle (20 by default, 100 at most).
 void creeperlineFrame1080p(benchmark::State& state)
 {
@@ -29,7 +30,7 @@ void creeperlineFrame1080p(benchmark::State& state)
 BENCHMARK(creeperlineFrame1080p)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The worst frame: the last tick of a cycle right after a reset, every stem
-// painted into a fresh picture.
+// painted into the frame anew.
 void creeperlineLastTickAfterReset1080p(benchmark::State& state)
 {
     auto renderer = makeRenderer(state.range(0));

@@ -8,7 +8,7 @@ using namespace hv;
 namespace {
 
 // Steady running at full HD through the growing part of a cycle: each frame
-// strokes its four new segments into the kept picture and draws the picture.
+// strokes its four new segments into the frame, which holds the reef.
 // The only setting is the frame rate, so the defaults are also the heaviest.
 void reefgrowFrame1080p(benchmark::State& state)
 {
@@ -17,7 +17,7 @@ void reefgrowFrame1080p(benchmark::State& state)
 }
 BENCHMARK(reefgrowFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The worst frame: the whole reef right after a reset, stroked into a fresh picture.
+// The worst frame: the whole reef right after a reset, stroked into the frame anew.
 void reefgrowWholeReefAfterReset1080p(benchmark::State& state)
 {
     auto renderer = ReefgrowRenderer::make(nullptr, bench::storedSettings());

@@ -13,8 +13,8 @@ std::shared_ptr<SmudgefoldRenderer> makeRenderer(std::int64_t mirrored)
 }
 
 // Steady running at full HD through whole cycles: each frame paints its 80
-// new marks into the kept picture and draws the picture; a new cycle walks
-// the blot again. Argument: the vertical mirror (off by default).
+// new marks into the frame, which holds the blot; a new cycle walks the
+// blot again. Argument: the vertical mirror (off by default).
 void smudgefoldFrame1080p(benchmark::State& state)
 {
     auto renderer = makeRenderer(state.range(0));
@@ -23,7 +23,7 @@ void smudgefoldFrame1080p(benchmark::State& state)
 BENCHMARK(smudgefoldFrame1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The worst frame: the last tick of a cycle right after a reset, the walk
-// made and all 8000 marks painted into a fresh picture.
+// made and all 8000 marks painted into the frame anew.
 void smudgefoldLastTickAfterReset1080p(benchmark::State& state)
 {
     auto renderer = makeRenderer(state.range(0));

@@ -103,7 +103,7 @@ void CellfallRenderer::reset()
     m_key.reset();
     m_nextStep = 0;
     m_tiles.clear();
-    m_picture = {};
+    m_held = {};
 }
 
 double CellfallRenderer::tileSize(platform::Size size) const
@@ -202,30 +202,28 @@ void CellfallRenderer::render(platform::Rect in, const HVFrame& frame)
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;
+    // Only a frame bitmap keeps the last mosaic's pixels: a recording sees every tile.
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(context);
-    if (bitmap && keepsPicture(*bitmap, in)) {
-        const bool current = m_picture.bitmap && m_picture.key == key && m_picture.scale == bitmap->backingScale()
-            && m_picture.steps == before && (written.empty() || written.back() != overflowMarker);
-        if (!current)
-            repaintAll(in);
-        else if (!written.empty())
-            repaint(written);
-        m_picture.steps = m_nextStep;
-        if (m_picture.bitmap) {
-            platform::GraphicsStateSaver saved(*context);
-            context->setCompositingOperation(platform::CompositingOperation::sourceOver);
-            context->setAlpha(1);
-            context->drawBitmap(*m_picture.bitmap, in);
-            return;
-        }
+    if (!bitmap || !holdsWholePixels(*bitmap, in)) {
+        m_held = {};
+        paintTiles(*context, in);
+        return;
     }
-    paintTiles(*context, in);
+    const bool follows = m_held.key == key && m_held.steps == before && (written.empty() || written.back() != overflowMarker);
+    const auto drawnOver = follows ? m_held.frame.drawnOver(*bitmap, in) : std::nullopt;
+    if (drawnOver)
+        repaint(*context, in, written, *drawnOver);
+    else
+        paintAll(*context, in);
+    m_held.frame.remember(*bitmap, in);
+    m_held.key = key;
+    m_held.steps = m_nextStep;
 }
 
-bool CellfallRenderer::keepsPicture(const platform::BitmapContext& context, platform::Rect in) const
+bool CellfallRenderer::holdsWholePixels(const platform::BitmapContext& context, platform::Rect in) const
 {
-    // Only where the picture's pixels fall exactly on the context's: no
-    // transform but a whole-pixel offset, and whole-pixel sides.
+    // Only where the squares repainted fall exactly on the context's pixels:
+    // no transform but a whole-pixel offset, and whole-pixel sides.
     const double scale = context.backingScale();
     const platform::AffineTransform& t = context.currentTransform();
     auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v); };
@@ -234,44 +232,40 @@ bool CellfallRenderer::keepsPicture(const platform::BitmapContext& context, plat
         && in.height() * scale <= 16384;
 }
 
-void CellfallRenderer::repaintAll(platform::Rect in)
+void CellfallRenderer::paintAll(platform::GraphicsContext& context, platform::Rect in) const
 {
-    const double scale = platform::GraphicsContext::current()->backingScale();
-    const int pixelWidth = static_cast<int>(in.width() * scale);
-    const int pixelHeight = static_cast<int>(in.height() * scale);
-    if (!m_picture.bitmap || m_picture.bitmap->pixelWidth() != pixelWidth || m_picture.bitmap->pixelHeight() != pixelHeight
-        || m_picture.scale != scale)
-        m_picture.bitmap = platform::BitmapContext::make(pixelWidth, pixelHeight, scale);
-    if (!m_picture.bitmap)
-        return;
-    m_picture.key = *m_key;
-    m_picture.scale = scale;
-    const platform::Rect area = m_picture.bitmap->bounds();
-    m_picture.bitmap->setFillColor(platform::Color::black());
-    m_picture.bitmap->fillRect(area);
-    paintTiles(*m_picture.bitmap, area);
+    platform::GraphicsStateSaver saved(context);
+    context.setFillColor(platform::Color::black());
+    context.fillRect(in);
+    paintTiles(context, in);
 }
 
-void CellfallRenderer::repaint(const std::vector<Cell>& written)
+void CellfallRenderer::repaint(platform::GraphicsContext& context, platform::Rect in, const std::vector<Cell>& written,
+    const std::vector<platform::Rect>& drawnOver) const
 {
-    // Only the squares of the written cells change; each is repainted whole,
-    // out to the pixels it touches, from black with every tile that meets it.
-    const double scale = m_picture.scale;
-    const platform::Rect area = m_picture.bitmap->bounds();
+    // Only the squares of the written cells changed; each is repainted
+    // whole, out to the pixels it touches.
+    const double scale = context.backingScale();
     std::vector<Cell> cells = written;
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     for (const Cell& cell : cells) {
-        const platform::Rect sq = square(area, cell);
+        const platform::Rect sq = square(in, cell);
         const double x0 = std::floor(sq.minX() * scale) / scale;
         const double y0 = std::floor(sq.minY() * scale) / scale;
-        const platform::Rect dirty { x0, y0, std::ceil(sq.maxX() * scale) / scale - x0, std::ceil(sq.maxY() * scale) / scale - y0 };
-        platform::GraphicsStateSaver saved(*m_picture.bitmap);
-        m_picture.bitmap->clipToRect(dirty);
-        m_picture.bitmap->setFillColor(platform::Color::black());
-        m_picture.bitmap->fillRect(dirty);
-        paintTiles(*m_picture.bitmap, area, dirty);
+        repaintArea(context, in, { x0, y0, std::ceil(sq.maxX() * scale) / scale - x0, std::ceil(sq.maxY() * scale) / scale - y0 });
     }
+    for (const platform::Rect& over : drawnOver)
+        repaintArea(context, in, over);
+}
+
+void CellfallRenderer::repaintArea(platform::GraphicsContext& context, platform::Rect in, platform::Rect dirty) const
+{
+    platform::GraphicsStateSaver saved(context);
+    context.clipToRect(dirty);
+    context.setFillColor(platform::Color::black());
+    context.fillRect(dirty);
+    paintTiles(context, in, dirty);
 }
 
 platform::Rect CellfallRenderer::square(platform::Rect in, Cell cell) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectDefinitions/CellfallDefinition.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverRenderer.h"
 #include "Platform/Graphics/Image.h"
 
@@ -26,10 +27,12 @@ namespace hv {
 // is kept between frames and only grows forward, so a running saver applies
 // one step per frame.
 //
-// On a bitmap context the painted mosaic is kept too: a step repaints only
-// the squares of the cells it wrote (every tile overlapping them redrawn in
-// order over black, so the pixels are those of a full repaint), and each frame
-// draws the kept picture. [main thread]
+// A frame bitmap that still holds the mosaic this renderer painted last gets
+// only the squares of the cells the new steps wrote painted again, with
+// whatever was drawn over the mosaic since (every tile overlapping them
+// redrawn in order over black, so the pixels are those of a full repaint);
+// any other frame gets every tile. What it remembers of the last frame is a
+// cache, dropped by reset(). [main thread]
 class CellfallRenderer final : public HVSaverRenderer {
 public:
     using Banks = std::vector<platform::Image>;
@@ -95,11 +98,10 @@ public:
     void paintTiles(platform::GraphicsContext& context, platform::Rect in, std::optional<platform::Rect> area = std::nullopt) const;
 
 private:
-    // The picture kept on a bitmap context, and what it shows.
-    struct Picture {
-        std::unique_ptr<platform::BitmapContext> bitmap;
+    // The frame bitmap the last mosaic was painted into, and what it shows.
+    struct Held {
+        HVHeldFrame frame;
         Key key;
-        double scale = 1;
         std::uint64_t steps = 0; // steps of the cycle painted
     };
 
@@ -107,9 +109,15 @@ private:
         std::vector<Cell>* written);
     platform::Rect square(platform::Rect in, Cell cell) const;
     const platform::Image& squareImage(const Tile& tile) const;
-    void repaintAll(platform::Rect in);
-    void repaint(const std::vector<Cell>& written);
-    bool keepsPicture(const platform::BitmapContext& context, platform::Rect in) const;
+    // Paints, over black, every tile of `in` into `context`.
+    void paintAll(platform::GraphicsContext& context, platform::Rect in) const;
+    // Paints again the squares of the `written` cells and the `drawnOver`
+    // rectangles of the frame `context`, which holds the mosaic but for them.
+    void repaint(platform::GraphicsContext& context, platform::Rect in, const std::vector<Cell>& written,
+        const std::vector<platform::Rect>& drawnOver) const;
+    // Paints again every tile meeting `dirty` (whole pixels), clipped to it, over black.
+    void repaintArea(platform::GraphicsContext& context, platform::Rect in, platform::Rect dirty) const;
+    bool holdsWholePixels(const platform::BitmapContext& context, platform::Rect in) const;
 
     CellfallSettings m_settings;
     std::shared_ptr<const Banks> m_banks;
@@ -119,7 +127,7 @@ private:
     double m_tile = 1; // the tile size of the current key
     // The squares 1…9 of each bank, cut out once so a tile draws only its own pixels.
     mutable std::vector<platform::Image> m_squares;
-    Picture m_picture;
+    Held m_held;
 };
 
 } // namespace hv

@@ -19,6 +19,15 @@ constexpr const char* quantityKey = "CreeperlineQuantity";
 constexpr int leafSpacing = 10;
 constexpr double leafTurn = 0.8;
 
+// How far a stem's drawing may reach beyond its points, on a rectangle of
+// scale `k`: its stroke's mitred joins, and its leaves, whose control points
+// lie within one and a half leaf lengths of the stem.
+double stemSpread(double k)
+{
+    const double lineWidth = std::max(0.5, 1.8 * k);
+    return std::max(10.0 / 2 * lineWidth, 1.5 * 11 * k);
+}
+
 // A unit point placed in the rectangle.
 platform::Point onScreen(platform::Rect rect, platform::Point unit)
 {
@@ -37,6 +46,18 @@ void addLeaf(platform::Path& leaves, platform::Point p, platform::Point previous
     leaves.moveTo(p);
     leaves.curveTo({ p.x - d.y / 2, p.y + d.x / 2 }, tip, tip);
     leaves.curveTo({ tip.x + d.y / 2, tip.y - d.x / 2 }, p, p);
+}
+
+// The rectangle through points `first` ... `last` of `stem` placed in `area`.
+platform::Rect bounds(platform::Rect area, const CreeperlineRenderer::Stem& stem, int first, int last)
+{
+    platform::Point low = onScreen(area, stem[static_cast<std::size_t>(first)]), high = low;
+    for (int j = first + 1; j <= last; ++j) {
+        const platform::Point p = onScreen(area, stem[static_cast<std::size_t>(j)]);
+        low = { std::min(low.x, p.x), std::min(low.y, p.y) };
+        high = { std::max(high.x, p.x), std::max(high.y, p.y) };
+    }
+    return { low, { high.x - low.x, high.y - low.y } };
 }
 
 } // namespace
@@ -102,7 +123,7 @@ void CreeperlineRenderer::reset()
 {
     m_cached.reset();
     m_stems.clear();
-    m_picture.clear();
+    m_picture.forget();
     m_paintedStems = 0;
 }
 
@@ -142,6 +163,27 @@ void CreeperlineRenderer::drawStems(platform::GraphicsContext& context, platform
     }
 }
 
+void CreeperlineRenderer::drawCompleteStems(platform::GraphicsContext& context, platform::Rect area, std::size_t first, std::size_t end) const
+{
+    platform::GraphicsStateSaver saved(context);
+    for (std::size_t i = first; i < end && i < m_stems.size(); ++i)
+        drawStem(context, area, m_stems[i], static_cast<std::int64_t>(i), segmentsPerStem);
+}
+
+std::vector<platform::Rect> CreeperlineRenderer::growingReach(platform::Rect area, std::int64_t tick, std::size_t first) const
+{
+    const double spread = stemSpread(std::min(area.height() / 500, area.width() / 800));
+    std::vector<platform::Rect> reach;
+    for (std::size_t i = first; i < m_stems.size(); ++i) {
+        const int visible = visibleSegments(tick, static_cast<std::int64_t>(i));
+        if (visible == 0)
+            break;
+        for (int j = 0; j < visible; j += leafSpacing)
+            reach.push_back(bounds(area, m_stems[i], j, std::min(j + leafSpacing, visible)).insetBy(-spread, -spread));
+    }
+    return reach;
+}
+
 void CreeperlineRenderer::render(platform::Rect rect, const HVFrame& frame)
 {
     if (!HVGeometry::valid(rect))
@@ -154,27 +196,20 @@ void CreeperlineRenderer::render(platform::Rect rect, const HVFrame& frame)
     while (complete < m_stems.size() && visibleSegments(at.tick, static_cast<std::int64_t>(complete)) == segmentsPerStem)
         ++complete;
 
-    const PictureKey key { growth, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
-    if (!(m_pictureKey == key) || complete < m_paintedStems || !m_picture.exists()) {
-        m_paintedStems = 0;
-        m_pictureKey = key;
-        m_picture.start(key.size, key.scale);
-    }
-    if (m_picture.exists()) {
-        platform::GraphicsStateSaver saved(m_picture.canvas());
-        for (; m_paintedStems < complete; ++m_paintedStems) {
-            const auto index = static_cast<std::int64_t>(m_paintedStems);
-            drawStem(m_picture.canvas(), m_picture.area(), m_stems[m_paintedStems], index, segmentsPerStem);
-        }
-        if (platform::GraphicsContext* context = platform::GraphicsContext::current()) {
-            m_picture.drawInto(*context, rect);
-            drawStems(*context, rect, at.tick, complete);
-        }
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context)
         return;
-    }
-    // A rectangle too large for a kept picture is drawn whole every frame.
-    if (platform::GraphicsContext* context = beginFrame(rect))
-        drawStems(*context, rect, at.tick, 0);
+    const PictureKey key { growth, { rect.width(), rect.height() }, context->backingScale() };
+    const bool follows = m_pictureKey == key;
+    m_pictureKey = key;
+    m_picture.draw(*context, rect, follows, complete,
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>&) {
+            drawCompleteStems(into, rect, first, end);
+        });
+    m_picture.keepPixelsUnder(*context, growingReach(rect, at.tick, complete));
+    drawStems(*context, rect, at.tick, complete);
+    m_picture.remember(*context, rect);
+    m_paintedStems = complete;
 }
 
 } // namespace hv

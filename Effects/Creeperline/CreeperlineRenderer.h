@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldPicture.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
@@ -28,9 +28,12 @@ namespace hv {
 //
 // A stem is complete 40 ticks after it starts and the next one starts 45
 // ticks after it, so at most one stem grows at a time, above all the others.
-// The complete stems are painted once into a kept picture, which every frame
-// draws before the growing stem. Stems and picture are caches: reset() drops
-// them. [main thread]
+// The complete stems are painted once into the frame bitmap they are shown
+// in: a frame that still holds them gets the pixels under the last frame's
+// growing stem put back as they were before it, then only the stems
+// completed since, and then the growing stem. Stems and
+// what is remembered of the last frame are caches: reset() drops them.
+// [main thread]
 class CreeperlineRenderer final : public HVEffectRenderer {
 public:
     static constexpr int segmentsPerStem = 80;
@@ -68,7 +71,7 @@ public:
     void reset() override;
 
     const std::vector<Stem>& stems() const { return m_stems; }
-    // How many complete stems the kept picture holds.
+    // How many complete stems the last frame shows.
     std::size_t paintedStems() const { return m_paintedStems; }
 
 private:
@@ -88,10 +91,17 @@ private:
     void grow(const GrowthKey& key);
     // Draws the stems from `first` on that show at `tick`.
     void drawStems(platform::GraphicsContext& context, platform::Rect area, std::int64_t tick, std::size_t first) const;
+    // Draws complete stems `first` ..< `end`.
+    void drawCompleteStems(platform::GraphicsContext& context, platform::Rect area, std::size_t first, std::size_t end) const;
+    // Where the stems from `first` on that show at `tick` may draw: a
+    // rectangle for each run of ten segments.
+    std::vector<platform::Rect> growingReach(platform::Rect area, std::int64_t tick, std::size_t first) const;
 
     std::vector<Stem> m_stems;
     std::optional<GrowthKey> m_cached;
-    HVCyclePicture m_picture;
+    // Strokes and leaves under a clip are laid otherwise: what is drawn over
+    // the stems is given back by painting them whole.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::whole };
     PictureKey m_pictureKey;
     std::size_t m_paintedStems = 0;
 };

@@ -110,7 +110,7 @@ void ReefgrowRenderer::reset()
 {
     m_cachedSeed.reset();
     m_segments.clear();
-    m_picture.clear();
+    m_picture.forget();
     m_painted = 0;
 }
 
@@ -148,22 +148,18 @@ void ReefgrowRenderer::render(platform::Rect rect, const HVFrame& frame)
     grow(seed);
     const std::size_t shown = std::min(m_segments.size(), shownSegments(tick % cycleLength));
 
-    const PictureKey key { seed, { rect.width(), rect.height() }, HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
-    if (!(m_pictureKey == key) || shown < m_painted || !m_picture.exists()) {
-        m_painted = 0;
-        m_pictureKey = key;
-        m_picture.start(key.size, key.scale);
-    }
-    if (m_picture.exists()) {
-        paintSegments(m_picture.canvas(), m_picture.area(), m_segments, m_painted, shown);
-        m_painted = shown;
-        if (platform::GraphicsContext* context = platform::GraphicsContext::current())
-            m_picture.drawInto(*context, rect);
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context)
         return;
-    }
-    // A rectangle too large for a kept picture is stroked whole every frame.
-    if (platform::GraphicsContext* context = beginFrame(rect))
-        paintSegments(*context, rect, m_segments, 0, shown);
+    const PictureKey key { seed, { rect.width(), rect.height() }, context->backingScale() };
+    const bool follows = m_pictureKey == key;
+    m_pictureKey = key;
+    m_picture.draw(*context, rect, follows, shown,
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>&) {
+            paintSegments(into, rect, m_segments, first, end);
+        });
+    m_picture.remember(*context, rect);
+    m_painted = shown;
 }
 
 } // namespace hv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldPicture.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
@@ -25,12 +25,13 @@ namespace hv {
 // depends only on the tick within the cycle. The grown reef is a cache of
 // the current cycle, kept by its seed.
 //
-// Segments are opaque and shown in growth order, so the reef grows into a
-// kept picture: a frame strokes only the segments that became due since the
-// one before, then draws the picture. Each tick's segments are stroked the
-// same way whether they are painted one tick at a time or from the cycle's
-// start, so any frame looks the same however it was reached. Reef and
-// picture are caches: reset() drops them. [main thread]
+// Segments are opaque and shown in growth order, so the reef grows in the
+// frame bitmap it is shown in: a frame that still holds the reef drawn last
+// gets only the segments that became due since the one before stroked. Each
+// tick's segments are stroked the same way whether they are painted one
+// tick at a time or from the cycle's start, so any frame looks the same
+// however it was reached. Reef and what is remembered of the last frame are
+// caches: reset() drops them. [main thread]
 class ReefgrowRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t cycleLength = 1000;
@@ -67,7 +68,7 @@ public:
     void reset() override;
 
     const std::vector<Segment>& segments() const { return m_segments; }
-    // How many segments the kept picture holds.
+    // How many segments the last frame shows.
     std::size_t paintedSegments() const { return m_painted; }
 
 private:
@@ -82,7 +83,9 @@ private:
 
     std::vector<Segment> m_segments;
     std::optional<std::uint64_t> m_cachedSeed;
-    HVCyclePicture m_picture;
+    // Strokes under a clip are laid otherwise: what is drawn over the reef
+    // is given back by painting it whole.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::whole };
     PictureKey m_pictureKey;
     std::size_t m_painted = 0;
 };

@@ -55,12 +55,12 @@ void SmudgefoldRenderer::reset()
 {
     m_cached.reset();
     m_marks.clear();
-    m_picture.clear();
+    m_picture.forget();
     m_paintedTick = -1;
 }
 
 void SmudgefoldRenderer::paintTicks(platform::GraphicsContext& context, platform::Rect area, const std::vector<platform::Point>& marks,
-    std::uint64_t cycle, bool mirrored, std::int64_t first, std::int64_t last)
+    std::uint64_t cycle, bool mirrored, std::int64_t first, std::int64_t last, const std::optional<platform::Rect>& within)
 {
     const double w = area.width();
     const double q = std::max(0.6, std::min(w, area.height()) / 700);
@@ -74,19 +74,26 @@ void SmudgefoldRenderer::paintTicks(platform::GraphicsContext& context, platform
         const std::int64_t begin = tick * marksPerTick;
         const std::int64_t end = std::min(count, begin + marksPerTick);
         platform::Path squares;
+        const auto add = [&](platform::Point corner) {
+            const platform::Rect r { corner, square };
+            if (!within || HVHeldPicture::mayReach(r, 0, *within, context.backingScale()))
+                squares.addRect(r);
+        };
         for (std::int64_t i = begin; i < end; ++i) {
             const platform::Point mark = marks[static_cast<std::size_t>(i)];
             const double left = area.minX() + mark.x;
             const double right = area.minX() + (w - mark.x);
             const double lower = area.minY() + mark.y;
             const double upper = area.maxY() - mark.y;
-            squares.addRect({ { left, lower }, square });
+            add({ left, lower });
             if (mirrored)
-                squares.addRect({ { left, upper }, square });
-            squares.addRect({ { right, lower }, square });
+                add({ left, upper });
+            add({ right, lower });
             if (mirrored)
-                squares.addRect({ { right, upper }, square });
+                add({ right, upper });
         }
+        if (squares.isEmpty())
+            continue;
         context.setFillColor(HVGeometry::color(baseHue + static_cast<double>(begin / marksPerBand) * 0.07, 1));
         context.fillPath(squares);
     }
@@ -98,28 +105,25 @@ void SmudgefoldRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     const std::uint64_t tick = HVGeometry::tick(frame, framesPerSecond());
     const PictureKey key { { frame.seed, tick / cycleLength, { rect.width(), rect.height() } }, preferences()[mirrorKey] != 0,
-        HVCyclePicture::scaleFor(platform::GraphicsContext::current()) };
+        platform::GraphicsContext::current() ? platform::GraphicsContext::current()->backingScale() : 1 };
     if (m_cached != key.walk) {
         m_marks = walk(key.walk.seed, key.walk.cycle, key.walk.size);
         m_cached = key.walk;
     }
     const auto now = static_cast<std::int64_t>(tick % cycleLength);
-
-    if (!(m_pictureKey == key) || now < m_paintedTick || !m_picture.exists()) {
-        m_paintedTick = -1;
-        m_pictureKey = key;
-        m_picture.start(key.walk.size, key.scale);
-    }
-    if (m_picture.exists()) {
-        paintTicks(m_picture.canvas(), m_picture.area(), m_marks, key.walk.cycle, key.mirrored, m_paintedTick + 1, now);
-        m_paintedTick = now;
-        if (platform::GraphicsContext* context = platform::GraphicsContext::current())
-            m_picture.drawInto(*context, rect);
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context)
         return;
-    }
-    // A rectangle too large for a kept picture is painted from the cycle's start.
-    if (platform::GraphicsContext* context = beginFrame(rect))
-        paintTicks(*context, rect, m_marks, key.walk.cycle, key.mirrored, 0, now);
+    const bool follows = m_pictureKey == key;
+    m_pictureKey = key;
+    // Item k of the picture is tick k's marks.
+    m_picture.draw(*context, rect, follows, static_cast<std::size_t>(now + 1),
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>& within) {
+            paintTicks(into, rect, m_marks, key.walk.cycle, key.mirrored, static_cast<std::int64_t>(first),
+                static_cast<std::int64_t>(end) - 1, within);
+        });
+    m_picture.remember(*context, rect);
+    m_paintedTick = now;
 }
 
 } // namespace hv

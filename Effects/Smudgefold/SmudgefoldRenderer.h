@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldPicture.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
@@ -24,12 +24,13 @@ namespace hv {
 // starts a little further round the colour circle. A cycle's walk depends on
 // the seed, the cycle and the rectangle's size; it is kept for those three.
 //
-// The blot grows into a kept picture: each tick's 80 marks are painted as
-// one fill in their band's colour, so a frame paints only the ticks that
-// became due since the one before and then draws the picture. A picture
-// built from the cycle's start for an earlier frame paints the same ticks
-// the same way, so any frame looks the same however it was reached. The
-// walk and the picture are caches: reset() drops them. [main thread]
+// The blot grows in the frame bitmap it is shown in: each tick's 80 marks
+// are painted as one fill in their band's colour, so a frame that still
+// holds the blot drawn last gets only the ticks that became due since the
+// one before painted. A blot painted from the cycle's start paints the same
+// ticks the same way, so any frame looks the same however it was reached.
+// The walk and what is remembered of the last frame are caches: reset()
+// drops them. [main thread]
 class SmudgefoldRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::uint64_t cycleLength = 100;
@@ -50,15 +51,17 @@ public:
     static std::vector<platform::Point> walk(std::uint64_t seed, std::uint64_t cycle, platform::Size size);
     // Paints the marks of ticks `first` through `last` of cycle `cycle` into
     // `area` of `context`: each tick's 80 marks as squares (and their mirror
-    // images) in one fill of their band's colour.
+    // images) in one fill of their band's colour. With `within`, only the
+    // squares that may reach it.
     static void paintTicks(platform::GraphicsContext& context, platform::Rect area, const std::vector<platform::Point>& marks,
-        std::uint64_t cycle, bool mirrored, std::int64_t first, std::int64_t last);
+        std::uint64_t cycle, bool mirrored, std::int64_t first, std::int64_t last,
+        const std::optional<platform::Rect>& within = std::nullopt);
 
     void render(platform::Rect in, const HVFrame& frame) override;
     void reset() override;
 
     const std::vector<platform::Point>& marks() const { return m_marks; }
-    // The last tick painted into the kept picture; -1 when there is none.
+    // The last tick the last frame shows; -1 before the first frame.
     std::int64_t paintedTick() const { return m_paintedTick; }
 
 private:
@@ -77,7 +80,8 @@ private:
 
     std::vector<platform::Point> m_marks;
     std::optional<WalkKey> m_cached;
-    HVCyclePicture m_picture;
+    // Squares under a clip are laid as they are whole.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::clipped };
     PictureKey m_pictureKey;
     std::int64_t m_paintedTick = -1;
 };

@@ -1,7 +1,7 @@
 #include "Towerstack/TowerstackRenderer.h"
 
 #include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
-#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -43,15 +43,15 @@ platform::Rect wholePixels(platform::Rect r, double scale)
 
 std::shared_ptr<TowerstackRenderer> TowerstackRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
 {
-    auto sheet = HVSpriteSheet::make(bundle, sheetName);
-    if (!sheet)
+    auto cells = HVSpriteCells::make(bundle, sheetName, drawnCells());
+    if (!cells)
         return nullptr;
-    return std::shared_ptr<TowerstackRenderer>(new TowerstackRenderer(std::move(sheet), read));
+    return std::shared_ptr<TowerstackRenderer>(new TowerstackRenderer(std::move(cells), read));
 }
 
-TowerstackRenderer::TowerstackRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read)
+TowerstackRenderer::TowerstackRenderer(std::shared_ptr<const HVSpriteCells> cells, const HVPreferences::Reader& read)
     : HVEffectRenderer(towerstackControls(), "TowerstackFrameRate", read)
-    , m_sheet(std::move(sheet))
+    , m_cells(std::move(cells))
 {
 }
 
@@ -66,6 +66,16 @@ platform::Rect TowerstackRenderer::cell(std::int64_t tile, std::int64_t frame)
         return { c * static_cast<double>(frame), c * static_cast<double>(tile), c, c };
     const std::int64_t column = std::min<std::int64_t>(frame - lowerBlockFrames, 4);
     return { c * static_cast<double>(column), c * static_cast<double>(tile + upperBlockRow), c, c };
+}
+
+std::vector<platform::Rect> TowerstackRenderer::drawnCells()
+{
+    std::vector<platform::Rect> cells;
+    for (std::int64_t tile = 0; tile < tileCount; ++tile) {
+        for (std::int64_t frame = 0; frame <= lastFrame; ++frame)
+            cells.push_back(cell(tile, frame));
+    }
+    return cells;
 }
 
 double TowerstackRenderer::cellSide(platform::Rect rect)
@@ -159,7 +169,7 @@ void TowerstackRenderer::drawCells(platform::Point origin, double side, const Wa
             if (in.maxX() <= within.minX() || in.minX() >= within.maxX() || in.maxY() <= within.minY() || in.minY() >= within.maxY())
                 continue;
             const WallCell& cell = shown[static_cast<std::size_t>(i * cells.columns + j)];
-            m_sheet->draw(TowerstackRenderer::cell(cell.tile, cell.frame), in, 1.0);
+            m_cells->draw(TowerstackRenderer::cell(cell.tile, cell.frame), in, 1.0);
         }
     }
 }
@@ -251,7 +261,7 @@ void TowerstackRenderer::drawRain(platform::Rect rect, const HVFrame& frame, dou
         const double e = scale * side;
         const double x = rect.minX() + u * std::max(0.0, rect.width() - e);
         const double y = rect.maxY() + e - (2 * e + rect.height()) * p * p;
-        m_sheet->draw(cell(tile, f), { x, y, e, e }, 1.0);
+        m_cells->draw(cell(tile, f), { x, y, e, e }, 1.0);
     }
 }
 

@@ -16,7 +16,7 @@ class Bundle;
 
 namespace hv {
 
-class HVSpriteSheet;
+class HVSpriteCells;
 
 // A wall of square tiles from a tile sheet, each tile running through its 21
 // frames in a slow or fast diagonal sweep or fading at its own pace on white;
@@ -64,7 +64,9 @@ public:
     // pixel of it is painted when it lies on whole pixels.
     bool paintsEveryPixel(platform::Rect in) const override;
 
-    HVSpriteSheet& sheet() const { return *m_sheet; }
+    // The cells of the sheet the renderer draws: every frame of every tile.
+    const HVSpriteCells& cells() const { return *m_cells; }
+    static std::vector<platform::Rect> drawnCells();
 
 private:
     // One cell of the wall on a frame: its tile and the frame it shows.
@@ -73,7 +75,7 @@ private:
         std::int64_t frame = 0;
         friend bool operator==(const WallCell&, const WallCell&) = default;
     };
-    TowerstackRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
+    TowerstackRenderer(std::shared_ptr<const HVSpriteCells> cells, const HVPreferences::Reader& read);
     // The cells of the wall row by row from the bottom, each row from the left.
     static std::vector<WallCell> wallCells(const Wall& cells, const HVFrame& frame, Animation animation, double t);
     void drawWall(platform::Rect rect, const HVFrame& frame, Animation animation, double t, double side);
@@ -88,7 +90,7 @@ private:
         const std::vector<WallCell>& shown, const std::vector<platform::Rect>& drawnOver) const;
     void drawRain(platform::Rect rect, const HVFrame& frame, double t, double side);
 
-    const std::shared_ptr<HVSpriteSheet> m_sheet;
+    const std::shared_ptr<const HVSpriteCells> m_cells;
     HVHeldFrame m_heldFrame;           // the frame bitmap the last wall went into
     std::vector<WallCell> m_heldCells; // the cells that wall shows
 };

@@ -157,26 +157,36 @@ std::optional<platform::Image> HVSpriteSheet::cell(platform::Rect source)
     if (auto cached = m_crops.find(key))
         return cached;
     // A failed crop is not remembered: it is tried again on the next call.
-    auto cropped = m_pixels.cropped(pixelRect(source));
+    auto cropped = cut(source);
     if (cropped)
         m_crops.insert(key, *cropped);
     return cropped;
 }
 
+std::optional<platform::Image> HVSpriteSheet::cut(platform::Rect source) const
+{
+    return m_pixels.cropped(pixelRect(source));
+}
+
 void HVSpriteSheet::draw(platform::Rect source, platform::Rect in, double alpha)
+{
+    if (!HVGeometry::valid(source) || !HVGeometry::valid(in) || !platform::GraphicsContext::current())
+        return;
+    if (auto drawn = cell(source))
+        drawCell(*drawn, source, in, alpha);
+}
+
+void HVSpriteSheet::drawCell(const platform::Image& cell, platform::Rect source, platform::Rect in, double alpha)
 {
     if (!HVGeometry::valid(source) || !HVGeometry::valid(in))
         return;
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context)
         return;
-    auto drawn = cell(source);
-    if (!drawn)
-        return;
     platform::GraphicsStateSaver saver(*context);
     context->setAlpha(limitedAlpha(alpha));
     context->setInterpolationQuality(platform::InterpolationQuality::medium);
-    context->drawImage(*drawn, in);
+    context->drawImage(cell, in);
 }
 
 } // namespace hv

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,12 @@ public:
     // rectangle has no finite, non-zero size, there is no current context, or
     // the source lies wholly outside the sheet.
     void draw(platform::Rect source, platform::Rect in, double alpha);
+    // Draws `cell`, the cut-out part `source` of a sheet, as draw() does.
+    static void drawCell(const platform::Image& cell, platform::Rect source, platform::Rect in, double alpha);
+
+    // The part `source` of the sheet cut out, as draw() draws it, without
+    // keeping it; empty when it lies wholly outside the sheet.
+    std::optional<platform::Image> cut(platform::Rect source) const;
 
     // Cells held now, and whether the cell of `source` is among them.
     std::size_t cachedCropCount() const { return m_crops.size(); }

@@ -227,6 +227,42 @@ std::vector<std::uint8_t> KeptFrameBitmap::draw(HVSaverRenderer& renderer, const
     return pixels;
 }
 
+::testing::AssertionResult keptFramesDrawWhatFreshOnesDraw(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+    const std::vector<HVFrame>& frames, platform::Size size, double changedShare)
+{
+    if (frames.empty())
+        return ::testing::AssertionFailure() << "needs a frame";
+    struct Run {
+        double scale;
+        std::optional<platform::Rect> overlay;
+    };
+    const Run runs[] = {
+        { 1, std::nullopt },
+        { 2, std::nullopt },
+        { 1, platform::Rect { size.width / 4 + 0.25, size.height / 10 + 0.5, size.width * 0.39, size.height * 0.57 } },
+        { 2, platform::Rect { { 0, 0 }, size } },
+    };
+    for (const Run& run : runs) {
+        auto renderer = make();
+        KeptFrameBitmap kept(size, run.scale);
+        if (run.overlay)
+            kept.overlay(*run.overlay);
+        std::vector<HVFrame> drawn = frames;
+        drawn.push_back(frames.back());
+        ++drawn.back().index;
+        for (const HVFrame& frame : drawn) {
+            if (kept.draw(*renderer, frame) != framePixels(*make(), frame, size, run.scale))
+                return ::testing::AssertionFailure() << "frame " << frame.index << " at " << run.scale << (run.overlay ? " with an overlay" : "")
+                                                     << " differs from a fresh renderer's";
+        }
+        const double pixels = std::ceil(size.width * run.scale) * std::ceil(size.height * run.scale);
+        if (!run.overlay && !(static_cast<double>(kept.changedArea()) < changedShare * pixels))
+            return ::testing::AssertionFailure() << "the last frame at " << run.scale << " changed " << kept.changedArea() << " of " << pixels
+                                                 << " pixels";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::uint8_t> pictureAfterEveryFrame(HVSaverRenderer& renderer, std::uint64_t last, std::int64_t rate,
     std::uint64_t seed)
 {

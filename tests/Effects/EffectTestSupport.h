@@ -133,6 +133,16 @@ private:
     std::int64_t m_changedArea = 0;
 };
 
+// Draws `frames` one after another into one kept frame bitmap of `size`, as
+// a window does, at one and at two pixels per point, and again with
+// something drawn over each frame (a part of it, then all of it) as the
+// entrance's wordmark is drawn: each picture must be, byte for byte, the one
+// a fresh renderer draws for that frame into a fresh bitmap. Without an
+// overlay, the frame after the last must change less than `changedShare` of
+// the frame's pixels.
+testing::AssertionResult keptFramesDrawWhatFreshOnesDraw(const std::function<std::shared_ptr<HVSaverRenderer>()>& make,
+    const std::vector<HVFrame>& frames, platform::Size size, double changedShare);
+
 // The opening every frame shares: rectangles that are not valid draw
 // nothing at all; a valid one starts with one black fill of the whole
 // rectangle in the context's compositing operation.

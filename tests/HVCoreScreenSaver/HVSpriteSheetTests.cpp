@@ -1,3 +1,4 @@
+#include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
 #include "HVCoreScreenSaver/Runtime/HVSaverDiagnosticRouter.h"
 #include "Platform/Foundation/Bundle.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 namespace HVSpriteSheetTests {
@@ -149,6 +151,35 @@ TEST_F(SpriteSheetTest, UnusableResourcesFailWithOneEventNamingThemAsGiven)
 // Reasons of the redraw step: no bitmap to redraw into leaves the resource
 // unusable; a redraw that gives back no image of the sheet's size is a
 // decode failure.
+// Cells cut out once and kept without their sheet draw exactly what the
+// sheet draws for them, at any opacity; a rectangle that is not one of them
+// draws nothing, and a cell wholly outside the sheet makes none.
+TEST_F(SpriteSheetTest, CellsKeptWithoutTheirSheetDrawAsTheSheetDoes)
+{
+    const std::vector<Rect> cells { { 0, 0, 16, 16 }, { 16, 8, 16, 24 }, { 4.5, 30, 20, 20 } };
+    EXPECT_FALSE(HVSpriteCells::make(bundle, "Sheet.tiff", { cells[0], { 40, 70, 8, 8 } }));
+    auto kept = HVSpriteCells::make(bundle, "Sheet.tiff", cells);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->count(), cells.size());
+    EXPECT_EQ(kept->sheetSize(), (platform::Size { 32, 64 }));
+    const auto whole = sheet();
+    const auto drawn = [](const std::function<void(Rect)>& draw) {
+        auto bitmap = platform::BitmapContext::make(80, 80, 2);
+        platform::CurrentGraphicsContext current(bitmap.get());
+        draw({ 3.25, 5, 30, 27.5 });
+        return bitmap->unpremultipliedRGBA();
+    };
+    const auto nothing = drawn([](Rect) {});
+    for (const Rect& cell : cells) {
+        for (const double alpha : { 1.0, 0.4 }) {
+            const auto expected = drawn([&](Rect in) { whole->draw(cell, in, alpha); });
+            EXPECT_NE(expected, nothing);
+            EXPECT_EQ(drawn([&](Rect in) { kept->draw(cell, in, alpha); }), expected);
+        }
+    }
+    EXPECT_EQ(drawn([&](Rect in) { kept->draw({ 1, 0, 16, 16 }, in, 1); }), nothing);
+}
+
 TEST_F(SpriteSheetTest, RedrawFailuresAreReportedByTheirStep)
 {
     struct Case {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace hv::CellfallTests {
 namespace {
@@ -322,29 +323,44 @@ TEST(CellfallRenderer, TwoRenderersDrawTheSamePixelsWhateverCameBefore)
     EXPECT_EQ(pixels(b, 700), expected);
 }
 
-// The kept picture repaints only what each step wrote; frame by frame it must
+// A frame that holds the last mosaic gets only what each step wrote painted
+// again, and what something else drew over it since; frame by frame it must
 // show exactly the pixels of painting every tile afresh over black.
-TEST(CellfallRenderer, TheKeptPictureMatchesAFullRepaint)
+TEST(CellfallRenderer, RepaintingWhatChangedMatchesAFullRepaint)
 {
     auto banks = CellfallRenderer::loadBanks(platform::Bundle::open(effects::test::builtSaver("Cellfall").string()));
     ASSERT_TRUE(banks);
-    for (double scale : { 1.0, 2.0 }) {
+    struct Case {
+        double scale;
+        std::optional<platform::Rect> overlay; // drawn over the frame after every seventh frame
+    };
+    const Case cases[] = {
+        { 1.0, std::nullopt },
+        { 2.0, std::nullopt },
+        { 1.0, platform::Rect { 90.5, 60, 120, 41.25 } },
+        { 2.0, platform::Rect { 0, 0, 300, 200 } },
+    };
+    for (const Case& c : cases) {
         CellfallSettings settings;
         settings.density = 30;
         CellfallRenderer running(settings, banks);
-        auto bitmap = platform::BitmapContext::make(static_cast<int>(300 * scale), static_cast<int>(200 * scale), scale);
+        auto bitmap = platform::BitmapContext::make(static_cast<int>(300 * c.scale), static_cast<int>(200 * c.scale), c.scale);
         const platform::Rect rect = bitmap->bounds();
         for (std::uint64_t index = 0; index <= 240; ++index) {
             platform::CurrentGraphicsContext current(bitmap.get());
             bitmap->setFillColor(platform::Color::black());
             bitmap->fillRect(rect);
             running.render(rect, frame(index));
+            if (c.overlay && index % 7 == 3) {
+                bitmap->setFillColor(platform::Color::white(0.5));
+                bitmap->fillRect(*c.overlay);
+            }
         }
-        auto direct = platform::BitmapContext::make(bitmap->pixelWidth(), bitmap->pixelHeight(), scale);
+        auto direct = platform::BitmapContext::make(bitmap->pixelWidth(), bitmap->pixelHeight(), c.scale);
         direct->setFillColor(platform::Color::black());
         direct->fillRect(rect);
         running.paintTiles(*direct, rect);
-        EXPECT_EQ(bitmap->unpremultipliedRGBA(), direct->unpremultipliedRGBA()) << scale;
+        EXPECT_EQ(bitmap->unpremultipliedRGBA(), direct->unpremultipliedRGBA()) << c.scale << (c.overlay ? " with an overlay" : "");
     }
 }
 

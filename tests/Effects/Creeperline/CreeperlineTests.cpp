@@ -81,13 +81,13 @@ TEST(CreeperlineClock, StemsGrowTwoSegmentsPerTickFromTheirStart)
         EXPECT_EQ(CreeperlineRenderer::visibleSegments(c.tick, c.stem), c.visible) << c.tick << ", stem " << c.stem;
 }
 
-// Complete stems are kept in a picture drawn first; the one growing stem
-// is drawn over it. Stems that have not started show nothing.
+// Complete stems are drawn first, whole, over black; the one growing stem is
+// drawn over them. Stems that have not started show nothing.
 TEST(CreeperlineDrawing, EarlyTicksDrawOnlyWhatHasStarted)
 {
     struct Case {
         std::uint64_t tick;
-        std::size_t complete;   // stems in the kept picture
+        std::size_t complete;   // stems drawn whole
         std::size_t segments;   // of the growing stem; 0 when none grows
         std::size_t leaves;     // of the growing stem
     };
@@ -106,18 +106,22 @@ TEST(CreeperlineDrawing, EarlyTicksDrawOnlyWhatHasStarted)
         auto renderer = makeRenderer();
         const auto operations = recordFrame(*renderer, screen, at(c.tick));
         ASSERT_FALSE(operations.empty());
-        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        EXPECT_EQ(operations[0].kind, Kind::fillRect);
         EXPECT_EQ(operations[0].rect, screen);
         EXPECT_EQ(renderer->paintedStems(), c.complete);
         const auto strokes = operationsOf(operations, Kind::strokePath);
         const auto fills = operationsOf(operations, Kind::fillPath);
-        ASSERT_EQ(strokes.size(), c.segments ? 1u : 0u);
-        if (c.segments) {
-            EXPECT_EQ(count(strokes[0].path, Element::lineTo), c.segments);
+        ASSERT_EQ(strokes.size(), c.complete + (c.segments ? 1u : 0u));
+        ASSERT_EQ(fills.size(), c.complete + (c.leaves ? 1u : 0u));
+        for (std::size_t i = 0; i < c.complete; ++i) {
+            EXPECT_EQ(count(strokes[i].path, Element::lineTo), 80u);
+            EXPECT_EQ(count(fills[i].path, Element::moveTo), 8u);
         }
-        ASSERT_EQ(fills.size(), c.leaves ? 1u : 0u);
+        if (c.segments) {
+            EXPECT_EQ(count(strokes.back().path, Element::lineTo), c.segments);
+        }
         if (c.leaves) {
-            EXPECT_EQ(count(fills[0].path, Element::moveTo), c.leaves);
+            EXPECT_EQ(count(fills.back().path, Element::moveTo), c.leaves);
         }
     }
 }
@@ -159,13 +163,26 @@ TEST(CreeperlineDrawing, LeavesAlternateSides)
     }
 }
 
-// Painting the kept picture frame by frame gives what painting it from the
-// cycle's start gives.
+// Frames drawn one after another, each into a bitmap of its own, show what
+// a fresh renderer draws.
 TEST(CreeperlineDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 95, 35);
     EXPECT_EQ(framePixels(*makeRenderer(), at(95)), last);
+}
+
+// A frame that still holds the stems drawn last gets the pixels under the
+// last growing stem painted again from the complete stems alone, with what
+// was drawn over it, then the stems completed since and the growing stem:
+// frame after frame it is byte for byte what a fresh renderer paints, as a
+// stem completes, into a new cycle, for a new seed and back to an earlier
+// tick too.
+TEST(CreeperlineDeterminism, AKeptFrameShowsWhatAFreshRendererDraws)
+{
+    const std::vector<HVFrame> frames { at(300), at(303), at(306), at(309), at(310), at(312), at(1139), at(1140), at(1141, 7),
+        at(1190, 7), at(1180, 7), at(1181, 7) };
+    EXPECT_TRUE(effects::test::keptFramesDrawWhatFreshOnesDraw([] { return makeRenderer(); }, frames, { 400, 250 }, 0.3));
 }
 
 TEST(CreeperlineDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)
@@ -200,11 +217,11 @@ TEST(CreeperlineRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
     auto renderer = makeRenderer();
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 0, 100 }, at(50)).empty());
     EXPECT_TRUE(renderer->stems().empty());
-    // Too large for a kept picture: every started stem is drawn each frame.
+    // Every started stem is drawn: the complete one and the growing one.
     const auto operations = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(50));
     EXPECT_EQ(operations[0].kind, Kind::fillRect);
     EXPECT_EQ(operationsOf(operations, Kind::strokePath).size(), 2u);
-    EXPECT_EQ(renderer->paintedStems(), 0u);
+    EXPECT_EQ(renderer->paintedStems(), 1u);
 }
 
 } // namespace

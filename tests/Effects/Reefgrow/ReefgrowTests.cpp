@@ -70,8 +70,9 @@ TEST(ReefgrowGrowth, EightColoniesRiseInsideTheBox)
     EXPECT_NE(ReefgrowRenderer::growReef(43), reef);
 }
 
-// The reef grows in a kept picture covering the frame: 8 segments at the
-// first tick of a cycle and 4 more per tick.
+// 8 segments at the first tick of a cycle and 4 more per tick, all of them
+// stroked over black into a frame that is not the one the reef was painted
+// into last (here a recording).
 TEST(ReefgrowDrawing, EightSegmentsAtFirstAndFourMorePerTick)
 {
     struct Case {
@@ -82,9 +83,10 @@ TEST(ReefgrowDrawing, EightSegmentsAtFirstAndFourMorePerTick)
     const platform::Rect rect { 0, 0, 800, 500 };
     for (const Case c : { Case { 0, 8 }, Case { 1, 12 }, Case { 10, 48 }, Case { 3, 20 }, Case { 1000, 8 } }) {
         const auto operations = recordFrame(*renderer, rect, at(c.tick));
-        ASSERT_EQ(operations.size(), 1u);
-        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        ASSERT_FALSE(operations.empty());
+        EXPECT_EQ(operations[0].kind, Kind::fillRect);
         EXPECT_EQ(operations[0].rect, rect);
+        EXPECT_EQ(segmentsDrawn(operations), c.segments) << c.tick;
         EXPECT_EQ(renderer->paintedSegments(), c.segments) << c.tick;
     }
     (void)recordFrame(*renderer, rect, at(999));
@@ -118,13 +120,24 @@ TEST(ReefgrowDrawing, RunsOfOneTickHueAndWidthAreStrokedTogether)
     EXPECT_EQ(strokes.back().lineWidth(), 0.5);
 }
 
-// Painting the kept picture frame by frame gives what painting it from the
-// cycle's start gives.
+// Frames drawn one after another, each into a bitmap of its own, show what
+// a fresh renderer draws.
 TEST(ReefgrowDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 30, 35);
     EXPECT_EQ(framePixels(*makeRenderer(), at(30)), last);
+}
+
+// A frame that still holds the reef drawn last gets only the segments due
+// since stroked, after what was drawn over it is painted again: frame after
+// frame it is byte for byte what a fresh renderer paints, into a new cycle,
+// for a new seed and back to an earlier tick too.
+TEST(ReefgrowDeterminism, AKeptFrameShowsWhatAFreshRendererDraws)
+{
+    const std::vector<HVFrame> frames { at(300), at(301), at(302), at(303), at(305), at(999), at(1000), at(1001, 7), at(1003, 7),
+        at(20, 7), at(21, 7) };
+    EXPECT_TRUE(effects::test::keptFramesDrawWhatFreshOnesDraw([] { return makeRenderer(); }, frames, { 400, 250 }, 0.1));
 }
 
 TEST(ReefgrowDeterminism, FramesDrawnTwiceAndOutOfOrderAreTheSame)

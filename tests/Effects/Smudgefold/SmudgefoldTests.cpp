@@ -16,6 +16,7 @@ namespace {
 using Kind = platform::RecordedOperation::Kind;
 using Element = platform::PathElement::Kind;
 using effects::test::framePixels;
+using effects::test::operationsOf;
 using effects::test::recordFrame;
 using effects::test::storedNumbers;
 
@@ -138,28 +139,44 @@ TEST(SmudgefoldDrawing, MarksAreMirroredAcrossTheCentreLines)
     }
 }
 
-// The blot grows in a kept picture that covers the whole frame: a frame
-// paints only its new ticks and draws the picture.
-TEST(SmudgefoldDrawing, FramesDrawTheKeptPicture)
+// A frame that is not the one the blot was painted into last (here a
+// recording) gets the whole blot over black: one fill for each tick of the
+// cycle so far.
+TEST(SmudgefoldDrawing, FramesNotHeldGetTheWholeBlot)
 {
     auto renderer = makeRenderer();
     const platform::Rect rect { { 10, 20 }, { 300, 200 } };
     for (const std::uint64_t tick : { 0, 1, 7, 3, 150 }) {
         const auto operations = recordFrame(*renderer, rect, at(tick));
-        ASSERT_EQ(operations.size(), 1u);
-        EXPECT_EQ(operations[0].kind, Kind::drawImage);
+        ASSERT_EQ(operations.size(), 2 + tick % 100);
+        EXPECT_EQ(operations[0].kind, Kind::fillRect);
         EXPECT_EQ(operations[0].rect, rect);
+        EXPECT_EQ(operationsOf(operations, Kind::fillPath).size(), 1 + tick % 100);
         EXPECT_EQ(renderer->paintedTick(), static_cast<std::int64_t>(tick % 100));
     }
 }
 
-// Painting the kept picture frame by frame gives what painting it from the
-// cycle's start gives.
+// Frames drawn one after another, each into a bitmap of its own, show what
+// a fresh renderer draws.
 TEST(SmudgefoldDeterminism, GrowingFrameByFrameDrawsWhatAFreshRendererDraws)
 {
     auto stepped = makeRenderer();
     const auto last = effects::test::pictureAfterEveryFrame(*stepped, 12, 35);
     EXPECT_EQ(framePixels(*makeRenderer(), at(12)), last);
+}
+
+// A frame that still holds the blot drawn last gets only the ticks due
+// since painted, after what was drawn over it is painted again: frame after
+// frame it is byte for byte what a fresh renderer paints, mirrored or not,
+// into a new cycle, for a new seed and back to an earlier tick too.
+TEST(SmudgefoldDeterminism, AKeptFrameShowsWhatAFreshRendererDraws)
+{
+    const std::vector<HVFrame> frames { at(40), at(41), at(42), at(44), at(45), at(99), at(100), at(101, 7), at(130, 7), at(120, 7),
+        at(121, 7) };
+    for (const std::int64_t mirrored : { 0, 1 }) {
+        const auto make = [mirrored] { return makeRenderer({ { "SmudgefoldVerticalSymmetry", mirrored } }); };
+        EXPECT_TRUE(effects::test::keptFramesDrawWhatFreshOnesDraw(make, frames, { 300, 200 }, 0.75)) << mirrored;
+    }
 }
 
 TEST(SmudgefoldDeterminism, FramesDrawnTwiceOutOfOrderAndAtOtherSizesAreTheSame)
@@ -185,12 +202,12 @@ TEST(SmudgefoldRectangles, NothingForInvalidOnesAndBoundedWorkForHugeOnes)
     auto renderer = makeRenderer();
     EXPECT_TRUE(recordFrame(*renderer, { 0, 0, 100, NAN }, at(50)).empty());
     EXPECT_TRUE(renderer->marks().empty());
-    // Too large for a kept picture: painted from the cycle's start every frame.
+    // Painted from the cycle's start.
     const auto operations = recordFrame(*renderer, { 0, 0, 1e300, 1e300 }, at(2));
     ASSERT_EQ(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, Kind::fillRect);
     EXPECT_EQ(squareCorners(operations[3]).size(), 160u);
-    EXPECT_EQ(renderer->paintedTick(), -1);
+    EXPECT_EQ(renderer->paintedTick(), 2);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
@@ -81,17 +81,21 @@ TEST(TowerstackSheet, CellsFollowTheTwoBlocksOfTheSheet)
 }
 
 // The generated sheet: 480 x 450 points at twice the pixels, and every one of
-// the 126 cells the renderer reads holds an opaque tile; the six tiles and
-// the frames of one tile differ.
+// the 126 cells the renderer reads, the only ones it keeps, holds an opaque
+// tile; the six tiles and the frames of one tile differ.
 TEST(TowerstackSheet, GeneratedSheetHoldsEveryCellTheRendererReads)
 {
     auto renderer = makeRenderer();
     ASSERT_TRUE(renderer);
-    HVSpriteSheet& sheet = renderer->sheet();
+    const HVSpriteCells& sheet = renderer->cells();
     EXPECT_TRUE(isTIFFFile(builtResource("Towerstack", TowerstackRenderer::sheetName)));
-    EXPECT_EQ(sheet.image().pointSize(), (platform::Size { 480, 450 }));
-    EXPECT_EQ(sheet.pixels().pixelWidth(), 960);
-    EXPECT_EQ(sheet.pixels().pixelHeight(), 900);
+    EXPECT_EQ(sheet.sheetSize(), (platform::Size { 480, 450 }));
+    EXPECT_EQ(sheet.count(), 126u);
+    for (const platform::Rect& cell : TowerstackRenderer::drawnCells()) {
+        ASSERT_TRUE(sheet.cell(cell));
+        EXPECT_EQ(sheet.cell(cell)->pixelWidth(), 60);
+        EXPECT_EQ(sheet.cell(cell)->pixelHeight(), 60);
+    }
     std::vector<std::vector<std::uint8_t>> seen;
     for (std::int64_t tile = 0; tile < TowerstackRenderer::tileCount; ++tile) {
         for (std::int64_t frame = 0; frame <= TowerstackRenderer::lastFrame; ++frame) {
