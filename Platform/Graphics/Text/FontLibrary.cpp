@@ -80,6 +80,11 @@ BackendPointer makeBackend(const std::filesystem::path& configurationFile)
 {
     BackendPointer backend(new FontLibraryBackend);
     backend->config = makeConfig(configurationFile, backend->ownConfiguration);
+    // Ours is the process's configuration too: Pango's font map loads the
+    // default one as it starts, which would otherwise parse the system's
+    // files and list its fonts a second time, on a thread of its own, for a
+    // configuration no text of ours is laid out with.
+    FcConfigSetCurrent(backend->config);
     backend->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (!backend->fontMap)
         backend->fontMap = pango_cairo_font_map_new();
