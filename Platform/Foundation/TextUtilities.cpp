@@ -6,6 +6,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -150,6 +151,10 @@ std::string prefixGraphemes(std::string_view utf8, std::size_t count, std::size_
 
 std::string normalizeNFC(std::string_view utf8)
 {
+    // ASCII text is already in form C, and is most of what is normalized
+    // (names of files and sounds): it needs no ICU, which is then not loaded.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
     if (!isValidUTF8(utf8) || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return std::string(utf8);
     UErrorCode status = U_ZERO_ERROR;
