@@ -1,88 +1,98 @@
 #include "Platform/Foundation/Format.h"
 
-#include <unicode/measunit.h>
-#include <unicode/numberformatter.h>
+#include "Platform/Foundation/ICUStrings.h"
+#include "Platform/Foundation/TextUtilities.h"
+
+#include <unicode/uloc.h>
+#include <unicode/unumberformatter.h>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace platform {
 
 namespace {
 
-namespace number = icu::number;
-
-icu::Locale icuLocale(const Locale& locale)
+// ICU's identifier of the locale, or the root locale's ("") when its tag
+// does not parse whole.
+std::string icuLocale(const Locale& locale)
 {
     std::string tag = locale.identifier();
     std::replace(tag.begin(), tag.end(), '_', '-');
+    char identifier[ULOC_FULLNAME_CAPACITY] = {};
+    int32_t parsed = 0;
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale result = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status) || result.isBogus())
-        return icu::Locale::getRoot();
-    return result;
+    uloc_forLanguageTag(tag.c_str(), identifier, sizeof identifier, &parsed, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || parsed != static_cast<int32_t>(tag.size()))
+        return {};
+    return identifier;
 }
 
-std::optional<std::string> text(const number::FormattedNumber& formatted, UErrorCode status)
+// A formatter is described by a skeleton, ICU's text form of the settings of
+// its number formatter: precision, rounding, grouping, unit and scale.
+std::u16string numbers(int maximumFractionDigits)
 {
+    const int digits = std::clamp(maximumFractionDigits, 0, 15);
+    const std::u16string precision = digits == 0 ? u"precision-integer" : u"." + std::u16string(std::size_t(digits), u'#');
+    return precision + u" rounding-mode-half-even";
+}
+
+std::u16string wholeNumbers() { return numbers(0); }
+
+struct FormatterClose {
+    void operator()(UNumberFormatter* formatter) const { unumf_close(formatter); }
+};
+struct ResultClose {
+    void operator()(UFormattedNumber* result) const { unumf_closeResult(result); }
+};
+
+template<typename Value>
+std::optional<std::string> format(const std::u16string& skeleton, const Locale& locale, Value value)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UNumberFormatter, FormatterClose> formatter(
+        unumf_openForSkeletonAndLocale(skeleton.c_str(), -1, icuLocale(locale).c_str(), &status));
+    const std::unique_ptr<UFormattedNumber, ResultClose> result(unumf_openResult(&status));
+    if (U_FAILURE(status) || !formatter || !result)
+        return std::nullopt;
+    if constexpr (std::is_floating_point_v<Value>)
+        unumf_formatDouble(formatter.get(), value, result.get(), &status);
+    else
+        unumf_formatInt(formatter.get(), value, result.get(), &status);
     if (U_FAILURE(status))
         return std::nullopt;
-    const icu::UnicodeString text = formatted.toString(status);
-    if (U_FAILURE(status) || text.isEmpty())
+    const auto text = icuFilledString([&](UChar* buffer, int32_t capacity, UErrorCode* fillStatus) {
+        return unumf_resultToString(result.get(), buffer, capacity, fillStatus);
+    });
+    if (!text || text->empty())
         return std::nullopt;
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return utf16ToUTF8(*text);
 }
-
-std::optional<std::string> format(const number::LocalizedNumberFormatter& formatter, double value)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const number::FormattedNumber formatted = formatter.formatDouble(value, status);
-    return text(formatted, status);
-}
-
-std::optional<std::string> format(const number::LocalizedNumberFormatter& formatter, std::int64_t value)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const number::FormattedNumber formatted = formatter.formatInt(value, status);
-    return text(formatted, status);
-}
-
-number::LocalizedNumberFormatter numbers(const Locale& locale, int maximumFractionDigits)
-{
-    return number::NumberFormatter::withLocale(icuLocale(locale))
-        .precision(number::Precision::maxFraction(std::clamp(maximumFractionDigits, 0, 15)))
-        .roundingMode(UNUM_ROUND_HALFEVEN);
-}
-
-number::LocalizedNumberFormatter wholeNumbers(const Locale& locale) { return numbers(locale, 0); }
 
 } // namespace
 
 std::optional<std::string> formatDecimal(double value, const Locale& locale, int maximumFractionDigits)
 {
-    return format(numbers(locale, maximumFractionDigits).grouping(UNUM_GROUPING_AUTO), value);
+    return format(numbers(maximumFractionDigits) + u" group-auto", locale, value);
 }
 
 std::optional<std::string> formatPercent(double fraction, const Locale& locale, int maximumFractionDigits)
 {
-    return format(numbers(locale, maximumFractionDigits).unit(icu::MeasureUnit::getPercent()).scale(number::Scale::powerOfTen(2)), fraction);
+    return format(numbers(maximumFractionDigits) + u" percent scale/100", locale, fraction);
 }
 
 std::optional<std::string> formatDurationSeconds(std::int64_t seconds, const Locale& locale)
 {
-    return format(wholeNumbers(locale).unit(icu::MeasureUnit::getSecond()).unitWidth(UNUM_UNIT_WIDTH_SHORT), seconds);
+    return format(wholeNumbers() + u" measure-unit/duration-second unit-width-short", locale, seconds);
 }
 
 std::optional<std::string> formatDuration(double value, DurationUnit unit, MeasurementStyle style,
     int maximumFractionDigits, const Locale& locale)
 {
-    const icu::MeasureUnit measureUnit = unit == DurationUnit::milliseconds ? icu::MeasureUnit::getMillisecond() : icu::MeasureUnit::getSecond();
-    const UNumberUnitWidth width = style == MeasurementStyle::abbreviated ? UNUM_UNIT_WIDTH_SHORT : UNUM_UNIT_WIDTH_FULL_NAME;
-    const auto formatter = numbers(locale, maximumFractionDigits)
-                               .unit(measureUnit)
-                               .unitWidth(width);
-    return format(formatter, value);
+    const std::u16string measureUnit = unit == DurationUnit::milliseconds ? u" measure-unit/duration-millisecond" : u" measure-unit/duration-second";
+    const std::u16string width = style == MeasurementStyle::abbreviated ? u" unit-width-short" : u" unit-width-full-name";
+    return format(numbers(maximumFractionDigits) + measureUnit + width, locale, value);
 }
 
 } // namespace platform

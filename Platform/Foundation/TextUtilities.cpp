@@ -1,17 +1,23 @@
 #include "Platform/Foundation/TextUtilities.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-#include <unicode/utext.h>
-#include <unicode/utf8.h>
+#include "Platform/Foundation/ICUStrings.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/unorm2.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
 #include <limits>
 #include <memory>
 
 namespace platform {
 
 namespace {
+
+struct IteratorClose {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+using BreakIterator = std::unique_ptr<UBreakIterator, IteratorClose>;
 
 // Making a character break iterator loads and unpacks ICU's rule data, which
 // costs far more than walking a line of text; each thread keeps one and lends
@@ -27,8 +33,9 @@ public:
             return;
         }
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
+        // "" is the root locale.
+        BreakIterator made(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        if (U_FAILURE(status) || !made)
             return;
         if (!cache.lent && !cache.iterator) {
             cache.iterator = std::move(made);
@@ -46,11 +53,11 @@ public:
     IteratorLoan(const IteratorLoan&) = delete;
     IteratorLoan& operator=(const IteratorLoan&) = delete;
 
-    icu::BreakIterator* get() const { return m_borrowed ? m_borrowed : m_owned.get(); }
+    UBreakIterator* get() const { return m_borrowed ? m_borrowed : m_owned.get(); }
 
 private:
     struct Cache {
-        std::unique_ptr<icu::BreakIterator> iterator;
+        BreakIterator iterator;
         bool lent = false;
     };
     static Cache& threadCache()
@@ -59,8 +66,8 @@ private:
         return cache;
     }
 
-    icu::BreakIterator* m_borrowed = nullptr;
-    std::unique_ptr<icu::BreakIterator> m_owned;
+    UBreakIterator* m_borrowed = nullptr;
+    BreakIterator m_owned;
 };
 
 // A character break iterator over the caller's UTF-8 bytes; ICU reads
@@ -74,11 +81,11 @@ public:
         if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int64_t>::max()) || !m_loan.get())
             return;
         m_text = utext_openUTF8(&m_storage, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
-        if (U_FAILURE(status)) {
+        if (U_FAILURE(status) || !m_text) {
             m_text = nullptr;
             return;
         }
-        m_loan.get()->setText(m_text, status);
+        ubrk_setUText(m_loan.get(), m_text, &status);
         if (U_SUCCESS(status))
             m_iterator = m_loan.get();
     }
@@ -94,8 +101,8 @@ public:
     // Byte offset of the next boundary, or nothing at the end.
     std::optional<std::size_t> next()
     {
-        const int32_t boundary = m_iterator->next();
-        if (boundary == icu::BreakIterator::DONE)
+        const int32_t boundary = ubrk_next(m_iterator);
+        if (boundary == UBRK_DONE)
             return std::nullopt;
         return static_cast<std::size_t>(boundary);
     }
@@ -104,7 +111,7 @@ private:
     IteratorLoan m_loan;
     UText m_storage = UTEXT_INITIALIZER;
     UText* m_text = nullptr;
-    icu::BreakIterator* m_iterator = nullptr; // the loan's, set to this text
+    UBreakIterator* m_iterator = nullptr; // the loan's, set to this text
 };
 
 } // namespace
@@ -144,19 +151,23 @@ std::string prefixGraphemes(std::string_view utf8, std::size_t count, std::size_
 
 std::string normalizeNFC(std::string_view utf8)
 {
+    // ASCII text is already in form C, and is most of what is normalized
+    // (names of files and sounds): it needs no ICU, which is then not loaded.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
     if (!isValidUTF8(utf8) || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return std::string(utf8);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
+    const UNormalizer2* normalizer = unorm2_getNFCInstance(&status);
+    const auto source = utf8ToUTF16(utf8);
+    if (U_FAILURE(status) || !normalizer || !source)
         return std::string(utf8);
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    const icu::UnicodeString normalized = normalizer->normalize(source, status);
-    if (U_FAILURE(status))
+    const auto normalized = icuFilledString([&](UChar* buffer, int32_t capacity, UErrorCode* fillStatus) {
+        return unorm2_normalize(normalizer, source->data(), static_cast<int32_t>(source->size()), buffer, capacity, fillStatus);
+    });
+    if (!normalized)
         return std::string(utf8);
-    std::string out;
-    normalized.toUTF8String(out);
-    return out;
+    return utf16ToUTF8(*normalized).value_or(std::string(utf8));
 }
 
 bool isValidUTF8(std::string_view bytes)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the platform layer: a system library that only some runs need
-// (windows and sound, TIFF images, sound files), opened the first time one of
+// (windows and sound, TIFF images, sound files, Unicode text services), opened the first time one of
 // its functions is called, so that a program that never needs it never loads
 // it or the libraries it pulls in.
 //
@@ -34,13 +34,19 @@ private:
 
 } // namespace platform
 
+// The name a function is exported under: a library whose header renames its
+// functions by macro (ICU adds its version, ubrk_open is ubrk_open_72)
+// exports them under the renamed names.
+#define HV_LAZY_EXPORTED_NAME(name) HV_LAZY_QUOTED(name)
+#define HV_LAZY_QUOTED(name) #name
+
 // Defines the forwarding function `name` of `library`: `parameters` and
 // `arguments` are the parenthesised lists, `failure` what it returns when the
 // library is missing (nothing for a function that returns nothing).
 #define HV_LAZY_FUNCTION(library, failure, returnType, name, parameters, arguments)                   \
     extern "C" __attribute__((visibility("hidden"))) returnType name parameters                        \
     {                                                                                                   \
-        static const auto real = reinterpret_cast<decltype(&::name)>((library).symbol(#name));         \
+        static const auto real = reinterpret_cast<decltype(&::name)>((library).symbol(HV_LAZY_EXPORTED_NAME(name)));         \
         if (!real)                                                                                      \
             return failure;                                                                             \
         return real arguments;                                                                          \

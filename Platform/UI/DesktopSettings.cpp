@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -71,8 +72,8 @@ GLogWriterOutput writeLibraryMessage(GLogLevelFlags level, const GLogField* fiel
     return G_LOG_WRITER_HANDLED;
 }
 
-// GLib takes one writer per process, for good: installed before the first
-// schema is opened, and never again.
+// GLib takes one writer per process, for good: installed with the first
+// settings, before any schema is opened, and never again.
 void routeLibraryMessages()
 {
     static std::once_flag installed;
@@ -84,7 +85,6 @@ class DesktopSchema {
 public:
     DesktopSchema(const std::string& id, std::function<void()>* onChange)
     {
-        routeLibraryMessages();
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         if (!source)
             return;
@@ -154,11 +154,32 @@ private:
 
 } // namespace
 
+// Each schema is opened the first time one of its keys is read: a saver asks
+// only whether motion is reduced, and every schema opened costs GIO objects,
+// a watch of its path and a change handler. A schema opened follows its
+// changes from then on; nothing read before it can have changed unheard.
+class LazyDesktopSchema {
+public:
+    LazyDesktopSchema(std::string id, std::function<void()>* onChange) : m_id(std::move(id)), m_onChange(onChange) { }
+
+    const DesktopSchema& get() const
+    {
+        if (!m_schema)
+            m_schema.emplace(m_id, m_onChange);
+        return *m_schema;
+    }
+
+private:
+    std::string m_id;
+    std::function<void()>* m_onChange;
+    mutable std::optional<DesktopSchema> m_schema;
+};
+
 struct DesktopSettings::Impl {
     // Declared first: the schemas' signal handlers point at it.
     std::function<void()> onChange;
-    DesktopSchema interface;
-    DesktopSchema accessibility;
+    LazyDesktopSchema interface;
+    LazyDesktopSchema accessibility;
 
     Impl(const Schemas& schemas, std::function<void()> change)
         : onChange(std::move(change))
@@ -171,6 +192,7 @@ struct DesktopSettings::Impl {
 DesktopSettings::DesktopSettings(Schemas schemas, std::function<void()> onChange)
     : m_impl(std::make_unique<Impl>(schemas, std::move(onChange)))
 {
+    routeLibraryMessages();
 }
 
 DesktopSettings::~DesktopSettings() = default;
@@ -197,18 +219,18 @@ DesktopSettings& DesktopSettings::shared()
 
 ColorScheme DesktopSettings::colorScheme() const
 {
-    const auto value = m_impl->interface.text("color-scheme");
+    const auto value = m_impl->interface.get().text("color-scheme");
     return value && *value == "prefer-dark" ? ColorScheme::dark : ColorScheme::light;
 }
 
 bool DesktopSettings::increaseContrast() const
 {
-    return m_impl->accessibility.boolean("high-contrast").value_or(false);
+    return m_impl->accessibility.get().boolean("high-contrast").value_or(false);
 }
 
 bool DesktopSettings::reduceMotion() const
 {
-    return !m_impl->interface.boolean("enable-animations").value_or(true);
+    return !m_impl->interface.get().boolean("enable-animations").value_or(true);
 }
 
 void DesktopSettings::pump()

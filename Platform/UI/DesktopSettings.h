@@ -31,8 +31,9 @@ public:
     // workspace centre.
     static DesktopSettings& shared();
 
-    // Settings of the given schemas; `onChange` runs after any of their keys
-    // changed (while pump() runs).
+    // Settings of the given schemas; `onChange` runs after any key of theirs
+    // changed (while pump() runs). Each schema is opened, and followed, from
+    // the first read of one of its keys.
     explicit DesktopSettings(Schemas schemas, std::function<void()> onChange = {});
     ~DesktopSettings();
     DesktopSettings(const DesktopSettings&) = delete;

@@ -49,9 +49,17 @@ TEST(TextUtilities, IllFormedInputCountsEachBadByteAndIsNotAltered)
 
 TEST(TextUtilities, NormalizesToComposedForm)
 {
-    EXPECT_EQ(normalizeNFC(combiningE), "\xC3\xA9");
-    EXPECT_EQ(normalizeNFC("\xC3\xA9"), "\xC3\xA9");
-    EXPECT_EQ(normalizeNFC(family), family);
+    const std::vector<std::pair<std::string, std::string>> cases {
+        { combiningE, "\xC3\xA9" },
+        { "\xC3\xA9", "\xC3\xA9" },
+        { family, family },
+        // ASCII is its own composed form, a combining mark after it is not.
+        { "Frog.wav", "Frog.wav" },
+        { "", "" },
+        { "Fe" + combiningE.substr(1) + ".wav", "F\xC3\xA9.wav" },
+    };
+    for (const auto& [text, composed] : cases)
+        EXPECT_EQ(normalizeNFC(text), composed) << text;
 }
 
 TEST(TextUtilities, ValidatesUTF8)

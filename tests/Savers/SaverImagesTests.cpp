@@ -208,14 +208,15 @@ TEST(SaverImages, BeamfanCarriesTheShaderCompilerAsAFramework)
 }
 
 // The host's platform library opens what only some runs need (windows and
-// sound, TIFF images, sound files) when first used, so loading a saver or
-// listing them never loads those libraries.
+// sound, TIFF images, sound files, number formats and graphemes, GPU devices)
+// when first used, so loading a saver or listing them never loads those
+// libraries.
 TEST(PlatformLibrary, LinksNoLibraryOnlySomeRunsNeed)
 {
     const auto needed = read(fs::path(HV_BUILD_ROOT) / "lib" / "libPlatform.so").neededLibraries();
     ASSERT_FALSE(needed.empty());
     for (const auto& library : needed)
-        for (const char* lazy : { "libSDL2", "libasound", "libtiff", "libsndfile" })
+        for (const char* lazy : { "libSDL2", "libasound", "libtiff", "libsndfile", "libicu", "libvulkan" })
             EXPECT_FALSE(library.starts_with(lazy)) << library;
 }
 

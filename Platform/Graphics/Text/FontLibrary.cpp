@@ -80,12 +80,18 @@ BackendPointer makeBackend(const std::filesystem::path& configurationFile)
 {
     BackendPointer backend(new FontLibraryBackend);
     backend->config = makeConfig(configurationFile, backend->ownConfiguration);
+    // Ours is the process's current configuration, which Pango's font map
+    // reads: given one of its own instead (or a resolution, which every
+    // context of ours sets anyway), the map would list every family of every
+    // font at once, and it loads the default configuration as it starts,
+    // which would parse the system's files and list its fonts a second time,
+    // on a thread of its own, for nothing we lay out.
+    const bool current = FcConfigSetCurrent(backend->config) == FcTrue;
     backend->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (!backend->fontMap)
         backend->fontMap = pango_cairo_font_map_new();
-    if (PANGO_IS_FC_FONT_MAP(backend->fontMap))
+    if (!current && PANGO_IS_FC_FONT_MAP(backend->fontMap))
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(backend->fontMap), backend->config);
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(backend->fontMap), 72);
     backend->context = makeContext(backend->fontMap, PANGO_DIRECTION_LTR);
     backend->rightToLeftContext = makeContext(backend->fontMap, PANGO_DIRECTION_RTL);
     return backend;
