@@ -93,8 +93,7 @@ const std::vector<IceAnimationArtwork::Slice>& IceAnimationArtwork::slices() con
             const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
             if (rect.isEmpty())
                 continue;
-            if (auto crop = m_image->cropped(rect))
-                m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
+            m_slices.push_back({ rect, static_cast<long>(letter) });
         }
     });
     return m_slices;
@@ -192,10 +191,24 @@ void IceAnimationArtwork::forgetKeptCopies() const
     m_lastBlurred.reset();
 }
 
+std::optional<platform::Image> IceAnimationArtwork::drawnCopy(const platform::Image& source, const platform::Rect& part, int pixelWidth,
+    int pixelHeight, platform::InterpolationQuality quality) const
+{
+    if (!m_drawnCopies.holdsCopyOf(source, part, pixelWidth, pixelHeight, quality))
+        forgetUnusedSince(m_thisMomentBegan.copies, m_thisMomentBegan.inks);
+    return m_drawnCopies.resampled(source, part, pixelWidth, pixelHeight, quality);
+}
+
+void IceAnimationArtwork::forgetUnusedSince(std::uint64_t copies, std::uint64_t inks) const
+{
+    m_drawnCopies.forgetUnusedSince(copies, spareCopyBytes);
+    // An ink keeps its image: only once both go are the copy's pixels freed.
+    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < inks && !m_drawnCopies.holds(ink.image); });
+}
+
 void IceAnimationArtwork::endMoment() const
 {
-    m_drawnCopies.forgetUnusedSince(m_lastMomentBegan.copies, spareCopyBytes);
-    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < m_lastMomentBegan.inks && !m_drawnCopies.holds(ink.image); });
+    forgetUnusedSince(m_lastMomentBegan.copies, m_lastMomentBegan.inks);
     m_lastMomentBegan = m_thisMomentBegan;
     m_thisMomentBegan = { m_drawnCopies.lookupCount(), m_inkUses };
 }

@@ -14,12 +14,13 @@
 namespace hv {
 
 // The ice wordmark of the entrance, rendered once per process and cut into
-// one slice per letter. Internal to the framework; exported for its tests.
+// one slice per letter: a slice names its part of the image, cut out only to
+// make the copy a moment draws, so the image is held once, not again as its
+// letters. Internal to the framework; exported for its tests.
 // [main thread]
 class HV_EXPORT IceAnimationArtwork {
 public:
     struct Slice {
-        platform::Image image;
         platform::Rect rect; // in the full image's pixels, y 0, full height
         long letter;         // the letter's index, kept when a neighbour is left out
     };
@@ -36,14 +37,20 @@ public:
     static void forgetShared();
 
     const std::optional<platform::Image>& image() const { return m_image; }
-    // Cut on first use: only the styles that move the letters apart draw
-    // them, and the others should not hold a second copy of the image.
+    // Measured on first use: only the styles that move the letters apart draw them.
     const std::vector<Slice>& slices() const;
 
     // Smaller copies of the image, its slices and their blur reductions, made
     // at the size they are drawn at and kept for the life of the artwork,
     // so a frame of the entrance filters no large image.
     platform::ResampledImageCache& drawnCopies() const { return m_drawnCopies; }
+    // `part` of the image (pixels, the whole image when empty) at a pixel
+    // size, through the drawn copies. A copy not kept yet first makes room:
+    // the copies this moment has not asked for go, but for the spare ones,
+    // so a copy of a new size is not made beside the one it takes over from.
+    // Nothing when there is no image or the part holds none of it.
+    std::optional<platform::Image> drawnCopy(const platform::Image& source, const platform::Rect& part, int pixelWidth, int pixelHeight,
+        platform::InterpolationQuality quality) const;
     // Enough for every slice, the whole image and the reductions of one blur.
     static constexpr std::size_t drawnCopiesCapacity = 32;
 
@@ -110,6 +117,10 @@ private:
         std::uint64_t lastUse;
     };
     Ink& keptInk(const platform::Image& image) const;
+    // Forgets the copies not asked for since lookup `copies`, but for the
+    // spare ones, and the inks of the images no longer kept and not asked
+    // about since ink use `inks`.
+    void forgetUnusedSince(std::uint64_t copies, std::uint64_t inks) const;
     mutable std::vector<Ink> m_inks;
     mutable std::uint64_t m_inkUses = 0;
     // Where the last two moments began, counted in lookups of the drawn
