@@ -202,8 +202,8 @@ std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platf
     const auto plan = blurPlanFor(artwork, image, rect, radius);
     if (!plan)
         return std::nullopt;
-    const auto inked = artwork.inkedPart(plan->source);
-    auto blurred = inked ? artwork.blurredCopy(*inked, plan->sigma, plan->padding) : std::nullopt;
+    // Blurred where the ink lies in the copy, not from a copy of that part.
+    auto blurred = artwork.blurredCopy(plan->source, artwork.inkBounds(plan->source), plan->sigma, plan->padding);
     if (!blurred)
         return inkOf(artwork, image, rect);
     const platform::Rect whole { 0, 0, static_cast<double>(blurred->pixelWidth()), static_cast<double>(blurred->pixelHeight()) };
