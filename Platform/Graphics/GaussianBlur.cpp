@@ -24,18 +24,27 @@ struct Plane {
     float* row(int y) { return samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
-// Channel `channel` of `image`, grown by `padding` clear pixels on every
-// side, into `plane` (whose storage is reused from channel to channel).
-void fillPaddedPlane(Plane& plane, const Image& image, int padding, int channel)
+// Whole pixels of an image, y 0 the top row.
+struct PixelPart {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Channel `channel` of `part` of `image`, grown by `padding` clear pixels on
+// every side, into `plane` (whose storage is reused from channel to channel).
+void fillPaddedPlane(Plane& plane, const Image& image, const PixelPart& part, int padding, int channel)
 {
-    plane.width = image.pixelWidth() + 2 * padding;
-    plane.height = image.pixelHeight() + 2 * padding;
+    plane.width = part.width + 2 * padding;
+    plane.height = part.height + 2 * padding;
     plane.samples.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height), 0.0f);
     const std::uint8_t* source = image.storedBytes();
-    for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int y = 0; y < part.height; ++y) {
         float* target = plane.row(y + padding) + padding;
-        const std::uint8_t* line = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow()) + channel;
-        for (int x = 0; x < image.pixelWidth(); ++x)
+        const std::uint8_t* line = source + static_cast<std::size_t>(part.y + y) * static_cast<std::size_t>(image.bytesPerRow())
+            + static_cast<std::size_t>(part.x) * 4 + static_cast<std::size_t>(channel);
+        for (int x = 0; x < part.width; ++x)
             target[x] = line[static_cast<std::size_t>(x) * 4];
     }
 }
@@ -259,9 +268,19 @@ int gaussianBlurPadding(double sigma)
 
 std::optional<Image> gaussianBlurred(const Image& image, double sigma, int padding)
 {
+    return gaussianBlurred(image, Rect(0, 0, image.pixelWidth(), image.pixelHeight()), sigma, padding);
+}
+
+std::optional<Image> gaussianBlurred(const Image& image, const Rect& part, double sigma, int padding)
+{
+    // Checked in floating point, before any conversion to whole pixels.
+    if (!(part.minX() >= 0 && part.minY() >= 0 && part.maxX() <= image.pixelWidth() && part.maxY() <= image.pixelHeight()) || part.isEmpty())
+        return std::nullopt;
+    const PixelPart pixels { static_cast<int>(part.minX()), static_cast<int>(part.minY()), static_cast<int>(part.width()),
+        static_cast<int>(part.height()) };
     padding = std::clamp(padding, 0, Image::maxSide);
-    const std::int64_t width = static_cast<std::int64_t>(image.pixelWidth()) + 2 * padding;
-    const std::int64_t height = static_cast<std::int64_t>(image.pixelHeight()) + 2 * padding;
+    const std::int64_t width = static_cast<std::int64_t>(pixels.width) + 2 * padding;
+    const std::int64_t height = static_cast<std::int64_t>(pixels.height) + 2 * padding;
     if (!Image::sizeIsAllowed(width, height))
         return std::nullopt;
     // Alpha first, so each colour can be kept at or below it as it is made:
@@ -273,7 +292,7 @@ std::optional<Image> gaussianBlurred(const Image& image, double sigma, int paddi
     Plane plane;
     for (int step = 0; step < 4; ++step) {
         const int channel = (alpha + step) % 4;
-        fillPaddedPlane(plane, image, padding, channel);
+        fillPaddedPlane(plane, image, pixels, padding, channel);
         if (std::isfinite(sigma) && sigma > 0)
             blurPlane(plane, sigma);
         for (std::size_t i = 0; i < plane.samples.size(); ++i) {

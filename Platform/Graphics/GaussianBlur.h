@@ -19,5 +19,9 @@ int gaussianBlurPadding(double sigma);
 // The result keeps the image's order of pixels. Empty when the padded image
 // would break the image limits.
 std::optional<Image> gaussianBlurred(const Image& image, double sigma, int padding);
+// The same of `part` of `image` (whole pixels, y 0 the top row, within the
+// image) as if it were an image of its own, read in place: no copy of the
+// part is made. Empty when the part is not within the image.
+std::optional<Image> gaussianBlurred(const Image& image, const Rect& part, double sigma, int padding);
 
 } // namespace platform

@@ -57,31 +57,54 @@ std::unique_ptr<BitmapContext> ResampledImageCache::resampleToBitmap(const Image
     return kept;
 }
 
-bool ResampledImageCache::matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const
+bool ResampledImageCache::matches(const Entry& entry, const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
     // Pixels are shared between copies of an image and never change, so the
     // same pixel buffer means the same picture.
     return entry.source.storedBytes() == source.storedBytes() && entry.source.pixelWidth() == source.pixelWidth()
-        && entry.source.pixelHeight() == source.pixelHeight() && entry.source.pointSize() == source.pointSize()
+        && entry.source.pixelHeight() == source.pixelHeight() && entry.source.pointSize() == source.pointSize() && entry.part == part
         && entry.pixelWidth == pixelWidth && entry.pixelHeight == pixelHeight && entry.quality == quality;
+}
+
+std::optional<Image> ResampledImageCache::lookUp(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
+    const std::uint64_t lookup = m_lookups++;
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+        [&](const Entry& entry) { return matches(entry, source, part, pixelWidth, pixelHeight, quality); });
+    if (found == m_entries.end())
+        return std::nullopt;
+    m_entries.splice(m_entries.begin(), m_entries, found);
+    m_entries.front().lastLookup = lookup;
+    return m_entries.front().copy;
 }
 
 Image ResampledImageCache::resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality)
 {
+    return *resampled(source, Rect(), pixelWidth, pixelHeight, quality);
+}
+
+std::optional<Image> ResampledImageCache::resampled(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality)
+{
     std::lock_guard lock(m_mutex);
-    const std::uint64_t lookup = m_lookups++;
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-        [&](const Entry& entry) { return matches(entry, source, pixelWidth, pixelHeight, quality); });
-    if (found != m_entries.end()) {
-        m_entries.splice(m_entries.begin(), m_entries, found);
-        m_entries.front().lastLookup = lookup;
-        return m_entries.front().copy;
-    }
-    Image copy = resample(source, pixelWidth, pixelHeight, quality);
-    m_entries.push_front({ source, pixelWidth, pixelHeight, quality, copy, lookup });
+    if (auto kept = lookUp(source, part, pixelWidth, pixelHeight, quality))
+        return kept;
+    std::optional<Image> copy = source;
+    if (!part.isEmpty())
+        copy = source.cropped(part);
+    if (!copy)
+        return std::nullopt;
+    copy = resample(*copy, pixelWidth, pixelHeight, quality);
+    m_entries.push_front({ source, part, pixelWidth, pixelHeight, quality, *copy, m_lookups - 1 });
     if (m_entries.size() > m_capacity)
         m_entries.pop_back();
     return copy;
+}
+
+bool ResampledImageCache::holdsCopyOf(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(),
+        [&](const Entry& entry) { return matches(entry, source, part, pixelWidth, pixelHeight, quality); });
 }
 
 std::size_t ResampledImageCache::size() const

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -27,6 +28,14 @@ public:
     // quality, with the same point size as the source. The source itself when
     // the size is its own or cannot be made.
     Image resampled(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+    // The same of `part` of `source` (pixels, y 0 the top row; the whole
+    // image when empty) as an image of its own: the part is cut out only to
+    // make the copy, so a caller drawing the parts of one image holds that
+    // image once, not again as its parts. The part itself, kept, at its own
+    // size. Nothing when the part holds no pixel of the source.
+    std::optional<Image> resampled(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+    // Whether resampled() would answer with a kept copy, without asking.
+    bool holdsCopyOf(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality) const;
 
     // The uncached resampling the cache answers with.
     static Image resample(const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality);
@@ -57,6 +66,7 @@ public:
 private:
     struct Entry {
         Image source;
+        Rect part; // empty for the whole source
         int pixelWidth;
         int pixelHeight;
         InterpolationQuality quality;
@@ -64,7 +74,8 @@ private:
         std::uint64_t lastLookup;
     };
     static std::size_t bytesOf(const Entry& entry);
-    bool matches(const Entry& entry, const Image& source, int pixelWidth, int pixelHeight, InterpolationQuality quality) const;
+    static bool matches(const Entry& entry, const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality);
+    std::optional<Image> lookUp(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality);
 
     std::size_t m_capacity;
     mutable std::mutex m_mutex;

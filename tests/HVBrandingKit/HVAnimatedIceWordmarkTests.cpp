@@ -168,7 +168,9 @@ TEST(IceAnimationArtwork, SlicesCoverTheMakersNameLetterByLetter)
         const auto& slice = artwork->slices()[i];
         EXPECT_EQ(slice.letter, static_cast<long>(i));
         EXPECT_EQ(slice.rect.minX(), end);
-        EXPECT_EQ(slice.image.pixelWidth(), static_cast<int>(slice.rect.width()));
+        EXPECT_GT(slice.rect.width(), 0);
+        EXPECT_EQ(slice.rect.minY(), 0);
+        EXPECT_EQ(slice.rect.height(), artwork->image()->pixelHeight());
         end = slice.rect.maxX();
     }
     EXPECT_EQ(end, 1536);
@@ -313,7 +315,7 @@ std::vector<std::uint8_t> referenceDrawing(Animation animation, double progress,
     if (letterWise) {
         for (const auto& slice : artwork->slices()) {
             const double lw = k * slice.rect.width();
-            drawItem(slice.image, lw, -dw / 2 + k * slice.rect.minX() + lw / 2, pose(animation, progress, slice.letter));
+            drawItem(*image.cropped(slice.rect), lw, -dw / 2 + k * slice.rect.minX() + lw / 2, pose(animation, progress, slice.letter));
         }
     } else {
         drawItem(image, dw, 0, pose(animation, progress));

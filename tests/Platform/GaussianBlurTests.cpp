@@ -141,6 +141,38 @@ TEST(GaussianBlur, NoDeviationOnlyPads)
     EXPECT_FALSE(gaussianBlurred(dot(3), 1, Image::maxSide));
 }
 
+// A part blurred where it lies gives the bytes of the part cut out and
+// blurred, at the exact kernel and at the boxes; a part reaching outside
+// the image gives nothing.
+TEST(GaussianBlur, APartBlurredInPlaceIsThePartCutOutAndBlurred)
+{
+    const Image image = varied(41, 29);
+    struct Case {
+        Rect part;
+        double sigma;
+        int padding;
+    };
+    const Case cases[] = {
+        { { 0, 0, 41, 29 }, 1.5, 5 },
+        { { 3, 2, 20, 11 }, 0.8, 3 },
+        { { 17, 9, 24, 20 }, 6, 18 },
+        { { 40, 0, 1, 29 }, 2, 6 },
+        { { 5, 5, 9, 9 }, 0, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.part.minX() << "," << c.part.minY() << " sigma " << c.sigma);
+        const auto inPlace = gaussianBlurred(image, c.part, c.sigma, c.padding);
+        const auto cut = gaussianBlurred(*image.cropped(c.part), c.sigma, c.padding);
+        ASSERT_TRUE(inPlace && cut);
+        EXPECT_EQ(inPlace->pixelWidth(), cut->pixelWidth());
+        EXPECT_EQ(inPlace->pixelHeight(), cut->pixelHeight());
+        EXPECT_EQ(inPlace->pixels(), cut->pixels());
+    }
+    EXPECT_FALSE(gaussianBlurred(image, { 30, 0, 12, 5 }, 1, 3));
+    EXPECT_FALSE(gaussianBlurred(image, { -1, 0, 5, 5 }, 1, 3));
+    EXPECT_FALSE(gaussianBlurred(image, {}, 1, 3));
+}
+
 TEST(Shadow, OffsetIsInBaseSpaceWhateverTheUserScale)
 {
     auto context = BitmapContext::make(40, 40);

@@ -85,6 +85,43 @@ TEST(ResampledImageCache, ClearForgetsEveryCopy)
     EXPECT_EQ(remade.pixels(), kept.pixels());
 }
 
+// A part of an image is cut out only to make its copy: the copy is the cut
+// part resampled anew, the part at its own size is the cut part, kept, and
+// the whole image is kept once, however many of its parts are asked for.
+TEST(ResampledImageCache, APartsCopyIsTheCutPartResampled)
+{
+    const Image source = ramp();
+    struct Case {
+        const char* name;
+        Rect part;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "a left part, smaller", { 0, 0, 24, 32 }, 10, 13 },
+        { "a middle part, smaller", { 24, 0, 17, 32 }, 7, 13 },
+        { "a corner, larger", { 40, 8, 24, 24 }, 30, 30 },
+        { "a part at its own size", { 10, 4, 20, 12 }, 20, 12 },
+        { "no part: the whole image", {}, 20, 10 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResampledImageCache cache(4);
+        const auto copy = cache.resampled(source, c.part, c.width, c.height, InterpolationQuality::automatic);
+        ASSERT_TRUE(copy);
+        const Image cut = c.part.isEmpty() ? source : *source.cropped(c.part);
+        const Image expected = ResampledImageCache::resample(cut, c.width, c.height, InterpolationQuality::automatic);
+        EXPECT_EQ(copy->pixels(), expected.pixels());
+        EXPECT_EQ(copy->pointSize(), cut.pointSize());
+        EXPECT_TRUE(cache.holdsCopyOf(source, c.part, c.width, c.height, InterpolationQuality::automatic));
+        EXPECT_EQ(cache.resampled(source, c.part, c.width, c.height, InterpolationQuality::automatic)->data(), copy->data());
+        // Another part of the same size is another copy.
+        EXPECT_FALSE(cache.holdsCopyOf(source, { 1, 1, 1, 1 }, c.width, c.height, InterpolationQuality::automatic));
+        EXPECT_EQ(cache.byteCount(), std::size_t(c.width) * std::size_t(c.height) * 4);
+    }
+    ResampledImageCache cache(4);
+    EXPECT_FALSE(cache.resampled(source, { 70, 0, 8, 8 }, 4, 4, InterpolationQuality::automatic)); // outside the image
+}
+
 // A caller that is done with a span of lookups lets go of the copies not
 // asked for since its mark; those asked for again after it stay as they are.
 TEST(ResampledImageCache, ForgetsTheCopiesNotAskedForSinceAMark)

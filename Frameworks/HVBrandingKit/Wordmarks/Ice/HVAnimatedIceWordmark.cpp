@@ -87,16 +87,24 @@ double copyScale(double poseScale)
     return std::pow(copyStep, std::max(steps, 0.0));
 }
 
-// The artwork image at the pixel size it covers on the device, so the frame
-// only moves pixels instead of filtering the large artwork down. The image
-// itself when the copy would not be smaller.
-platform::Image drawnCopy(const IceAnimationArtwork& artwork, const platform::Image& image, platform::Size devicePixels, platform::InterpolationQuality quality)
+// `part` of the artwork image (the whole image when empty) at the pixel size
+// it covers on the device, so the frame only moves pixels instead of
+// filtering the large artwork down. The part at its own size when the copy
+// would not be smaller.
+std::optional<platform::Image> drawnCopy(const IceAnimationArtwork& artwork, const platform::Rect& part, platform::Size devicePixels,
+    platform::InterpolationQuality quality)
 {
+    const auto& image = *artwork.image();
+    const int partWidth = part.isEmpty() ? image.pixelWidth() : static_cast<int>(part.width());
+    const int partHeight = part.isEmpty() ? image.pixelHeight() : static_cast<int>(part.height());
     const double width = std::max(std::ceil(devicePixels.width), 1.0);
     const double height = std::max(std::ceil(devicePixels.height), 1.0);
-    if (!(std::isfinite(width) && std::isfinite(height)) || width >= image.pixelWidth() || height >= image.pixelHeight())
-        return image;
-    return artwork.drawnCopies().resampled(image, static_cast<int>(width), static_cast<int>(height), quality);
+    if (!(std::isfinite(width) && std::isfinite(height)) || width >= partWidth || height >= partHeight) {
+        if (part.isEmpty())
+            return image;
+        return artwork.drawnCopy(image, part, partWidth, partHeight, quality);
+    }
+    return artwork.drawnCopy(image, part, static_cast<int>(width), static_cast<int>(height), quality);
 }
 
 // A wide blur loses nothing to a smaller copy of the image, and a smaller
@@ -115,7 +123,7 @@ platform::Image reducedForBlur(const IceAnimationArtwork& artwork, const platfor
         return image;
     const int width = std::max((image.pixelWidth() + factor - 1) / factor, 1);
     const int height = std::max((image.pixelHeight() + factor - 1) / factor, 1);
-    return artwork.drawnCopies().resampled(image, width, height, platform::InterpolationQuality::medium);
+    return artwork.drawnCopy(image, {}, width, height, platform::InterpolationQuality::medium).value_or(image);
 }
 
 // `pixels` (y 0 the top row) of an image of `imageSize` pixels spread over
@@ -194,8 +202,8 @@ std::optional<Placed> blurredFor(const IceAnimationArtwork& artwork, const platf
     const auto plan = blurPlanFor(artwork, image, rect, radius);
     if (!plan)
         return std::nullopt;
-    const auto inked = artwork.inkedPart(plan->source);
-    auto blurred = inked ? artwork.blurredCopy(*inked, plan->sigma, plan->padding) : std::nullopt;
+    // Blurred where the ink lies in the copy, not from a copy of that part.
+    auto blurred = artwork.blurredCopy(plan->source, artwork.inkBounds(plan->source), plan->sigma, plan->padding);
     if (!blurred)
         return inkOf(artwork, image, rect);
     const platform::Rect whole { 0, 0, static_cast<double>(blurred->pixelWidth()), static_cast<double>(blurred->pixelHeight()) };
@@ -340,24 +348,29 @@ std::vector<Posed> posedItems(const IceAnimationArtwork& artwork, const Moment& 
     const auto& image = *artwork.image();
     const double dh = dw * image.pixelHeight() / image.pixelWidth();
     const double k = dw / image.pixelWidth();
-    auto itemAt = [&](const platform::Image& source, platform::Size size, const HVIceWordmarkPose& pose, double cx) {
+    auto itemAt = [&](const platform::Rect& part, platform::Size size, const HVIceWordmarkPose& pose, double cx) -> std::optional<Item> {
         const platform::Size pixels { size.width * devicePixels * copyScale(pose.scaleX), size.height * devicePixels * copyScale(pose.scaleY) };
-        return Item { drawnCopy(artwork, source, pixels, quality), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
+        auto copy = drawnCopy(artwork, part, pixels, quality);
+        if (!copy)
+            return std::nullopt;
+        return Item { std::move(*copy), size, { canvas.width / 2 + cx + pose.x * canvas.width, canvas.height / 2 + pose.y * canvas.height } };
     };
     std::vector<Posed> items;
+    auto add = [&](const platform::Rect& part, platform::Size size, const HVIceWordmarkPose& pose, double cx) {
+        if (pose.opacity <= 0)
+            return;
+        if (auto item = itemAt(part, size, pose, cx))
+            items.push_back({ std::move(*item), pose });
+    };
     if (moment.letterWise) {
         for (std::size_t i = 0; i < artwork.slices().size() && i < moment.poses.size(); ++i) {
             const auto& slice = artwork.slices()[i];
             const double lw = k * slice.rect.width();
-            const double cx = -dw / 2 + k * slice.rect.minX() + lw / 2;
-            if (moment.poses[i].opacity > 0)
-                items.push_back({ itemAt(slice.image, { lw, dh }, moment.poses[i], cx), moment.poses[i] });
+            add(slice.rect, { lw, dh }, moment.poses[i], -dw / 2 + k * slice.rect.minX() + lw / 2);
         }
         return items;
     }
-    const auto& pose = moment.poses.front();
-    if (pose.opacity > 0)
-        items.push_back({ itemAt(image, { dw, dh }, pose, 0), pose });
+    add({}, { dw, dh }, moment.poses.front(), 0);
     return items;
 }
 

@@ -93,22 +93,24 @@ const std::vector<IceAnimationArtwork::Slice>& IceAnimationArtwork::slices() con
             const platform::Rect rect(static_cast<double>(cuts[letter]), 0, static_cast<double>(cuts[letter + 1] - cuts[letter]), height);
             if (rect.isEmpty())
                 continue;
-            if (auto crop = m_image->cropped(rect))
-                m_slices.push_back({ std::move(*crop), rect, static_cast<long>(letter) });
+            m_slices.push_back({ rect, static_cast<long>(letter) });
         }
     });
     return m_slices;
 }
 
-std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, double sigma, int padding) const
+std::optional<platform::Image> IceAnimationArtwork::blurredCopy(const platform::Image& source, const platform::Rect& part, double sigma, int padding) const
 {
     // Pixels never change, so the same pixel buffer is the same picture.
     if (m_lastBlurred && m_lastBlurred->source.storedBytes() == source.storedBytes() && m_lastBlurred->source.pointSize() == source.pointSize()
-        && m_lastBlurred->sigma == sigma && m_lastBlurred->padding == padding)
+        && m_lastBlurred->part == part && m_lastBlurred->sigma == sigma && m_lastBlurred->padding == padding)
         return m_lastBlurred->image;
-    auto blurred = platform::gaussianBlurred(source, sigma, padding);
+    // The last blur is not asked for again: it goes before the next is made
+    // rather than beside it.
+    m_lastBlurred.reset();
+    auto blurred = platform::gaussianBlurred(source, part, sigma, padding);
     if (blurred)
-        m_lastBlurred = Blurred { source, sigma, padding, *blurred };
+        m_lastBlurred = Blurred { source, part, sigma, padding, *blurred };
     return blurred;
 }
 
@@ -148,7 +150,7 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
     // Each image drawn in a frame is asked about; as many are kept as copies.
     if (m_inks.size() >= drawnCopiesCapacity)
         m_inks.erase(m_inks.begin());
-    m_inks.push_back({ image, bounds, std::nullopt, std::nullopt, use });
+    m_inks.push_back({ image, bounds, std::nullopt, use });
     return m_inks.back();
 }
 
@@ -157,31 +159,26 @@ platform::Rect IceAnimationArtwork::inkBounds(const platform::Image& image) cons
     return keptInk(image).bounds;
 }
 
-std::optional<platform::Image> IceAnimationArtwork::inkedPart(const platform::Image& image) const
-{
-    Ink& ink = keptInk(image);
-    if (!ink.part && !ink.bounds.isEmpty())
-        ink.part = image.cropped(ink.bounds);
-    return ink.part;
-}
-
 std::optional<platform::Image> IceAnimationArtwork::ringedInkedPart(const platform::Image& image) const
 {
     Ink& ink = keptInk(image);
     if (ink.ringed || ink.bounds.isEmpty())
         return ink.ringed;
-    const auto part = inkedPart(image);
-    if (!part)
-        return std::nullopt;
-    const int width = part->pixelWidth() + 2 * inkMargin;
-    const int height = part->pixelHeight() + 2 * inkMargin;
+    const int partWidth = static_cast<int>(ink.bounds.width());
+    const int partHeight = static_cast<int>(ink.bounds.height());
+    const int width = partWidth + 2 * inkMargin;
+    const int height = partHeight + 2 * inkMargin;
+    // Copied straight from the image: the inked part is not made on its own.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    const std::size_t rowBytes = static_cast<std::size_t>(part->bytesPerRow());
-    for (int y = 0; y < part->pixelHeight(); ++y) {
-        const std::uint8_t* from = part->storedBytes() + static_cast<std::size_t>(y) * rowBytes;
+    const std::size_t rowBytes = static_cast<std::size_t>(partWidth) * 4;
+    for (int y = 0; y < partHeight; ++y) {
+        const std::uint8_t* from = image.storedBytes()
+            + (static_cast<std::size_t>(static_cast<int>(ink.bounds.minY()) + y) * static_cast<std::size_t>(image.pixelWidth())
+                  + static_cast<std::size_t>(ink.bounds.minX()))
+                * 4;
         std::copy(from, from + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y + inkMargin) * width + inkMargin) * 4));
     }
-    ink.ringed = platform::Image::make(width, height, std::move(pixels), part->pixelOrder());
+    ink.ringed = platform::Image::make(width, height, std::move(pixels), image.pixelOrder());
     return ink.ringed;
 }
 
@@ -192,10 +189,24 @@ void IceAnimationArtwork::forgetKeptCopies() const
     m_lastBlurred.reset();
 }
 
+std::optional<platform::Image> IceAnimationArtwork::drawnCopy(const platform::Image& source, const platform::Rect& part, int pixelWidth,
+    int pixelHeight, platform::InterpolationQuality quality) const
+{
+    if (!m_drawnCopies.holdsCopyOf(source, part, pixelWidth, pixelHeight, quality))
+        forgetUnusedSince(m_thisMomentBegan.copies, m_thisMomentBegan.inks);
+    return m_drawnCopies.resampled(source, part, pixelWidth, pixelHeight, quality);
+}
+
+void IceAnimationArtwork::forgetUnusedSince(std::uint64_t copies, std::uint64_t inks) const
+{
+    m_drawnCopies.forgetUnusedSince(copies, spareCopyBytes);
+    // An ink keeps its image: only once both go are the copy's pixels freed.
+    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < inks && !m_drawnCopies.holds(ink.image); });
+}
+
 void IceAnimationArtwork::endMoment() const
 {
-    m_drawnCopies.forgetUnusedSince(m_lastMomentBegan.copies, spareCopyBytes);
-    std::erase_if(m_inks, [&](const Ink& ink) { return ink.lastUse < m_lastMomentBegan.inks && !m_drawnCopies.holds(ink.image); });
+    forgetUnusedSince(m_lastMomentBegan.copies, m_lastMomentBegan.inks);
     m_lastMomentBegan = m_thisMomentBegan;
     m_thisMomentBegan = { m_drawnCopies.lookupCount(), m_inkUses };
 }

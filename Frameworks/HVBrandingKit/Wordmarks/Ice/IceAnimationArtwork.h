@@ -14,12 +14,13 @@
 namespace hv {
 
 // The ice wordmark of the entrance, rendered once per process and cut into
-// one slice per letter. Internal to the framework; exported for its tests.
+// one slice per letter: a slice names its part of the image, cut out only to
+// make the copy a moment draws, so the image is held once, not again as its
+// letters. Internal to the framework; exported for its tests.
 // [main thread]
 class HV_EXPORT IceAnimationArtwork {
 public:
     struct Slice {
-        platform::Image image;
         platform::Rect rect; // in the full image's pixels, y 0, full height
         long letter;         // the letter's index, kept when a neighbour is left out
     };
@@ -36,8 +37,7 @@ public:
     static void forgetShared();
 
     const std::optional<platform::Image>& image() const { return m_image; }
-    // Cut on first use: only the styles that move the letters apart draw
-    // them, and the others should not hold a second copy of the image.
+    // Measured on first use: only the styles that move the letters apart draw them.
     const std::vector<Slice>& slices() const;
 
     // Smaller copies of the image, its slices and their blur reductions, made
@@ -46,11 +46,19 @@ public:
     platform::ResampledImageCache& drawnCopies() const { return m_drawnCopies; }
     // Enough for every slice, the whole image and the reductions of one blur.
     static constexpr std::size_t drawnCopiesCapacity = 32;
+    // `part` of `source` (the image, or a copy of it to reduce; pixels, the
+    // whole source when empty) at a pixel size, through the drawn copies. A
+    // copy not kept yet first makes room: the copies this moment has not
+    // asked for go, but for the spare ones, so a copy of a new size is not
+    // made beside the one it takes over from. Nothing when the part holds
+    // none of the source.
+    std::optional<platform::Image> drawnCopy(const platform::Image& source, const platform::Rect& part, int pixelWidth, int pixelHeight,
+        platform::InterpolationQuality quality) const;
 
-    // `source` blurred as platform::gaussianBlurred(source, sigma, padding)
-    // would, remembering the last one: frames that repeat a pose (redraws
-    // between two steps of the entrance) blur nothing again.
-    std::optional<platform::Image> blurredCopy(const platform::Image& source, double sigma, int padding) const;
+    // `part` of `source` blurred as platform::gaussianBlurred(source, part,
+    // sigma, padding) would, remembering the last one: frames that repeat a
+    // pose (redraws between two steps of the entrance) blur nothing again.
+    std::optional<platform::Image> blurredCopy(const platform::Image& source, const platform::Rect& part, double sigma, int padding) const;
 
     // The pixels of `image` (y 0 the top row) that hold any ink, grown by
     // `inkMargin` transparent pixels where the image has them, so filtering at
@@ -59,14 +67,11 @@ public:
     // image asked about; empty for an image with no ink.
     platform::Rect inkBounds(const platform::Image& image) const;
     static constexpr int inkMargin = 2;
-    // The pixels inside inkBounds(image) as an image of their own, made once
-    // per image, so a blur of the same part at the same strength is kept
-    // (blurredCopy) and found again; none for an image with no ink.
-    std::optional<platform::Image> inkedPart(const platform::Image& image) const;
-    // inkedPart(image) inside a ring of inkMargin clear pixels, for an image
-    // whose ink reaches its edge (a letter cut where its glow meets the
-    // next): drawn over inkBounds grown by the ring, its edge shows nothing.
-    // Made once per image; none for an image with no ink.
+    // The pixels inside inkBounds(image) as an image of their own, inside a
+    // ring of inkMargin clear pixels, for an image whose ink reaches its edge
+    // (a letter cut where its glow meets the next): drawn over inkBounds
+    // grown by the ring, its edge shows nothing. Made once per image; none
+    // for an image with no ink.
     std::optional<platform::Image> ringedInkedPart(const platform::Image& image) const;
 
     // Drops every kept copy, ink bound and blur, once the entrance is over.
@@ -97,6 +102,7 @@ private:
     mutable platform::ResampledImageCache m_drawnCopies { drawnCopiesCapacity };
     struct Blurred {
         platform::Image source;
+        platform::Rect part;
         double sigma;
         int padding;
         platform::Image image;
@@ -105,11 +111,14 @@ private:
     struct Ink {
         platform::Image image; // kept so its pixels are never taken for another image's
         platform::Rect bounds;
-        std::optional<platform::Image> part; // made when first asked for
         std::optional<platform::Image> ringed; // made when first asked for
         std::uint64_t lastUse;
     };
     Ink& keptInk(const platform::Image& image) const;
+    // Forgets the copies not asked for since lookup `copies`, but for the
+    // spare ones, and the inks of the images no longer kept and not asked
+    // about since ink use `inks`.
+    void forgetUnusedSince(std::uint64_t copies, std::uint64_t inks) const;
     mutable std::vector<Ink> m_inks;
     mutable std::uint64_t m_inkUses = 0;
     // Where the last two moments began, counted in lookups of the drawn
