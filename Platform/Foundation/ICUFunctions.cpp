@@ -8,6 +8,10 @@
 // lengths of zero.
 #include "Platform/Loader/LazyLibrary.h"
 
+// ICU's headers declare its functions exported; the stand-ins below are this
+// library's own, and a compiler may refuse to define them hidden otherwise.
+#define U_EXPORT
+
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
