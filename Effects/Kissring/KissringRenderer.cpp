@@ -235,10 +235,11 @@ bool KissringRenderer::drawInFrame(platform::GraphicsContext& context, platform:
     // What is drawn over the picture after it (the entrance's wordmark) is
     // drawn over the same pixels next frame, or a few more about them: they
     // are kept as they are now, to be put back rather than painted again.
-    m_kept.reset();
     if (repainted && !drawnOver->isEmpty()) {
         const platform::PixelRect over = drawnOver->bounds();
-        m_kept = keptPixels(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
+        keep(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
+    } else {
+        m_kept.reset();
     }
     m_heldFrame.remember(*frame, rect);
     return true;
@@ -269,17 +270,23 @@ bool KissringRenderer::repaint(platform::BitmapContext& frame, platform::Rect re
     return copyInto(frame, pixels, { from.rows, from.bytesPerRow / 4, rows });
 }
 
-std::optional<KissringRenderer::Kept> KissringRenderer::keptPixels(const platform::BitmapContext& frame, platform::PixelRect where)
+void KissringRenderer::keep(const platform::BitmapContext& frame, platform::PixelRect where)
 {
     const auto pixels = frame.premultipliedPixels();
     where = where.intersection({ 0, 0, pixels.width, pixels.height });
-    if (!pixels.rows || where.isEmpty())
-        return std::nullopt;
-    Kept kept { where, {} };
-    kept.words.reserve(static_cast<std::size_t>(where.area()));
-    for (int y = where.top; y < where.bottom; ++y)
-        kept.words.insert(kept.words.end(), pixels.row(y) + where.left, pixels.row(y) + where.right);
-    return kept;
+    if (!pixels.rows || where.isEmpty()) {
+        m_kept.reset();
+        return;
+    }
+    // The words of the last frame's kept pixels are reused: their size
+    // hardly changes from frame to frame.
+    if (!m_kept)
+        m_kept.emplace();
+    m_kept->where = where;
+    m_kept->words.resize(static_cast<std::size_t>(where.area()));
+    std::uint32_t* to = m_kept->words.data();
+    for (int y = where.top; y < where.bottom; ++y, to += where.width())
+        std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
 }
 
 bool KissringRenderer::copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)

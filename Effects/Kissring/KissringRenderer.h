@@ -130,7 +130,8 @@ private:
     // what was drawn over it there: from the kept pixels, or painted again;
     // false when it cannot (the frame is then to be painted whole).
     bool repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const;
-    static std::optional<Kept> keptPixels(const platform::BitmapContext& frame, platform::PixelRect where);
+    // Keeps the frame's pixels within `where` as they are now.
+    void keep(const platform::BitmapContext& frame, platform::PixelRect where);
     // Copies `source` into `pixels` of the frame; false, with nothing
     // copied, when the frame's clip does not let every one through.
     static bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source);
