@@ -230,6 +230,7 @@ bool KissringRenderer::drawInFrame(platform::GraphicsContext& context, platform:
         context.setFillColor(platform::Color::black());
         context.fillRect(rect);
     }
+    const platform::DamageMark beforeNewDiscs = frame->damageMark();
     paintDiscs(context, rect.origin, *m_discsInFrame, m_discs.size(), std::nullopt);
     m_discsInFrame = m_discs.size();
     // What is drawn over the picture after it (the entrance's wordmark) is
@@ -237,7 +238,11 @@ bool KissringRenderer::drawInFrame(platform::GraphicsContext& context, platform:
     // are kept as they are now, to be put back rather than painted again.
     if (repainted && !drawnOver->isEmpty()) {
         const platform::PixelRect over = drawnOver->bounds();
-        keep(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
+        const int half = keptMargin / 2;
+        if (m_kept && m_kept->where.contains({ over.left - half, over.top - half, over.right + half, over.bottom + half }))
+            keepChanged(*frame, frame->damageSince(beforeNewDiscs));
+        else
+            keep(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
     } else {
         m_kept.reset();
     }
@@ -287,6 +292,19 @@ void KissringRenderer::keep(const platform::BitmapContext& frame, platform::Pixe
     std::uint32_t* to = m_kept->words.data();
     for (int y = where.top; y < where.bottom; ++y, to += where.width())
         std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
+}
+
+void KissringRenderer::keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed)
+{
+    const auto pixels = frame.premultipliedPixels();
+    const platform::PixelRect where = m_kept->where;
+    const platform::DamageRegion within = changed.intersection(where);
+    for (const platform::PixelRect& part : within.rects()) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::uint32_t* to = m_kept->words.data() + std::ptrdiff_t(y - where.top) * where.width() + (part.left - where.left);
+            std::memcpy(to, pixels.row(y) + part.left, std::size_t(part.width()) * 4);
+        }
+    }
 }
 
 bool KissringRenderer::copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)

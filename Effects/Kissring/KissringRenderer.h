@@ -132,6 +132,8 @@ private:
     bool repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const;
     // Keeps the frame's pixels within `where` as they are now.
     void keep(const platform::BitmapContext& frame, platform::PixelRect where);
+    // Brings the kept pixels up to the frame where it `changed`.
+    void keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed);
     // Copies `source` into `pixels` of the frame; false, with nothing
     // copied, when the frame's clip does not let every one through.
     static bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source);
