@@ -20,26 +20,45 @@ int pixelsFor(double points)
     return static_cast<int>(std::clamp(std::ceil(points), 1.0, KissringRenderer::largestSide));
 }
 
+// Pixels kept about what was drawn over the picture, for marks that grow or move.
+constexpr int keptMargin = 32;
+
 bool fits(platform::Rect rect)
 {
     return HVGeometry::valid(rect) && rect.width() <= KissringRenderer::largestSide && rect.height() <= KissringRenderer::largestSide;
 }
 
 // Where the picture's top-left pixel lands in the frame bitmap when drawing
-// it into `rect` puts each of its pixels on one whole pixel of the frame at
-// full opacity, so that copying pixels gives what drawing the image gives.
-std::optional<platform::PixelRect> onePixelPerPixel(const platform::BitmapContext& frame, platform::Rect rect, const platform::BitmapContext& picture)
+// a picture of `pixels` into `rect` puts each of its pixels on one whole
+// pixel of the frame at full opacity, so that copying pixels gives what
+// drawing the image gives.
+std::optional<platform::PixelRect> onePixelPerPixel(const platform::BitmapContext& frame, platform::Rect rect, platform::Size pixels)
 {
     const platform::AffineTransform t = frame.userToDeviceTransform();
-    if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != -1 || frame.alpha() != 1 || rect.width() != picture.pixelWidth()
-        || rect.height() != picture.pixelHeight())
+    if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != -1 || frame.alpha() != 1 || rect.width() != pixels.width
+        || rect.height() != pixels.height)
         return std::nullopt;
     const double left = rect.minX() + t.tx;
     const double top = t.ty - rect.maxY();
     if (!(std::fabs(left) < 1 << 30 && std::fabs(top) < 1 << 30) || left != std::floor(left) || top != std::floor(top))
         return std::nullopt;
     const int x = static_cast<int>(left), y = static_cast<int>(top);
-    return platform::PixelRect { x, y, x + picture.pixelWidth(), y + picture.pixelHeight() };
+    return platform::PixelRect { x, y, x + static_cast<int>(pixels.width), y + static_cast<int>(pixels.height) };
+}
+
+platform::Size pixelSize(const platform::BitmapContext& bitmap)
+{
+    return { static_cast<double>(bitmap.pixelWidth()), static_cast<double>(bitmap.pixelHeight()) };
+}
+
+// Whether the frame's clip lets drawing reach every pixel of `target`.
+bool reachesAll(platform::BitmapContext& frame, platform::PixelRect target)
+{
+    const auto pixels = frame.beginDirectDrawing(target);
+    if (!pixels)
+        return false;
+    frame.endDirectDrawing(platform::DamageRegion());
+    return pixels->bounds == target;
 }
 
 } // namespace
@@ -93,37 +112,41 @@ std::optional<KissringRenderer::Disc> KissringRenderer::placeDisc(HVRandom& rng,
 
 void KissringRenderer::reset()
 {
-    // Size, seed, cycle and generator may stay: without a bitmap the next
-    // frame rebuilds and sets them all again.
+    // Size, seed, cycle and generator may stay: without discs the next
+    // frame restarts the cycle and sets them all again.
     m_bitmap.reset();
     m_drawn = -1;
     m_circles.clear();
+    m_discs.clear();
+    m_discs.shrink_to_fit();
+    m_discsInFrame.reset();
+    m_kept.reset();
+    m_shownPicture.reset();
+    m_heldFrame.forget();
 }
 
-bool KissringRenderer::bitmapMatches(platform::Size size, const HVFrame& frame, CyclePosition at) const
+bool KissringRenderer::followsCycle(platform::Size size, const HVFrame& frame, CyclePosition at) const
 {
-    return m_bitmap && m_size == size && m_seed == frame.seed && m_cycle == at.cycle && at.disc >= m_drawn;
+    return m_drawn >= 0 && m_size == size && m_seed == frame.seed && m_cycle == at.cycle && at.disc >= m_drawn;
 }
 
-void KissringRenderer::rebuild(platform::Size size, const HVFrame& frame, std::uint64_t cycle)
+void KissringRenderer::restart(platform::Size size, const HVFrame& frame, std::uint64_t cycle)
 {
     m_size = size;
     m_seed = frame.seed;
     m_cycle = cycle;
     m_drawn = -1;
     m_circles.clear();
+    m_discs.clear();
     m_rng = HVRandom(cycleSeed(frame.seed, cycle));
-    m_bitmap = platform::BitmapContext::make(pixelsFor(size.width), pixelsFor(size.height));
-    if (!m_bitmap)
-        return;
-    platform::GraphicsStateSaver fill(*m_bitmap);
-    m_bitmap->setFillColor(platform::Color::black());
-    m_bitmap->fillRect({ { 0, 0 }, size });
+    m_bitmap.reset();
+    m_discsInFrame.reset();
+    m_kept.reset();
+    m_shownPicture.reset();
 }
 
 void KissringRenderer::addDiscs(std::int64_t last)
 {
-    platform::GraphicsStateSaver saver(*m_bitmap);
     for (std::int64_t i = m_drawn + 1; i <= last; ++i) {
         // A new layer forgets the discs of the old one, which stay painted.
         if (i % discsPerLayer == 0)
@@ -131,12 +154,24 @@ void KissringRenderer::addDiscs(std::int64_t last)
         const auto disc = placeDisc(m_rng, m_circles, m_size);
         if (!disc)
             continue;
-        const Circle& c = disc->circle;
-        m_circles.push_back(c);
-        m_bitmap->setFillColor(HVGeometry::color(disc->hue, 1.0));
-        m_bitmap->fillEllipse({ { c.x - c.radius, c.y - c.radius }, { 2 * c.radius, 2 * c.radius } });
+        m_circles.push_back(disc->circle);
+        m_discs.push_back(*disc);
     }
     m_drawn = last;
+}
+
+void KissringRenderer::paintDiscs(platform::GraphicsContext& context, platform::Point origin, std::size_t first, std::size_t end,
+    const std::optional<platform::Rect>& within) const
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Circle& c = m_discs[i].circle;
+        const platform::Rect square { c.x - c.radius + origin.x, c.y - c.radius + origin.y, 2 * c.radius, 2 * c.radius };
+        // A pixel more for the edge's antialiasing, and one for rounding.
+        if (within && square.insetBy(-2, -2).intersection(*within).isEmpty())
+            continue;
+        context.setFillColor(HVGeometry::color(m_discs[i].hue, 1.0));
+        context.fillEllipse(square);
+    }
 }
 
 bool KissringRenderer::paintsEveryPixel(platform::Rect rect) const
@@ -150,16 +185,19 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
         return;
     const platform::Size size { rect.width(), rect.height() };
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), preferences()["KissringEraseFreq"]);
-    if (!bitmapMatches(size, frame, at))
-        rebuild(size, frame, at.cycle);
-    if (m_bitmap && m_drawn < at.disc)
+    if (!followsCycle(size, frame, at))
+        restart(size, frame, at.cycle);
+    if (m_drawn < at.disc)
         addDiscs(at.disc);
     platform::GraphicsContext* context = platform::GraphicsContext::current();
-    if (!context)
+    if (!context || drawInFrame(*context, rect))
         return;
-    if (!m_bitmap) {
+    m_discsInFrame.reset();
+    m_kept.reset();
+    if (!updateBitmap()) {
         // No picture could be made: the frame is black, as under any effect.
         m_shownPicture.reset();
+        m_heldFrame.forget();
         platform::GraphicsStateSaver saver(*context);
         context->setFillColor(platform::Color::black());
         context->fillRect(rect);
@@ -168,13 +206,147 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
     show(*context, rect);
 }
 
+bool KissringRenderer::drawInFrame(platform::GraphicsContext& context, platform::Rect rect)
+{
+    auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
+    const auto origin = frame ? onePixelPerPixel(*frame, rect, { double(pixelsFor(m_size.width)), double(pixelsFor(m_size.height)) }) : std::nullopt;
+    if (!origin || !(*origin == platform::PixelRect { 0, 0, frame->pixelWidth(), frame->pixelHeight() }))
+        return false;
+    // The window clears its bitmap before every frame; the clear is held
+    // back, and dropped here when the frame otherwise holds the picture.
+    const auto drawnOver = m_discsInFrame ? m_heldFrame.drawnOverPixels(*frame, rect) : std::nullopt;
+    if (!drawnOver && !reachesAll(*frame, *origin))
+        return false;
+    // The frame holds the picture from now on.
+    m_bitmap.reset();
+    m_shownPicture.reset();
+    platform::GraphicsStateSaver saver(context);
+    context.setCompositingOperation(platform::CompositingOperation::sourceOver);
+    const bool repainted = drawnOver && std::all_of(drawnOver->rects().begin(), drawnOver->rects().end(), [&](const platform::PixelRect& over) {
+        return repaint(*frame, rect, over);
+    });
+    if (!repainted) {
+        m_discsInFrame = 0;
+        context.setFillColor(platform::Color::black());
+        context.fillRect(rect);
+    }
+    const platform::DamageMark beforeNewDiscs = frame->damageMark();
+    paintDiscs(context, rect.origin, *m_discsInFrame, m_discs.size(), std::nullopt);
+    m_discsInFrame = m_discs.size();
+    // What is drawn over the picture after it (the entrance's wordmark) is
+    // drawn over the same pixels next frame, or a few more about them: they
+    // are kept as they are now, to be put back rather than painted again.
+    if (repainted && !drawnOver->isEmpty()) {
+        const platform::PixelRect over = drawnOver->bounds();
+        const int half = keptMargin / 2;
+        if (m_kept && m_kept->where.contains({ over.left - half, over.top - half, over.right + half, over.bottom + half }))
+            keepChanged(*frame, frame->damageSince(beforeNewDiscs));
+        else
+            keep(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
+    } else {
+        m_kept.reset();
+    }
+    m_heldFrame.remember(*frame, rect);
+    return true;
+}
+
+bool KissringRenderer::repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const
+{
+    if (m_kept && m_kept->where.contains(pixels))
+        return copyInto(frame, pixels, { m_kept->words.data(), m_kept->where.width(), m_kept->where });
+    // A clip that cuts a disc's edge can lay the edge's pixels otherwise
+    // than the whole drawing did; rows across the whole frame are cut only
+    // where a row ends. So the rows are painted apart, as in the frame, and
+    // only the pixels drawn over are copied back.
+    const platform::AffineTransform t = frame.userToDeviceTransform();
+    const platform::PixelRect rows { 0, pixels.top, frame.pixelWidth(), pixels.bottom };
+    auto band = platform::BitmapContext::make(rows.width(), rows.height());
+    if (!band)
+        return false;
+    {
+        platform::GraphicsStateSaver saver(*band);
+        band->setFillColor(platform::Color::black());
+        band->fillRect(band->bounds());
+        // Frame points to the band's: the rows below it lie under the band's bottom.
+        band->translate(t.tx, rows.bottom - t.ty);
+        paintDiscs(*band, rect.origin, 0, *m_discsInFrame, HVHeldFrame::userRect(rows, t));
+    }
+    const auto from = band->premultipliedPixels();
+    return copyInto(frame, pixels, { from.rows, from.bytesPerRow / 4, rows });
+}
+
+void KissringRenderer::keep(const platform::BitmapContext& frame, platform::PixelRect where)
+{
+    const auto pixels = frame.premultipliedPixels();
+    where = where.intersection({ 0, 0, pixels.width, pixels.height });
+    if (!pixels.rows || where.isEmpty()) {
+        m_kept.reset();
+        return;
+    }
+    // The words of the last frame's kept pixels are reused: their size
+    // hardly changes from frame to frame.
+    if (!m_kept)
+        m_kept.emplace();
+    m_kept->where = where;
+    m_kept->words.resize(static_cast<std::size_t>(where.area()));
+    std::uint32_t* to = m_kept->words.data();
+    for (int y = where.top; y < where.bottom; ++y, to += where.width())
+        std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
+}
+
+void KissringRenderer::keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed)
+{
+    const auto pixels = frame.premultipliedPixels();
+    const platform::PixelRect where = m_kept->where;
+    const platform::DamageRegion within = changed.intersection(where);
+    for (const platform::PixelRect& part : within.rects()) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::uint32_t* to = m_kept->words.data() + std::ptrdiff_t(y - where.top) * where.width() + (part.left - where.left);
+            std::memcpy(to, pixels.row(y) + part.left, std::size_t(part.width()) * 4);
+        }
+    }
+}
+
+bool KissringRenderer::copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)
+{
+    const auto target = frame.beginDirectDrawing(pixels);
+    if (!target)
+        return false;
+    const bool all = target->bounds == pixels;
+    if (all) {
+        for (int y = pixels.top; y < pixels.bottom; ++y) {
+            const std::uint32_t* row = source.words + std::ptrdiff_t(y - source.where.top) * source.stride;
+            std::memcpy(target->row(y) + pixels.left, row + (pixels.left - source.where.left), std::size_t(pixels.width()) * 4);
+        }
+    }
+    frame.endDirectDrawing(all ? platform::DamageRegion(pixels) : platform::DamageRegion());
+    return all;
+}
+
+bool KissringRenderer::updateBitmap()
+{
+    if (!m_bitmap) {
+        m_bitmap = platform::BitmapContext::make(pixelsFor(m_size.width), pixelsFor(m_size.height));
+        if (!m_bitmap)
+            return false;
+        m_discsInBitmap = 0;
+        platform::GraphicsStateSaver fill(*m_bitmap);
+        m_bitmap->setFillColor(platform::Color::black());
+        m_bitmap->fillRect({ { 0, 0 }, m_size });
+    }
+    platform::GraphicsStateSaver saver(*m_bitmap);
+    paintDiscs(*m_bitmap, { 0, 0 }, m_discsInBitmap, m_discs.size(), std::nullopt);
+    m_discsInBitmap = m_discs.size();
+    return true;
+}
+
 void KissringRenderer::show(platform::GraphicsContext& context, platform::Rect rect)
 {
     // A frame bitmap whose pixels are the picture's one for one gets them
     // copied: only what changed since the last copy when it still holds that
     // copy (nothing drawn into it since), else all of them.
     auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
-    if (const auto origin = frame ? onePixelPerPixel(*frame, rect, *m_bitmap) : std::nullopt) {
+    if (const auto origin = frame ? onePixelPerPixel(*frame, rect, pixelSize(*m_bitmap)) : std::nullopt) {
         // The window clears its bitmap before every frame; the clear is held
         // back, and dropped here when the frame otherwise holds the last copy.
         // Whatever was drawn over that copy since (the entrance's wordmark)

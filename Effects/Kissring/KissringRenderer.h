@@ -27,15 +27,20 @@ namespace hv {
 // are painted over the old ones; after a set number of layers the picture is
 // cleared and a new cycle begins.
 //
-// The picture accumulates in an offscreen bitmap and each frame adds only the
-// discs that became due since the previous one. Whenever the bitmap no longer
-// matches the frame asked for (another size, seed or cycle, or an earlier
-// frame of the cycle), it is rebuilt by replaying the cycle from its start,
-// so any frame can still be drawn again. The bitmap is a cache: reset() drops
-// it. A frame that still holds the previous copy of the picture (the same
-// bitmap, one pixel per point) gets only the part that changed since and
-// the part anything else drew over since (the entrance's wordmark); any
-// other gets the whole picture. [main thread]
+// Every frame is a function of the tick, the seed and the settings. The
+// discs of the cycle so far are kept as a list, not as a picture. A frame
+// bitmap whose pixels are the picture's one for one over the whole bitmap (a
+// window drawing straight into its surface) gets the picture drawn into it
+// directly; when it still holds the picture as drawn last frame, it gets
+// only the discs that became due since, and the discs again, clipped, where
+// anything else drew over it since (the entrance's wordmark). Any other
+// frame (a recording, another scale, a clip, a part of a bitmap) is drawn
+// from an offscreen bitmap of the picture, kept for the next such frame and
+// dropped as soon as a frame holds the picture itself. Whenever the discs no
+// longer lead to the frame asked for (another size, seed or cycle, or an
+// earlier frame of the cycle), they are placed again from the cycle's start,
+// so any frame can still be drawn again. Both the list and the bitmap are
+// caches: reset() drops them. [main thread]
 class KissringRenderer final : public HVEffectRenderer {
 public:
     static constexpr std::int64_t discsPerLayer = 225;
@@ -89,23 +94,56 @@ public:
     // is needed under it.
     bool paintsEveryPixel(platform::Rect in) const override;
 
-    // What the bitmap holds: the discs of its current layer, and the index in
-    // the cycle of the last disc processed (-1 when none).
+    // The discs of the current layer, the index in the cycle of the last
+    // disc processed (-1 when none), and whether an offscreen picture is kept.
     const std::vector<Circle>& circles() const { return m_circles; }
     std::int64_t drawn() const { return m_drawn; }
     bool hasBitmap() const { return m_bitmap != nullptr; }
 
 private:
-    bool bitmapMatches(platform::Size size, const HVFrame& frame, CyclePosition at) const;
-    // Starts the cycle's picture afresh: a black bitmap of the size and a new
-    // generator. Leaves no bitmap when one cannot be made.
-    void rebuild(platform::Size size, const HVFrame& frame, std::uint64_t cycle);
-    // Places and paints every disc after the last one drawn, through `last`.
+    bool followsCycle(platform::Size size, const HVFrame& frame, CyclePosition at) const;
+    // Starts the cycle afresh: no discs and a new generator.
+    void restart(platform::Size size, const HVFrame& frame, std::uint64_t cycle);
+    // Places every disc after the last one processed, through `last`.
     void addDiscs(std::int64_t last);
-    // Copies the picture into `rect` of the frame: only what changed since
-    // the last copy and what was drawn over that copy when the frame still
-    // holds it, else all of it (over
-    // black where the frame's pixels are not the picture's one for one).
+    // Paints discs first..<end over what `context` holds, at one point per
+    // point of the picture from `origin`; only those that may reach `within`
+    // when given.
+    void paintDiscs(platform::GraphicsContext& context, platform::Point origin, std::size_t first, std::size_t end,
+        const std::optional<platform::Rect>& within) const;
+    // Draws the picture straight into `rect` of a frame bitmap that is the
+    // picture's one pixel per point over the whole bitmap; false, with
+    // nothing drawn, for any other frame.
+    bool drawInFrame(platform::GraphicsContext& context, platform::Rect rect);
+    // Pixels of the frame as the picture left them: premultiplied words, row by row.
+    struct Kept {
+        platform::PixelRect where;
+        std::vector<std::uint32_t> words;
+    };
+    // Pixels to copy from: `stride` words a row, the first at `where`'s top left.
+    struct Source {
+        const std::uint32_t* words = nullptr;
+        int stride = 0;
+        platform::PixelRect where;
+    };
+    // Gives the picture back to `pixels` of a frame that holds it but for
+    // what was drawn over it there: from the kept pixels, or painted again;
+    // false when it cannot (the frame is then to be painted whole).
+    bool repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const;
+    // Keeps the frame's pixels within `where` as they are now.
+    void keep(const platform::BitmapContext& frame, platform::PixelRect where);
+    // Brings the kept pixels up to the frame where it `changed`.
+    void keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed);
+    // Copies `source` into `pixels` of the frame; false, with nothing
+    // copied, when the frame's clip does not let every one through.
+    static bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source);
+    // Brings the offscreen picture up to every disc placed; false when no
+    // bitmap can be made.
+    bool updateBitmap();
+    // Copies the offscreen picture into `rect` of the frame: only what
+    // changed since the last copy and what was drawn over that copy when
+    // the frame still holds it, else all of it (over black where the
+    // frame's pixels are not the picture's one for one).
     void show(platform::GraphicsContext& context, platform::Rect rect);
     // The picture's pixels to copy into a frame holding its last copy:
     // those it changed since, and those under `drawnOver` (frame pixels,
@@ -116,15 +154,24 @@ private:
     // frame's clip does not let every one through.
     bool copyPixels(platform::BitmapContext& frame, const platform::DamageRegion& changed, platform::PixelRect origin);
 
-    std::unique_ptr<platform::BitmapContext> m_bitmap;
     platform::Size m_size;
     std::uint64_t m_seed = 0;
     std::uint64_t m_cycle = 0;
     std::int64_t m_drawn = -1;
     HVRandom m_rng { 0 };
     std::vector<Circle> m_circles;
-    // The picture's history at its last copy into a frame, and the frame
-    // that copy went into.
+    // Every disc accepted in the cycle so far, in the order painted.
+    std::vector<Disc> m_discs;
+    // The offscreen picture, for frames that cannot hold it, and how many
+    // of the discs it holds.
+    std::unique_ptr<platform::BitmapContext> m_bitmap;
+    std::size_t m_discsInBitmap = 0;
+    // The discs the frame drawn last holds, when the picture was drawn
+    // straight into it; the offscreen picture's history at its last copy
+    // into a frame, when it was copied; and that frame.
+    std::optional<std::size_t> m_discsInFrame;
+    // The frame's pixels under what was drawn over it last, as the picture left them.
+    std::optional<Kept> m_kept;
     std::optional<platform::DamageMark> m_shownPicture;
     HVHeldFrame m_heldFrame;
 };

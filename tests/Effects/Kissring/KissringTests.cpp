@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,40 @@ std::vector<std::uint8_t> picture(KissringRenderer& renderer, const HVFrame& fra
 }
 
 const platform::Rect wide { { 0, 0 }, { 1600, 1000 } };
+
+// The RGBA bytes of `part` (top-down pixels) of a picture `width` pixels wide.
+std::vector<std::uint8_t> crop(const std::vector<std::uint8_t>& rgba, int width, platform::PixelRect part)
+{
+    std::vector<std::uint8_t> cropped;
+    for (int y = part.top; y < part.bottom; ++y) {
+        const auto row = rgba.begin() + (std::ptrdiff_t(y) * width + part.left) * 4;
+        cropped.insert(cropped.end(), row, row + std::ptrdiff_t(part.width()) * 4);
+    }
+    return cropped;
+}
+
+// The picture as the offscreen bitmap gives it: a frame one pixel wider than
+// the picture cannot hold it and gets it copied pixel for pixel.
+std::vector<std::uint8_t> offscreenPicture(const HVFrame& frame, platform::Size size, std::map<std::string, std::int64_t> stored)
+{
+    auto renderer = makeRenderer(std::move(stored));
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    auto wider = platform::BitmapContext::make(width + 1, height);
+    {
+        platform::CurrentGraphicsContext current(wider.get());
+        renderer->render({ { 0, 0 }, size }, frame);
+    }
+    EXPECT_TRUE(renderer->hasBitmap());
+    return crop(wider->unpremultipliedRGBA(), width + 1, { 0, 0, width, height });
+}
+
+void clearAsTheWindowDoes(platform::BitmapContext& frame, platform::Rect area)
+{
+    platform::GraphicsStateSaver saver(frame);
+    frame.setCompositingOperation(platform::CompositingOperation::copy);
+    frame.setFillColor(platform::Color::clear());
+    frame.fillRect(area);
+}
 
 // --- Settings ---
 
@@ -345,58 +380,72 @@ TEST(KissringDeterminism, ANewSizeOrSeedRebuildsTheBitmap)
 
 // --- A frame that keeps the previous copy ---
 
-// The window's bitmap lives from frame to frame and, under this effect, gets
-// no black fill: each frame must still come out as a full copy into a fresh
-// bitmap gives it, whatever happened to the bitmap in between.
-TEST(KissringFrames, AKeptFrameBitmapShowsWhatAFreshOneShows)
+// A window's frame bitmap holds the picture itself, with no offscreen copy
+// beside it: frame after frame, whatever was drawn over it in between, it
+// comes out as the offscreen picture of a fresh renderer gives that frame.
+TEST(KissringFrames, AFrameHoldingThePictureShowsWhatTheOffscreenPictureShows)
 {
-    struct Step {
+    enum class Before { nothing, windowClear, opaqueMark, wordmark, smallMark, cover, partialClear };
+    const struct Step {
         const char* what;
         std::uint64_t index;
-        std::function<void(platform::BitmapContext&)> between = nullptr;
+        Before before;
+        std::optional<platform::Rect> clip = std::nullopt;
+    } steps[] = {
+        { "first frame", 3, Before::nothing },
+        { "one more disc", 4, Before::windowClear },
+        { "the same frame again", 4, Before::windowClear },
+        { "several discs at once", 40, Before::windowClear },
+        { "something else drew into the frame", 40, Before::opaqueMark },
+        { "a translucent mark between pixels over part of it", 41, Before::wordmark },
+        { "the same mark, then the window's clear", 42, Before::wordmark },
+        { "a small mark inside a late disc", 1000, Before::smallMark },
+        { "drawn over everywhere", 1001, Before::cover },
+        { "a frame of the past", 20, Before::windowClear },
+        { "into the next layer", 300, Before::windowClear },
+        { "another cycle", 225 * 8 + 5, Before::windowClear },
+        { "a clear that does not cover the frame", 225 * 8 + 6, Before::partialClear },
+        { "under a clip", 225 * 8 + 7, Before::windowClear, platform::Rect { { 20, 10 }, { 50, 30 } } },
+        { "no clip again", 225 * 8 + 8, Before::windowClear },
+        { "a mark after the clipped frame", 225 * 8 + 9, Before::wordmark },
     };
+    const std::map<std::string, std::int64_t> settings { { "KissringEraseFreq", 8 } };
     const platform::Size size { 160, 100 };
-    const std::vector<Step> steps {
-        { "first frame", 3 },
-        { "one more disc", 4 },
-        { "the same frame again", 4 },
-        { "several discs", 40 },
-        { "something else drew into the frame",
-            41,
-            [](platform::BitmapContext& frame) {
-                frame.setFillColor(platform::Color::rgb(1, 0, 0));
-                frame.fillRect({ { 10, 10 }, { 30, 20 } });
-            } },
-        { "a frame of the past: the picture is replayed", 20 },
-        { "into the next layer", 300 },
-        { "another cycle", 225 * 8 + 5 },
-        { "the whole frame cleared, as the window does", 225 * 8 + 6,
-            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
-        { "cleared again, with one more disc", 225 * 8 + 7,
-            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect(frame.bounds()); } },
-        { "a translucent mark drawn over the last copy, then the window's clear", 225 * 8 + 8,
-            [](platform::BitmapContext& frame) {
-                platform::GraphicsStateSaver saver(frame);
-                frame.setFillColor(platform::Color::rgb(1, 1, 1, 0.4));
-                frame.fillEllipse({ { 30.5, 20.25 }, { 70, 41 } });
-                frame.setCompositingOperation(platform::CompositingOperation::copy);
-                frame.setFillColor(platform::Color::clear());
-                frame.fillRect(frame.bounds());
-            } },
-        { "a clear that does not cover the frame", 225 * 8 + 9,
-            [](platform::BitmapContext& frame) { platform::GraphicsStateSaver saver(frame); frame.setCompositingOperation(platform::CompositingOperation::copy); frame.setFillColor(platform::Color::clear()); frame.fillRect({ { 0, 0 }, { 159, 100 } }); } },
-    };
-    auto kept = makeRenderer({ { "KissringEraseFreq", 8 } });
-    auto frame = platform::BitmapContext::make(int(size.width), int(size.height));
+    auto renderer = makeRenderer(settings);
+    auto frame = platform::BitmapContext::make(160, 100);
+    ASSERT_TRUE(frame);
     for (const Step& step : steps) {
-        if (step.between)
-            step.between(*frame);
+        SCOPED_TRACE(step.what);
+        {
+            platform::GraphicsStateSaver saver(*frame);
+            frame->setFillColor(platform::Color::rgb(1, 1, 1, 0.4));
+            if (step.before == Before::wordmark)
+                frame->fillEllipse({ { 30.5, 20.25 }, { 70, 41 } });
+            frame->setFillColor(platform::Color::rgb(1, 0, 0));
+            if (step.before == Before::opaqueMark)
+                frame->fillRect({ { 10, 10 }, { 30, 20 } });
+            if (step.before == Before::smallMark)
+                frame->fillRect({ { 80, 50 }, { 3, 2 } });
+            if (step.before == Before::cover)
+                frame->fillRect({ { 0, 2 }, { 160, 97 } });
+        }
+        if (step.before == Before::windowClear || step.before == Before::wordmark)
+            clearAsTheWindowDoes(*frame, frame->bounds());
+        if (step.before == Before::partialClear)
+            clearAsTheWindowDoes(*frame, { { 0, 0 }, { 159, 100 } });
         {
             platform::CurrentGraphicsContext current(frame.get());
-            kept->render(frame->bounds(), frameAt(step.index));
+            platform::GraphicsStateSaver saver(*frame);
+            if (step.clip)
+                frame->clipToRect(*step.clip);
+            renderer->render(frame->bounds(), frameAt(step.index));
         }
-        auto fresh = makeRenderer({ { "KissringEraseFreq", 8 } });
-        EXPECT_EQ(frame->unpremultipliedRGBA(), picture(*fresh, frameAt(step.index), size)) << step.what;
+        EXPECT_EQ(renderer->hasBitmap(), step.clip.has_value());
+        const auto expected = offscreenPicture(frameAt(step.index), size, settings);
+        // Under the clip, only the pixels it lets through are the picture's.
+        const platform::PixelRect shown = step.clip ? platform::PixelRect { 20, 60, 70, 90 } : platform::PixelRect { 0, 0, 160, 100 };
+        EXPECT_TRUE(crop(frame->unpremultipliedRGBA(), 160, shown) == crop(expected, 160, shown));
+        { auto a = crop(frame->unpremultipliedRGBA(), 160, shown), b = crop(expected, 160, shown); int n=0; for (size_t i=0;i<a.size();i+=4) if (std::memcmp(&a[i],&b[i],4)) { if (n++<5) printf("DBG %zu,%zu %d %d %d vs %d %d %d\n", (i/4)%160, (i/4)/160, a[i],a[i+1],a[i+2],b[i],b[i+1],b[i+2]); } if(n) printf("DBG n=%d\n",n);}
     }
 }
 
@@ -444,10 +493,7 @@ TEST(KissringFrames, AFrameChangesOnlyWhatItsNewDiscsCover)
     platform::CurrentGraphicsContext current(frame.get());
     // The window clears its bitmap before each frame: a clear held back.
     auto clearAndRender = [&](std::uint64_t index) {
-        platform::GraphicsStateSaver saver(*frame);
-        frame->setCompositingOperation(platform::CompositingOperation::copy);
-        frame->setFillColor(platform::Color::clear());
-        frame->fillRect(frame->bounds());
+        clearAsTheWindowDoes(*frame, frame->bounds());
         renderer->render(frame->bounds(), frameAt(index));
     };
     clearAndRender(100);
