@@ -160,7 +160,7 @@ TEST(GaussianBlur, APartBlurredInPlaceIsThePartCutOutAndBlurred)
         { { 5, 5, 9, 9 }, 0, 2 },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.part.minX() << "," << c.part.minY() << " sigma " << c.sigma);
+        SCOPED_TRACE(::testing::Message() << c.part.minX() << "," << c.part.minY() << " sigma " << c.sigma);
         const auto inPlace = gaussianBlurred(image, c.part, c.sigma, c.padding);
         const auto cut = gaussianBlurred(*image.cropped(c.part), c.sigma, c.padding);
         ASSERT_TRUE(inPlace && cut);
