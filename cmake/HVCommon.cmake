@@ -29,6 +29,22 @@ add_link_options(-Wl,--build-id=md5)
 # and program loads no more than it needs.
 add_link_options(-Wl,--as-needed)
 
+# Code that runs once or when a person acts (loading, settings, text
+# formatting, panels, logging) is compiled for size; the sources named
+# FAST_SOURCES (the drawing and mixing that run every frame) keep the full
+# optimisation. A saver runs for hours, and each page of this code it touched
+# while starting stays resident beside its picture: compiled for speed, the
+# platform, the core and the host made about 1 MB of a simple saver's peak,
+# where what every frame runs is what its CPU share is made of.
+function(hv_compile_for_size target)
+  cmake_parse_arguments(ARG "" "" "FAST_SOURCES" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-Os>)
+  if(ARG_FAST_SOURCES)
+    set_source_files_properties(${ARG_FAST_SOURCES} TARGET_DIRECTORY ${target}
+      PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O2>)
+  endif()
+endfunction()
+
 # Effects include each other's headers as "<Effect>/<Effect>Renderer.h".
 include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Effects ${CMAKE_BINARY_DIR}/generated)
 
