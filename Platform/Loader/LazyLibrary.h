@@ -13,7 +13,8 @@
 //
 // Most libraries stay once opened. One needed only for a short task that a
 // run does once or rarely (libsndfile, which decodes a saver's sounds when
-// they are loaded) is held instead: its users keep a `LazyLibrary::Hold`
+// they are loaded, and libtiff, which decodes its sprite sheets when it
+// starts) is held instead: its users keep a `LazyLibrary::Hold`
 // while they call it, and it is let go with the last hold, so its pages do
 // not stay for the rest of the run.
 
