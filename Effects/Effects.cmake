@@ -32,7 +32,7 @@ hv_add_effect(NAME Stonefly)
 hv_add_effect_resources(Stonefly)
 hv_add_effect(NAME Pebblerun)
 hv_add_effect_resources(Pebblerun)
-hv_add_effect(NAME Duskwatch)
+hv_add_effect(NAME Duskwatch SOURCES DuskwatchEyes)
 hv_add_effect_resources(Duskwatch)
 
 # Effects with their own settings records and option panels. Beamfan's

@@ -1,6 +1,6 @@
 # Configured effects and the saver bundles that carry them.
 #
-#   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...])
+#   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...] [SOURCES <Type>...])
 #   hv_add_effect(NAME <Effect> OWN_SETTINGS [DEFINITIONS <Type>...] SOURCES <Type>...
 #                 [LIBRARIES libs...] ...)
 #
@@ -271,18 +271,19 @@ function(hv_add_effect)
   endif()
   set(effect ${ARG_NAME})
   set(folder ${CMAKE_SOURCE_DIR}/Effects/${effect})
+  # An effect with its own settings record and option panel names all its
+  # sources (type names without extension, in its folder); any other effect
+  # names only the types it has beside its configuration, renderer and view.
+  set(sources "")
+  foreach(type ${ARG_SOURCES})
+    list(APPEND sources ${folder}/${type}.cpp)
+  endforeach()
   if(ARG_OWN_SETTINGS)
-    # An effect with its own settings record and option panel names its
-    # sources (type names without extension, in its folder).
-    set(sources "")
-    foreach(type ${ARG_SOURCES})
-      list(APPEND sources ${folder}/${type}.cpp)
-    endforeach()
     foreach(type ${ARG_DEFINITIONS})
       list(APPEND sources ${CMAKE_SOURCE_DIR}/EffectDefinitions/${type}.cpp)
     endforeach()
   else()
-    set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
+    list(APPEND sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
   endif()
 
   # Compiled once for the image and for tests that link the effect's code.

@@ -1,7 +1,7 @@
 #include "Duskwatch/DuskwatchRenderer.h"
 
 #include "Duskwatch/DuskwatchConfiguration.h"
-#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "Duskwatch/DuskwatchEyes.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -33,15 +33,15 @@ std::int64_t atLeastOne(std::int64_t value)
 
 std::shared_ptr<DuskwatchRenderer> DuskwatchRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
 {
-    auto sheet = HVSpriteSheet::make(bundle, sheetName);
-    if (!sheet)
+    auto eyes = DuskwatchEyes::make(bundle);
+    if (!eyes)
         return nullptr;
-    return std::shared_ptr<DuskwatchRenderer>(new DuskwatchRenderer(std::move(sheet), read));
+    return std::shared_ptr<DuskwatchRenderer>(new DuskwatchRenderer(std::move(eyes), read));
 }
 
-DuskwatchRenderer::DuskwatchRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read)
+DuskwatchRenderer::DuskwatchRenderer(std::shared_ptr<const DuskwatchEyes> eyes, const HVPreferences::Reader& read)
     : HVEffectRenderer(duskwatchControls(), "DuskwatchFrameRate", read)
-    , m_sheet(std::move(sheet))
+    , m_eyes(std::move(eyes))
 {
 }
 
@@ -136,12 +136,7 @@ const platform::BitmapContext* DuskwatchRenderer::tinted(std::int64_t kind, std:
         return nullptr;
     {
         platform::CurrentGraphicsContext current(bitmap.get());
-        const platform::Rect square { 0, 0, cellPoints, cellPoints };
-        bitmap->setFillColor(HVGeometry::color(static_cast<double>(tint) * 0.0625, 1));
-        bitmap->fillRect(square);
-        // Keeps the colour only where the eyes are opaque.
-        bitmap->setCompositingOperation(platform::CompositingOperation::destinationIn);
-        m_sheet->draw(cell(stage, kind), square, 1.0);
+        m_eyes->drawTinted(stage, kind, HVGeometry::color(static_cast<double>(tint) * 0.0625, 1));
     }
     auto drawn = pixels == bitmap->pixelWidth()
         ? std::move(bitmap)

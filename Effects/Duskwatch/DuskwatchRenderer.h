@@ -19,7 +19,7 @@ class Bundle;
 
 namespace hv {
 
-class HVSpriteSheet;
+class DuskwatchEyes;
 
 // Pairs of glowing eyes open in the dark at random places, each in its own
 // colour, linger, blink shut and vanish, while crickets chirp and now and
@@ -68,16 +68,17 @@ public:
     std::vector<std::string> sounds(platform::Rect in, const HVFrame& frame) override;
     void render(platform::Rect in, const HVFrame& frame) override;
 
-    HVSpriteSheet& sheet() const { return *m_sheet; }
+    const DuskwatchEyes& eyes() const { return *m_eyes; }
     std::size_t tintedCount() const { return m_tinted.size(); }
 
 private:
-    DuskwatchRenderer(std::shared_ptr<HVSpriteSheet> sheet, const HVPreferences::Reader& read);
+    DuskwatchRenderer(std::shared_ptr<const DuskwatchEyes> eyes, const HVPreferences::Reader& read);
     // The eyes of a kind and stage in a tint at `pixels` a side, made once
     // per size.
     const platform::BitmapContext* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
 
-    const std::shared_ptr<HVSpriteSheet> m_sheet;
+    // The sheet's eyes, all a tinted image is made from.
+    const std::shared_ptr<const DuskwatchEyes> m_eyes;
     // Each tinted pair of eyes only at the pixel size it is drawn at, so a
     // frame copies them instead of filtering every pair down anew; kept as a
     // bitmap, which is drawn from as it stands, rather than as an image,

@@ -3,6 +3,7 @@
 #include "Platform/Audio/SoundFileLibrary.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,14 +13,14 @@ namespace platform {
 
 namespace {
 
-// An open sound file, closed before the library that opened it.
+// An open sound file, closed before the library that opened it is let go.
 class SndfileHandle {
 public:
-    SndfileHandle(const SoundFileLibrary& library, SNDFILE* file) : m_library(library), m_file(file) { }
+    explicit SndfileHandle(SNDFILE* file) : m_file(file) { }
     ~SndfileHandle()
     {
         if (m_file)
-            m_library.close(m_file);
+            sf_close(m_file);
     }
     SndfileHandle(const SndfileHandle&) = delete;
     SndfileHandle& operator=(const SndfileHandle&) = delete;
@@ -28,7 +29,6 @@ public:
     explicit operator bool() const { return m_file != nullptr; }
 
 private:
-    const SoundFileLibrary& m_library;
     SNDFILE* m_file;
 };
 
@@ -101,15 +101,15 @@ ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits
     const RegularFileOpening opening = openRegularFileForReading(path);
     if (!opening.opened())
         return soundError(SoundFileError::notFound, path, "no such sound file");
-    const SoundFileLibrary library;
+    const LazyLibrary::Hold library { soundFileLibrary() };
     if (!library.loaded()) {
         ::close(opening.descriptor);
-        return soundError(SoundFileError::unreadable, path, SoundFileLibrary::missingText);
+        return soundError(SoundFileError::unreadable, path, soundFileLibraryMissingText);
     }
     SF_INFO info {};
-    SndfileHandle file { library, library.openDescriptor(opening.descriptor, SFM_READ, &info, SF_TRUE) };
+    SndfileHandle file { sf_open_fd(opening.descriptor, SFM_READ, &info, SF_TRUE) };
     if (!file)
-        return soundError(SoundFileError::unreadable, path, library.errorText(nullptr));
+        return soundError(SoundFileError::unreadable, path, sf_strerror(nullptr));
     if (!withinLimits(info, limits))
         return soundError(SoundFileError::outOfLimits, path, "sound beyond limits");
     if (info.frames == 0)
@@ -122,8 +122,8 @@ ErrorOr<SoundData> SoundFile::read(const std::string& path, const Limits& limits
     // give back exactly.
     const bool keepIntegers = storage == Storage::smallestExact && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
     const std::size_t kept = keepIntegers
-        ? readFrames(data.pcm16, info, [&](short* samples, sf_count_t frames) { return library.readShorts(file.get(), samples, frames); })
-        : readFrames(data.samples, info, [&](float* samples, sf_count_t frames) { return library.readFloats(file.get(), samples, frames); });
+        ? readFrames(data.pcm16, info, [&](short* samples, sf_count_t frames) { return sf_readf_short(file.get(), samples, frames); })
+        : readFrames(data.samples, info, [&](float* samples, sf_count_t frames) { return sf_readf_float(file.get(), samples, frames); });
     if (kept == 0)
         return soundError(SoundFileError::empty, path, "sound without readable frames");
     silenceNonFinite(data.samples);
@@ -136,19 +136,19 @@ ErrorOrSuccess SoundFile::write(const std::string& path, const SoundData& data, 
     info.samplerate = data.sampleRate;
     info.channels = data.channels;
     info.format = sndfileFormat(format);
-    const SoundFileLibrary library;
+    const LazyLibrary::Hold library { soundFileLibrary() };
     if (!library.loaded())
-        return soundError(SoundFileError::writeFailed, path, SoundFileLibrary::missingText);
-    if (data.channels < 1 || data.sampleRate < 1 || !library.formatCheck(&info))
+        return soundError(SoundFileError::writeFailed, path, soundFileLibraryMissingText);
+    if (data.channels < 1 || data.sampleRate < 1 || !sf_format_check(&info))
         return soundError(SoundFileError::writeFailed, path, "unsupported sound layout");
-    SndfileHandle file { library, library.open(path.c_str(), SFM_WRITE, &info) };
+    SndfileHandle file { sf_open(path.c_str(), SFM_WRITE, &info) };
     if (!file)
-        return soundError(SoundFileError::writeFailed, path, library.errorText(nullptr));
+        return soundError(SoundFileError::writeFailed, path, sf_strerror(nullptr));
     const auto frames = static_cast<sf_count_t>(data.frameCount());
-    const sf_count_t written = data.pcm16.empty() ? library.writeFloats(file.get(), data.samples.data(), frames)
-                                                  : library.writeShorts(file.get(), data.pcm16.data(), frames);
+    const sf_count_t written = data.pcm16.empty() ? sf_writef_float(file.get(), data.samples.data(), frames)
+                                                  : sf_writef_short(file.get(), data.pcm16.data(), frames);
     if (written != frames)
-        return soundError(SoundFileError::writeFailed, path, library.errorText(file.get()));
+        return soundError(SoundFileError::writeFailed, path, sf_strerror(file.get()));
     return Success {};
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/TIFFCodec.h"
 
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/Graphics/TIFFLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,8 @@ ErrorOr<Image> decode(std::span<const std::uint8_t> bytes, ImageSizeLimit limit)
     if (!hasSignature(bytes))
         return makeImageIOError(ImageIOError::unknownFormat, "The data is not a TIFF image.");
     MemoryStream stream { bytes, 0, {} };
+    // Held before, and so let go after, everything libtiff makes here.
+    const LazyLibrary::Hold library { tiffLibrary() };
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options)
         return makeImageIOError(ImageIOError::readFailed, "The TIFF reader could not be created.");

@@ -18,6 +18,16 @@ ErrorOr<DynamicLoader::Handle> DynamicLoader::open(const std::string& path)
     return Error { errorDomain, 0, lastErrorText().value_or("") };
 }
 
+void* DynamicLoader::symbol(Handle handle, const char* name)
+{
+    return ::dlsym(handle, name);
+}
+
+void DynamicLoader::close(Handle handle)
+{
+    ::dlclose(handle);
+}
+
 std::optional<std::string> DynamicLoader::lastErrorText()
 {
     if (const char* text = ::dlerror())

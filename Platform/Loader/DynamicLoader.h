@@ -13,9 +13,10 @@ namespace platform {
 // RTLD_NOW | RTLD_NOLOAD here ("only if already loaded"), so modes are always
 // spelled with this platform's symbolic flags, never as numbers.
 //
-// Opened images are never closed: there is deliberately no close operation,
-// since classes and code of an opened image may be referenced for the rest of
-// the process's life.
+// A bundle's image is never closed, since its classes and code may be
+// referenced for the rest of the process's life; only a system library opened
+// for one task and held by nothing else afterwards (LazyLibrary's held kind)
+// is let go.
 // [any thread; the loader's error text is per thread]
 class DynamicLoader {
 public:
@@ -28,6 +29,12 @@ public:
     // own text ("dlerror"), empty when the loader gave none; the pending error
     // text is consumed by this call.
     [[nodiscard]] static ErrorOr<Handle> open(const std::string& path);
+
+    // The image's own definition of `name`; null when it has none.
+    [[nodiscard]] static void* symbol(Handle handle, const char* name);
+    // Lets go of one opening of the image; the loader unmaps it when no other
+    // opening or image holds it. Nothing of it may be called afterwards.
+    static void close(Handle handle);
 
     // The loader's pending error text of this thread, which reading clears;
     // nothing when there is none.

@@ -1,14 +1,45 @@
 #include "Platform/Loader/LazyLibrary.h"
 
-#include <dlfcn.h>
+#include "Platform/Loader/DynamicLoader.h"
 
 namespace platform {
 
+void* LazyLibrary::openedHandle()
+{
+    const auto opened = DynamicLoader::open(m_soname);
+    return opened ? *opened : nullptr;
+}
+
 void* LazyLibrary::symbol(const char* name)
 {
-    // Local, so the library's names never take part in anyone else's lookups.
-    std::call_once(m_opened, [this] { m_handle = ::dlopen(m_soname, RTLD_NOW | RTLD_LOCAL); });
-    return m_handle ? ::dlsym(m_handle, name) : nullptr;
+    if (m_lifetime == Lifetime::whileHeld) {
+        std::lock_guard guard { m_holding };
+        return m_handle ? DynamicLoader::symbol(m_handle, name) : nullptr;
+    }
+    std::call_once(m_opened, [this] { m_handle = openedHandle(); });
+    return m_handle ? DynamicLoader::symbol(m_handle, name) : nullptr;
+}
+
+LazyLibrary::Hold::Hold(LazyLibrary& library)
+    : m_library(library)
+{
+    std::lock_guard guard { library.m_holding };
+    if (library.m_holds == 0)
+        library.m_handle = library.openedHandle();
+    m_loaded = library.m_handle != nullptr;
+    if (m_loaded)
+        library.m_holds += 1;
+}
+
+LazyLibrary::Hold::~Hold()
+{
+    if (!m_loaded)
+        return;
+    std::lock_guard guard { m_library.m_holding };
+    if (--m_library.m_holds > 0)
+        return;
+    DynamicLoader::close(m_library.m_handle);
+    m_library.m_handle = nullptr;
 }
 
 } // namespace platform

@@ -8,10 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +46,15 @@ std::vector<float> mixed(const SoundData& data)
     Voice voice(std::make_shared<const SoundData>(data), 0.7f, false);
     voice.mixInto(out.data(), frames, 44100, 2);
     return out;
+}
+
+// Whether the sound-file library is mapped in this process now.
+bool soundFileLibraryLoaded()
+{
+    void* handle = ::dlopen("libsndfile.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
 }
 
 class SoundTest : public ::testing::Test {
@@ -132,6 +144,28 @@ TEST_F(SoundTest, DecodesEachContainer)
         const auto sound = Sound::make(path);
         ASSERT_TRUE(sound);
         EXPECT_DOUBLE_EQ(sound->duration(), 0.25);
+    }
+}
+
+// The sound-file library is held only while a file is written or read: a
+// saver that has decoded its sounds does not keep its pages for the run.
+TEST_F(SoundTest, LetsTheSoundFileLibraryGoAfterEachFile)
+{
+    if (soundFileLibraryLoaded())
+        GTEST_SKIP() << "something else in this process holds the library";
+    const struct {
+        const char* step;
+        std::function<bool()> run;
+    } steps[] = {
+        { "write", [&] { return !writeSound("Ramp.flac", ramp(), SoundFileFormat::flac16).empty(); } },
+        { "read", [&] { return bool(SoundFile::read((directory / "Ramp.flac").string())); } },
+        { "sound", [&] { return makeRamp() != nullptr; } },
+        { "refused", [&] { return !SoundFile::read(writeBytes("Noise.wav", "RIFF not a sound")); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        EXPECT_TRUE(step.run());
+        EXPECT_FALSE(soundFileLibraryLoaded());
     }
 }
 

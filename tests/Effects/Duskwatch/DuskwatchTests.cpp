@@ -1,7 +1,9 @@
 #include "Duskwatch/DuskwatchConfiguration.h"
+#include "Duskwatch/DuskwatchEyes.h"
 #include "Duskwatch/DuskwatchRenderer.h"
 #include "Duskwatch/DuskwatchView.h"
 #include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Sound/HVAudioController.h"
 #include "Platform/Audio/SoundFile.h"
 #include "Platform/Foundation/Bundle.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace hv::DuskwatchTests {
 namespace {
@@ -162,9 +165,10 @@ TEST(DuskwatchPicture, SameFrameSameBytesInAnyOrder)
 // still shows a slit.
 TEST(DuskwatchResources, EyeSheetHoldsFiveKindsInThreeStages)
 {
-    auto renderer = makeRenderer();
-    ASSERT_TRUE(renderer);
-    HVSpriteSheet& sheet = renderer->sheet();
+    const auto held = HVSpriteSheet::make(openBuiltSaver("Duskwatch"), DuskwatchRenderer::sheetName);
+    ASSERT_TRUE(held);
+    HVSpriteSheet& sheet = *held;
+    EXPECT_EQ(makeRenderer()->eyes().sheetSize(), (platform::Size { 192, 320 }));
     EXPECT_TRUE(isTIFFFile(builtResource("Duskwatch", DuskwatchRenderer::sheetName)));
     EXPECT_EQ(sheet.image().pointSize(), (platform::Size { 192, 320 }));
     EXPECT_EQ(sheet.pixels().pixelWidth(), 384);
@@ -183,6 +187,38 @@ TEST(DuskwatchResources, EyeSheetHoldsFiveKindsInThreeStages)
         EXPECT_GT(opacity[0], opacity[1]) << kind;
         EXPECT_GT(opacity[1], opacity[2]) << kind;
         EXPECT_GT(opacity[2], 0u) << kind;
+    }
+}
+
+// Eyes kept cut down to their opaque pixels tint exactly as the whole cell
+// of the sheet does: every stage of every kind, in tints around the circle.
+TEST(DuskwatchPicture, EyesCutToTheirInkTintAsTheWholeCell)
+{
+    const auto sheet = HVSpriteSheet::make(openBuiltSaver("Duskwatch"), DuskwatchRenderer::sheetName);
+    ASSERT_TRUE(sheet);
+    const auto renderer = makeRenderer();
+    const platform::Rect square { 0, 0, DuskwatchRenderer::cellPoints, DuskwatchRenderer::cellPoints };
+    auto tinted = [](const std::function<void(platform::BitmapContext&)>& draw) {
+        auto bitmap = platform::BitmapContext::make(128, 128, 2);
+        platform::CurrentGraphicsContext current(bitmap.get());
+        draw(*bitmap);
+        return bitmap->makeImage().pixels();
+    };
+    for (const double hue : { 0.0, 0.3125, 0.9375 }) {
+        const auto colour = HVGeometry::color(hue, 1);
+        for (std::int64_t kind = 0; kind < DuskwatchRenderer::kinds; ++kind) {
+            for (std::int64_t stage = 0; stage < DuskwatchRenderer::stages; ++stage) {
+                SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(stage) + " at " + std::to_string(hue));
+                const auto whole = tinted([&](platform::BitmapContext& bitmap) {
+                    bitmap.setFillColor(colour);
+                    bitmap.fillRect(square);
+                    bitmap.setCompositingOperation(platform::CompositingOperation::destinationIn);
+                    sheet->draw(DuskwatchRenderer::cell(stage, kind), square, 1.0);
+                });
+                const auto cut = tinted([&](platform::BitmapContext&) { renderer->eyes().drawTinted(stage, kind, colour); });
+                EXPECT_TRUE(whole == cut);
+            }
+        }
     }
 }
 
