@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
 
 // The glyph as the layout draws it in its own colour at full alpha, its
-// origin on the whole pixel `glyphPixel` of the bitmap (y down).
+// origin on the whole pixel (glyphPixelX, glyphPixelY) of the bitmap (y down).
 struct TextStamp::Pixels {
     std::vector<std::uint32_t> rows;
     cairo_surface_t* surface = nullptr;
@@ -166,7 +166,7 @@ void TextStamp::draw(GraphicsContext& context, Point origin, double alpha) const
         return;
     }
     cairo_t* cr = access->cairo;
-    // The layout is shown from the top-left corner of its box.
+    // Pango shows a line from the top-left corner of its box.
     const double boxHeight = m_layout.size().height;
     double x = origin.x;
     double y = origin.y + boxHeight;
