@@ -8,6 +8,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Text/AttributedString.h"
 #include "Platform/Graphics/Text/TextLayout.h"
+#include "Platform/Graphics/Text/TextStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,9 +171,8 @@ StarfoldRenderer::ResolvedGlyph& StarfoldRenderer::resolve(const std::string& gl
     if (auto found = m_resolved.find(glyph); found != m_resolved.end())
         return found->second;
     DrawableGlyph drawable = drawableGlyph(glyph, fontFor(glyph, base), base, m_glyphCheck);
-    const platform::Size size = platform::AttributedString(drawable.text, platform::TextStyle(drawable.font)).size();
-    platform::TextLayout opaque(platform::AttributedString(drawable.text, platform::TextStyle(drawable.font, starColor(1))));
-    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable), size, std::move(opaque), {} }).first->second;
+    platform::TextStamp stamp(platform::TextLayout(platform::AttributedString(drawable.text, platform::TextStyle(drawable.font, starColor(1)))));
+    return m_resolved.emplace(glyph, ResolvedGlyph { std::move(drawable.text), std::move(stamp) }).first->second;
 }
 
 void StarfoldRenderer::setGlyphCheck(GlyphCheck check)
@@ -213,16 +213,10 @@ void StarfoldRenderer::render(platform::Rect rect, const HVFrame& frame)
     for (std::uint64_t i = 0; i < count; ++i) {
         const Star flying = star(rect, frame.seed, i, progressNow);
         ResolvedGlyph& resolved = resolve(flying.glyph, *base);
-        if (resolved.drawable.text != flying.glyph)
+        if (resolved.text != flying.glyph)
             reportMissingGlyph();
-        const platform::Point origin { flying.position.x - resolved.size.width / 2, flying.position.y - resolved.size.height / 2 };
-        if (flying.age < fadeInSteps) {
-            std::optional<platform::TextLayout>& fading = resolved.fading[flying.age];
-            if (!fading)
-                fading.emplace(platform::AttributedString(resolved.drawable.text, platform::TextStyle(resolved.drawable.font, starColor(flying.alpha))));
-            fading->draw(*context, origin);
-        } else
-            resolved.opaque.draw(*context, origin);
+        const platform::Size size = resolved.stamp.size();
+        resolved.stamp.draw(*context, { flying.position.x - size.width / 2, flying.position.y - size.height / 2 }, flying.alpha);
         ++m_starsDrawn;
     }
 }

@@ -4,7 +4,7 @@
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Text/Font.h"
-#include "Platform/Graphics/Text/TextLayout.h"
+#include "Platform/Graphics/Text/TextStamp.h"
 
 #include <array>
 #include <cstdint>
@@ -88,15 +88,10 @@ public:
 
 private:
     struct ResolvedGlyph {
-        DrawableGlyph drawable;
-        platform::Size size;
-        // Set once in white: nearly every star is past its fade-in, and
-        // laying the glyph out anew per star and frame cost more than
-        // drawing it.
-        platform::TextLayout opaque;
-        // The glyph at each step of its fade-in, laid out the first time a
-        // star shows it.
-        std::array<std::optional<platform::TextLayout>, fadeInSteps> fading;
+        std::string text; // the glyph drawn: the one asked for, or the period
+        // Drawn once in white and stamped for every star: nearly every
+        // frame shows the same few glyphs hundreds of times.
+        platform::TextStamp stamp;
     };
     // The system font at `size`, or "Helvetica" when there is none.
     static std::optional<platform::Font> baseFont(double size);

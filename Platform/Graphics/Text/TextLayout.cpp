@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Text/FontData.h"
 #include "Platform/Graphics/Text/FontLibraryBackend.h"
 #include "Platform/Graphics/Text/LongWordBreaker.h"
+#include "Platform/Graphics/Text/PangoColor.h"
 
 #include <pango/pangocairo.h>
 
@@ -25,19 +26,6 @@ int toPangoUnits(double points)
 }
 
 double toPoints(int units) { return static_cast<double>(units) / PANGO_SCALE; }
-
-guint16 toColor16(double component)
-{
-    double c = std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0;
-    return static_cast<guint16>(std::lround(c * 65535));
-}
-
-// Pango treats a foreground alpha of 0 as "not set" and draws opaque, so
-// the smallest value stands for invisible (it rounds to 0 in 8-bit pixels).
-guint16 toAlpha16(double alpha)
-{
-    return std::max<guint16>(toColor16(alpha), 1);
-}
 
 // The text as Pango can take it: valid UTF-8 of a length that fits an int.
 AttributedString usableString(const AttributedString& string)
@@ -422,6 +410,13 @@ std::vector<GlyphOutline> TextLayout::glyphOutlines() const
         outlines.push_back({ outline.transformed(place), origin, textIndex });
     });
     return outlines;
+}
+
+std::vector<Point> TextLayout::glyphOrigins() const
+{
+    std::vector<Point> origins;
+    m_impl->forEachGlyph([&](PangoFont*, PangoGlyph, Point origin, std::size_t) { origins.push_back(origin); });
+    return origins;
 }
 
 Path TextLayout::glyphPath() const

@@ -71,6 +71,9 @@ public:
     // outline (spaces) and characters no installed face has are left out.
     std::vector<GlyphOutline> glyphOutlines() const;
     Path glyphPath() const;
+    // The origin of every glyph on its baseline, in layout space and visual
+    // order, those without an outline (spaces, colour bitmaps) included.
+    std::vector<Point> glyphOrigins() const;
 
     // Draws upright with the layout box's bottom-left corner at `origin`,
     // in the context's current state (transform, clip, alpha, operation);
