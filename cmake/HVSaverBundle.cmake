@@ -1,6 +1,7 @@
 # Configured effects and the saver bundles that carry them.
 #
-#   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...])
+#   hv_add_effect(NAME <Effect> [SAVER_NAME <Name>] [BUNDLE_IDENTIFIER <id>] [RESOURCES files...]
+#                 [SOURCES <Type>...])
 #   hv_add_effect(NAME <Effect> OWN_SETTINGS [DEFINITIONS <Type>...] SOURCES <Type>...
 #                 [LIBRARIES libs...] ...)
 #
@@ -10,7 +11,8 @@
 # core's settings catalogue reads their headers too; the core compiles none
 # of it)
 # builds the effect image <Effect>Effect from exactly Effects/<Effect>/<Effect>Configuration.cpp,
-# <Effect>Renderer.cpp and <Effect>View.cpp, hands the configuration source to the
+# <Effect>Renderer.cpp and <Effect>View.cpp (and the SOURCES named, types of
+# the effect's own beside them, in its folder), hands the configuration source to the
 # core framework as well (the core keeps its own copy of every settings list), and
 # assembles ${HV_SAVERS_DIR}/<Name>.saver:
 #
@@ -282,7 +284,11 @@ function(hv_add_effect)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/EffectDefinitions/${type}.cpp)
     endforeach()
   else()
+    # The template's three types, and any the effect keeps beside them.
     set(sources ${folder}/${effect}Configuration.cpp ${folder}/${effect}Renderer.cpp ${folder}/${effect}View.cpp)
+    foreach(type ${ARG_SOURCES})
+      list(APPEND sources ${folder}/${type}.cpp)
+    endforeach()
   endif()
 
   # Compiled once for the image and for tests that link the effect's code.
