@@ -26,6 +26,14 @@ const std::uint8_t* rowOf(const platform::Image& image, int y)
     return image.storedBytes() + std::size_t(y) * std::size_t(image.bytesPerRow());
 }
 
+// Where a colour's search starts in a table of a power of two slots (masked
+// by the caller): the high half of a Fibonacci product, so that colours a
+// step apart spread out.
+std::size_t slotOf(std::uint32_t colour)
+{
+    return static_cast<std::size_t>((std::uint64_t(colour) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
 // out[i] = colours[in[i]] for `count` pixels: a frame's run laid back.
 void expandRun(std::uint32_t* out, const std::uint16_t* in, const std::uint32_t* colours, std::size_t count)
 {
@@ -84,7 +92,7 @@ void StoneflyFrameBank::Builder::append(const platform::Image& frame)
         // Kept whole; what it added to the shared lists goes again.
         m_bank.m_colours.resize(colours);
         m_bank.m_indices.resize(indices);
-        std::erase_if(m_indexOf, [&](const auto& entry) { return entry.second >= colours; });
+        rehash(m_slots.size());
         held.rows.clear();
         held.decoded = frame;
     }
@@ -109,17 +117,46 @@ bool StoneflyFrameBank::Builder::appendRuns(const platform::Image& frame, Frame&
             return false;
         held.rows.push_back({ static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right - left), static_cast<std::uint32_t>(m_bank.m_indices.size()) });
         for (int x = left; x < right; ++x) {
-            const std::uint32_t colour = wordAt(row, x);
-            auto [found, added] = m_indexOf.try_emplace(colour, static_cast<std::uint16_t>(m_bank.m_colours.size()));
-            if (added) {
-                if (m_bank.m_colours.size() == mostColours)
-                    return false;
-                m_bank.m_colours.push_back(colour);
-            }
-            m_bank.m_indices.push_back(found->second);
+            const auto index = indexOf(wordAt(row, x));
+            if (!index)
+                return false;
+            m_bank.m_indices.push_back(*index);
         }
     }
     return true;
+}
+
+std::optional<std::uint16_t> StoneflyFrameBank::Builder::indexOf(std::uint32_t colour)
+{
+    if (m_slots.empty())
+        rehash(4096);
+    std::vector<std::uint32_t>& colours = m_bank.m_colours;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = slotOf(colour) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i] == 0) {
+            if (colours.size() == mostColours)
+                return std::nullopt;
+            colours.push_back(colour);
+            m_slots[i] = static_cast<std::uint32_t>(colours.size());
+            if (2 * colours.size() > m_slots.size())
+                rehash(2 * m_slots.size());
+            return static_cast<std::uint16_t>(colours.size() - 1);
+        }
+        if (colours[m_slots[i] - 1] == colour)
+            return static_cast<std::uint16_t>(m_slots[i] - 1);
+    }
+}
+
+void StoneflyFrameBank::Builder::rehash(std::size_t slots)
+{
+    m_slots.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t index = 0; index < m_bank.m_colours.size(); ++index) {
+        std::size_t i = slotOf(m_bank.m_colours[index]) & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = static_cast<std::uint32_t>(index + 1);
+    }
 }
 
 StoneflyFrameBank StoneflyFrameBank::Builder::finish() &&
@@ -127,7 +164,7 @@ StoneflyFrameBank StoneflyFrameBank::Builder::finish() &&
     m_bank.m_colours.shrink_to_fit();
     m_bank.m_indices.shrink_to_fit();
     m_bank.m_frames.shrink_to_fit();
-    m_indexOf = {};
+    m_slots = {};
     return std::move(m_bank);
 }
 

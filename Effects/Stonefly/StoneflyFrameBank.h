@@ -8,7 +8,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -90,10 +89,17 @@ public:
 
 private:
     bool appendRuns(const platform::Image& frame, Frame& held);
+    // The index of `colour` in the bank's list, added when new; none when
+    // the list is full.
+    std::optional<std::uint16_t> indexOf(std::uint32_t colour);
+    void rehash(std::size_t slots);
 
     StoneflyFrameBank m_bank;
-    // Only while building: where each colour is in the bank's list.
-    std::unordered_map<std::uint32_t, std::uint16_t> m_indexOf;
+    // Only while building: the bank's colours by hash (open addressing, a
+    // power of two slots at most half full), each slot its colour's index
+    // plus one, or 0 when empty. A hundred thousand pixels a bank go through
+    // it, so it keeps the load cheap.
+    std::vector<std::uint32_t> m_slots;
 };
 
 } // namespace hv
