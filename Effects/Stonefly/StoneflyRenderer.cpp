@@ -62,6 +62,9 @@ std::shared_ptr<const StoneflyRenderer::FrameBanks> StoneflyRenderer::loadFrames
 {
     auto frames = std::make_shared<FrameBanks>();
     for (std::size_t bank = 0; bank < banks.size(); ++bank) {
+        // Each frame is taken into the bank's small form as soon as it is
+        // decoded, so the decoded frames are never all held at once.
+        StoneflyFrameBank::Builder builder;
         for (std::int64_t number = 1; number <= banks[bank].frames; ++number) {
             auto image = bundle ? loadFrame(*bundle, bank, number) : std::nullopt;
             if (!image) {
@@ -73,8 +76,9 @@ std::shared_ptr<const StoneflyRenderer::FrameBanks> StoneflyRenderer::loadFrames
                 });
                 return nullptr;
             }
-            (*frames)[bank].push_back(std::move(*image));
+            builder.append(*image);
         }
+        (*frames)[bank] = std::move(builder).finish();
     }
     return frames;
 }
@@ -109,9 +113,9 @@ double StoneflyRenderer::scale(platform::Rect rect)
     return std::max(std::min(rect.height() / 500, rect.width() / 800), 0.1);
 }
 
-const platform::Image& StoneflyRenderer::image(std::size_t bank, std::int64_t frame) const
+platform::Image StoneflyRenderer::image(std::size_t bank, std::int64_t frame) const
 {
-    return (*m_frames)[bank][static_cast<std::size_t>(frame)];
+    return frameBank(bank).image(static_cast<std::size_t>(frame));
 }
 
 std::optional<StoneflyRenderer::Flight> StoneflyRenderer::flight(int slot, std::uint64_t tick, std::uint64_t seed, platform::Rect rect) const
@@ -138,7 +142,7 @@ std::optional<StoneflyRenderer::Flight> StoneflyRenderer::flight(int slot, std::
     const double width = rect.width();
     const double height = rect.height();
     const double s = scale(rect);
-    const platform::Size size = image(flight.bank, flight.frame).pointSize();
+    const platform::Size size = frameBank(flight.bank).pointSize(static_cast<std::size_t>(flight.frame));
     const double w = size.width * s;
     const double h = size.height * s;
     const double margin = std::max(w, h);
@@ -168,7 +172,7 @@ void StoneflyRenderer::render(platform::Rect rect, const HVFrame& frame)
     // Later slots are drawn over earlier ones.
     for (int slot = 0; slot < slots; ++slot) {
         if (const auto flight = this->flight(slot, tick, frame.seed, rect))
-            context->drawImage(image(flight->bank, flight->frame), flight->drawn);
+            frameBank(flight->bank).draw(*context, static_cast<std::size_t>(flight->frame), flight->drawn, m_canvases[flight->bank]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Stonefly/StoneflyFrameBank.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +24,8 @@ namespace hv {
 // cubic curves, tumbling or spinning through their frames. Sixteen flights
 // run at once, staggered; each flight is a function of its slot, its flight
 // number and the seed, so any frame can be drawn again. The frame images are
-// the only state, and the renderers of one saver share them. [main thread]
+// the only state, and the renderers of one saver share them; each renderer
+// keeps only the bitmaps it lays frames into to draw them. [main thread]
 class StoneflyRenderer final : public HVEffectRenderer {
 public:
     struct Bank {
@@ -68,17 +70,21 @@ public:
 
     void render(platform::Rect in, const HVFrame& frame) override;
 
-    const platform::Image& image(std::size_t bank, std::int64_t frame) const;
+    // A frame as it was decoded.
+    platform::Image image(std::size_t bank, std::int64_t frame) const;
+    // A bank's frames as held: the same for every renderer of one saver.
+    const StoneflyFrameBank& frameBank(std::size_t bank) const { return (*m_frames)[bank]; }
 
 private:
-    using Frames = std::vector<platform::Image>;
-    using FrameBanks = std::array<Frames, 4>;
+    using FrameBanks = std::array<StoneflyFrameBank, 4>;
     // Every bank's frames, or null after reporting the first that cannot be used.
     static std::shared_ptr<const FrameBanks> loadFrames(const std::shared_ptr<platform::Bundle>& bundle);
     StoneflyRenderer(std::shared_ptr<const FrameBanks> frames, const HVPreferences::Reader& read);
 
     // Shared with the saver's other renderer: the same files, decoded once.
     const std::shared_ptr<const FrameBanks> m_frames;
+    // Where this renderer lays each bank's frames to draw them.
+    std::array<StoneflyFrameBank::Canvas, 4> m_canvases;
 };
 
 } // namespace hv

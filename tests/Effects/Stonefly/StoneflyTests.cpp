@@ -70,13 +70,14 @@ TEST(StoneflyFrames, BanksHoldTheirFramesAtTheirSpriteSizes)
 }
 
 // The live and the capture renderer read the same files: while one holds
-// the frames, the other is made with the same decoded pixels.
+// the frames, the other is made with the very frames it holds.
 TEST(StoneflyFrames, RenderersOfOneSaverShareOneDecodedCopy)
 {
     auto live = makeRenderer();
     auto capture = makeRenderer();
     ASSERT_TRUE(live && capture);
-    EXPECT_EQ(live->image(3, 8).storedBytes(), capture->image(3, 8).storedBytes());
+    for (std::size_t bank = 0; bank < StoneflyRenderer::banks.size(); ++bank)
+        EXPECT_EQ(&live->frameBank(bank), &capture->frameBank(bank)) << bank;
 }
 
 TEST(StoneflyFrames, AnimationStepsOneFramePerTickAndWrapsBothWays)
