@@ -37,12 +37,13 @@ hv_add_effect_resources(Duskwatch)
 
 # Effects with their own settings records and option panels. Beamfan's
 # rainbow hues come from the branding framework's glass palette; its GPU
-# surface compiles its shaders from source when it starts. Their settings
+# surface compiles its shaders from source when it starts, with the compiler
+# the saver carries and the effect opens then. Their settings
 # records live in EffectDefinitions/, below both the effects and the core's
 # settings catalogue that reads them.
 hv_add_effect(NAME Beamfan OWN_SETTINGS DEFINITIONS BeamfanDefinition RainbowBeamfanTuning
   SOURCES BeamfanRenderer BeamfanOptions BeamfanView
-  RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanMetal RainbowBeamfanSurface RainbowBeamfanRaster
+  RainbowBeamfanPalette RainbowBeamfan RainbowBeamfanCompiler RainbowBeamfanMetal RainbowBeamfanSurface RainbowBeamfanRaster
   LIBRARIES HVBrandingKit PlatformShaderCompiler)
 hv_add_effect(NAME Tilesplit OWN_SETTINGS DEFINITIONS TilesplitDefinition SOURCES TilesplitRenderer TilesplitOptions TilesplitView)
 

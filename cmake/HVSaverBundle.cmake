@@ -24,8 +24,9 @@
 #       with hv_add_framework_resources (palette, artwork, preview watermark)
 #   Contents/PlugIns/Implementation.bundle/Contents/{Info.plist, MacOS/<Effect>Effect}
 #   Contents/Frameworks/<Library>.framework/{<Library>, Resources/Info.plist}
-#       for each library of the platform the effect links that is not the
-#       host's (marked HV_CARRIED_BY_SAVERS: the run-time shader compiler)
+#       for each library of the platform the effect uses that is not the
+#       host's (marked HV_CARRIED_BY_SAVERS: the run-time shader compiler),
+#       opened by the effect when first used rather than linked
 #
 # The saver's own executable is its launcher (Contents/MacOS/<Name>Launcher,
 # principal class SaverEntryView), with Compatibility.json and the failsafe
@@ -100,8 +101,8 @@ endfunction()
 #                       [CARRIED_LIBRARIES targets...])
 #
 # A carried library is copied as a framework of its own, named after its
-# target (SONAME and file), and the effect's copy names it so and finds it
-# through a run path inside the saver, like the two frameworks.
+# target (SONAME and file), and the effect's copy opens it by that name when
+# it first needs it, through a run path inside the saver.
 function(hv_add_saver_bundle)
   cmake_parse_arguments(ARG "" "NAME;EFFECT;EFFECT_PRINCIPAL_CLASS;PRINCIPAL_CLASS;EXECUTABLE;BUNDLE_IDENTIFIER;OUTPUT_DIRECTORY;STRINGS_DIR" "RESOURCES;CARRIED_LIBRARIES" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_EFFECT OR NOT ARG_EFFECT_PRINCIPAL_CLASS)
@@ -209,8 +210,7 @@ function(hv_add_saver_bundle)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${frameworks}/${library}.framework
       COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${library}> ${copy}
       COMMAND ${HV_PATCHELF} --remove-rpath ${copy}
-      COMMAND ${HV_PATCHELF} --set-soname ${library} ${copy}
-      COMMAND ${HV_PATCHELF} --replace-needed $<TARGET_SONAME_FILE_NAME:${library}> ${library} ${effect_copy})
+      COMMAND ${HV_PATCHELF} --set-soname ${library} ${copy})
   endforeach()
 
   # The stamp stands for every copied file: generator expressions cannot name outputs of one command.
@@ -299,16 +299,22 @@ function(hv_add_effect)
     BUILD_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework"
     INSTALL_RPATH "${frameworks}/HVCoreScreenSaver.framework;${frameworks}/HVBrandingKit.framework")
 
+  # A library the saver carries is opened by the effect when first needed,
+  # not linked by its image (a saver that never needs it never loads it);
+  # the tests that compile the effect's code link it.
   set(carried "")
   if(ARG_LIBRARIES)
     target_link_libraries(${effect}EffectObjects PUBLIC ${ARG_LIBRARIES})
-    target_link_libraries(${effect}Effect PRIVATE ${ARG_LIBRARIES})
     foreach(library ${ARG_LIBRARIES})
+      set(carried_by_savers OFF)
       if(TARGET ${library})
         get_target_property(carried_by_savers ${library} HV_CARRIED_BY_SAVERS)
-        if(carried_by_savers)
-          list(APPEND carried ${library})
-        endif()
+      endif()
+      if(carried_by_savers)
+        list(APPEND carried ${library})
+        add_dependencies(${effect}Effect ${library})
+      else()
+        target_link_libraries(${effect}Effect PRIVATE ${library})
       endif()
     endforeach()
   endif()

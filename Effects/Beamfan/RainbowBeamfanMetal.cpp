@@ -1,5 +1,6 @@
 #include "Beamfan/RainbowBeamfanMetal.h"
 
+#include "Beamfan/RainbowBeamfanCompiler.h"
 #include "Beamfan/RainbowBeamfanPalette.h"
 #include "Platform/GPU/GPUBuffer.h"
 #include "Platform/GPU/GPUCommandBuffer.h"
@@ -7,7 +8,6 @@
 #include "Platform/GPU/GPUDevice.h"
 #include "Platform/GPU/GPURenderEncoder.h"
 #include "Platform/GPU/GPURenderPipeline.h"
-#include "Platform/GPU/GPUShaderCompiler.h"
 #include "Platform/GPU/GPUTexture.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -111,7 +111,7 @@ platform::ErrorOr<std::unique_ptr<RainbowBeamfanMetal>> RainbowBeamfanMetal::mak
 
     std::vector<platform::GPUFunction> library;
     for (const ShaderSource& source : shaderSource) {
-        auto compiled = platform::GPUShaderCompiler::compile(source.text, source.name, source.stage);
+        auto compiled = RainbowBeamfanCompiler::compile(source.text, source.name, source.stage);
         if (!compiled)
             return compiled.error();
         library.push_back(*compiled);

@@ -209,7 +209,7 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
         const auto tileOf = [](double pixel) { return static_cast<std::int64_t>(std::floor(pixel / static_cast<double>(tileSide))); };
         for (std::int64_t row = tileOf(bottom); row <= tileOf(top - 1); ++row)
             for (std::int64_t column = tileOf(left); column <= tileOf(right - 1); ++column) {
-                m_layers[corner][{ column, row }].dots.push_back(i);
+                m_layers[corner][{ column, row }].dots.push_back(static_cast<DotIndex>(i));
                 touched[corner].push_back({ column, row });
             }
     }
@@ -231,7 +231,7 @@ bool GasketfallRenderer::buildLayers(const LayersKey& key)
 }
 
 std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const LayersKey& key, std::int64_t column, std::int64_t row,
-    const std::vector<std::size_t>& dots) const
+    const std::vector<DotIndex>& dots) const
 {
     const double scale = key.scale;
     LayerTile tile;
@@ -241,7 +241,7 @@ std::optional<GasketfallRenderer::LayerTile> GasketfallRenderer::fillTile(const 
     const double side = static_cast<double>(tileSide) / scale;
     tile.bounds = { static_cast<double>(column * tileSide) / scale, static_cast<double>(row * tileSide) / scale, side, side };
     platform::Path squares;
-    for (const std::size_t i : dots)
+    for (const DotIndex i : dots)
         squares.addRect(square(m_dots[i], key.paths.rect));
     bitmap->translate(-tile.bounds.minX(), -tile.bounds.minY());
     bitmap->setFillColor(platform::Color::white());

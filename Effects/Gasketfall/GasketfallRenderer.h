@@ -87,10 +87,14 @@ private:
 
     // A pixel of a tile that some square covers: its place in the tile
     // (row × tileSide + column, top row first) and its coverage, 1...255.
-    struct CoveredPixel {
+    // Three bytes, unpadded: the tiles hold a hundred thousand of them.
+    struct [[gnu::packed]] CoveredPixel {
         std::uint16_t at = 0;
         std::uint8_t share = 0;
     };
+    // A dot's place among the dots: every dot fits in two bytes.
+    using DotIndex = std::uint16_t;
+    static_assert(dotCount <= 0xFFFF);
     // A tile of one corner's squares filled in white, whole device pixels
     // of the frame, its bounds in the frame's user space: the pixels it
     // covers, in rows from the top. Most of a tile is bare, and a frame
@@ -103,7 +107,7 @@ private:
     using TilePlace = std::pair<std::int64_t, std::int64_t>;
     // A tile and the corner's dots whose squares reach it, in dot order.
     struct ReachedTile {
-        std::vector<std::size_t> dots;
+        std::vector<DotIndex> dots;
         LayerTile tile;
     };
     // The tiles of a corner that some of its squares touch.
@@ -137,7 +141,7 @@ private:
     bool buildLayers(const LayersKey& key);
     // One corner's tile at column `column`, row `row` of the tile grid
     // (whole pixels of user space, y up), filled with the squares of `dots`.
-    std::optional<LayerTile> fillTile(const LayersKey& key, std::int64_t column, std::int64_t row, const std::vector<std::size_t>& dots) const;
+    std::optional<LayerTile> fillTile(const LayersKey& key, std::int64_t column, std::int64_t row, const std::vector<DotIndex>& dots) const;
     // A dot's square on a rectangle.
     static platform::Rect square(const Dot& dot, platform::Rect rect);
     // Draws the frame's three fills from the corner layers, in their colours,

@@ -42,6 +42,12 @@ platform::StrokeStyle plainStroke(double width)
 // next row is mostly on the same page, not a row's length away.
 constexpr int coverageSide = 64;
 
+// Lines stroked straight into pixels are laid in batches of whole lines
+// once their pieces reach this many: each line is laid over those before it
+// either way, so the pixels are the same, and dozens of long curves never
+// hold all their pieces at once.
+constexpr std::size_t piecesAtOnce = 512;
+
 std::size_t coverageAt(int width, int row, int column)
 {
     const auto r = static_cast<std::size_t>(row);
@@ -625,12 +631,14 @@ bool HVRasterLayer::linesIntoPixels(platform::GraphicsContext& context, const st
     const double alpha = context.alpha();
     m_pieces.clear();
     m_strokeLines.clear();
+    m_reached.begin(pixels.bounds);
     for (const Shape& shape : shapes) {
         m_devicePoints.clear();
         const bool closed = trace(shape, target, m_devicePoints);
         addStrokeLine(m_devicePoints, closed, premultipliedWord(shape.color, alpha), drawing->half, limit);
+        if (m_pieces.size() >= piecesAtOnce)
+            layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     }
-    m_reached.begin(pixels.bounds);
     layStrokes(pixels.rows, pixels.bytesPerRow, limit);
     target.bitmap->endDirectDrawing(m_reached.region());
     return true;

@@ -26,8 +26,11 @@ HVQuote quote(const Json& object)
 
 std::vector<HVQuote> quotes(const Json& list)
 {
+    // Kept for the saver's life: exactly as many as there are.
+    const Json& elements = array(list);
     std::vector<HVQuote> decoded;
-    for (const Json& element : array(list))
+    decoded.reserve(elements.size());
+    for (const Json& element : elements)
         decoded.push_back(quote(element));
     return decoded;
 }

@@ -49,3 +49,8 @@ ErrorOr<GPUFunction> GPUShaderCompiler::compile(const std::string& source, const
 }
 
 } // namespace platform
+
+extern "C" HV_EXPORT platform::GPUShaderCompiler::Compile hvGPUShaderCompilerEntry()
+{
+    return &platform::GPUShaderCompiler::compile;
+}

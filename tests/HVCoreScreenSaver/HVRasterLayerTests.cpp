@@ -1021,6 +1021,49 @@ TEST(HVRasterLayer, PolylinesLaidTogetherOrOneByOneAgree)
     EXPECT_EQ(bitmap->pixelAt(20, 20).r, 128);
 }
 
+// A trail of many long lines is laid in turns of whole lines, not all at
+// once: over a backdrop whose pixels differ everywhere, one call for all of
+// them still paints, byte for byte, what one call for each line paints.
+TEST(HVRasterLayer, LongTrailsPaintWhatTheirLinesOneByOnePaint)
+{
+    std::vector<HVRasterLayer::Curve> curves;
+    std::vector<HVRasterLayer::Polyline> polylines;
+    for (int age = 0; age < 160; ++age) {
+        const double t = 0.05 * age;
+        const platform::Color colour = platform::Color::rgb(1 - 0.005 * age, 0.2 + 0.004 * age, 0.5, 0.3 + 0.004 * age);
+        curves.push_back({ { { { 5 + 150 * std::sin(t) * std::sin(t), 5 + 3 * t }, { 160 + 40 * std::cos(t), -20 },
+                               { -10, 120 - 10 * std::sin(2 * t) }, { 155, 95 - 2 * t } } },
+            colour });
+        HVRasterLayer::Polyline line { {}, colour, age % 2 == 0 };
+        for (int j = 0; j < 12; ++j)
+            line.points.push_back({ 80 + 78 * std::sin(t * 1.3 + 0.9 * j), 50 + 48 * std::cos(t * 0.7 + 1.7 * j) });
+        polylines.push_back(std::move(line));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(HVRasterLayer&, platform::BitmapContext&, std::size_t first, std::size_t count)> draw;
+    };
+    const std::vector<Case> cases {
+        { "curves", [&](HVRasterLayer& raster, platform::BitmapContext& bitmap, std::size_t first, std::size_t count) {
+             raster.strokeCurves(bitmap, { curves.begin() + std::ptrdiff_t(first), curves.begin() + std::ptrdiff_t(first + count) }, 1.7);
+         } },
+        { "polylines", [&](HVRasterLayer& raster, platform::BitmapContext& bitmap, std::size_t first, std::size_t count) {
+             raster.strokePolylines(bitmap, { polylines.begin() + std::ptrdiff_t(first), polylines.begin() + std::ptrdiff_t(first + count) }, 2.2);
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HVRasterLayer raster;
+        auto together = strokeBackdrop(2);
+        c.draw(raster, *together, 0, curves.size());
+        auto apart = strokeBackdrop(2);
+        for (std::size_t i = 0; i < curves.size(); ++i)
+            c.draw(raster, *apart, i, 1);
+        EXPECT_EQ(strokePictureHash(*together), strokePictureHash(*apart));
+        EXPECT_NE(strokePictureHash(*together), strokePictureHash(*strokeBackdrop(2)));
+    }
+}
+
 
 // Outlined polygons over the many-coloured backdrop are fixed to the byte
 // too: outlines crossing themselves and each other, corners sharp and

@@ -201,10 +201,15 @@ TEST(SaverImages, BeamfanCarriesTheShaderCompilerAsAFramework)
         EXPECT_FALSE(name.starts_with(".debug_")) << "the compiler's copy keeps " << name;
     EXPECT_TRUE(fs::is_regular_file(compiler.parent_path() / "Resources/Info.plist"));
 
+    // The effect opens it when it first compiles, so a saver drawing with
+    // cairo never loads it: not needed, but within the effect's run paths.
     const ElfFile effect = read(contents / "PlugIns/Implementation.bundle/Contents/MacOS/BeamfanEffect");
     const auto needed = effect.neededLibraries();
-    EXPECT_NE(std::ranges::find(needed, "PlatformShaderCompiler"), needed.end());
+    EXPECT_EQ(std::ranges::find(needed, "PlatformShaderCompiler"), needed.end());
     EXPECT_EQ(std::ranges::find(needed, "libPlatformShaderCompiler.so"), needed.end());
+    const auto paths = effect.runPaths();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_NE((":" + paths.front() + ":").find(":$ORIGIN/../../../../Frameworks/PlatformShaderCompiler.framework:"), std::string::npos);
 }
 
 // The host's platform library opens what only some runs need (windows and
