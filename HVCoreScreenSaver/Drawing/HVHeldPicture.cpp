@@ -9,12 +9,37 @@
 
 namespace hv {
 
+namespace {
+
+// The frame's pixels that `area` (user space) touches.
+platform::PixelRect devicePixels(const platform::BitmapContext& frame, platform::Rect area)
+{
+    const platform::AffineTransform t = frame.userToDeviceTransform();
+    const platform::PixelRect whole { 0, 0, frame.pixelWidth(), frame.pixelHeight() };
+    const platform::Point a = t.apply(platform::Point { area.minX(), area.minY() });
+    const platform::Point b = t.apply(platform::Point { area.maxX(), area.maxY() });
+    return platform::PixelRect::covering(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), whole)
+        .intersection(whole);
+}
+
+// Whether what was drawn over covers a third of the frame or more: the
+// whole picture costs no more to paint again then.
+bool coversMuch(const platform::DamageRegion& drawnOver, const platform::BitmapContext& frame)
+{
+    std::int64_t area = 0;
+    for (const platform::PixelRect& part : drawnOver.rects())
+        area += part.area();
+    return area * 3 > std::int64_t(frame.pixelWidth()) * frame.pixelHeight();
+}
+
+} // namespace
+
 void HVHeldPicture::draw(platform::GraphicsContext& context, platform::Rect rect, bool follows, std::size_t count, const Painter& paint)
 {
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
-    const bool lead = bitmap && m_held && follows && m_count <= count;
-    auto drawnOver = lead ? m_frame.drawnOver(*bitmap, rect) : std::nullopt;
-    if (drawnOver && !drawnOver->empty() && m_repaint == Repaint::whole)
+    const bool lead = bitmap && m_held && follows && m_count <= count && context.alpha() == 1;
+    auto drawnOver = lead ? m_frame.drawnOverPixels(*bitmap, rect) : std::nullopt;
+    if (drawnOver && !drawnOver->isEmpty() && (m_repaint == Repaint::whole || coversMuch(*drawnOver, *bitmap)))
         drawnOver.reset();
     if (drawnOver && !putBack(context))
         drawnOver.reset();
@@ -27,17 +52,23 @@ void HVHeldPicture::draw(platform::GraphicsContext& context, platform::Rect rect
         m_count = count;
         return;
     }
-    for (const platform::Rect& over : *drawnOver) {
-        const platform::Rect within = over.intersection(rect);
-        if (within.isEmpty())
-            continue;
-        platform::GraphicsStateSaver clipped(context);
-        context.clipToRect(within);
-        context.fillRect(within);
-        paint(context, 0, m_count, within);
-    }
+    repaint(*bitmap, rect, *drawnOver, paint);
     paint(context, m_count, count, std::nullopt);
     m_count = count;
+}
+
+void HVHeldPicture::repaint(platform::BitmapContext& frame, platform::Rect rect, const platform::DamageRegion& drawnOver, const Painter& paint)
+{
+    const platform::AffineTransform t = frame.userToDeviceTransform();
+    for (const platform::PixelRect& over : drawnOver.rects()) {
+        const platform::Rect within = HVHeldFrame::userRect(over, t).intersection(rect);
+        if (within.isEmpty())
+            continue;
+        platform::GraphicsStateSaver clipped(frame);
+        frame.clipToRect(within);
+        frame.fillRect(within);
+        paint(frame, 0, m_count, within);
+    }
 }
 
 void HVHeldPicture::keepPixelsUnder(platform::GraphicsContext& context, const std::vector<platform::Rect>& areas)
@@ -46,14 +77,9 @@ void HVHeldPicture::keepPixelsUnder(platform::GraphicsContext& context, const st
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
     if (!bitmap)
         return;
-    const platform::AffineTransform t = bitmap->userToDeviceTransform();
-    const platform::PixelRect whole { 0, 0, bitmap->pixelWidth(), bitmap->pixelHeight() };
     const auto pixels = bitmap->premultipliedPixels();
     for (const platform::Rect& area : areas) {
-        const platform::Point a = t.apply(platform::Point { area.minX(), area.minY() });
-        const platform::Point b = t.apply(platform::Point { area.maxX(), area.maxY() });
-        const platform::PixelRect where = platform::PixelRect::covering(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-            std::max(a.y, b.y), whole).intersection(whole);
+        const platform::PixelRect where = devicePixels(*bitmap, area);
         if (where.isEmpty())
             continue;
         Kept kept { where, {} };

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class GraphicsContext;
 }
 
@@ -76,6 +77,9 @@ private:
     // Puts the kept pixels back into `context`; false, with nothing changed,
     // when it does not hand out its pixels.
     bool putBack(platform::GraphicsContext& context);
+    // Gives the picture of the items the frame held back to the pixels
+    // `drawnOver`, clipped to each.
+    void repaint(platform::BitmapContext& frame, platform::Rect rect, const platform::DamageRegion& drawnOver, const Painter& paint);
 
     Repaint m_repaint;
     HVHeldFrame m_frame;
