@@ -14,6 +14,9 @@ namespace {
 // Pixels kept about what was drawn over the picture, for marks that grow or move.
 constexpr int keptMargin = 32;
 
+// Rows of the frame painted apart at a time.
+constexpr int bandRows = 32;
+
 // The frame's pixels that `area` (user space) touches.
 platform::PixelRect devicePixels(const platform::BitmapContext& frame, platform::Rect area)
 {
@@ -129,25 +132,30 @@ bool HVHeldPicture::repaintRows(platform::BitmapContext& frame, platform::Rect r
         return copyInto(frame, pixels, { m_under->words.data(), m_under->where.width(), m_under->where });
     // A clip that cuts a shape's edge can lay the edge's pixels otherwise
     // than the whole drawing did; rows across the whole frame are cut only
-    // where a row ends. So the rows are painted apart, as in the frame, and
-    // only the pixels drawn over are copied back.
+    // where a row ends. So the rows are painted apart, as in the frame, a
+    // few at a time in a band of their own, and only the pixels drawn over
+    // are copied back.
     const platform::AffineTransform t = frame.userToDeviceTransform();
     if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != -1)
         return false;
-    const platform::PixelRect rows { 0, pixels.top, frame.pixelWidth(), pixels.bottom };
-    auto band = platform::BitmapContext::make(rows.width(), rows.height());
+    auto band = platform::BitmapContext::make(frame.pixelWidth(), std::min(bandRows, pixels.height()));
     if (!band)
         return false;
-    {
-        platform::GraphicsStateSaver saver(*band);
-        band->setFillColor(platform::Color::black());
-        band->fillRect(band->bounds());
-        // Frame points to the band's: the rows below it lie under the band's bottom.
-        band->translate(t.tx, rows.bottom - t.ty);
-        paint(*band, 0, m_count, HVHeldFrame::userRect(rows, t));
+    for (int top = pixels.top; top < pixels.bottom; top += band->pixelHeight()) {
+        const platform::PixelRect rows { 0, top, frame.pixelWidth(), top + band->pixelHeight() };
+        {
+            platform::GraphicsStateSaver saver(*band);
+            band->setFillColor(platform::Color::black());
+            band->fillRect(band->bounds());
+            // Frame points to the band's: the rows below it lie under the band's bottom.
+            band->translate(t.tx, rows.bottom - t.ty);
+            paint(*band, 0, m_count, HVHeldFrame::userRect(rows, t));
+        }
+        const auto from = band->premultipliedPixels();
+        if (!copyInto(frame, pixels.intersection(rows), { from.rows, from.bytesPerRow / 4, rows }))
+            return false;
     }
-    const auto from = band->premultipliedPixels();
-    return copyInto(frame, pixels, { from.rows, from.bytesPerRow / 4, rows });
+    return true;
 }
 
 void HVHeldPicture::keepUnder(const platform::BitmapContext& frame, const platform::DamageRegion& drawnOver, const platform::DamageRegion& changed)
@@ -181,7 +189,13 @@ void HVHeldPicture::keepUnder(const platform::BitmapContext& frame, const platfo
     if (!m_under)
         m_under.emplace();
     m_under->where = where;
-    m_under->words.resize(static_cast<std::size_t>(where.area()));
+    const auto words = static_cast<std::size_t>(where.area());
+    if (words > m_under->words.capacity()) {
+        // Let go of the old words before taking more, not after.
+        m_under->words.clear();
+        m_under->words.shrink_to_fit();
+    }
+    m_under->words.resize(words);
     std::uint32_t* to = m_under->words.data();
     for (int y = where.top; y < where.bottom; ++y, to += where.width())
         std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
