@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace hv {
 
@@ -16,6 +17,11 @@ constexpr int keptMargin = 32;
 
 // Rows of the frame painted apart at a time.
 constexpr int bandRows = 32;
+
+// Kept pixels: the count's bit that marks a repeated word, and the fewest
+// equal words kept as one (fewer are cheaper to copy than to repeat).
+constexpr std::uint32_t repeated = 0x80000000;
+constexpr int shortestRepeat = 4;
 
 // The frame's pixels that `area` (user space) touches.
 platform::PixelRect devicePixels(const platform::BitmapContext& frame, platform::Rect area)
@@ -48,32 +54,87 @@ bool coversMuch(const platform::DamageRegion& drawnOver, const platform::BitmapC
     return area * 3 > std::int64_t(frame.pixelWidth()) * frame.pixelHeight();
 }
 
-// Pixels to copy from: `stride` words a row, the first at `where`'s top left.
-struct Source {
-    const std::uint32_t* words = nullptr;
-    std::ptrdiff_t stride = 0;
-    platform::PixelRect where;
-};
+// Sets `count` words from `to` on to `word`, eight at a time where it can:
+// as wide stores rather than one word after another.
+void fillWords(std::uint32_t* to, int count, std::uint32_t word)
+{
+    std::uint32_t eight[8];
+    std::fill(std::begin(eight), std::end(eight), word);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        std::memcpy(to + k, eight, sizeof eight);
+    for (; k < count; ++k)
+        to[k] = word;
+}
 
-// Copies `source` into `pixels` of the frame; false, with nothing copied,
-// when the frame's clip does not let every one through.
-bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)
+// Lets `write(y, row)` set the pixels of `pixels` in each of its rows of
+// the frame; false, with nothing written, when the frame's clip does not
+// let every one through.
+template<typename Write>
+bool writeRows(platform::BitmapContext& frame, platform::PixelRect pixels, const Write& write)
 {
     const auto target = frame.beginDirectDrawing(pixels);
     if (!target)
         return false;
     const bool all = target->bounds == pixels;
     if (all) {
-        for (int y = pixels.top; y < pixels.bottom; ++y) {
-            const std::uint32_t* row = source.words + std::ptrdiff_t(y - source.where.top) * source.stride;
-            std::memcpy(target->row(y) + pixels.left, row + (pixels.left - source.where.left), std::size_t(pixels.width()) * 4);
-        }
+        for (int y = pixels.top; y < pixels.bottom; ++y)
+            write(y, target->row(y));
     }
     frame.endDirectDrawing(all ? platform::DamageRegion(pixels) : platform::DamageRegion());
     return all;
 }
 
 } // namespace
+
+void HVHeldPicture::KeptRuns::keepRow(const std::uint32_t* words, int y, std::vector<std::uint32_t>& scratch)
+{
+    scratch.clear();
+    const int width = where.width();
+    int literal = 0; // where the words as they are began
+    auto endLiteral = [&](int x) {
+        if (x > literal) {
+            scratch.push_back(static_cast<std::uint32_t>(x - literal));
+            scratch.insert(scratch.end(), words + literal, words + x);
+        }
+    };
+    for (int x = 0; x < width;) {
+        int end = x + 1;
+        while (end < width && words[end] == words[x])
+            ++end;
+        if (end - x >= shortestRepeat) {
+            endLiteral(x);
+            scratch.push_back(repeated | static_cast<std::uint32_t>(end - x));
+            scratch.push_back(words[x]);
+            literal = end;
+        }
+        x = end;
+    }
+    endLiteral(width);
+    // Assigned rather than grown, so that a row holds no more than its stretches.
+    rows[static_cast<std::size_t>(y - where.top)].assign(scratch.begin(), scratch.end());
+}
+
+void HVHeldPicture::KeptRuns::putRow(int y, std::uint32_t* row, int left, int right) const
+{
+    const std::vector<std::uint32_t>& kept = rows[static_cast<std::size_t>(y - where.top)];
+    int x = where.left;
+    for (std::size_t i = 0; i < kept.size() && x < right;) {
+        const std::uint32_t head = kept[i];
+        const int length = static_cast<int>(head & ~repeated);
+        const int from = std::max(x, left), until = std::min(x + length, right);
+        if (head & repeated) {
+            if (from < until)
+                fillWords(row + from, until - from, kept[i + 1]);
+            i += 2;
+        } else {
+            if (from < until)
+                std::memcpy(row + from, kept.data() + i + 1 + (from - x), std::size_t(until - from) * 4);
+            i += 1 + std::size_t(length);
+        }
+        x += length;
+    }
+}
 
 bool HVHeldPicture::draw(platform::GraphicsContext& context, platform::Rect rect, bool follows, std::size_t count, const Painter& paint)
 {
@@ -129,7 +190,7 @@ bool HVHeldPicture::repaint(platform::BitmapContext& frame, platform::Rect rect,
 bool HVHeldPicture::repaintRows(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels, const Painter& paint) const
 {
     if (m_under && m_under->where.contains(pixels))
-        return copyInto(frame, pixels, { m_under->words.data(), m_under->where.width(), m_under->where });
+        return writeRows(frame, pixels, [&](int y, std::uint32_t* row) { m_under->putRow(y, row, pixels.left, pixels.right); });
     // A clip that cuts a shape's edge can lay the edge's pixels otherwise
     // than the whole drawing did; rows across the whole frame are cut only
     // where a row ends. So the rows are painted apart, as in the frame, a
@@ -152,7 +213,11 @@ bool HVHeldPicture::repaintRows(platform::BitmapContext& frame, platform::Rect r
             paint(*band, 0, m_count, HVHeldFrame::userRect(rows, t));
         }
         const auto from = band->premultipliedPixels();
-        if (!copyInto(frame, pixels.intersection(rows), { from.rows, from.bytesPerRow / 4, rows }))
+        const platform::PixelRect part = pixels.intersection(rows);
+        const bool copied = writeRows(frame, part, [&](int y, std::uint32_t* row) {
+            std::memcpy(row + part.left, from.row(y - top) + part.left, std::size_t(part.width()) * 4);
+        });
+        if (!copied)
             return false;
     }
     return true;
@@ -160,45 +225,35 @@ bool HVHeldPicture::repaintRows(platform::BitmapContext& frame, platform::Rect r
 
 void HVHeldPicture::keepUnder(const platform::BitmapContext& frame, const platform::DamageRegion& drawnOver, const platform::DamageRegion& changed)
 {
-    if (drawnOver.isEmpty()) {
+    const auto pixels = frame.premultipliedPixels();
+    if (drawnOver.isEmpty() || !pixels.rows) {
         m_under.reset();
         return;
     }
     const platform::PixelRect over = drawnOver.bounds();
-    const auto pixels = frame.premultipliedPixels();
     const int half = keptMargin / 2;
+    std::vector<std::uint32_t> scratch;
     if (m_under && m_under->where.contains({ over.left - half, over.top - half, over.right + half, over.bottom + half })) {
-        const platform::PixelRect where = m_under->where;
-        const platform::DamageRegion within = changed.intersection(where);
-        for (const platform::PixelRect& part : within.rects()) {
-            for (int y = part.top; y < part.bottom; ++y) {
-                std::uint32_t* to = m_under->words.data() + std::ptrdiff_t(y - where.top) * where.width() + (part.left - where.left);
-                std::memcpy(to, pixels.row(y) + part.left, std::size_t(part.width()) * 4);
-            }
-        }
+        // Only the rows the new items changed are read again.
+        const platform::PixelRect rows = changed.intersection(m_under->where).bounds();
+        for (int y = rows.top; y < rows.bottom; ++y)
+            m_under->keepRow(pixels.row(y) + m_under->where.left, y, scratch);
         return;
     }
     const platform::PixelRect where = platform::PixelRect { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin,
         over.bottom + keptMargin }.intersection({ 0, 0, pixels.width, pixels.height });
-    if (!pixels.rows || where.isEmpty()) {
+    if (where.isEmpty()) {
         m_under.reset();
         return;
     }
-    // The words of the last frame's kept pixels are reused: their size
+    // The rows of the last frame's kept pixels are reused: their number
     // hardly changes from frame to frame.
     if (!m_under)
         m_under.emplace();
     m_under->where = where;
-    const auto words = static_cast<std::size_t>(where.area());
-    if (words > m_under->words.capacity()) {
-        // Let go of the old words before taking more, not after.
-        m_under->words.clear();
-        m_under->words.shrink_to_fit();
-    }
-    m_under->words.resize(words);
-    std::uint32_t* to = m_under->words.data();
-    for (int y = where.top; y < where.bottom; ++y, to += where.width())
-        std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
+    m_under->rows.resize(static_cast<std::size_t>(where.height()));
+    for (int y = where.top; y < where.bottom; ++y)
+        m_under->keepRow(pixels.row(y) + where.left, y, scratch);
 }
 
 void HVHeldPicture::keepPixelsUnder(platform::GraphicsContext& context, const std::vector<platform::Rect>& areas)
