@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace hv {
 
@@ -45,7 +44,9 @@ bool reachesAll(platform::BitmapContext& frame, platform::PixelRect target)
 }
 
 // Whether what was drawn over covers a third of the frame or more: the
-// whole picture costs no more to paint again then.
+// whole picture costs no more to paint again then than clipped to it.
+// (Rows painted in bands are copied from kept pixels mostly, which costs
+// far less than painting the picture whole.)
 bool coversMuch(const platform::DamageRegion& drawnOver, const platform::BitmapContext& frame)
 {
     std::int64_t area = 0;
@@ -54,17 +55,20 @@ bool coversMuch(const platform::DamageRegion& drawnOver, const platform::BitmapC
     return area * 3 > std::int64_t(frame.pixelWidth()) * frame.pixelHeight();
 }
 
-// Sets `count` words from `to` on to `word`, eight at a time where it can:
-// as wide stores rather than one word after another.
+// Sets `count` words from `to` on to `word`: a few one by one, then the
+// words already set copied after themselves, doubling, so that a long
+// stretch is written by the library's copy (which writes memory faster than
+// word by word) rather than one store at a time.
 void fillWords(std::uint32_t* to, int count, std::uint32_t word)
 {
-    std::uint32_t eight[8];
-    std::fill(std::begin(eight), std::end(eight), word);
-    int k = 0;
-    for (; k + 8 <= count; k += 8)
-        std::memcpy(to + k, eight, sizeof eight);
-    for (; k < count; ++k)
+    const int first = std::min(count, 16);
+    for (int k = 0; k < first; ++k)
         to[k] = word;
+    for (int done = first; done < count;) {
+        const int more = std::min(done, count - done);
+        std::memcpy(to + done, to, std::size_t(more) * 4);
+        done += more;
+    }
 }
 
 // Lets `write(y, row)` set the pixels of `pixels` in each of its rows of
@@ -141,7 +145,8 @@ bool HVHeldPicture::draw(platform::GraphicsContext& context, platform::Rect rect
     auto* bitmap = dynamic_cast<platform::BitmapContext*>(&context);
     const bool lead = bitmap && m_held && follows && m_count <= count && context.alpha() == 1;
     auto drawnOver = lead ? m_frame.drawnOverPixels(*bitmap, rect) : std::nullopt;
-    if (drawnOver && !drawnOver->isEmpty() && (m_repaint == Repaint::whole || coversMuch(*drawnOver, *bitmap)))
+    if (drawnOver && !drawnOver->isEmpty()
+        && (m_repaint == Repaint::whole || (m_repaint == Repaint::clipped && coversMuch(*drawnOver, *bitmap))))
         drawnOver.reset();
     if (!drawnOver && m_repaint == Repaint::bands && bitmap && !reachesAll(*bitmap, devicePixels(*bitmap, rect)))
         return false;
