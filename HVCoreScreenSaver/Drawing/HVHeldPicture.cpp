@@ -14,14 +14,6 @@ namespace {
 // Pixels kept about what was drawn over the picture, for marks that grow or move.
 constexpr int keptMargin = 32;
 
-// Rows of the frame painted apart at a time.
-constexpr int bandRows = 32;
-
-// Kept pixels: the count's bit that marks a repeated word, and the fewest
-// equal words kept as one (fewer are cheaper to copy than to repeat).
-constexpr std::uint32_t repeated = 0x80000000;
-constexpr int shortestRepeat = 4;
-
 // The frame's pixels that `area` (user space) touches.
 platform::PixelRect devicePixels(const platform::BitmapContext& frame, platform::Rect area)
 {
@@ -55,90 +47,32 @@ bool coversMuch(const platform::DamageRegion& drawnOver, const platform::BitmapC
     return area * 3 > std::int64_t(frame.pixelWidth()) * frame.pixelHeight();
 }
 
-// Sets `count` words from `to` on to `word`: a few one by one, then the
-// words already set copied after themselves, doubling, so that a long
-// stretch is written by the library's copy (which writes memory faster than
-// word by word) rather than one store at a time.
-void fillWords(std::uint32_t* to, int count, std::uint32_t word)
-{
-    const int first = std::min(count, 16);
-    for (int k = 0; k < first; ++k)
-        to[k] = word;
-    for (int done = first; done < count;) {
-        const int more = std::min(done, count - done);
-        std::memcpy(to + done, to, std::size_t(more) * 4);
-        done += more;
-    }
-}
+// Pixels to copy from: `stride` words a row, the first at `where`'s top left.
+struct Source {
+    const std::uint32_t* words = nullptr;
+    std::ptrdiff_t stride = 0;
+    platform::PixelRect where;
+};
 
-// Lets `write(y, row)` set the pixels of `pixels` in each of its rows of
-// the frame; false, with nothing written, when the frame's clip does not
-// let every one through.
-template<typename Write>
-bool writeRows(platform::BitmapContext& frame, platform::PixelRect pixels, const Write& write)
+// Copies `source` into `pixels` of the frame; false, with nothing copied,
+// when the frame's clip does not let every one through.
+bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)
 {
     const auto target = frame.beginDirectDrawing(pixels);
     if (!target)
         return false;
     const bool all = target->bounds == pixels;
     if (all) {
-        for (int y = pixels.top; y < pixels.bottom; ++y)
-            write(y, target->row(y));
+        for (int y = pixels.top; y < pixels.bottom; ++y) {
+            const std::uint32_t* row = source.words + std::ptrdiff_t(y - source.where.top) * source.stride;
+            std::memcpy(target->row(y) + pixels.left, row + (pixels.left - source.where.left), std::size_t(pixels.width()) * 4);
+        }
     }
     frame.endDirectDrawing(all ? platform::DamageRegion(pixels) : platform::DamageRegion());
     return all;
 }
 
 } // namespace
-
-void HVHeldPicture::KeptRuns::keepRow(const std::uint32_t* words, int y, std::vector<std::uint32_t>& scratch)
-{
-    scratch.clear();
-    const int width = where.width();
-    int literal = 0; // where the words as they are began
-    auto endLiteral = [&](int x) {
-        if (x > literal) {
-            scratch.push_back(static_cast<std::uint32_t>(x - literal));
-            scratch.insert(scratch.end(), words + literal, words + x);
-        }
-    };
-    for (int x = 0; x < width;) {
-        int end = x + 1;
-        while (end < width && words[end] == words[x])
-            ++end;
-        if (end - x >= shortestRepeat) {
-            endLiteral(x);
-            scratch.push_back(repeated | static_cast<std::uint32_t>(end - x));
-            scratch.push_back(words[x]);
-            literal = end;
-        }
-        x = end;
-    }
-    endLiteral(width);
-    // Assigned rather than grown, so that a row holds no more than its stretches.
-    rows[static_cast<std::size_t>(y - where.top)].assign(scratch.begin(), scratch.end());
-}
-
-void HVHeldPicture::KeptRuns::putRow(int y, std::uint32_t* row, int left, int right) const
-{
-    const std::vector<std::uint32_t>& kept = rows[static_cast<std::size_t>(y - where.top)];
-    int x = where.left;
-    for (std::size_t i = 0; i < kept.size() && x < right;) {
-        const std::uint32_t head = kept[i];
-        const int length = static_cast<int>(head & ~repeated);
-        const int from = std::max(x, left), until = std::min(x + length, right);
-        if (head & repeated) {
-            if (from < until)
-                fillWords(row + from, until - from, kept[i + 1]);
-            i += 2;
-        } else {
-            if (from < until)
-                std::memcpy(row + from, kept.data() + i + 1 + (from - x), std::size_t(until - from) * 4);
-            i += 1 + std::size_t(length);
-        }
-        x += length;
-    }
-}
 
 bool HVHeldPicture::draw(platform::GraphicsContext& context, platform::Rect rect, bool follows, std::size_t count, const Painter& paint)
 {
@@ -195,70 +129,65 @@ bool HVHeldPicture::repaint(platform::BitmapContext& frame, platform::Rect rect,
 bool HVHeldPicture::repaintRows(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels, const Painter& paint) const
 {
     if (m_under && m_under->where.contains(pixels))
-        return writeRows(frame, pixels, [&](int y, std::uint32_t* row) { m_under->putRow(y, row, pixels.left, pixels.right); });
+        return copyInto(frame, pixels, { m_under->words.data(), m_under->where.width(), m_under->where });
     // A clip that cuts a shape's edge can lay the edge's pixels otherwise
     // than the whole drawing did; rows across the whole frame are cut only
-    // where a row ends. So the rows are painted apart, as in the frame, a
-    // few at a time in a band of their own, and only the pixels drawn over
-    // are copied back.
+    // where a row ends. So the rows are painted apart, as in the frame, and
+    // only the pixels drawn over are copied back.
     const platform::AffineTransform t = frame.userToDeviceTransform();
     if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != -1)
         return false;
-    auto band = platform::BitmapContext::make(frame.pixelWidth(), std::min(bandRows, pixels.height()));
+    const platform::PixelRect rows { 0, pixels.top, frame.pixelWidth(), pixels.bottom };
+    auto band = platform::BitmapContext::make(rows.width(), rows.height());
     if (!band)
         return false;
-    for (int top = pixels.top; top < pixels.bottom; top += band->pixelHeight()) {
-        const platform::PixelRect rows { 0, top, frame.pixelWidth(), top + band->pixelHeight() };
-        {
-            platform::GraphicsStateSaver saver(*band);
-            band->setFillColor(platform::Color::black());
-            band->fillRect(band->bounds());
-            // Frame points to the band's: the rows below it lie under the band's bottom.
-            band->translate(t.tx, rows.bottom - t.ty);
-            paint(*band, 0, m_count, HVHeldFrame::userRect(rows, t));
-        }
-        const auto from = band->premultipliedPixels();
-        const platform::PixelRect part = pixels.intersection(rows);
-        const bool copied = writeRows(frame, part, [&](int y, std::uint32_t* row) {
-            std::memcpy(row + part.left, from.row(y - top) + part.left, std::size_t(part.width()) * 4);
-        });
-        if (!copied)
-            return false;
+    {
+        platform::GraphicsStateSaver saver(*band);
+        band->setFillColor(platform::Color::black());
+        band->fillRect(band->bounds());
+        // Frame points to the band's: the rows below it lie under the band's bottom.
+        band->translate(t.tx, rows.bottom - t.ty);
+        paint(*band, 0, m_count, HVHeldFrame::userRect(rows, t));
     }
-    return true;
+    const auto from = band->premultipliedPixels();
+    return copyInto(frame, pixels, { from.rows, from.bytesPerRow / 4, rows });
 }
 
 void HVHeldPicture::keepUnder(const platform::BitmapContext& frame, const platform::DamageRegion& drawnOver, const platform::DamageRegion& changed)
 {
-    const auto pixels = frame.premultipliedPixels();
-    if (drawnOver.isEmpty() || !pixels.rows) {
+    if (drawnOver.isEmpty()) {
         m_under.reset();
         return;
     }
     const platform::PixelRect over = drawnOver.bounds();
+    const auto pixels = frame.premultipliedPixels();
     const int half = keptMargin / 2;
-    std::vector<std::uint32_t> scratch;
     if (m_under && m_under->where.contains({ over.left - half, over.top - half, over.right + half, over.bottom + half })) {
-        // Only the rows the new items changed are read again.
-        const platform::PixelRect rows = changed.intersection(m_under->where).bounds();
-        for (int y = rows.top; y < rows.bottom; ++y)
-            m_under->keepRow(pixels.row(y) + m_under->where.left, y, scratch);
+        const platform::PixelRect where = m_under->where;
+        const platform::DamageRegion within = changed.intersection(where);
+        for (const platform::PixelRect& part : within.rects()) {
+            for (int y = part.top; y < part.bottom; ++y) {
+                std::uint32_t* to = m_under->words.data() + std::ptrdiff_t(y - where.top) * where.width() + (part.left - where.left);
+                std::memcpy(to, pixels.row(y) + part.left, std::size_t(part.width()) * 4);
+            }
+        }
         return;
     }
     const platform::PixelRect where = platform::PixelRect { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin,
         over.bottom + keptMargin }.intersection({ 0, 0, pixels.width, pixels.height });
-    if (where.isEmpty()) {
+    if (!pixels.rows || where.isEmpty()) {
         m_under.reset();
         return;
     }
-    // The rows of the last frame's kept pixels are reused: their number
+    // The words of the last frame's kept pixels are reused: their size
     // hardly changes from frame to frame.
     if (!m_under)
         m_under.emplace();
     m_under->where = where;
-    m_under->rows.resize(static_cast<std::size_t>(where.height()));
-    for (int y = where.top; y < where.bottom; ++y)
-        m_under->keepRow(pixels.row(y) + where.left, y, scratch);
+    m_under->words.resize(static_cast<std::size_t>(where.area()));
+    std::uint32_t* to = m_under->words.data();
+    for (int y = where.top; y < where.bottom; ++y, to += where.width())
+        std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
 }
 
 void HVHeldPicture::keepPixelsUnder(platform::GraphicsContext& context, const std::vector<platform::Rect>& areas)

@@ -81,20 +81,6 @@ private:
         platform::PixelRect where;
         std::vector<std::uint32_t> words;
     };
-    // Pixels of the frame held row by row as stretches of one word repeated
-    // and stretches of words as they are: a picture of flat shapes repeats
-    // most of its pixels, so it takes a fraction of its words. A row is a
-    // list of stretches, each a count (its top bit set for a repeated word)
-    // followed by its word or words.
-    struct KeptRuns {
-        platform::PixelRect where;
-        std::vector<std::vector<std::uint32_t>> rows;
-        // Keeps row `y` from `words`, the frame's pixels from `where`'s left
-        // edge; `scratch` is for the stretches while they are found.
-        void keepRow(const std::uint32_t* words, int y, std::vector<std::uint32_t>& scratch);
-        // Sets `row`'s pixels left..<right (within `where`) to those kept of row `y`.
-        void putRow(int y, std::uint32_t* row, int left, int right) const;
-    };
     // Puts the kept pixels back into `context`; false, with nothing changed,
     // when it does not hand out its pixels.
     bool putBack(platform::GraphicsContext& context);
@@ -115,7 +101,7 @@ private:
     bool m_held = false;
     std::vector<Kept> m_kept;
     // The pixels about what was drawn over the picture last, as it left them.
-    std::optional<KeptRuns> m_under;
+    std::optional<Kept> m_under;
 };
 
 } // namespace hv
