@@ -1,5 +1,7 @@
 #include "Kissring/KissringRenderer.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "bench/EffectBenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +31,26 @@ void kissringFrame1080p(benchmark::State& state)
     }
 }
 BENCHMARK(kissringFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A frame of the entrance: the wordmark is drawn over the middle of the
+// picture after every frame, and the next frame gives the picture back
+// under it before adding its disc.
+void kissringFrameUnderTheWordmark1080p(benchmark::State& state)
+{
+    auto renderer = makeRenderer();
+    auto context = platform::BitmapContext::make(1920, 1080);
+    platform::CurrentGraphicsContext current(context.get());
+    const platform::Rect rect = context->bounds();
+    std::uint64_t index = 1500; // a picture of several layers
+    for (auto _ : state) {
+        renderer->render(rect, { index++, 75, 0x5EED });
+        platform::GraphicsStateSaver saver(*context);
+        context->setFillColor(platform::Color::rgb(1, 1, 1, 0.5));
+        context->fillRect({ { 410, 340 }, { 1100, 400 } });
+        benchmark::DoNotOptimize(context->pixelAt(960, 540));
+    }
+}
+BENCHMARK(kissringFrameUnderTheWordmark1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The worst frame: a rebuild at the last disc of a default cycle replays all
 // 18 layers (as after a restart or a capture of that frame).

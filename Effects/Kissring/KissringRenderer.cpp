@@ -20,9 +20,6 @@ int pixelsFor(double points)
     return static_cast<int>(std::clamp(std::ceil(points), 1.0, KissringRenderer::largestSide));
 }
 
-// Pixels kept about what was drawn over the picture, for marks that grow or move.
-constexpr int keptMargin = 32;
-
 bool fits(platform::Rect rect)
 {
     return HVGeometry::valid(rect) && rect.width() <= KissringRenderer::largestSide && rect.height() <= KissringRenderer::largestSide;
@@ -49,16 +46,6 @@ std::optional<platform::PixelRect> onePixelPerPixel(const platform::BitmapContex
 platform::Size pixelSize(const platform::BitmapContext& bitmap)
 {
     return { static_cast<double>(bitmap.pixelWidth()), static_cast<double>(bitmap.pixelHeight()) };
-}
-
-// Whether the frame's clip lets drawing reach every pixel of `target`.
-bool reachesAll(platform::BitmapContext& frame, platform::PixelRect target)
-{
-    const auto pixels = frame.beginDirectDrawing(target);
-    if (!pixels)
-        return false;
-    frame.endDirectDrawing(platform::DamageRegion());
-    return pixels->bounds == target;
 }
 
 } // namespace
@@ -119,8 +106,7 @@ void KissringRenderer::reset()
     m_circles.clear();
     m_discs.clear();
     m_discs.shrink_to_fit();
-    m_discsInFrame.reset();
-    m_kept.reset();
+    m_picture.forget();
     m_shownPicture.reset();
     m_heldFrame.forget();
 }
@@ -140,8 +126,7 @@ void KissringRenderer::restart(platform::Size size, const HVFrame& frame, std::u
     m_discs.clear();
     m_rng = HVRandom(cycleSeed(frame.seed, cycle));
     m_bitmap.reset();
-    m_discsInFrame.reset();
-    m_kept.reset();
+    m_picture.forget();
     m_shownPicture.reset();
 }
 
@@ -192,8 +177,7 @@ void KissringRenderer::render(platform::Rect rect, const HVFrame& frame)
     platform::GraphicsContext* context = platform::GraphicsContext::current();
     if (!context || drawInFrame(*context, rect))
         return;
-    m_discsInFrame.reset();
-    m_kept.reset();
+    m_picture.forget();
     if (!updateBitmap()) {
         // No picture could be made: the frame is black, as under any effect.
         m_shownPicture.reset();
@@ -212,115 +196,20 @@ bool KissringRenderer::drawInFrame(platform::GraphicsContext& context, platform:
     const auto origin = frame ? onePixelPerPixel(*frame, rect, { double(pixelsFor(m_size.width)), double(pixelsFor(m_size.height)) }) : std::nullopt;
     if (!origin || !(*origin == platform::PixelRect { 0, 0, frame->pixelWidth(), frame->pixelHeight() }))
         return false;
-    // The window clears its bitmap before every frame; the clear is held
-    // back, and dropped here when the frame otherwise holds the picture.
-    const auto drawnOver = m_discsInFrame ? m_heldFrame.drawnOverPixels(*frame, rect) : std::nullopt;
-    if (!drawnOver && !reachesAll(*frame, *origin))
+    platform::GraphicsStateSaver saver(context);
+    context.setCompositingOperation(platform::CompositingOperation::sourceOver);
+    // The discs only grow within a cycle, and a new one forgets the picture.
+    const bool drawn = m_picture.draw(context, rect, true, m_discs.size(),
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>& within) {
+            paintDiscs(into, rect.origin, first, end, within);
+        });
+    if (!drawn)
         return false;
     // The frame holds the picture from now on.
     m_bitmap.reset();
     m_shownPicture.reset();
-    platform::GraphicsStateSaver saver(context);
-    context.setCompositingOperation(platform::CompositingOperation::sourceOver);
-    const bool repainted = drawnOver && std::all_of(drawnOver->rects().begin(), drawnOver->rects().end(), [&](const platform::PixelRect& over) {
-        return repaint(*frame, rect, over);
-    });
-    if (!repainted) {
-        m_discsInFrame = 0;
-        context.setFillColor(platform::Color::black());
-        context.fillRect(rect);
-    }
-    const platform::DamageMark beforeNewDiscs = frame->damageMark();
-    paintDiscs(context, rect.origin, *m_discsInFrame, m_discs.size(), std::nullopt);
-    m_discsInFrame = m_discs.size();
-    // What is drawn over the picture after it (the entrance's wordmark) is
-    // drawn over the same pixels next frame, or a few more about them: they
-    // are kept as they are now, to be put back rather than painted again.
-    if (repainted && !drawnOver->isEmpty()) {
-        const platform::PixelRect over = drawnOver->bounds();
-        const int half = keptMargin / 2;
-        if (m_kept && m_kept->where.contains({ over.left - half, over.top - half, over.right + half, over.bottom + half }))
-            keepChanged(*frame, frame->damageSince(beforeNewDiscs));
-        else
-            keep(*frame, { over.left - keptMargin, over.top - keptMargin, over.right + keptMargin, over.bottom + keptMargin });
-    } else {
-        m_kept.reset();
-    }
-    m_heldFrame.remember(*frame, rect);
+    m_picture.remember(context, rect);
     return true;
-}
-
-bool KissringRenderer::repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const
-{
-    if (m_kept && m_kept->where.contains(pixels))
-        return copyInto(frame, pixels, { m_kept->words.data(), m_kept->where.width(), m_kept->where });
-    // A clip that cuts a disc's edge can lay the edge's pixels otherwise
-    // than the whole drawing did; rows across the whole frame are cut only
-    // where a row ends. So the rows are painted apart, as in the frame, and
-    // only the pixels drawn over are copied back.
-    const platform::AffineTransform t = frame.userToDeviceTransform();
-    const platform::PixelRect rows { 0, pixels.top, frame.pixelWidth(), pixels.bottom };
-    auto band = platform::BitmapContext::make(rows.width(), rows.height());
-    if (!band)
-        return false;
-    {
-        platform::GraphicsStateSaver saver(*band);
-        band->setFillColor(platform::Color::black());
-        band->fillRect(band->bounds());
-        // Frame points to the band's: the rows below it lie under the band's bottom.
-        band->translate(t.tx, rows.bottom - t.ty);
-        paintDiscs(*band, rect.origin, 0, *m_discsInFrame, HVHeldFrame::userRect(rows, t));
-    }
-    const auto from = band->premultipliedPixels();
-    return copyInto(frame, pixels, { from.rows, from.bytesPerRow / 4, rows });
-}
-
-void KissringRenderer::keep(const platform::BitmapContext& frame, platform::PixelRect where)
-{
-    const auto pixels = frame.premultipliedPixels();
-    where = where.intersection({ 0, 0, pixels.width, pixels.height });
-    if (!pixels.rows || where.isEmpty()) {
-        m_kept.reset();
-        return;
-    }
-    // The words of the last frame's kept pixels are reused: their size
-    // hardly changes from frame to frame.
-    if (!m_kept)
-        m_kept.emplace();
-    m_kept->where = where;
-    m_kept->words.resize(static_cast<std::size_t>(where.area()));
-    std::uint32_t* to = m_kept->words.data();
-    for (int y = where.top; y < where.bottom; ++y, to += where.width())
-        std::memcpy(to, pixels.row(y) + where.left, std::size_t(where.width()) * 4);
-}
-
-void KissringRenderer::keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed)
-{
-    const auto pixels = frame.premultipliedPixels();
-    const platform::PixelRect where = m_kept->where;
-    const platform::DamageRegion within = changed.intersection(where);
-    for (const platform::PixelRect& part : within.rects()) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            std::uint32_t* to = m_kept->words.data() + std::ptrdiff_t(y - where.top) * where.width() + (part.left - where.left);
-            std::memcpy(to, pixels.row(y) + part.left, std::size_t(part.width()) * 4);
-        }
-    }
-}
-
-bool KissringRenderer::copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source)
-{
-    const auto target = frame.beginDirectDrawing(pixels);
-    if (!target)
-        return false;
-    const bool all = target->bounds == pixels;
-    if (all) {
-        for (int y = pixels.top; y < pixels.bottom; ++y) {
-            const std::uint32_t* row = source.words + std::ptrdiff_t(y - source.where.top) * source.stride;
-            std::memcpy(target->row(y) + pixels.left, row + (pixels.left - source.where.left), std::size_t(pixels.width()) * 4);
-        }
-    }
-    frame.endDirectDrawing(all ? platform::DamageRegion(pixels) : platform::DamageRegion());
-    return all;
 }
 
 bool KissringRenderer::updateBitmap()

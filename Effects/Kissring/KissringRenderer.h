@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldPicture.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
@@ -115,28 +116,6 @@ private:
     // picture's one pixel per point over the whole bitmap; false, with
     // nothing drawn, for any other frame.
     bool drawInFrame(platform::GraphicsContext& context, platform::Rect rect);
-    // Pixels of the frame as the picture left them: premultiplied words, row by row.
-    struct Kept {
-        platform::PixelRect where;
-        std::vector<std::uint32_t> words;
-    };
-    // Pixels to copy from: `stride` words a row, the first at `where`'s top left.
-    struct Source {
-        const std::uint32_t* words = nullptr;
-        int stride = 0;
-        platform::PixelRect where;
-    };
-    // Gives the picture back to `pixels` of a frame that holds it but for
-    // what was drawn over it there: from the kept pixels, or painted again;
-    // false when it cannot (the frame is then to be painted whole).
-    bool repaint(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels) const;
-    // Keeps the frame's pixels within `where` as they are now.
-    void keep(const platform::BitmapContext& frame, platform::PixelRect where);
-    // Brings the kept pixels up to the frame where it `changed`.
-    void keepChanged(const platform::BitmapContext& frame, const platform::DamageRegion& changed);
-    // Copies `source` into `pixels` of the frame; false, with nothing
-    // copied, when the frame's clip does not let every one through.
-    static bool copyInto(platform::BitmapContext& frame, platform::PixelRect pixels, const Source& source);
     // Brings the offscreen picture up to every disc placed; false when no
     // bitmap can be made.
     bool updateBitmap();
@@ -166,12 +145,11 @@ private:
     // of the discs it holds.
     std::unique_ptr<platform::BitmapContext> m_bitmap;
     std::size_t m_discsInBitmap = 0;
-    // The discs the frame drawn last holds, when the picture was drawn
-    // straight into it; the offscreen picture's history at its last copy
-    // into a frame, when it was copied; and that frame.
-    std::optional<std::size_t> m_discsInFrame;
-    // The frame's pixels under what was drawn over it last, as the picture left them.
-    std::optional<Kept> m_kept;
+    // The picture drawn straight into the frame. A clip that cuts a disc
+    // lays its edge otherwise, except between two rows of pixels.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::bands };
+    // The offscreen picture's history at its last copy into a frame, when
+    // it was copied, and that frame.
     std::optional<platform::DamageMark> m_shownPicture;
     HVHeldFrame m_heldFrame;
 };

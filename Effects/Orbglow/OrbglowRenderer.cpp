@@ -65,48 +65,27 @@ void OrbglowRenderer::drawBall(platform::GraphicsContext& context, const Ball& b
 
 void OrbglowRenderer::reset()
 {
-    m_heldFrame.forget();
+    m_picture.forget();
     m_painted = 0;
 }
 
-bool OrbglowRenderer::holdsPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count)
+void OrbglowRenderer::paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end,
+    const std::optional<platform::Rect>& within)
 {
-    auto* frame = dynamic_cast<platform::BitmapContext*>(&context);
-    if (!frame || !(m_key == key) || m_painted == 0 || m_painted > count || context.alpha() != 1)
-        return false;
-    const auto drawnOver = m_heldFrame.drawnOver(*frame, rect);
-    if (!drawnOver)
-        return false;
-    // What was drawn over the pile since (the entrance's wordmark) gets
-    // the pile again, cut to it, unless that is most of the frame.
-    double area = 0;
-    for (const platform::Rect& over : *drawnOver)
-        area += over.width() * over.height();
-    if (area * 3 > rect.width() * rect.height())
-        return false;
-    for (const platform::Rect& over : *drawnOver)
-        repaintPile(context, rect, over);
-    return true;
-}
-
-void OrbglowRenderer::repaintPile(platform::GraphicsContext& context, platform::Rect rect, platform::Rect area) const
-{
-    platform::GraphicsStateSaver saved(context);
-    context.clipToRect(area);
-    fillBackground(context, area);
-    HVRandom g(m_key.seed + m_key.cycle);
-    for (std::uint64_t k = 0; k < m_painted; ++k) {
-        const Ball ball = nextBall(g, m_key.size);
+    if (first < m_generated || first == 0) {
+        m_rng = HVRandom(m_key.seed + m_key.cycle);
+        m_generated = 0;
+    }
+    for (; m_generated < first; ++m_generated)
+        nextBall(m_rng, m_key.size);
+    for (; m_generated < end; ++m_generated) {
+        const Ball ball = nextBall(m_rng, m_key.size);
         const platform::Rect square { ball.square.x() + rect.minX(), ball.square.y() + rect.minY(), ball.square.size.width, ball.square.size.height };
-        if (!square.intersection(area).isEmpty())
+        if (!within || !square.intersection(*within).isEmpty())
             drawBall(context, ball, rect.origin);
     }
-}
-
-void OrbglowRenderer::paintThrough(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t count)
-{
-    for (; m_painted < count; ++m_painted)
-        drawBall(context, nextBall(m_rng, m_key.size), rect.origin);
+    if (!within)
+        m_drawnWhole = end - first;
 }
 
 void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -117,19 +96,14 @@ void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
     const std::int64_t length = preferences()["OrbglowEraseFreq"];
     const CyclePosition at = position(HVGeometry::tick(frame, framesPerSecond()), length);
     const PileKey key { frame.seed, at.cycle, length, { rect.width(), rect.height() } };
-    const std::uint64_t count = at.ball + 1;
-    if (!holdsPile(*context, rect, key, count)) {
-        fillBackground(*context, rect);
-        m_key = key;
-        m_painted = 0;
-        m_rng = HVRandom(key.seed + key.cycle);
-    }
-    m_drawnWhole = count - m_painted;
-    paintThrough(*context, rect, count);
-    if (auto* bitmap = dynamic_cast<platform::BitmapContext*>(context))
-        m_heldFrame.remember(*bitmap, rect);
-    else
-        m_heldFrame.forget();
+    const bool follows = m_key == key;
+    m_key = key;
+    m_painted = at.ball + 1;
+    m_picture.draw(*context, rect, follows, m_painted,
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>& within) {
+            paintBalls(into, rect, first, end, within);
+        });
+    m_picture.remember(*context, rect);
 }
 
 } // namespace hv

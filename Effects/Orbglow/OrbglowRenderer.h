@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCoreScreenSaver/Drawing/HVHeldFrame.h"
+#include "HVCoreScreenSaver/Drawing/HVHeldPicture.h"
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -74,21 +75,19 @@ private:
         friend bool operator==(const PileKey&, const PileKey&) = default;
     };
 
-    // Whether `context` holds the first `m_painted` balls of the pile of
-    // `key` as this renderer left them, once what was drawn over them since
-    // has been given them again.
-    bool holdsPile(platform::GraphicsContext& context, platform::Rect rect, const PileKey& key, std::uint64_t count);
-    // The painted balls again within `area` of the frame, on black.
-    void repaintPile(platform::GraphicsContext& context, platform::Rect rect, platform::Rect area) const;
-    // Paints balls of the pile into `rect` of `context` until it holds `count`.
-    void paintThrough(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t count);
+    // Paints balls first..<end of the pile into `rect` of `context`, only
+    // those that reach `within` when given.
+    void paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end,
+        const std::optional<platform::Rect>& within);
 
     PileKey m_key;
     std::uint64_t m_painted = 0;
     std::uint64_t m_drawnWhole = 0;
-    // The pile's generator after its last painted ball.
+    // The pile's generator, and how many balls it has given.
     HVRandom m_rng { 0 };
-    HVHeldFrame m_heldFrame;
+    std::uint64_t m_generated = 0;
+    // Balls are whole pixels of gradient under any clip that cuts them.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::clipped };
 };
 
 } // namespace hv

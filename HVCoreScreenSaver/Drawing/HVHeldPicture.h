@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapContext;
 class GraphicsContext;
 }
 
@@ -30,10 +31,15 @@ class HV_EXPORT HVHeldPicture {
 public:
     // How the pixels something drew over the picture are painted again: the
     // items clipped to them, for items a clip leaves exactly as they are
-    // drawn whole (images, rectangles on whole pixels); or, for items whose
-    // edges the drawing system lays otherwise under a clip (strokes, curves),
-    // the whole picture.
-    enum class Repaint { clipped, whole };
+    // drawn whole (images, rectangles on whole pixels); for items whose edges
+    // the drawing system lays otherwise under a clip (strokes, curves), the
+    // whole picture; or, for filled shapes that a cut between two rows of
+    // pixels leaves as they are, the rows drawn over painted apart in a
+    // bitmap of their own and copied in. In that last way the pixels under
+    // what was drawn over are also kept as the picture left them, since it
+    // is mostly drawn over the same pixels again next frame (the entrance's
+    // wordmark): while it stays within them they are put back, not painted.
+    enum class Repaint { clipped, whole, bands };
 
     explicit HVHeldPicture(Repaint repaint)
         : m_repaint(repaint)
@@ -48,8 +54,10 @@ public:
 
     // Draws the picture of `count` items into `rect` of `context`. `follows`
     // tells that the picture is the one drawn last (same cycle, same
-    // settings) and that it has not gone back to fewer items.
-    void draw(platform::GraphicsContext& context, platform::Rect rect, bool follows, std::size_t count, const Painter& paint);
+    // settings) and that it has not gone back to fewer items. Items repainted
+    // in bands are not exact under a clip either: a frame whose clip would
+    // cut them there is refused (false), and the caller draws it otherwise.
+    bool draw(platform::GraphicsContext& context, platform::Rect rect, bool follows, std::size_t count, const Painter& paint);
     // Keeps the pixels of the frame under `areas` (user space) as they are
     // now, just before shapes that are not items are drawn over the picture
     // there (a stem still growing): the next draw() into a frame that still
@@ -68,7 +76,7 @@ public:
     static bool mayReach(platform::Rect bounds, double spread, platform::Rect within, double scale);
 
 private:
-    // Pixels of the frame kept by keepPixelsUnder(): premultiplied words, row by row.
+    // Pixels of the frame: premultiplied words, row by row.
     struct Kept {
         platform::PixelRect where;
         std::vector<std::uint32_t> words;
@@ -76,12 +84,24 @@ private:
     // Puts the kept pixels back into `context`; false, with nothing changed,
     // when it does not hand out its pixels.
     bool putBack(platform::GraphicsContext& context);
+    // Gives the picture of the items the frame held back to the pixels
+    // `drawnOver`; false when it cannot (the frame is then painted whole).
+    bool repaint(platform::BitmapContext& frame, platform::Rect rect, const platform::DamageRegion& drawnOver, const Painter& paint);
+    // The same for one rectangle of them, from the pixels kept under what was
+    // drawn over or painted again in the rows it spans.
+    bool repaintRows(platform::BitmapContext& frame, platform::Rect rect, platform::PixelRect pixels, const Painter& paint) const;
+    // Keeps the pixels about `drawnOver` as the picture leaves them, reusing
+    // those kept last frame when they still cover it: only what `changed`
+    // since is read again.
+    void keepUnder(const platform::BitmapContext& frame, const platform::DamageRegion& drawnOver, const platform::DamageRegion& changed);
 
     Repaint m_repaint;
     HVHeldFrame m_frame;
     std::size_t m_count = 0; // items the frame held when last remembered
     bool m_held = false;
     std::vector<Kept> m_kept;
+    // The pixels about what was drawn over the picture last, as it left them.
+    std::optional<Kept> m_under;
 };
 
 } // namespace hv

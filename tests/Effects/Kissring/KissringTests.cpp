@@ -445,7 +445,6 @@ TEST(KissringFrames, AFrameHoldingThePictureShowsWhatTheOffscreenPictureShows)
         // Under the clip, only the pixels it lets through are the picture's.
         const platform::PixelRect shown = step.clip ? platform::PixelRect { 20, 60, 70, 90 } : platform::PixelRect { 0, 0, 160, 100 };
         EXPECT_TRUE(crop(frame->unpremultipliedRGBA(), 160, shown) == crop(expected, 160, shown));
-        { auto a = crop(frame->unpremultipliedRGBA(), 160, shown), b = crop(expected, 160, shown); int n=0; for (size_t i=0;i<a.size();i+=4) if (std::memcmp(&a[i],&b[i],4)) { if (n++<5) printf("DBG %zu,%zu %d %d %d vs %d %d %d\n", (i/4)%160, (i/4)/160, a[i],a[i+1],a[i+2],b[i],b[i+1],b[i+2]); } if(n) printf("DBG n=%d\n",n);}
     }
 }
 
