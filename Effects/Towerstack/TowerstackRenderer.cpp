@@ -1,6 +1,5 @@
 #include "Towerstack/TowerstackRenderer.h"
 
-#include "HVCoreScreenSaver/Drawing/HVCyclePicture.h"
 #include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
@@ -23,6 +22,12 @@ constexpr std::int64_t uniformDrops = 2;
 // Frames of the upper block start at this row of the sheet.
 constexpr std::int64_t upperBlockRow = 9;
 constexpr std::int64_t lowerBlockFrames = 16;
+
+// The pixels per point of what is drawn into `context`: 1 without one.
+double pixelsPerPoint(const platform::GraphicsContext* context)
+{
+    return context ? context->backingScale() : 1;
+}
 
 // Whether `value` points lie on a whole pixel at `scale`.
 bool onWholePixel(double value, double scale)
@@ -131,7 +136,7 @@ void TowerstackRenderer::reset()
 
 bool TowerstackRenderer::paintsEveryPixel(platform::Rect rect) const
 {
-    const double scale = HVCyclePicture::scaleFor(platform::GraphicsContext::current());
+    const double scale = pixelsPerPoint(platform::GraphicsContext::current());
     return HVGeometry::valid(rect) && onWholePixel(rect.minX(), scale) && onWholePixel(rect.minY(), scale)
         && onWholePixel(rect.maxX(), scale) && onWholePixel(rect.maxY(), scale);
 }
@@ -209,7 +214,7 @@ bool TowerstackRenderer::repaintChangedCells(platform::GraphicsContext& context,
     if (regions.size() * 3 > shown.size())
         return false;
     regions.insert(regions.end(), blocks.begin(), blocks.end());
-    const double scale = HVCyclePicture::scaleFor(&context);
+    const double scale = pixelsPerPoint(&context);
     for (const platform::Rect& cellsIn : regions) {
         // The cells' pixels, those at their edges shared with their
         // neighbours, painted again as the whole wall paints them.
