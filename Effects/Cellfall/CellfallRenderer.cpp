@@ -71,6 +71,21 @@ CellfallRenderer::CellfallRenderer(CellfallSettings settings, std::shared_ptr<co
 
 CellfallRenderer::~CellfallRenderer() = default;
 
+void CellfallRenderer::Banks::add(const platform::Image& bank)
+{
+    const double perPoint = bank.pixelWidth() / tileSide;
+    for (int color = 1; color <= colorCount; ++color) {
+        // Squares count from the lower edge; pixel rows from the top.
+        const platform::Rect pixels { 0, (bankHeight - tileSide * (color + 1)) * perPoint, tileSide * perPoint, tileSide * perPoint };
+        m_squares.push_back(bank.cropped(pixels).value_or(bank));
+    }
+}
+
+const platform::Image& CellfallRenderer::Banks::square(int bank, int color) const
+{
+    return m_squares[static_cast<std::size_t>(bank) * colorCount + static_cast<std::size_t>(color - 1)];
+}
+
 std::shared_ptr<const CellfallRenderer::Banks> CellfallRenderer::loadBanks(const std::shared_ptr<platform::Bundle>& bundle)
 {
     if (!bundle)
@@ -87,7 +102,7 @@ std::shared_ptr<const CellfallRenderer::Banks> CellfallRenderer::loadBanks(const
             reportBank(bundle, name);
             return nullptr;
         }
-        banks->push_back(std::move(*image));
+        banks->add(*image);
     }
     return banks;
 }
@@ -275,21 +290,6 @@ platform::Rect CellfallRenderer::square(platform::Rect in, Cell cell) const
         in.midY() - m_tile / 2 + static_cast<double>(cell.y) * m_tile + columnShift(cell.x, m_tile), m_tile, m_tile };
 }
 
-const platform::Image& CellfallRenderer::squareImage(const Tile& tile) const
-{
-    if (m_squares.empty()) {
-        for (const platform::Image& bank : *m_banks) {
-            const double perPoint = bank.pixelWidth() / tileSide;
-            for (int color = 1; color <= 9; ++color) {
-                // Squares count from the lower edge; pixel rows from the top.
-                const platform::Rect pixels { 0, (bankHeight - tileSide * (color + 1)) * perPoint, tileSide * perPoint, tileSide * perPoint };
-                m_squares.push_back(bank.cropped(pixels).value_or(bank));
-            }
-        }
-    }
-    return m_squares[static_cast<std::size_t>(tile.bank) * 9 + static_cast<std::size_t>(tile.color - 1)];
-}
-
 void CellfallRenderer::paintTiles(platform::GraphicsContext& context, platform::Rect in, std::optional<platform::Rect> area) const
 {
     platform::GraphicsStateSaver saved(context);
@@ -300,7 +300,7 @@ void CellfallRenderer::paintTiles(platform::GraphicsContext& context, platform::
         const platform::Rect destination = square(in, cell);
         if (area && !intersects(destination, *area))
             return;
-        context.drawImage(squareImage(tile), destination);
+        context.drawImage(m_banks->square(tile.bank, tile.color), destination);
     };
     // The map is ordered by column, then row: later columns cover the
     // overlapping edges of earlier ones, higher rows cover lower ones.

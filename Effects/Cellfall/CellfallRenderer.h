@@ -35,12 +35,27 @@ namespace hv {
 // cache, dropped by reset(). [main thread]
 class CellfallRenderer final : public HVSaverRenderer {
 public:
-    using Banks = std::vector<platform::Image>;
-
     static constexpr const char* bankNames[] = { "hexes26", "autumn", "chalk", "organic", "classic" };
     static constexpr std::size_t bankCount = 5;
     static constexpr double tileSide = 26; // points of one square of a bank
     static constexpr double bankHeight = 364;
+    static constexpr int colorCount = 9; // squares 1…9 of a bank are painted
+
+    // The tile banks in bank order, as they are painted: each bank added is
+    // kept as its squares 1…9, cut out once so a tile draws only its own
+    // pixels, and the rest of the bank image is let go. Shared by the
+    // renderers of a view, never changed once made.
+    class Banks {
+    public:
+        // Adds `bank`, an image of 26 × 364 points.
+        void add(const platform::Image& bank);
+        std::size_t size() const { return m_squares.size() / colorCount; }
+        // The square `color` (1…9) of bank `bank` (0…size() - 1).
+        const platform::Image& square(int bank, int color) const;
+
+    private:
+        std::vector<platform::Image> m_squares; // bank by bank, colours 1…9
+    };
     // Grid steps from the centre to beyond the farther edge are held to this,
     // so a vast rectangle still gives bounded positions.
     static constexpr std::uint64_t largestReach = 1 << 20;
@@ -108,7 +123,6 @@ private:
     void applyStep(std::uint64_t step, std::uint64_t cycle, std::uint64_t seed, double tile, std::uint64_t reach,
         std::vector<Cell>* written);
     platform::Rect square(platform::Rect in, Cell cell) const;
-    const platform::Image& squareImage(const Tile& tile) const;
     // Paints, over black, every tile of `in` into `context`.
     void paintAll(platform::GraphicsContext& context, platform::Rect in) const;
     // Paints again the squares of the `written` cells and the `drawnOver`
@@ -125,8 +139,6 @@ private:
     std::uint64_t m_nextStep = 0;
     std::map<Cell, Tile> m_tiles;
     double m_tile = 1; // the tile size of the current key
-    // The squares 1…9 of each bank, cut out once so a tile draws only its own pixels.
-    mutable std::vector<platform::Image> m_squares;
     Held m_held;
 };
 

@@ -108,7 +108,7 @@ std::shared_ptr<const CellfallRenderer::Banks> flatBanks(std::size_t count = 5)
                 p[3] = 255;
             }
         }
-        banks->push_back(*platform::Image::make(26, 364, std::move(pixels), { 26, 364 }));
+        banks->add(*platform::Image::make(26, 364, std::move(pixels), { 26, 364 }));
     }
     return banks;
 }
