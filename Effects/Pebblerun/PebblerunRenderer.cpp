@@ -1,6 +1,6 @@
 #include "Pebblerun/PebblerunRenderer.h"
 
-#include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "HVCoreScreenSaver/Runtime/HVGeometry.h"
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Pebblerun/PebblerunConfiguration.h"
@@ -18,6 +18,7 @@ constexpr double fieldWidth = 800;
 constexpr double fieldHeight = 500;
 constexpr double iconSide = 128;
 constexpr double marbleSide = 34;
+constexpr std::int64_t marbleColors = 8;
 constexpr double iconRangeX = fieldWidth - iconSide;
 constexpr double iconRangeY = fieldHeight - iconSide;
 constexpr double wallTop = 100;
@@ -62,16 +63,17 @@ bool PebblerunRenderer::Scene::clicks() const
 
 std::shared_ptr<PebblerunRenderer> PebblerunRenderer::make(const std::shared_ptr<platform::Bundle>& bundle, const HVPreferences::Reader& read)
 {
-    auto marbles = HVSpriteSheet::make(bundle, marbleSheetName);
+    auto marbles = HVSpriteCells::make(bundle, marbleSheetName, drawnMarbleCells());
     if (!marbles)
         return nullptr;
-    auto icon = HVSpriteSheet::make(bundle, iconSheetName);
+    auto icon = HVSpriteCells::make(bundle, iconSheetName, { iconCell() });
     if (!icon)
         return nullptr;
     return std::shared_ptr<PebblerunRenderer>(new PebblerunRenderer(std::move(marbles), std::move(icon), read));
 }
 
-PebblerunRenderer::PebblerunRenderer(std::shared_ptr<HVSpriteSheet> marbles, std::shared_ptr<HVSpriteSheet> icon, const HVPreferences::Reader& read)
+PebblerunRenderer::PebblerunRenderer(std::shared_ptr<const HVSpriteCells> marbles, std::shared_ptr<const HVSpriteCells> icon,
+    const HVPreferences::Reader& read)
     : HVEffectRenderer(pebblerunControls(), "PebblerunFrameRate", read)
     , m_marbles(std::move(marbles))
     , m_icon(std::move(icon))
@@ -121,7 +123,7 @@ std::vector<PebblerunRenderer::Ball> PebblerunRenderer::balls(std::uint64_t tick
         Ball ball;
         ball.vx = g.between(-13, 13);
         ball.vy = g.between(5, 15);
-        ball.color = static_cast<std::int64_t>(g.integer(8)) + 1;
+        ball.color = static_cast<std::int64_t>(g.integer(marbleColors)) + 1;
         ball.x = at.x + 47;
         ball.y = at.y + 47;
         if (std::fabs(ball.vx) < 2)
@@ -143,6 +145,19 @@ PebblerunRenderer::Scene PebblerunRenderer::scene(std::uint64_t tick, std::uint6
 platform::Rect PebblerunRenderer::marbleCell(std::int64_t color)
 {
     return { 0, marbleSide * static_cast<double>(color), marbleSide, marbleSide };
+}
+
+std::vector<platform::Rect> PebblerunRenderer::drawnMarbleCells()
+{
+    std::vector<platform::Rect> cells;
+    for (std::int64_t color = 1; color <= marbleColors; ++color)
+        cells.push_back(marbleCell(color));
+    return cells;
+}
+
+platform::Rect PebblerunRenderer::iconCell()
+{
+    return { 0, 0, iconSide, iconSide };
 }
 
 std::vector<std::string> PebblerunRenderer::soundNames() const
@@ -180,7 +195,7 @@ void PebblerunRenderer::render(platform::Rect rect, const HVFrame& frame)
     auto place = [&](double x, double y, double side) {
         return platform::Rect { rect.minX() + rect.width() * x / fieldWidth, rect.minY() + rect.height() * y / fieldHeight, side, side };
     };
-    m_icon->draw({ 0, 0, iconSide, iconSide }, place(now.icon.position.x, now.icon.position.y, std::max(iconSide * s, 0.5)), 1.0);
+    m_icon->draw(iconCell(), place(now.icon.position.x, now.icon.position.y, std::max(iconSide * s, 0.5)), 1.0);
     const double marble = std::max(marbleSide * s, 0.5);
     for (const Ball& ball : now.balls)
         m_marbles->draw(marbleCell(ball.color), place(ball.x, ball.y, marble), 1.0);

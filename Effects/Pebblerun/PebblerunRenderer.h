@@ -15,7 +15,7 @@ class Bundle;
 
 namespace hv {
 
-class HVSpriteSheet;
+class HVSpriteCells;
 
 // An icon drifts across an 800 x 500 field stretched to the view, bouncing
 // off its edges; every 45 ticks a coloured marble pops out of it, flies,
@@ -82,16 +82,20 @@ public:
     std::vector<std::string> sounds(platform::Rect in, const HVFrame& frame) override;
     void render(platform::Rect in, const HVFrame& frame) override;
 
-    HVSpriteSheet& marbles() const { return *m_marbles; }
-    HVSpriteSheet& icon() const { return *m_icon; }
+    // The cells of the two sheets the renderer draws: the eight marbles, and
+    // the icon.
+    const HVSpriteCells& marbles() const { return *m_marbles; }
+    const HVSpriteCells& icon() const { return *m_icon; }
+    static std::vector<platform::Rect> drawnMarbleCells();
+    static platform::Rect iconCell();
 
 private:
-    PebblerunRenderer(std::shared_ptr<HVSpriteSheet> marbles, std::shared_ptr<HVSpriteSheet> icon, const HVPreferences::Reader& read);
+    PebblerunRenderer(std::shared_ptr<const HVSpriteCells> marbles, std::shared_ptr<const HVSpriteCells> icon, const HVPreferences::Reader& read);
     // The sound of a frame whose scene clicks: one of the three, chosen by tick and seed.
     std::vector<std::string> soundsOf(const Scene& scene, std::uint64_t tick, std::uint64_t seed) const;
 
-    const std::shared_ptr<HVSpriteSheet> m_marbles;
-    const std::shared_ptr<HVSpriteSheet> m_icon;
+    const std::shared_ptr<const HVSpriteCells> m_marbles;
+    const std::shared_ptr<const HVSpriteCells> m_icon;
 };
 
 } // namespace hv

@@ -1,4 +1,5 @@
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
+#include "HVCoreScreenSaver/Drawing/HVSpriteCells.h"
 #include "HVCoreScreenSaver/Drawing/HVSpriteSheet.h"
 #include "Pebblerun/PebblerunConfiguration.h"
 #include "Pebblerun/PebblerunRenderer.h"
@@ -162,34 +163,48 @@ TEST(PebblerunPicture, SameFrameSameBytesInAnyOrder)
 }
 
 // The generated sheets: eight distinct opaque marbles in cells 1...8 above an
-// empty cell 0, and the 128-point icon with its dark hole in the middle.
+// empty cell 0, and the 128-point icon with its dark hole in the middle. The
+// renderer keeps only the cells it draws, each at the sheet's own pixels.
 TEST(PebblerunResources, SheetsHoldTheCellsTheRendererDraws)
 {
     auto renderer = makeRenderer();
     ASSERT_TRUE(renderer);
     EXPECT_TRUE(isTIFFFile(builtResource("Pebblerun", PebblerunRenderer::marbleSheetName)));
     EXPECT_TRUE(isTIFFFile(builtResource("Pebblerun", PebblerunRenderer::iconSheetName)));
-    EXPECT_EQ(renderer->marbles().image().pointSize(), (platform::Size { 34, 306 }));
-    EXPECT_EQ(renderer->marbles().pixels().pixelHeight(), 612);
-    EXPECT_EQ(renderer->icon().image().pointSize(), (platform::Size { 128, 128 }));
-    EXPECT_EQ(renderer->icon().pixels().pixelWidth(), 256);
-    auto cellPixels = [](HVSpriteSheet& sheet, platform::Rect source, int side) {
+    EXPECT_EQ(renderer->marbles().sheetSize(), (platform::Size { 34, 306 }));
+    EXPECT_EQ(renderer->marbles().count(), 8u);
+    EXPECT_EQ(renderer->icon().sheetSize(), (platform::Size { 128, 128 }));
+    EXPECT_EQ(renderer->icon().count(), 1u);
+    ASSERT_TRUE(renderer->icon().cell(PebblerunRenderer::iconCell()));
+    EXPECT_EQ(renderer->icon().cell(PebblerunRenderer::iconCell())->pixelWidth(), 256);
+    auto cellPixels = [](const HVSpriteCells& cells, platform::Rect source, int side) {
         auto context = platform::BitmapContext::make(side, side);
         platform::CurrentGraphicsContext current(context.get());
-        sheet.draw(source, context->bounds(), 1.0);
+        cells.draw(source, context->bounds(), 1.0);
         return context;
     };
-    EXPECT_EQ(cellPixels(renderer->marbles(), PebblerunRenderer::marbleCell(0), 34)->pixelAt(17, 17).a, 0);
+    const auto wholeSheet = HVSpriteSheet::make(openBuiltSaver("Pebblerun"), PebblerunRenderer::marbleSheetName);
+    ASSERT_TRUE(wholeSheet);
+    EXPECT_EQ(wholeSheet->pixels().pixelHeight(), 612);
+    auto empty = platform::BitmapContext::make(34, 34);
+    {
+        platform::CurrentGraphicsContext current(empty.get());
+        wholeSheet->draw(PebblerunRenderer::marbleCell(0), empty->bounds(), 1.0);
+    }
+    EXPECT_EQ(empty->pixelAt(17, 17).a, 0);
     std::vector<platform::PixelRGBA8> centres;
-    for (std::int64_t color = 1; color <= 8; ++color) {
-        auto marble = cellPixels(renderer->marbles(), PebblerunRenderer::marbleCell(color), 34);
+    for (const platform::Rect& cell : PebblerunRenderer::drawnMarbleCells()) {
+        const auto color = static_cast<std::int64_t>(cell.minY() / 34);
+        ASSERT_TRUE(renderer->marbles().cell(cell)) << color;
+        EXPECT_EQ(renderer->marbles().cell(cell)->pixelWidth(), 68) << color;
+        auto marble = cellPixels(renderer->marbles(), cell, 34);
         EXPECT_EQ(marble->pixelAt(17, 17).a, 255) << color;
         EXPECT_EQ(marble->pixelAt(0, 0).a, 0) << color;
         for (const auto& other : centres)
             EXPECT_NE(marble->pixelAt(12, 20), other) << color;
         centres.push_back(marble->pixelAt(12, 20));
     }
-    auto icon = cellPixels(renderer->icon(), { 0, 0, 128, 128 }, 128);
+    auto icon = cellPixels(renderer->icon(), PebblerunRenderer::iconCell(), 128);
     const auto hole = icon->pixelAt(64, 64);
     EXPECT_EQ(hole.a, 255);
     EXPECT_LT(hole.r + hole.g + hole.b, 60);
