@@ -86,8 +86,10 @@ private:
     // The pile's generator, and how many balls it has given.
     HVRandom m_rng { 0 };
     std::uint64_t m_generated = 0;
-    // Balls are whole pixels of gradient under any clip that cuts them.
-    HVHeldPicture m_picture { HVHeldPicture::Repaint::clipped };
+    // What was drawn over the pile is painted again with the whole pile: a
+    // clip that cuts a ball starts its gradient's walk along a row elsewhere,
+    // which moves some of its pixels by a level.
+    HVHeldPicture m_picture { HVHeldPicture::Repaint::whole };
 };
 
 } // namespace hv

@@ -70,14 +70,14 @@ TEST(OrbglowRenderer, AHeldFrameGetsOnlyTheNewBalls)
         { 43, Before::nothing, false },      // the first frame
         { 44, Before::nothing, true },
         { 47, Before::windowClear, true },   // three balls due at once
-        { 48, Before::wordmark, true },      // drawn over since, in part
+        { 48, Before::wordmark, false },     // drawn over since, in part
         { 49, Before::windowClear, true },
         { 45, Before::windowClear, false },  // an earlier frame
         { 60, Before::windowClear, false },  // the next pile
         { 61, Before::otherSettings, false },
         { 62, Before::windowClear, true },
         { 63, Before::cover, false },        // drawn over almost everywhere
-        { 64, Before::wordmark, true },
+        { 64, Before::wordmark, false },
     };
     auto renderer = makeRenderer();
     const platform::Size size { 160, 100 };
@@ -103,6 +103,27 @@ TEST(OrbglowRenderer, AHeldFrameGetsOnlyTheNewBalls)
         EXPECT_EQ(renderer->ballsDrawnWhole(), step.onlyNewBalls ? newBalls : renderer->ballsInFrame());
         EXPECT_EQ(renderer->ballsInFrame(), step.tick % static_cast<std::uint64_t>(length) + 1);
         EXPECT_TRUE(frame->unpremultipliedRGBA() == framePixels(*makeRenderer({ { "OrbglowEraseFreq", length } }), at(step.tick), size));
+    }
+}
+
+// A wordmark moving over the pile, as the entrance draws it, cuts balls at
+// every column: each frame is still byte for byte the pile drawn from
+// scratch (a gradient cut by a clip starts its walk along a row elsewhere,
+// which can move a pixel by a level).
+TEST(OrbglowRenderer, AFrameDrawnOverWhereverIsThePileDrawnFromScratch)
+{
+    auto renderer = makeRenderer();
+    const platform::Size size { 480, 270 };
+    auto frame = platform::BitmapContext::make(480, 270);
+    ASSERT_TRUE(frame);
+    platform::CurrentGraphicsContext current(frame.get());
+    for (std::uint64_t tick = 0; tick < 19; ++tick) {
+        SCOPED_TRACE(tick);
+        frame->setFillColor(platform::Color::white());
+        const double step = static_cast<double>(tick);
+        frame->fillRect({ 3 + 23 * step, 7 + 11 * step, 131, 57 });
+        renderer->render(frame->bounds(), at(tick));
+        EXPECT_TRUE(frame->unpremultipliedRGBA() == framePixels(*makeRenderer(), at(tick), size));
     }
 }
 
