@@ -19,26 +19,6 @@ std::size_t cellIndex(std::int64_t stage, std::int64_t kind)
     return static_cast<std::size_t>(kind * DuskwatchRenderer::stages + stage);
 }
 
-// The pixel rectangle (rows from the top) of the opaque pixels; empty when
-// there are none.
-platform::Rect inkBounds(const platform::Image& image)
-{
-    int left = image.pixelWidth(), right = 0, top = image.pixelHeight(), bottom = 0;
-    for (int y = 0; y < image.pixelHeight(); ++y) {
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            if (image.alphaAt(x, y) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
-    }
-    if (right <= left)
-        return {};
-    return { static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left), static_cast<double>(bottom - top) };
-}
-
 } // namespace
 
 std::shared_ptr<const DuskwatchEyes> DuskwatchEyes::make(const std::shared_ptr<platform::Bundle>& bundle)
@@ -79,7 +59,7 @@ DuskwatchEyes::Cell DuskwatchEyes::inked(std::optional<platform::Image> cut, pla
     const double scale = cut->pixelWidth() / source.width();
     if (cut->pixelHeight() != static_cast<int>(source.height() * scale))
         return { square, std::move(cut), square };
-    const platform::Rect ink = inkBounds(*cut);
+    const platform::Rect ink = cut->inkedBounds();
     if (ink.width() <= 0)
         return {};
     // The square's points, origin at the lower left, of the ink's pixels.

@@ -98,6 +98,31 @@ std::uint8_t Image::alphaAt(int x, int y) const
     return storedBytes()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4 + alphaIndex(pixelOrder())];
 }
 
+Rect Image::inkedBounds() const
+{
+    const std::uint8_t* alpha = storedBytes() + alphaIndex(pixelOrder());
+    const auto width = static_cast<std::size_t>(m_width);
+    int left = m_width, right = 0, top = m_height, bottom = 0;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint8_t* row = alpha + static_cast<std::size_t>(y) * width * 4;
+        std::size_t first = 0;
+        while (first < width && row[first * 4] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        std::size_t last = width;
+        while (row[(last - 1) * 4] == 0)
+            --last;
+        left = std::min(left, static_cast<int>(first));
+        right = std::max(right, static_cast<int>(last));
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (right <= left)
+        return {};
+    return { static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left), static_cast<double>(bottom - top) };
+}
+
 PixelRGBA8 Image::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)

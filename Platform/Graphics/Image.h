@@ -66,6 +66,9 @@ public:
     PixelOrder pixelOrder() const { return m_storage->order; }
     const std::uint8_t* storedBytes() const { return m_storage->pixels.data(); }
     std::uint8_t alphaAt(int x, int y) const;
+    // The smallest pixel rectangle (y 0 the top row) holding every pixel with
+    // any ink (alpha above 0); empty when the image is clear.
+    Rect inkedBounds() const;
 
     // Premultiplied pixel at column x, row y (row 0 is the top); zero outside.
     PixelRGBA8 pixelAt(int x, int y) const;

@@ -151,6 +151,36 @@ TEST(Image, APictureKeptInTheBackendsWordsIsDrawnWithoutACopy)
     EXPECT_GT(rgba.backendBytes(), 0u);
 }
 
+// The inked bounds reach every pixel with any alpha, in either order, and
+// nothing of a clear image; a faint pixel counts as ink.
+TEST(Image, InkedBoundsHoldEveryPixelWithAnyAlpha)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> inked; // x, y of a 7×5 image
+        Rect bounds;
+    };
+    const std::vector<Case> cases {
+        { "clear", {}, {} },
+        { "one pixel", { { 3, 2 } }, { 3, 2, 1, 1 } },
+        { "opposite corners", { { 0, 4 }, { 6, 0 } }, { 0, 0, 7, 5 } },
+        { "a row's ends set the sides", { { 1, 1 }, { 5, 1 }, { 2, 3 } }, { 1, 1, 5, 3 } },
+        { "last column and row", { { 6, 4 } }, { 6, 4, 1, 1 } },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rgba(7 * 5 * 4, 0);
+        for (const auto& [x, y] : c.inked)
+            rgba[static_cast<std::size_t>((y * 7 + x) * 4 + 3)] = 1;
+        const Image image = *Image::make(7, 5, rgba);
+        EXPECT_EQ(image.inkedBounds(), c.bounds) << c.name;
+        // The same picture in the backend's words: only the alpha byte moves.
+        std::vector<std::uint8_t> words(rgba.size(), 0);
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            words[i + Image::alphaIndex(Image::PixelOrder::native)] = rgba[i + 3];
+        EXPECT_EQ(Image::make(7, 5, std::move(words), Image::PixelOrder::native)->inkedBounds(), c.bounds) << c.name << " (native)";
+    }
+}
+
 } // namespace
 
 } // namespace ImageTests

@@ -124,27 +124,12 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
         kept->lastUse = use;
         return *kept;
     }
-    const int width = image.pixelWidth();
-    const int height = image.pixelHeight();
-    int left = width, top = height, right = 0, bottom = 0;
-    const std::uint8_t* alpha = image.storedBytes() + platform::Image::alphaIndex(image.pixelOrder());
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytesPerRow());
-        for (int x = 0; x < width; ++x) {
-            if (row[static_cast<std::size_t>(x) * 4] == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
-    }
-    platform::Rect bounds;
-    if (right > left) {
-        left = std::max(left - inkMargin, 0);
-        top = std::max(top - inkMargin, 0);
-        right = std::min(right + inkMargin, width);
-        bottom = std::min(bottom + inkMargin, height);
+    platform::Rect bounds = image.inkedBounds();
+    if (!bounds.isEmpty()) {
+        const double left = std::max(bounds.minX() - inkMargin, 0.0);
+        const double top = std::max(bounds.minY() - inkMargin, 0.0);
+        const double right = std::min(bounds.maxX() + inkMargin, static_cast<double>(image.pixelWidth()));
+        const double bottom = std::min(bounds.maxY() + inkMargin, static_cast<double>(image.pixelHeight()));
         bounds = platform::Rect(left, top, right - left, bottom - top);
     }
     // Each image drawn in a frame is asked about; as many are kept as copies.
