@@ -69,8 +69,7 @@ void OrbglowRenderer::reset()
     m_painted = 0;
 }
 
-void OrbglowRenderer::paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end,
-    const std::optional<platform::Rect>& within)
+void OrbglowRenderer::paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end)
 {
     if (first < m_generated || first == 0) {
         m_rng = HVRandom(m_key.seed + m_key.cycle);
@@ -78,14 +77,9 @@ void OrbglowRenderer::paintBalls(platform::GraphicsContext& context, platform::R
     }
     for (; m_generated < first; ++m_generated)
         nextBall(m_rng, m_key.size);
-    for (; m_generated < end; ++m_generated) {
-        const Ball ball = nextBall(m_rng, m_key.size);
-        const platform::Rect square { ball.square.x() + rect.minX(), ball.square.y() + rect.minY(), ball.square.size.width, ball.square.size.height };
-        if (!within || !square.intersection(*within).isEmpty())
-            drawBall(context, ball, rect.origin);
-    }
-    if (!within)
-        m_drawnWhole = end - first;
+    for (; m_generated < end; ++m_generated)
+        drawBall(context, nextBall(m_rng, m_key.size), rect.origin);
+    m_drawnWhole = end - first;
 }
 
 void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -100,8 +94,9 @@ void OrbglowRenderer::render(platform::Rect rect, const HVFrame& frame)
     m_key = key;
     m_painted = at.ball + 1;
     m_picture.draw(*context, rect, follows, m_painted,
-        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>& within) {
-            paintBalls(into, rect, first, end, within);
+        // Held with whole repaints: the pile is never asked for a part.
+        [&](platform::GraphicsContext& into, std::size_t first, std::size_t end, const std::optional<platform::Rect>&) {
+            paintBalls(into, rect, first, end);
         });
     m_picture.remember(*context, rect);
 }

@@ -75,10 +75,8 @@ private:
         friend bool operator==(const PileKey&, const PileKey&) = default;
     };
 
-    // Paints balls first..<end of the pile into `rect` of `context`, only
-    // those that reach `within` when given.
-    void paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end,
-        const std::optional<platform::Rect>& within);
+    // Paints balls first..<end of the pile into `rect` of `context`.
+    void paintBalls(platform::GraphicsContext& context, platform::Rect rect, std::uint64_t first, std::uint64_t end);
 
     PileKey m_key;
     std::uint64_t m_painted = 0;
