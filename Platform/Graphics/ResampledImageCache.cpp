@@ -73,6 +73,15 @@ std::optional<Image> ResampledImageCache::lookUp(const Image& source, const Rect
         [&](const Entry& entry) { return matches(entry, source, part, pixelWidth, pixelHeight, quality); });
     if (found == m_entries.end())
         return std::nullopt;
+    if (!found->copy) {
+        found->copy = found->packed->unpack();
+        found->packed.reset();
+        // Without memory for it the copy is made again, as if forgotten.
+        if (!found->copy) {
+            m_entries.erase(found);
+            return std::nullopt;
+        }
+    }
     m_entries.splice(m_entries.begin(), m_entries, found);
     m_entries.front().lastLookup = lookup;
     return m_entries.front().copy;
@@ -94,7 +103,8 @@ std::optional<Image> ResampledImageCache::resampled(const Image& source, const R
     if (!copy)
         return std::nullopt;
     copy = resample(*copy, pixelWidth, pixelHeight, quality);
-    m_entries.push_front({ source, part, pixelWidth, pixelHeight, quality, *copy, m_lookups - 1 });
+    const std::size_t bytes = std::size_t(copy->bytesPerRow()) * std::size_t(copy->pixelHeight());
+    m_entries.push_front({ source, part, pixelWidth, pixelHeight, quality, *copy, std::nullopt, bytes, m_lookups - 1 });
     if (m_entries.size() > m_capacity)
         m_entries.pop_back();
     return copy;
@@ -128,27 +138,34 @@ std::uint64_t ResampledImageCache::lookupCount() const
 void ResampledImageCache::forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes)
 {
     std::lock_guard lock(m_mutex);
-    std::vector<const Entry*> unused;
-    for (const Entry& entry : m_entries) {
+    std::vector<Entry*> unused;
+    for (Entry& entry : m_entries) {
         if (entry.lastLookup < mark)
             unused.push_back(&entry);
     }
-    auto bytes = [](const Entry* entry) { return bytesOf(*entry); };
-    std::stable_sort(unused.begin(), unused.end(), [&](const Entry* a, const Entry* b) { return bytes(a) < bytes(b); });
+    std::stable_sort(unused.begin(), unused.end(), [](const Entry* a, const Entry* b) { return a->copyBytes < b->copyBytes; });
     std::size_t spent = 0;
     std::vector<const Entry*> forgotten;
-    for (const Entry* entry : unused) {
-        if (spent + bytes(entry) <= spareBytes)
-            spent += bytes(entry);
-        else
+    for (Entry* entry : unused) {
+        if (spent + entry->copyBytes > spareBytes) {
             forgotten.push_back(entry);
+            continue;
+        }
+        spent += entry->copyBytes;
+        if (!entry->copy)
+            continue;
+        auto packed = ClearRunPixels::pack(*entry->copy);
+        if (packed.byteCount() < entry->copyBytes) {
+            entry->packed = std::move(packed);
+            entry->copy.reset();
+        }
     }
     m_entries.remove_if([&](const Entry& entry) { return std::find(forgotten.begin(), forgotten.end(), &entry) != forgotten.end(); });
 }
 
-std::size_t ResampledImageCache::bytesOf(const Entry& entry)
+std::size_t ResampledImageCache::heldBytes(const Entry& entry)
 {
-    return std::size_t(entry.copy.bytesPerRow()) * std::size_t(entry.copy.pixelHeight());
+    return entry.copy ? entry.copyBytes : entry.packed->byteCount();
 }
 
 std::size_t ResampledImageCache::byteCount() const
@@ -156,14 +173,14 @@ std::size_t ResampledImageCache::byteCount() const
     std::lock_guard lock(m_mutex);
     std::size_t total = 0;
     for (const Entry& entry : m_entries)
-        total += bytesOf(entry);
+        total += heldBytes(entry);
     return total;
 }
 
 bool ResampledImageCache::holds(const Image& copy) const
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.copy.storedBytes() == copy.storedBytes(); });
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.copy && entry.copy->storedBytes() == copy.storedBytes(); });
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/ClearRunPixels.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Image.h"
 
@@ -55,12 +56,14 @@ public:
     std::uint64_t lookupCount() const;
     // Forgets the copies last asked for before lookup number `mark`, but for
     // the smallest of them, kept while together they take at most
-    // `spareBytes`: a copy costs about as much to make whatever its size, so
-    // the small ones are the cheapest to keep.
+    // `spareBytes` (as images): a copy costs about as much to make whatever
+    // its size, so the small ones are the cheapest to keep. The spares wait
+    // packed, without their clear runs (ClearRunPixels), and are unpacked
+    // when asked for again: the same pixels, as a new image.
     void forgetUnusedSince(std::uint64_t mark, std::size_t spareBytes = 0);
-    // Whether `copy` is one of the copies kept.
+    // Whether `copy` is one of the copies kept as images (not packed).
     bool holds(const Image& copy) const;
-    // The bytes the kept copies take.
+    // The bytes the kept copies take, the packed ones as packed.
     std::size_t byteCount() const;
 
 private:
@@ -70,10 +73,12 @@ private:
         int pixelWidth;
         int pixelHeight;
         InterpolationQuality quality;
-        Image copy;
+        std::optional<Image> copy; // none while the copy waits packed
+        std::optional<ClearRunPixels> packed;
+        std::size_t copyBytes; // the copy's, as an image
         std::uint64_t lastLookup;
     };
-    static std::size_t bytesOf(const Entry& entry);
+    static std::size_t heldBytes(const Entry& entry);
     static bool matches(const Entry& entry, const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality);
     std::optional<Image> lookUp(const Image& source, const Rect& part, int pixelWidth, int pixelHeight, InterpolationQuality quality);
 

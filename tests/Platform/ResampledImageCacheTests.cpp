@@ -28,6 +28,19 @@ Image ramp()
     return *Image::make(64, 32, std::move(pixels), { 32, 16 });
 }
 
+// A 64 × 32 image clear but for a lit block in its middle.
+Image mostlyClear()
+{
+    std::vector<std::uint8_t> pixels(64 * 32 * 4, 0);
+    for (int y = 12; y < 20; ++y)
+        for (int x = 24; x < 40; ++x) {
+            const std::size_t at = static_cast<std::size_t>((y * 64 + x) * 4);
+            pixels[at] = static_cast<std::uint8_t>(x * 5);
+            pixels[at + 3] = 255;
+        }
+    return *Image::make(64, 32, std::move(pixels), { 32, 16 });
+}
+
 } // namespace
 
 TEST(ResampledImageCache, GivesTheSamePixelsAsResamplingAnewAndKeepsThem)
@@ -174,6 +187,30 @@ TEST(ResampledImageCache, KeepsTheSmallestUnusedCopiesWithinTheSpareBytes)
         EXPECT_EQ(cache.holds(s), c.keepsSmall);
         EXPECT_EQ(cache.holds(l), c.keepsLarge);
     }
+}
+
+// A spare copy of a mostly clear picture waits packed: it takes less than
+// its image's bytes, still counts as kept, and comes back with the same
+// pixels when asked for, then stays an image while it is used.
+TEST(ResampledImageCache, ASpareCopyWaitsPackedAndComesBackTheSame)
+{
+    ResampledImageCache cache(8);
+    const Image source = mostlyClear();
+    const Image spare = cache.resampled(source, 40, 20, InterpolationQuality::high);
+    const std::vector<std::uint8_t> sparePixels = spare.pixels();
+    const auto mark = cache.lookupCount();
+    const Image used = cache.resampled(source, 20, 10, InterpolationQuality::high);
+    cache.forgetUnusedSince(mark, 40 * 20 * 4);
+    EXPECT_TRUE(cache.holdsCopyOf(source, {}, 40, 20, InterpolationQuality::high));
+    EXPECT_FALSE(cache.holds(spare));
+    EXPECT_LT(cache.byteCount(), std::size_t(40 * 20 * 4 + 20 * 10 * 4));
+    const Image back = cache.resampled(source, 40, 20, InterpolationQuality::high);
+    EXPECT_EQ(back.pixels(), sparePixels);
+    EXPECT_EQ(back.pixelOrder(), spare.pixelOrder());
+    EXPECT_EQ(back.pointSize(), spare.pointSize());
+    EXPECT_TRUE(cache.holds(back));
+    EXPECT_EQ(cache.resampled(source, 40, 20, InterpolationQuality::high).storedBytes(), back.storedBytes());
+    EXPECT_EQ(cache.byteCount(), std::size_t(40 * 20 * 4 + 20 * 10 * 4));
 }
 
 // A copy kept as a bitmap has resample()'s pixels at the source's point size,

@@ -84,11 +84,10 @@ public:
     // times what one moment draws; the small ones are kept because the
     // leaving half of an entrance asks for the sizes its entering half did,
     // and a small copy costs about as much to make again as a large one.
-    // The spares are held beside the largest copy, at the entrance's peak:
-    // a quarter of a megabyte keeps the ten smallest sizes of a full-HD
-    // entrance, and the few larger ones are made again (about 30 ms a start).
+    // The spares wait packed (the copies' clear runs left out): they are
+    // held beside the largest copy, at the entrance's peak.
     void endMoment() const;
-    static constexpr std::size_t spareCopyBytes = 256 * 1024;
+    static constexpr std::size_t spareCopyBytes = 1024 * 1024;
 
     // Pixel columns where the letters are cut apart: 0, the nearest pixel to
     // the middle of each gap between neighbouring letter boxes (design units
