@@ -6,6 +6,7 @@
 #include "HVCoreScreenSaver/Runtime/HVRandom.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/InkedImage.h"
 #include "Platform/Graphics/ResampledImageCache.h"
 
 #include <algorithm>
@@ -27,6 +28,19 @@ constexpr double tintScale = 2;
 std::int64_t atLeastOne(std::int64_t value)
 {
     return std::max<std::int64_t>(value, 1);
+}
+
+// A bitmap of `scale` holding the pixels of `image`, a bitmap's picture
+// (which keeps the bitmap's own words); none for another image.
+std::unique_ptr<platform::BitmapContext> bitmapHolding(const platform::Image& image, double scale)
+{
+    if (image.pixelOrder() != platform::Image::PixelOrder::native)
+        return nullptr;
+    auto bitmap = platform::BitmapContext::make(image.pixelWidth(), image.pixelHeight(), scale);
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    if (!bitmap || !bitmap->replacePremultipliedPixels(image.storedBytes(), rowBytes * static_cast<std::size_t>(image.pixelHeight()), rowBytes))
+        return nullptr;
+    return bitmap;
 }
 
 } // namespace
@@ -125,12 +139,20 @@ std::vector<std::string> DuskwatchRenderer::sounds(platform::Rect, const HVFrame
     return { soundNames()[static_cast<std::size_t>(arriving.kind)] };
 }
 
-const platform::BitmapContext* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels)
+std::size_t DuskwatchRenderer::tintedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, kept] : m_tinted)
+        bytes += static_cast<std::size_t>(kept.part->pixelWidth()) * static_cast<std::size_t>(kept.part->pixelHeight()) * 4;
+    return bytes;
+}
+
+const DuskwatchRenderer::Tinted* DuskwatchRenderer::tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels)
 {
     const std::int64_t key = (kind * stages + stage) * tints + tint;
     const auto found = m_tinted.find(key);
-    if (found != m_tinted.end() && found->second->pixelWidth() == pixels)
-        return found->second.get();
+    if (found != m_tinted.end() && found->second.square.wholePixelWidth == pixels)
+        return &found->second;
     auto bitmap = platform::BitmapContext::make(static_cast<int>(cellPoints * tintScale), static_cast<int>(cellPoints * tintScale), tintScale);
     if (!bitmap)
         return nullptr;
@@ -143,7 +165,12 @@ const platform::BitmapContext* DuskwatchRenderer::tinted(std::int64_t kind, std:
         : platform::ResampledImageCache::resampleToBitmap(bitmap->makeImage(), pixels, pixels, platform::InterpolationQuality::medium);
     if (!drawn)
         return nullptr;
-    return m_tinted.insert_or_assign(key, std::move(drawn)).first->second.get();
+    const platform::InkedImage inked(drawn->makeImage());
+    const bool whole = inked.image().pixelWidth() == drawn->pixelWidth() && inked.image().pixelHeight() == drawn->pixelHeight();
+    auto part = whole ? std::move(drawn) : bitmapHolding(inked.image(), drawn->backingScale());
+    if (!part)
+        return nullptr;
+    return &m_tinted.insert_or_assign(key, Tinted { std::move(part), inked.cutout() }).first->second;
 }
 
 void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
@@ -168,8 +195,8 @@ void DuskwatchRenderer::render(platform::Rect rect, const HVFrame& frame)
         const auto blink = stage(t - n * static_cast<std::uint64_t>(appear), eyes.life);
         if (!blink)
             continue;
-        if (const platform::BitmapContext* eyesDrawn = tinted(eyes.kind, *blink, eyes.tint, pixels))
-            context->drawBitmap(*eyesDrawn, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z });
+        if (const Tinted* eyesDrawn = tinted(eyes.kind, *blink, eyes.tint, pixels))
+            context->drawCutout(*eyesDrawn->part, { rect.minX() + eyes.u * roomX, rect.minY() + eyes.v * roomY, z, z }, eyesDrawn->square);
     }
 }
 

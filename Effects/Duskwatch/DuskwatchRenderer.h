@@ -3,6 +3,7 @@
 #include "HVCoreScreenSaver/Runtime/HVEffectRenderer.h"
 #include "HVCoreScreenSaver/Runtime/HVPreferences.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Image.h"
 
 #include <cstdint>
@@ -70,20 +71,29 @@ public:
 
     const DuskwatchEyes& eyes() const { return *m_eyes; }
     std::size_t tintedCount() const { return m_tinted.size(); }
+    // The bytes of the tinted pairs' pixels held.
+    std::size_t tintedBytes() const;
 
 private:
+    // A tinted pair of eyes as kept: the inked part of its square, drawn
+    // as the cut-out of the square it is.
+    struct Tinted {
+        std::unique_ptr<platform::BitmapContext> part;
+        platform::ImageCutout square;
+    };
+
     DuskwatchRenderer(std::shared_ptr<const DuskwatchEyes> eyes, const HVPreferences::Reader& read);
     // The eyes of a kind and stage in a tint at `pixels` a side, made once
     // per size.
-    const platform::BitmapContext* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
+    const Tinted* tinted(std::int64_t kind, std::int64_t stage, std::int64_t tint, int pixels);
 
     // The sheet's eyes, all a tinted image is made from.
     const std::shared_ptr<const DuskwatchEyes> m_eyes;
     // Each tinted pair of eyes only at the pixel size it is drawn at, so a
     // frame copies them instead of filtering every pair down anew; kept as a
-    // bitmap, which is drawn from as it stands, rather than as an image,
-    // which would keep a converted copy beside its pixels.
-    std::map<std::int64_t, std::unique_ptr<platform::BitmapContext>> m_tinted;
+    // bitmap, which is drawn from as it stands, and only its inked part:
+    // the square is mostly clear around the eyes.
+    std::map<std::int64_t, Tinted> m_tinted;
 };
 
 } // namespace hv

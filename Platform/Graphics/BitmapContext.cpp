@@ -869,17 +869,41 @@ static AffineTransform userToImagePixels(Size points, int pixelWidth, int pixelH
     return userToPoints.concatenated(pointsToPixels);
 }
 
+// User space (inside dest) → pixels of a cut-out: the whole picture's very
+// mapping, moved by whole pixels, so each of its pixels lands where it
+// lands when the whole is drawn.
+static AffineTransform userToCutoutPixels(const ImageCutout& cutout, const Rect& dest)
+{
+    const AffineTransform whole = userToImagePixels(cutout.wholePointSize, cutout.wholePixelWidth, cutout.wholePixelHeight, dest,
+        Rect { { 0, 0 }, cutout.wholePointSize });
+    return { whole.a, whole.b, whole.c, whole.d, whole.tx - cutout.left, whole.ty - cutout.top };
+}
+
+// Whether `cutout` describes a picture that holds an image of this many pixels.
+static bool holds(const ImageCutout& cutout, int pixelWidth, int pixelHeight)
+{
+    const Size points = cutout.wholePointSize;
+    return cutout.left >= 0 && cutout.top >= 0 && std::int64_t(cutout.left) + pixelWidth <= cutout.wholePixelWidth
+        && std::int64_t(cutout.top) + pixelHeight <= cutout.wholePixelHeight && std::isfinite(points.width) && std::isfinite(points.height)
+        && points.width > 0 && points.height > 0;
+}
+
 // With `paintedBoxes` (device pixels) the pattern is painted through those
 // boxes and the clip alone, without the rectangle's antialiased edge;
-// outside the image it shows nothing.
+// outside the image it shows nothing. With `cutout` the surface is drawn as
+// the picture it was cut out of (`source` is then its own bounds), its
+// edges repeated.
 static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTransform& device, const cairo_surface_t* strokeClip,
-    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source, const std::vector<PixelRect>* paintedBoxes = nullptr)
+    cairo_surface_t* surface, Size points, const Rect& dest, const Rect& source, const std::vector<PixelRect>* paintedBoxes = nullptr,
+    const ImageCutout* cutout = nullptr)
 {
     if (dest.isEmpty() || source.isEmpty() || !std::isfinite(dest.width()) || !std::isfinite(dest.height()) || !std::isfinite(source.width()) || !std::isfinite(source.height()))
         return;
     const int pixelWidth = cairo_image_surface_get_width(surface);
     const int pixelHeight = cairo_image_surface_get_height(surface);
-    const AffineTransform userToPixels = userToImagePixels(points, pixelWidth, pixelHeight, dest, source);
+    if (cutout && !holds(*cutout, pixelWidth, pixelHeight))
+        return;
+    const AffineTransform userToPixels = cutout ? userToCutoutPixels(*cutout, dest) : userToImagePixels(points, pixelWidth, pixelHeight, dest, source);
     if (!isInvertible(userToPixels))
         return;
     CairoPattern pattern(cairo_pattern_create_for_surface(surface), cairo_pattern_destroy);
@@ -887,8 +911,10 @@ static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTra
     cairo_pattern_set_matrix(pattern.get(), &m);
     cairo_pattern_set_filter(pattern.get(), cairoFilter(state.interpolationQuality));
     // Inside the image the edge pixels repeat so a drawn sub-rectangle keeps
-    // crisp edges; a source reaching past the image shows nothing there.
-    const bool inside = source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height;
+    // crisp edges; a source reaching past the image shows nothing there. A
+    // cut-out repeats its edges everywhere, as the whole picture would: its
+    // clear cut sides stand for the clear rest of the picture.
+    const bool inside = cutout || (source.minX() >= 0 && source.minY() >= 0 && source.maxX() <= points.width && source.maxY() <= points.height);
     cairo_pattern_set_extend(pattern.get(), inside && !paintedBoxes ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     if (paintedBoxes) {
         // One composite a box: a turned rectangle's edge would make the
@@ -922,13 +948,24 @@ static void drawSurface(cairo_t* cr, const GraphicsState& state, const AffineTra
 
 void BitmapContext::drawImage(const Image& image, const Rect& dest, const Rect& source)
 {
+    drawImageAs(image, dest, source, nullptr);
+}
+
+void BitmapContext::drawCutout(const Image& image, const Rect& dest, const ImageCutout& cutout)
+{
+    drawImageAs(image, dest, Rect { { 0, 0 }, image.pointSize() }, &cutout);
+}
+
+void BitmapContext::drawImageAs(const Image& image, const Rect& dest, const Rect& source, const ImageCutout* cutout)
+{
     if (dest.isEmpty() || source.isEmpty())
         return;
     m_impl->willDraw(m_impl->damage.rectBounds(dest, m_impl->userToDevice(state())));
     const Image::BackendSurface surface = drawableSurface(image);
     if (!surface)
         return;
-    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source);
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), static_cast<cairo_surface_t*>(surface.get()), image.pointSize(), dest, source,
+        nullptr, cutout);
 }
 
 // The alpha byte the drawing system lays a translucent paint with.
@@ -1008,11 +1045,25 @@ void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& dest)
         GraphicsContext::drawBitmap(source, dest);
         return;
     }
+    drawBitmapAs(source, dest, nullptr);
+}
+
+void BitmapContext::drawCutout(const BitmapContext& source, const Rect& dest, const ImageCutout& cutout)
+{
+    if (&source == this) {
+        GraphicsContext::drawCutout(source, dest, cutout);
+        return;
+    }
+    drawBitmapAs(source, dest, &cutout);
+}
+
+void BitmapContext::drawBitmapAs(const BitmapContext& source, const Rect& dest, const ImageCutout* cutout)
+{
     source.m_impl->settle();
     m_impl->willDraw(m_impl->damage.rectBounds(dest, m_impl->userToDevice(state())));
     cairo_surface_t* surface = source.m_impl->surface.get();
     cairo_surface_flush(surface);
-    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface, source.size(), dest, source.bounds());
+    drawSurface(m_impl->cr, state(), m_impl->deviceTransform(), m_impl->strokeClip.get(), surface, source.size(), dest, source.bounds(), nullptr, cutout);
 }
 
 // ---------------------------------------------------------------------------

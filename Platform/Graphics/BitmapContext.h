@@ -138,6 +138,7 @@ public:
     void drawMeshGradient(const MeshGradient& mesh, const Rect& in) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
+    void drawCutout(const Image& image, const Rect& dest, const ImageCutout& cutout) override;
     // drawImage for a source whose outer two rows and columns of pixels are
     // clear: such an image shows nothing along the rectangle's edge, so it
     // is painted through the device pixels the rectangle may reach instead
@@ -146,8 +147,9 @@ public:
     // (With ink at its edge the edge is left soft instead of cut.) Under a
     // clip that is not a rectangle of whole pixels it draws as drawImage.
     void drawClearEdgedImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints);
-    // Reads the source's pixels in place (a copy only when it is this context).
+    // Read the source's pixels in place (a copy only when it is this context).
     void drawBitmap(const BitmapContext& source, const Rect& dest) override;
+    void drawCutout(const BitmapContext& source, const Rect& dest, const ImageCutout& cutout) override;
     void clipToPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void clipToStrokedPath(const Path& path, const StrokeStyle& style) override;
     void beginTransparencyLayer(double alpha = 1) override;
@@ -155,6 +157,10 @@ public:
     CairoSurfaceAccess* backend(std::optional<Rect> reach = std::nullopt) override;
 
 private:
+    // The drawing of both drawImage and drawBitmap, as a cut-out when one is given.
+    void drawImageAs(const Image& image, const Rect& dest, const Rect& source, const ImageCutout* cutout);
+    void drawBitmapAs(const BitmapContext& source, const Rect& dest, const ImageCutout* cutout);
+
     // Whether drawing now can reach every pixel: no stroke clip, no
     // transparency layer, and a clip that is exactly the whole bitmap.
     bool reachesEveryPixel() const;

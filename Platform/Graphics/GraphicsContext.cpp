@@ -24,6 +24,11 @@ void GraphicsContext::drawBitmap(const BitmapContext& source, const Rect& dest)
     drawImage(source.makeImage(), dest);
 }
 
+void GraphicsContext::drawCutout(const BitmapContext& source, const Rect& dest, const ImageCutout& cutout)
+{
+    drawCutout(source.makeImage(), dest, cutout);
+}
+
 GraphicsContext* GraphicsContext::current()
 {
     const auto& stack = currentStack();

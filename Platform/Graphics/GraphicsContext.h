@@ -23,6 +23,23 @@ struct CairoSurfaceAccess;
 
 enum class InterpolationQuality { automatic, none, low, medium, high };
 
+// Where an image cut out of a larger picture lies in it, for drawing that
+// picture from the cut-out alone: the picture's pixel and point size, and
+// the pixel (rows from the top) the cut-out's top-left pixel was. Every
+// pixel of the picture outside the cut-out is clear, and the cut-out keeps
+// a clear row or column along every side where it was cut; with its edges
+// repeated it is then, pixel for pixel, the picture, past its edge as well
+// (see InkedImage).
+struct ImageCutout {
+    int left = 0;
+    int top = 0;
+    int wholePixelWidth = 0;
+    int wholePixelHeight = 0;
+    Size wholePointSize;
+
+    friend bool operator==(const ImageCutout&, const ImageCutout&) = default;
+};
+
 // Everything save()/restore() keeps, apart from the clip (which belongs to the
 // implementation).
 struct GraphicsState {
@@ -113,10 +130,20 @@ public:
     // the image's own y-up point space (origin at its bottom-left corner).
     virtual void drawImage(const Image& image, const Rect& dest) = 0;
     virtual void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) = 0;
+    // Draws the whole picture `image` was cut out of into dest as
+    // drawImage(picture, dest) would: the same pixels on the same device
+    // pixels with the same filter. With the nearest and bilinear filters
+    // (InterpolationQuality none and low) the bytes are the same; the wider
+    // ones shrink through a placement the drawing system rounds from where
+    // the image lies, so a pixel may come out a shade apart. Nothing for a
+    // cut-out that does not fit in the picture.
+    virtual void drawCutout(const Image& image, const Rect& dest, const ImageCutout& cutout) = 0;
     // Draws the whole of another context's bitmap upright into dest, as
-    // drawImage(source.makeImage(), dest) would. A context that can read the
-    // bitmap in place does so without the copy.
+    // drawImage(source.makeImage(), dest) would, or the picture it was cut
+    // out of as drawCutout(source.makeImage(), dest, cutout) would. A
+    // context that can read the bitmap in place does so without the copy.
     virtual void drawBitmap(const BitmapContext& source, const Rect& dest);
+    virtual void drawCutout(const BitmapContext& source, const Rect& dest, const ImageCutout& cutout);
 
     // --- Clipping: intersects the clip; only restore() widens it again. ---
     virtual void clipToRect(const Rect& r);

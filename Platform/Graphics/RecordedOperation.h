@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/CompositingOperation.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/MeshGradient.h"
 #include "Platform/Graphics/Path.h"
@@ -66,6 +67,7 @@ struct RecordedOperation {
     // drawImage
     Size imagePixelSize;
     Rect sourceRect; // in image points; the whole image when none was given
+    std::optional<ImageCutout> cutout; // what the image was cut out of, when drawn as that
 
     // text
     std::string text;

@@ -119,6 +119,12 @@ void RecordingGraphicsContext::drawImage(const Image& image, const Rect& dest, c
     m_operations.push_back(std::move(op));
 }
 
+void RecordingGraphicsContext::drawCutout(const Image& image, const Rect& dest, const ImageCutout& cutout)
+{
+    drawImage(image, dest, Rect { { 0, 0 }, image.pointSize() });
+    m_operations.back().cutout = cutout;
+}
+
 void RecordingGraphicsContext::clipToRect(const Rect& r)
 {
     recordShape(Kind::clip, r, Path::rect(r));

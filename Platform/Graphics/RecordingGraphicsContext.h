@@ -33,6 +33,8 @@ public:
     void drawMeshGradient(const MeshGradient& mesh, const Rect& in) override;
     void drawImage(const Image& image, const Rect& dest) override;
     void drawImage(const Image& image, const Rect& dest, const Rect& sourceRectInPoints) override;
+    using GraphicsContext::drawCutout;
+    void drawCutout(const Image& image, const Rect& dest, const ImageCutout& cutout) override;
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& path, FillRule rule = FillRule::nonZero) override;
     void clipToStrokedPath(const Path& path, const StrokeStyle& style) override;

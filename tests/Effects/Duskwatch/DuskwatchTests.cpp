@@ -155,6 +155,20 @@ TEST(DuskwatchPicture, TintedImagesAreMadeOnceAndBounded)
     EXPECT_EQ(renderer->tintedCount(), made);
 }
 
+// Every tinted pair at the size a 1080-line screen draws it (86 pixels a
+// side) is kept as its inked part: well under half the squares' bytes.
+TEST(DuskwatchPicture, AllTintsAtFullScreenSizeHoldOnlyTheirInk)
+{
+    auto renderer = makeRenderer({ { "DuskwatchAppearRate", 1 } });
+    const platform::Rect screen { 0, 0, 1920, 1080 };
+    ASSERT_EQ(std::lround(DuskwatchRenderer::eyeSize(screen)), 86);
+    constexpr std::size_t all = DuskwatchRenderer::kinds * DuskwatchRenderer::stages * DuskwatchRenderer::tints;
+    for (std::uint64_t tick = 0; tick < 20000 && renderer->tintedCount() < all; tick += 7)
+        (void)recordFrame(*renderer, screen, frameAt(tick));
+    ASSERT_EQ(renderer->tintedCount(), all);
+    EXPECT_LT(renderer->tintedBytes(), all * 86 * 86 * 4 / 2);
+}
+
 TEST(DuskwatchPicture, SameFrameSameBytesInAnyOrder)
 {
     EXPECT_TRUE(drawsTheSameInAnyOrder([] { return makeRenderer(); }, { frameAt(900), frameAt(30) }, { 200, 120 }));
