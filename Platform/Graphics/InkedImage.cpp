@@ -1,6 +1,5 @@
 #include "Platform/Graphics/InkedImage.h"
 
-#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -12,14 +11,13 @@ namespace {
 // ink stops short of it. No ink keeps the top-left pixel alone.
 std::array<int, 4> inkWithRing(const Image& whole)
 {
-    const int width = whole.pixelWidth(), height = whole.pixelHeight();
+    const Rect pixels(0, 0, whole.pixelWidth(), whole.pixelHeight());
     const Rect ink = whole.inkedBounds();
     if (ink.isEmpty())
         return { 0, 0, 1, 1 };
     // Whole pixels within the image: the bounds come from a scan of it.
-    auto limited = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
-    return { std::max(limited(ink.minX(), width) - 1, 0), std::max(limited(ink.minY(), height) - 1, 0), std::min(limited(ink.maxX(), width) + 1, width),
-        std::min(limited(ink.maxY(), height) + 1, height) };
+    const Rect ringed = ink.insetBy(-1, -1).intersection(pixels);
+    return { static_cast<int>(ringed.minX()), static_cast<int>(ringed.minY()), static_cast<int>(ringed.maxX()), static_cast<int>(ringed.maxY()) };
 }
 
 } // namespace

@@ -124,14 +124,10 @@ IceAnimationArtwork::Ink& IceAnimationArtwork::keptInk(const platform::Image& im
         kept->lastUse = use;
         return *kept;
     }
-    platform::Rect bounds = image.inkedBounds();
-    if (!bounds.isEmpty()) {
-        const double left = std::max(bounds.minX() - inkMargin, 0.0);
-        const double top = std::max(bounds.minY() - inkMargin, 0.0);
-        const double right = std::min(bounds.maxX() + inkMargin, static_cast<double>(image.pixelWidth()));
-        const double bottom = std::min(bounds.maxY() + inkMargin, static_cast<double>(image.pixelHeight()));
-        bounds = platform::Rect(left, top, right - left, bottom - top);
-    }
+    // The ink grown by the margin, within the image; empty without ink.
+    const platform::Rect pixels(0, 0, image.pixelWidth(), image.pixelHeight());
+    const platform::Rect ink = image.inkedBounds();
+    const platform::Rect bounds = ink.isEmpty() ? platform::Rect {} : ink.insetBy(-inkMargin, -inkMargin).intersection(pixels);
     // Each image drawn in a frame is asked about; as many are kept as copies.
     if (m_inks.size() >= drawnCopiesCapacity)
         m_inks.erase(m_inks.begin());
