@@ -1,4 +1,6 @@
 #include "Platform/Graphics/BitmapContext.h"
+
+#include "Platform/Foundation/ZeroedPages.h"
 #include "Platform/Graphics/BilinearImageOver.h"
 
 #include "Platform/Graphics/CairoBackend.h"
@@ -357,6 +359,12 @@ bool bitmapShapeIsAllowed(int pixelWidth, int pixelHeight, double scale)
     return Image::sizeIsAllowed(pixelWidth, pixelHeight) && std::isfinite(scale) && scale > 0;
 }
 
+// Rows of memory a context may draw into: whole words, at least a row's worth apart.
+bool layoutIsAllowed(const std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale)
+{
+    return rows && bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale) && bytesPerRow % 4 == 0 && bytesPerRow / 4 >= pixelWidth;
+}
+
 } // namespace
 
 std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeight, double scale)
@@ -367,32 +375,46 @@ std::unique_ptr<BitmapContext> BitmapContext::make(int pixelWidth, int pixelHeig
     return impl->ready() ? std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl))) : nullptr;
 }
 
-std::optional<Image> BitmapContext::drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw)
+std::optional<Image> BitmapContext::drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw,
+    std::optional<ZeroedPages::Rows> rowsDrawn)
 {
     if (!bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale))
         return std::nullopt;
-    // Whole 32-bit words, as the image keeps them (new storage is aligned for them).
-    std::vector<std::uint8_t> pixels(std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4);
+    // Fresh pages, whole 32-bit words as the image keeps them: a picture
+    // that inks only part of its bitmap (a wordmark between clear rows, a
+    // copy of it) holds memory only for the pages it inks.
+    auto pixels = ZeroedPages::make(std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4);
+    if (!pixels)
+        return std::nullopt;
+    if (rowsDrawn && rowsDrawn->end > rowsDrawn->first)
+        pixels->prepare(rowsDrawn->first * std::size_t(pixelWidth) * 4, (rowsDrawn->end - rowsDrawn->first) * std::size_t(pixelWidth) * 4);
     Size points;
     {
-        const auto context = makeDrawingInto(reinterpret_cast<std::uint32_t*>(pixels.data()), pixelWidth, pixelHeight, pixelWidth * 4, scale);
+        const auto context = drawingIntoClear(reinterpret_cast<std::uint32_t*>(pixels->data()), pixelWidth, pixelHeight, pixelWidth * 4, scale);
         if (!context)
             return std::nullopt;
         draw(*context);
         (void)context->premultipliedPixels(); // every deferred fill put down, the surface flushed
         points = context->size();
     }
-    return Image::make(pixelWidth, pixelHeight, std::move(pixels), Image::PixelOrder::native, points);
+    return Image::make(pixelWidth, pixelHeight, std::move(*pixels), points);
 }
 
 std::unique_ptr<BitmapContext> BitmapContext::makeDrawingInto(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale)
 {
-    if (!rows || !bitmapShapeIsAllowed(pixelWidth, pixelHeight, scale) || bytesPerRow % 4 != 0 || bytesPerRow / 4 < pixelWidth)
+    if (!layoutIsAllowed(rows, pixelWidth, pixelHeight, bytesPerRow, scale))
         return nullptr;
     auto* base = reinterpret_cast<unsigned char*>(rows);
     for (int y = 0; y < pixelHeight; ++y)
         std::memset(base + std::ptrdiff_t(y) * bytesPerRow, 0, std::size_t(pixelWidth) * 4);
-    auto impl = std::make_unique<Impl>(adoptSurface(cairo_image_surface_create_for_data(base, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, bytesPerRow)),
+    return drawingIntoClear(rows, pixelWidth, pixelHeight, bytesPerRow, scale);
+}
+
+std::unique_ptr<BitmapContext> BitmapContext::drawingIntoClear(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale)
+{
+    if (!layoutIsAllowed(rows, pixelWidth, pixelHeight, bytesPerRow, scale))
+        return nullptr;
+    auto impl = std::make_unique<Impl>(adoptSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, bytesPerRow)),
         pixelWidth, pixelHeight, scale);
     return impl->ready() ? std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl))) : nullptr;
 }

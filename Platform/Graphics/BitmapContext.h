@@ -35,7 +35,11 @@ public:
     // that keeps the very pixels it was drawn into: what makeImage() gives,
     // without a bitmap's worth of memory held beside it while it is copied.
     // None where make() gives no bitmap.
-    static std::optional<Image> drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw);
+    // The picture is drawn into fresh pages: rows it leaves clear hold no
+    // memory. `rowsDrawn` (y 0 the top row), when the caller knows `draw`
+    // touches only those, has their pages made ready at once beforehand.
+    static std::optional<Image> drawnImage(int pixelWidth, int pixelHeight, double scale, const std::function<void(BitmapContext&)>& draw,
+        std::optional<ZeroedPages::Rows> rowsDrawn = std::nullopt);
     ~BitmapContext() override;
 
     int pixelWidth() const;
@@ -157,6 +161,10 @@ public:
     CairoSurfaceAccess* backend(std::optional<Rect> reach = std::nullopt) override;
 
 private:
+    // makeDrawingInto() for memory that is clear already, which it leaves
+    // unwritten: fresh pages hold no memory until drawn on.
+    static std::unique_ptr<BitmapContext> drawingIntoClear(std::uint32_t* rows, int pixelWidth, int pixelHeight, int bytesPerRow, double scale);
+
     // The drawing of both drawImage and drawBitmap, as a cut-out when one is given.
     void drawImageAs(const Image& image, const Rect& dest, const Rect& source, const ImageCutout* cutout);
     void drawBitmapAs(const BitmapContext& source, const Rect& dest, const ImageCutout* cutout);

@@ -41,6 +41,20 @@ bool validPointSize(Size s)
     return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
 }
 
+// The point size of an image of these pixels (the pixel size for a zero
+// one); none when the pixels are not allowed or not as many as the size.
+std::optional<Size> checkedPointSize(int pixelWidth, int pixelHeight, std::size_t bytes, Size pointSize)
+{
+    if (!Image::sizeIsAllowed(pixelWidth, pixelHeight))
+        return std::nullopt;
+    if (bytes != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4)
+        return std::nullopt;
+    if (pointSize == Size {})
+        pointSize = { double(pixelWidth), double(pixelHeight) };
+    if (!validPointSize(pointSize))
+        return std::nullopt;
+    return pointSize;
+}
 
 } // namespace
 
@@ -64,26 +78,29 @@ std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<st
 
 std::optional<Image> Image::make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, PixelOrder order, Size pointSize)
 {
-    if (!sizeIsAllowed(pixelWidth, pixelHeight))
+    const auto points = checkedPointSize(pixelWidth, pixelHeight, pixels.size(), pointSize);
+    if (!points)
         return std::nullopt;
-    if (pixels.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4)
+    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels), order, pixelHeight), *points);
+}
+
+std::optional<Image> Image::make(int pixelWidth, int pixelHeight, ZeroedPages pixels, Size pointSize)
+{
+    const auto points = checkedPointSize(pixelWidth, pixelHeight, pixels.size(), pointSize);
+    if (!points)
         return std::nullopt;
-    if (pointSize == Size {})
-        pointSize = { double(pixelWidth), double(pixelHeight) };
-    if (!validPointSize(pointSize))
-        return std::nullopt;
-    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels), order), pointSize);
+    return Image(pixelWidth, pixelHeight, std::make_shared<Storage>(std::move(pixels), pixelWidth), *points);
 }
 
 const std::vector<std::uint8_t>& Image::pixels() const
 {
     Storage& storage = *m_storage;
     if (storage.order == PixelOrder::rgba)
-        return storage.pixels;
+        return storage.vector; // bytes in this order are always given as a vector
     std::lock_guard lock(storage.mutex);
     if (!storage.rgba) {
-        std::vector<std::uint8_t> rgba(storage.pixels.size());
-        const std::uint8_t* word = storage.pixels.data();
+        std::vector<std::uint8_t> rgba(storage.bytes.size());
+        const std::uint8_t* word = storage.bytes.data();
         for (std::size_t i = 0; i < rgba.size(); i += 4)
             nativeToRGBA(word + i, rgba.data() + i);
         storage.rgba = std::make_unique<const std::vector<std::uint8_t>>(std::move(rgba));
@@ -103,7 +120,8 @@ Rect Image::inkedBounds() const
     const std::uint8_t* alpha = storedBytes() + alphaIndex(pixelOrder());
     const auto width = static_cast<std::size_t>(m_width);
     int left = m_width, right = 0, top = m_height, bottom = 0;
-    for (int y = 0; y < m_height; ++y) {
+    const auto rows = m_storage->rowsWithBytes;
+    for (int y = int(rows.first); y < int(rows.end); ++y) {
         const std::uint8_t* row = alpha + static_cast<std::size_t>(y) * width * 4;
         std::size_t first = 0;
         while (first < width && row[first * 4] == 0)
@@ -123,6 +141,18 @@ Rect Image::inkedBounds() const
     return { static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left), static_cast<double>(bottom - top) };
 }
 
+ZeroedPages::Rows Image::rowsWithBytes() const
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(bytesPerRow());
+    const auto zeroRow = [&](std::size_t y) { return bytesAreZero({ storedBytes() + y * rowBytes, rowBytes }); };
+    ZeroedPages::Rows rows = m_storage->rowsWithBytes;
+    while (rows.first < rows.end && zeroRow(rows.first))
+        ++rows.first;
+    while (rows.end > rows.first && zeroRow(rows.end - 1))
+        --rows.end;
+    return rows.first < rows.end ? rows : ZeroedPages::Rows {};
+}
+
 PixelRGBA8 Image::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -137,7 +167,7 @@ PixelRGBA8 Image::pixelAt(int x, int y) const
 
 std::vector<std::uint8_t> Image::unpremultipliedRGBA() const
 {
-    std::vector<std::uint8_t> out(m_storage->pixels.size());
+    std::vector<std::uint8_t> out(m_storage->bytes.size());
     if (pixelOrder() == PixelOrder::rgba)
         unpremultiplyRGBAToRGBA(storedBytes(), out.data(), out.size() / 4);
     else
@@ -154,14 +184,30 @@ std::optional<Image> Image::cropped(const Rect& pixelRect) const
     if (x1 <= x0 || y1 <= y0)
         return std::nullopt;
     const int w = x1 - x0, h = y1 - y0;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* src = storedBytes() + (static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x0)) * 4;
-        std::copy(src, src + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
-    }
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(h);
+    const auto sourceRow = [&](int row) {
+        return storedBytes() + (static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x0)) * 4;
+    };
     const Size points { m_pointSize.width * w / m_width, m_pointSize.height * h / m_height };
-    return Image(w, h, std::make_shared<Storage>(std::move(pixels), pixelOrder()), points);
+    if (pixelOrder() == PixelOrder::native) {
+        // A part of a drawn picture is mostly clear too: its clear rows are
+        // left as the fresh pages' zeros, holding no memory.
+        auto pages = ZeroedPages::make(bytes);
+        if (!pages)
+            return std::nullopt;
+        const auto rows = m_storage->rowsWithBytes;
+        for (int row = std::max(int(rows.first) - y0, 0); row < std::min(int(rows.end) - y0, h); ++row) {
+            const std::uint8_t* src = sourceRow(row);
+            if (!bytesAreZero({ src, rowBytes }))
+                std::copy(src, src + rowBytes, pages->data() + static_cast<std::size_t>(row) * rowBytes);
+        }
+        return Image(w, h, std::make_shared<Storage>(std::move(*pages), w), points);
+    }
+    std::vector<std::uint8_t> pixels(bytes);
+    for (int row = 0; row < h; ++row)
+        std::copy(sourceRow(row), sourceRow(row) + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
+    return Image(w, h, std::make_shared<Storage>(std::move(pixels), pixelOrder(), h), points);
 }
 
 Image Image::withPointSize(Size pointSize) const
@@ -186,7 +232,7 @@ Image::BackendSurface Image::backendSurface(const std::function<BackendSurface(c
     const bool own = storage.order == PixelOrder::native;
     if (surface && (own || ++storage.draws > 1)) {
         storage.backend = surface;
-        storage.backendBytes = own ? 0 : storage.pixels.size();
+        storage.backendBytes = own ? 0 : storage.bytes.size();
     }
     return surface;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/ZeroedPages.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -53,6 +55,10 @@ public:
     static std::optional<Image> make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> premultipliedRGBA, Size pointSize = {});
     // The same from bytes kept in `order`.
     static std::optional<Image> make(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> premultiplied, PixelOrder order, Size pointSize = {});
+    // The same from the backend's words (PixelOrder::native) drawn into
+    // fresh pages: the image holds memory only for the pages written, so its
+    // clear rows cost nothing.
+    static std::optional<Image> make(int pixelWidth, int pixelHeight, ZeroedPages premultipliedNative, Size pointSize = {});
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
@@ -64,11 +70,15 @@ public:
     // The pixels as kept, in pixelOrder(), bytesPerRow() apart. Copies of an
     // image share them, so they also tell one picture from another.
     PixelOrder pixelOrder() const { return m_storage->order; }
-    const std::uint8_t* storedBytes() const { return m_storage->pixels.data(); }
+    const std::uint8_t* storedBytes() const { return m_storage->bytes.data(); }
     std::uint8_t alphaAt(int x, int y) const;
     // The smallest pixel rectangle (y 0 the top row) holding every pixel with
     // any ink (alpha above 0); empty when the image is clear.
     Rect inkedBounds() const;
+    // The rows (y 0 the top row) outside which every byte is zero: the first
+    // with any and the one after the last; {0, 0} when all are zeros. The
+    // clear rows of a picture drawn into fresh pages are not read again.
+    ZeroedPages::Rows rowsWithBytes() const;
 
     // Premultiplied pixel at column x, row y (row 0 is the top); zero outside.
     PixelRGBA8 pixelAt(int x, int y) const;
@@ -100,13 +110,27 @@ public:
 
 private:
     struct Storage {
-        Storage(std::vector<std::uint8_t> p, PixelOrder o)
-            : pixels(std::move(p))
+        Storage(std::vector<std::uint8_t> p, PixelOrder o, int height)
+            : vector(std::move(p))
+            , bytes(vector)
             , order(o)
+            , rowsWithBytes { 0, std::size_t(height) }
         {
         }
-        const std::vector<std::uint8_t> pixels;
+        Storage(ZeroedPages p, int width)
+            : pages(std::move(p))
+            , bytes(pages.bytes())
+            , order(PixelOrder::native)
+            , rowsWithBytes(pages.nonZeroRows(std::size_t(width) * 4))
+        {
+        }
+        const std::vector<std::uint8_t> vector; // the pixels when given as bytes
+        const ZeroedPages pages;                // or when drawn into fresh pages
+        const std::span<const std::uint8_t> bytes; // whichever of the two holds them
         const PixelOrder order;
+        // Every row outside these holds only zeros, and is not read to learn
+        // it again: a drawn picture's clear rows never hold memory.
+        const ZeroedPages::Rows rowsWithBytes;
         std::mutex mutex; // guards the four below
         int draws = 0;
         BackendSurface backend;

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -14,11 +15,43 @@ ResampledImageCache::ResampledImageCache(std::size_t capacity)
 
 namespace {
 
-// `source` drawn over the whole of a bitmap of one pixel a point.
-void drawOver(BitmapContext& context, const Image& source, InterpolationQuality quality)
+// How far, in pixels of a copy `scale` times the source's size, a filter
+// reads: a downscaling filter reaches at most three pixels of the copy, an
+// upscaling one two of the source; with a pixel to spare.
+double filterReach(double scale)
 {
+    return 3 + 2 * std::max(scale, 1.0) + 1;
+}
+
+// The rows (y 0 the top row) of a copy of `source` `height` pixels high that
+// the source's rows with bytes reach through the filter; none for a clear source.
+ZeroedPages::Rows rowsReached(const Image& source, int height)
+{
+    const auto rows = source.rowsWithBytes();
+    if (rows.first == rows.end)
+        return {};
+    const double sy = double(height) / source.pixelHeight();
+    const double reach = filterReach(sy);
+    const double first = std::clamp(std::floor(double(rows.first) * sy - reach), 0.0, double(height));
+    const double end = std::clamp(std::ceil(double(rows.end) * sy + reach), 0.0, double(height));
+    return { std::size_t(first), std::size_t(end) };
+}
+
+// `source` drawn over the whole of a bitmap of one pixel a point. Only the
+// rows its rows with bytes reach are drawn: the others come out clear
+// either way, and a copy's clear rows, never touched, hold no memory. (The
+// backend then filters only the part of the source those rows read, which
+// can round a filtered pixel one level apart from filtering the whole.)
+void drawOver(BitmapContext& context, const Image& source, InterpolationQuality quality, ZeroedPages::Rows rows)
+{
+    if (rows.first == rows.end)
+        return;
+    const Rect bounds = context.bounds();
+    context.save();
+    context.clipToRect({ bounds.minX(), bounds.height() - double(rows.end), bounds.width(), double(rows.end - rows.first) });
     context.setInterpolationQuality(quality);
-    context.drawImage(source, context.bounds());
+    context.drawImage(source, bounds);
+    context.restore();
 }
 
 // `source` drawn over a bitmap of the pixel size, one pixel a point.
@@ -26,7 +59,7 @@ std::unique_ptr<BitmapContext> drawnAtPixelSize(const Image& source, int pixelWi
 {
     auto context = BitmapContext::make(pixelWidth, pixelHeight);
     if (context)
-        drawOver(*context, source, quality);
+        drawOver(*context, source, quality, rowsReached(source, pixelHeight));
     return context;
 }
 
@@ -36,7 +69,8 @@ Image ResampledImageCache::resample(const Image& source, int pixelWidth, int pix
 {
     if (pixelWidth == source.pixelWidth() && pixelHeight == source.pixelHeight())
         return source;
-    const auto drawn = BitmapContext::drawnImage(pixelWidth, pixelHeight, 1, [&](BitmapContext& context) { drawOver(context, source, quality); });
+    const auto rows = rowsReached(source, pixelHeight);
+    const auto drawn = BitmapContext::drawnImage(pixelWidth, pixelHeight, 1, [&](BitmapContext& context) { drawOver(context, source, quality, rows); }, rows);
     return drawn ? drawn->withPointSize(source.pointSize()) : source;
 }
 

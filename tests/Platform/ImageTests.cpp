@@ -1,9 +1,14 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/GaussianBlur.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ResampledImageCache.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -179,6 +184,45 @@ TEST(Image, InkedBoundsHoldEveryPixelWithAnyAlpha)
             words[i + Image::alphaIndex(Image::PixelOrder::native)] = rgba[i + 3];
         EXPECT_EQ(Image::make(7, 5, std::move(words), Image::PixelOrder::native)->inkedBounds(), c.bounds) << c.name << " (native)";
     }
+}
+
+// A picture drawn into a bitmap inks only some of its rows; its clear rows
+// hold no memory and nothing the image does reads them: finding its ink, the
+// rows with bytes, a part of it or a copy of it. (Where the system has no
+// shared page of zeros, one read would make a page hold memory.)
+TEST(Image, ADrawnPicturesClearRowsAreNeverHeldOrRead)
+{
+    constexpr int width = 1024; // a row a page
+    constexpr int height = 96;
+    const auto image = BitmapContext::drawnImage(width, height, 1, [](BitmapContext& context) {
+        context.setFillColor(Color::rgb(1, 0.5, 0));
+        context.fillRect({ 100, 40, 300, 10 }); // y-up: rows 46 to 55 from the top
+    });
+    ASSERT_TRUE(image);
+    // How many of the rows [first, end) hold memory.
+    const auto held = [&](int first, int end) {
+        const auto start = reinterpret_cast<std::uintptr_t>(image->storedBytes());
+        std::vector<unsigned char> resident(height);
+        EXPECT_EQ(long(sysconf(_SC_PAGESIZE)), width * 4);
+        EXPECT_EQ(start % (width * 4), 0u);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(start), std::size_t(width) * height * 4, resident.data()), 0);
+        return std::count_if(resident.begin() + first, resident.begin() + end, [](unsigned char r) { return r & 1; });
+    };
+    EXPECT_EQ(held(0, height), 10);
+    EXPECT_EQ(image->inkedBounds(), Rect(100, 46, 300, 10));
+    const auto rows = image->rowsWithBytes();
+    EXPECT_EQ(rows.first, 46u);
+    EXPECT_EQ(rows.end, 56u);
+    const auto part = image->cropped({ 0, 20, width, 60 });
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->inkedBounds(), Rect(100, 26, 300, 10));
+    EXPECT_EQ(part->pixelAt(150, 30), image->pixelAt(150, 50));
+    EXPECT_EQ(held(0, height), 10);
+    // A copy reads the rows its filter reaches from the ink, and no further.
+    const Image copy = ResampledImageCache::resample(*image, width / 2, height / 2, InterpolationQuality::high);
+    EXPECT_FALSE(copy.inkedBounds().isEmpty());
+    EXPECT_EQ(held(0, 20), 0);
+    EXPECT_EQ(held(80, height), 0);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace ResampledImageCacheTests {
 
@@ -237,6 +241,52 @@ TEST(ResampledImageCache, AResampledBitmapDrawsAsTheResampledImage)
     }
     EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 64, 32, InterpolationQuality::medium), nullptr) << "its own size";
     EXPECT_EQ(ResampledImageCache::resampleToBitmap(source, 30, 30, InterpolationQuality::medium), nullptr) << "scaled unevenly";
+}
+
+// A copy draws only the rows its source's bytes reach; it is the whole
+// source filtered, to within the one level that filtering only the part
+// read can round apart, for every filter, down and up. A faint pixel with
+// colour but no alpha still counts: drawn over, it adds its colour.
+TEST(ResampledImageCache, ACopyOfAMostlyClearPictureIsTheWholeOneFiltered)
+{
+    struct Case {
+        const char* name;
+        int band; // the first of the source's 6 lit rows (of 120)
+        int width, height;
+    };
+    const std::vector<Case> cases {
+        { "down", 57, 37, 29 },
+        { "far down", 57, 9, 7 },
+        { "up", 57, 250, 300 },
+        { "at the top", 0, 37, 29 },
+        { "at the bottom", 114, 110, 300 },
+    };
+    for (const auto quality : { InterpolationQuality::none, InterpolationQuality::low, InterpolationQuality::medium, InterpolationQuality::high }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " quality " + std::to_string(int(quality)));
+            std::vector<std::uint8_t> pixels(60 * 120 * 4, 0);
+            for (int y = c.band; y < c.band + 6; ++y)
+                for (int x = 5; x < 55; ++x)
+                    pixels[std::size_t((y * 60 + x) * 4)] = 255, pixels[std::size_t((y * 60 + x) * 4 + 3)] = 255;
+            pixels[std::size_t(((c.band + 5) * 60 + 30) * 4 + 1)] = 200; // colour without alpha, in the band's last row
+            const Image source = *Image::make(60, 120, std::move(pixels));
+            const Image copy = ResampledImageCache::resample(source, c.width, c.height, quality);
+            const auto whole = BitmapContext::make(c.width, c.height);
+            whole->setInterpolationQuality(quality);
+            whole->drawImage(source, whole->bounds());
+            const Image expected = whole->makeImage();
+            int apart = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const auto a = copy.pixelAt(x, y);
+                    const auto b = expected.pixelAt(x, y);
+                    const int most = std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a) });
+                    EXPECT_LE(most, 1) << x << "," << y;
+                    apart += most != 0;
+                }
+            EXPECT_LE(apart, c.width * c.height / 50);
+        }
+    }
 }
 
 } // namespace ResampledImageCacheTests
