@@ -47,8 +47,8 @@ std::optional<ZeroedPages> ZeroedPages::make(std::size_t size)
             return std::nullopt;
         return ZeroedPages(static_cast<std::uint8_t*>(block), size, 0);
     }
-    // Private anonymous pages read as zeros until written, and each holds
-    // memory only from its first write.
+    // Private anonymous pages read as zeros, and each holds memory only
+    // from when it is first touched.
     void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return std::nullopt;

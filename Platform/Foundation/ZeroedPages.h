@@ -10,8 +10,9 @@
 namespace platform {
 
 // Memory that starts as zeros without holding any: a large block is fresh
-// pages from the system, which hold memory only where something is written.
-// A picture drawn into it in part (a wordmark between clear rows) costs only
+// pages from the system, each of which holds memory only once touched (once
+// written; on systems with no shared page of zeros, once read as well). A
+// picture drawn into it in part (a wordmark between clear rows) costs only
 // the pages it inks; clearing a std::vector first would hold every page.
 // Small blocks come from the heap, cleared, as a page of their own would
 // cost more than they hold. Move-only; frees its memory when it ends.
