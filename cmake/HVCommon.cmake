@@ -28,6 +28,11 @@ add_link_options(-Wl,--build-id=md5)
 # A library is a dependency only when something of it is used: every image
 # and program loads no more than it needs.
 add_link_options(-Wl,--as-needed)
+# A library's calls to its own functions go straight to them, not through the
+# table the loader fills by name at run time: nothing of the collection is
+# meant to be replaced from outside, and each such name looked up is a page of
+# the library's symbol table read (and held) by every saver as it starts.
+add_link_options("$<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>:-Wl,-Bsymbolic-functions>")
 
 # Code that runs once or when a person acts (loading, settings, text
 # formatting, panels, logging) is compiled for size; the sources named
