@@ -197,12 +197,17 @@ std::optional<Image> Image::cropped(const Rect& pixelRect) const
         if (!pages)
             return std::nullopt;
         const auto rows = m_storage->rowsWithBytes;
+        ZeroedPages::Rows copied;
         for (int row = std::max(int(rows.first) - y0, 0); row < std::min(int(rows.end) - y0, h); ++row) {
             const std::uint8_t* src = sourceRow(row);
-            if (!bytesAreZero({ src, rowBytes }))
-                std::copy(src, src + rowBytes, pages->data() + static_cast<std::size_t>(row) * rowBytes);
+            if (bytesAreZero({ src, rowBytes }))
+                continue;
+            std::copy(src, src + rowBytes, pages->data() + static_cast<std::size_t>(row) * rowBytes);
+            if (copied.first == copied.end)
+                copied.first = std::size_t(row);
+            copied.end = std::size_t(row) + 1;
         }
-        return Image(w, h, std::make_shared<Storage>(std::move(*pages), w), points);
+        return Image(w, h, std::make_shared<Storage>(std::move(*pages), w, copied), points);
     }
     std::vector<std::uint8_t> pixels(bytes);
     for (int row = 0; row < h; ++row)

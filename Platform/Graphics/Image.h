@@ -118,10 +118,16 @@ private:
         {
         }
         Storage(ZeroedPages p, int width)
+            : Storage(std::move(p), width, std::nullopt)
+        {
+        }
+        // `rows`, when given, are those outside which the pages were left
+        // untouched: a copy that wrote them knows them without looking again.
+        Storage(ZeroedPages p, int width, std::optional<ZeroedPages::Rows> rows)
             : pages(std::move(p))
             , bytes(pages.bytes())
             , order(PixelOrder::native)
-            , rowsWithBytes(pages.nonZeroRows(std::size_t(width) * 4))
+            , rowsWithBytes(rows ? *rows : pages.nonZeroRows(std::size_t(width) * 4))
         {
         }
         const std::vector<std::uint8_t> vector; // the pixels when given as bytes
